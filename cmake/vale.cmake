@@ -18,34 +18,55 @@ if(VALE_FUZZ)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# vale_component(NAME SOURCES... DEPS ...): one static library per component,
-# with its public headers in include/.
+# vale_component(NAME DEPS ... [PRIVATE_DEPS ...]): one static library per
+# component from every source below src/, with its public headers in include/.
 function(vale_component name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/src/main\\.cpp$")
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC vale_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vale_tests(NAME SOURCES... DEPS ...): one GoogleTest program per component,
-# registered with CTest test by test.
-function(vale_tests name)
+# vale_tests(PREFIX DEPS ...): one GoogleTest program for each tests/*_test.cpp,
+# named PREFIX-<file>, registered with CTest test by test. Files in tests/common/
+# are shared by all of them.
+function(vale_tests prefix)
   if(NOT VALE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE vale_options ${ARG_DEPS} vale-test-support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  file(GLOB common_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/*.cpp)
+  foreach(file ${test_files})
+    get_filename_component(stem ${file} NAME_WE)
+    string(REGEX REPLACE "_test$" "" stem ${stem})
+    string(REPLACE "_" "-" stem ${stem})
+    set(target ${prefix}-${stem})
+    add_executable(${target} ${file} ${common_files})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} vale-test-support GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};VALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    list(APPEND targets ${target})
+  endforeach()
+  set(${prefix}_TEST_TARGETS ${targets} PARENT_SCOPE)
 endfunction()
 
-# vale_bench(NAME SOURCES... DEPS ...): a Google Benchmark program.
-function(vale_bench name)
+# vale_benches(PREFIX DEPS ...): one Google Benchmark program for each
+# bench/*_bench.cpp, named PREFIX-<file>-bench.
+function(vale_benches prefix)
   if(NOT VALE_BUILD_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE vale_options ${ARG_DEPS} vale-test-support benchmark::benchmark benchmark::benchmark_main)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB bench_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*_bench.cpp)
+  foreach(file ${bench_files})
+    get_filename_component(stem ${file} NAME_WE)
+    string(REGEX REPLACE "_bench$" "" stem ${stem})
+    string(REPLACE "_" "-" stem ${stem})
+    add_executable(${prefix}-${stem}-bench ${file})
+    target_link_libraries(${prefix}-${stem}-bench PRIVATE vale_options ${ARG_DEPS} vale-test-support benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
 endfunction()

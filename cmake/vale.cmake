@@ -14,7 +14,10 @@ if(VALE_SANITIZE)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(VALE_FUZZ)
-  target_compile_options(vale_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  # clang 16 implements the concepts that libstdc++'s <expected> needs but does
+  # not announce them, so the header would hide std::expected.
+  target_compile_options(vale_options INTERFACE -Wno-macro-redefined -D__cpp_concepts=202002L
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -75,5 +78,34 @@ function(vale_benches prefix)
     string(REPLACE "_" "-" stem ${stem})
     add_executable(${prefix}-${stem}-bench ${file})
     target_link_libraries(${prefix}-${stem}-bench PRIVATE vale_options ${ARG_DEPS} vale-test-support benchmark::benchmark benchmark::benchmark_main)
+  endforeach()
+endfunction()
+
+# vale_fuzzers(PREFIX DEPS ...): for each fuzz/*_fuzz.cpp (which defines
+# LLVMFuzzerTestOneInput and vale_test::fuzz_seeds()):
+# - in the fuzz preset, PREFIX-<file>-fuzz (libFuzzer) and PREFIX-<file>-seeds,
+#   which writes the seed corpus into a directory;
+# - in test builds, a test that replays the seeds and every file below
+#   fuzz/regressions/<file>/ through the harness.
+function(vale_fuzzers prefix)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB fuzz_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(file ${fuzz_files})
+    get_filename_component(stem ${file} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" stem ${stem})
+    set(name ${prefix}-${stem})
+    string(REPLACE "_" "-" name ${name})
+    if(VALE_FUZZ)
+      add_executable(${name}-fuzz ${file})
+      target_link_libraries(${name}-fuzz PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+      target_link_options(${name}-fuzz PRIVATE -fsanitize=fuzzer)
+      add_executable(${name}-seeds ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/seeds_main.cpp)
+      target_link_libraries(${name}-seeds PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+    elseif(VALE_BUILD_TESTS)
+      add_executable(${name}-replay ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
+      target_link_libraries(${name}-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+      add_test(NAME ${name}-fuzz-replay
+        COMMAND ${name}-replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${stem})
+    endif()
   endforeach()
 endfunction()

@@ -56,35 +56,43 @@ struct PlantPart {
     friend bool operator==(const PlantPart&, const PlantPart&) = default;
 };
 
+struct TreeBody {
+    PlantPart plant;
+    std::uint32_t mature_age = 0;
+    std::uint32_t next_stage = 0;
+    std::uint8_t tree_byte = 0;
+    friend bool operator==(const TreeBody&, const TreeBody&) = default;
+};
+
+// Shrubs and flowers.
+struct PlantBody {
+    PlantPart plant;
+    friend bool operator==(const PlantBody&, const PlantBody&) = default;
+};
+
+// Mammals, birds and reptiles.
+struct AnimalBody {
+    PlantPart plant;
+    std::uint32_t diet_mask = 0;
+    friend bool operator==(const AnimalBody&, const AnimalBody&) = default;
+};
+
+// Visitor facilities.
+struct PeopleBody {
+    std::array<std::uint8_t, 5> people_bytes{};
+    bool people_extra_present = false;
+    // Meaningful only when present.
+    std::uint8_t people_extra = 0;
+    friend bool operator==(const PeopleBody&, const PeopleBody&) = default;
+};
+
 // The category-specific part of a record. The variant's index is the body
 // number: 0 Tree, 1 Plant, 2 Animal, 3 People.
 struct ObjectBody {
-    struct Tree {
-        PlantPart plant;
-        std::uint32_t mature_age = 0;
-        std::uint32_t next_stage = 0;
-        std::uint8_t tree_byte = 0;
-        friend bool operator==(const Tree&, const Tree&) = default;
-    };
-    // Shrubs and flowers.
-    struct Plant {
-        PlantPart plant;
-        friend bool operator==(const Plant&, const Plant&) = default;
-    };
-    // Mammals, birds and reptiles.
-    struct Animal {
-        PlantPart plant;
-        std::uint32_t diet_mask = 0;
-        friend bool operator==(const Animal&, const Animal&) = default;
-    };
-    // Visitor facilities.
-    struct People {
-        std::array<std::uint8_t, 5> people_bytes{};
-        bool people_extra_present = false;
-        // Meaningful only when present.
-        std::uint8_t people_extra = 0;
-        friend bool operator==(const People&, const People&) = default;
-    };
+    using Tree = TreeBody;
+    using Plant = PlantBody;
+    using Animal = AnimalBody;
+    using People = PeopleBody;
     using Variant = std::variant<Tree, Plant, Animal, People>;
 
     Variant value;

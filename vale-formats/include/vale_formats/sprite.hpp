@@ -21,10 +21,16 @@ struct Sprite {
     // width × height, 1 = opaque, 0 = transparent.
     std::vector<std::uint8_t> mask;
 
-    // Decodes a sprite entry of the archive.
+    // Decodes a sprite entry of the archive; errors carry the context "sprite".
     static Result<Sprite> parse(std::span<const std::uint8_t> bytes);
 
     bool opaque(std::size_t x, std::size_t y) const { return mask[y * width + x] != 0; }
+
+    friend bool operator==(const Sprite&, const Sprite&) = default;
 };
+
+// Neither side of a decoded sprite exceeds this, so a corrupt header cannot ask
+// for more than 2 × 4096 × 4096 bytes.
+inline constexpr std::uint16_t MAX_SPRITE_SIDE = 4096;
 
 }  // namespace vale_formats

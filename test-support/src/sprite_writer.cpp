@@ -1,0 +1,193 @@
+#include "vale_test/sprite_writer.hpp"
+
+#include <cstdlib>
+
+#include "vale_base/bytes.hpp"
+
+namespace vale_test {
+
+namespace {
+
+constexpr std::size_t MAX_RUN = 256;
+constexpr std::size_t MIN_FILL = 3;
+
+// A writer asked for something the format cannot hold is a broken test.
+void require(bool ok) {
+    if (!ok) std::abort();
+}
+
+enum class Kind { Clear, Hole, Opaque };
+
+struct RowView {
+    const std::uint8_t* pixels;
+    const std::uint8_t* mask;
+    std::uint8_t transparent_index;
+
+    Kind kind(std::size_t x) const {
+        if (mask[x] != 0) return Kind::Opaque;
+        return pixels[x] == transparent_index && transparent_index != 0 ? Kind::Hole : Kind::Clear;
+    }
+    std::size_t fill_run(std::size_t x, std::size_t end) const {
+        std::size_t n = 0;
+        while (x + n < end && n < MAX_RUN && kind(x + n) == Kind::Opaque && pixels[x + n] == pixels[x]) ++n;
+        return n;
+    }
+};
+
+}  // namespace
+
+SpriteRun SpriteRun::literal(std::vector<std::uint8_t> colours) {
+    const std::size_t n = colours.size();
+    return {RunOp::Literal, n, std::move(colours)};
+}
+
+SpriteRun SpriteRun::literal_transparent(std::vector<std::uint8_t> colours) {
+    const std::size_t n = colours.size();
+    return {RunOp::LiteralTransparent, n, std::move(colours)};
+}
+
+SpriteRun SpriteRun::fill(std::size_t length, std::uint8_t colour) { return {RunOp::Fill, length, {colour}}; }
+
+SpriteRun SpriteRun::skip(std::size_t length) { return {RunOp::Skip, length, {}}; }
+
+std::vector<std::uint8_t> write_row(const SpriteRow& row) {
+    std::vector<std::uint8_t> ops;
+    for (const SpriteRun& run : row) {
+        require(run.length >= 1 && run.length <= MAX_RUN);
+        ops.push_back(static_cast<std::uint8_t>(run.op));
+        ops.push_back(static_cast<std::uint8_t>(run.length - 1));
+        ops.insert(ops.end(), run.colours.begin(), run.colours.end());
+    }
+    require(ops.size() + 2 <= UINT16_MAX);
+    std::vector<std::uint8_t> out;
+    vale_base::append_le(out, static_cast<std::uint16_t>(ops.size() + 2));
+    out.insert(out.end(), ops.begin(), ops.end());
+    return out;
+}
+
+std::vector<std::uint8_t> write_sprite(const SpriteLayout& layout) {
+    std::vector<std::uint8_t> body;
+    vale_base::append_le(body, layout.width);
+    vale_base::append_le(body, layout.height);
+    vale_base::append_le(body, layout.x_offset);
+    vale_base::append_le(body, layout.y_offset);
+    body.push_back(layout.transparent_index);
+    for (const SpriteRow& row : layout.rows) {
+        auto bytes = write_row(row);
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    }
+    body.insert(body.end(), layout.padding, 0);
+    require(body.size() <= UINT32_MAX);
+    std::vector<std::uint8_t> out;
+    vale_base::append_le(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
+    const std::size_t width = sprite.width;
+    require(row < sprite.height && sprite.pixels.size() >= (row + 1) * width && sprite.mask.size() >= (row + 1) * width);
+    const RowView v{sprite.pixels.data() + row * width, sprite.mask.data() + row * width, sprite.transparent_index};
+
+    std::size_t end = width;
+    while (end > 0 && v.kind(end - 1) == Kind::Clear) --end;
+
+    SpriteRow runs;
+    std::size_t x = 0;
+    while (x < end) {
+        const Kind k = v.kind(x);
+        if (k == Kind::Clear) {
+            std::size_t n = 0;
+            while (x + n < end && n < MAX_RUN && v.kind(x + n) == Kind::Clear) ++n;
+            runs.push_back(SpriteRun::skip(n));
+            x += n;
+            continue;
+        }
+        if (k == Kind::Opaque) {
+            const std::size_t n = v.fill_run(x, end);
+            if (n >= MIN_FILL) {
+                runs.push_back(SpriteRun::fill(n, v.pixels[x]));
+                x += n;
+                continue;
+            }
+        }
+        // A literal: opaque pixels of the transparent index need the plain form,
+        // holes the transparent form; a run holding both is cut in two.
+        enum { Either, Plain, WithHoles } form = Either;
+        const std::size_t start = x;
+        while (x < end && x - start < MAX_RUN) {
+            const Kind here = v.kind(x);
+            if (here == Kind::Clear) break;
+            if (here == Kind::Opaque && x != start && v.fill_run(x, end) >= MIN_FILL) break;
+            if (here == Kind::Hole) {
+                if (form == Plain) break;
+                form = WithHoles;
+            } else if (v.pixels[x] == sprite.transparent_index) {
+                if (form == WithHoles) break;
+                form = Plain;
+            }
+            ++x;
+        }
+        std::vector<std::uint8_t> colours(v.pixels + start, v.pixels + x);
+        runs.push_back(form == WithHoles ? SpriteRun::literal_transparent(std::move(colours))
+                                         : SpriteRun::literal(std::move(colours)));
+    }
+    return runs;
+}
+
+SpriteLayout encode_layout(const vale_formats::Sprite& sprite) {
+    SpriteLayout layout{sprite.width, sprite.height, sprite.x_offset, sprite.y_offset, sprite.transparent_index, {}, 0};
+    for (std::size_t r = 0; r < sprite.height; ++r) layout.rows.push_back(encode_row(sprite, r));
+    return layout;
+}
+
+std::vector<std::uint8_t> encode_sprite(const vale_formats::Sprite& sprite) { return write_sprite(encode_layout(sprite)); }
+
+vale_formats::Sprite sample_sprite(std::uint16_t width, std::uint16_t height) {
+    vale_formats::Sprite s;
+    s.width = width;
+    s.height = height;
+    s.x_offset = static_cast<std::int16_t>(-(width / 2));
+    s.y_offset = static_cast<std::int16_t>(-height);
+    s.transparent_index = 253;
+    const std::size_t w = width;
+    s.pixels.assign(w * height, 0);
+    s.mask.assign(w * height, 0);
+    std::uint32_t state = 12345u + width * 31u + height;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFFu;
+    };
+    // Centre and radii doubled so odd sizes stay symmetric in integers.
+    const std::int64_t cx = w, cy = height, rx = w, ry = height;
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::int64_t dx = 2 * static_cast<std::int64_t>(x) + 1 - cx;
+            const std::int64_t dy = 2 * static_cast<std::int64_t>(y) + 1 - cy;
+            if (rx == 0 || ry == 0 || dx * dx * ry * ry + dy * dy * rx * rx > rx * rx * ry * ry) continue;
+            const std::size_t at = y * w + x;
+            const std::uint32_t roll = next();
+            if (roll % 41 == 0) {
+                s.pixels[at] = s.transparent_index;
+                continue;
+            }
+            // Flat bands over the middle third, texture elsewhere.
+            const bool band = x >= w / 3 && x < 2 * w / 3;
+            s.pixels[at] = band ? static_cast<std::uint8_t>(32 + (y / 4) % 8) : static_cast<std::uint8_t>(64 + roll % 48);
+            s.mask[at] = 1;
+        }
+    }
+    return s;
+}
+
+std::vector<std::uint8_t> write_palette(const std::array<std::uint8_t, vale_formats::PALETTE_BYTES>& rgb) {
+    std::vector<std::uint8_t> out(vale_formats::PALETTE_BYTES);
+    for (std::size_t i = 0; i < vale_formats::PALETTE_BYTES; i += 3) {
+        out[i] = rgb[i + 2];
+        out[i + 1] = rgb[i + 1];
+        out[i + 2] = rgb[i];
+    }
+    return out;
+}
+
+}  // namespace vale_test

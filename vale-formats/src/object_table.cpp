@@ -1,5 +1,8 @@
 #include "vale_formats/object_table.hpp"
 
+#include <algorithm>
+#include <bit>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -30,7 +33,7 @@ std::string_view category_name(ObjectCategory category) {
 std::uint8_t category_from_byte(std::uint8_t category_byte) {
     unsigned bits = category_byte & 0x7Fu;
     if (bits == 0 || (bits & (bits - 1)) != 0) return 255;
-    return static_cast<std::uint8_t>(__builtin_ctz(bits));
+    return static_cast<std::uint8_t>(std::countr_zero(bits));
 }
 
 const PlantPart* ObjectBody::plant_part() const {
@@ -190,8 +193,28 @@ Result<ObjectRecord> ObjectRecord::parse(std::span<const std::uint8_t> bytes) {
     return rec;
 }
 
-Result<ObjectTable> ObjectTable::parse(const Archive&) {
-    return std::unexpected(FormatError::invalid(TABLE_WHAT, "not read yet"));
+Result<ObjectTable> ObjectTable::parse(const Archive& archive) {
+    auto found = archive.group_map.find({ResourceType::ObjectTable, OBJECT_TABLE_FIRST_ID});
+    if (found == archive.group_map.end())
+        return std::unexpected(FormatError::invalid(TABLE_WHAT, "no type 3 group 1 in the archive"));
+    const ArchiveGroup& group = archive.groups.at(found->second);
+
+    ObjectTable table;
+    table.records.reserve(std::min(group.entries.size(), MAX_OBJECT_RECORDS));
+    for (std::size_t slot = 0; slot < group.entries.size(); ++slot) {
+        if (slot + 1 > MAX_OBJECT_RECORDS)
+            return std::unexpected(FormatError::invalid(TABLE_WHAT, "too many records: number too large to fit in target type"));
+        auto bytes = archive.entry(ResourceType::ObjectTable, OBJECT_TABLE_FIRST_ID, slot);
+        if (group.entries[slot].size == 0 || !bytes)
+            return std::unexpected(FormatError::invalid(TABLE_WHAT, fmt::format("slot {} is empty", slot)));
+        auto record = ObjectRecord::parse(*bytes);
+        if (!record) return std::unexpected(std::move(record.error()));
+        if (record->id != slot + 1)
+            return std::unexpected(
+                FormatError::invalid(TABLE_WHAT, fmt::format("slot {} holds object {}, expected {}", slot, record->id, slot + 1)));
+        table.records.push_back(std::move(*record));
+    }
+    return table;
 }
 
 const ObjectRecord* ObjectTable::get(std::uint32_t id) const {

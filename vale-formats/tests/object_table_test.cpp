@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "vale_formats/archive.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_test/object_table_writer.hpp"
 
@@ -55,6 +57,33 @@ Bytes header(std::uint8_t category_byte) { return {category_byte, 0, 0, 0, 0, 0,
 Bytes named_x(const Bytes& rest) { return cat({{0x09, 0x00, 0x00, 0x00, 0x01, 'X'}, rest}); }
 
 
+// An archive holding one group of `kind` and `first_id` whose entries hold
+// the given bytes (nothing: an empty slot), laid out one after the other.
+Archive archive_with(const std::vector<std::optional<Bytes>>& entries, ResourceType kind = ResourceType::ObjectTable,
+                     std::uint32_t first_id = 1) {
+    Archive a;
+    a.data = {0x0B, 0x00, 0x00, 0x00};
+    a.data_start = 4;
+    ArchiveGroup g{.entries = {}, .kind = kind, .first_id = first_id};
+    for (const auto& e : entries) {
+        if (!e) {
+            g.entries.push_back({0xFFFFFFFF, 0});
+            continue;
+        }
+        g.entries.push_back({static_cast<std::uint32_t>(a.data.size()), static_cast<std::uint32_t>(e->size())});
+        a.data.insert(a.data.end(), e->begin(), e->end());
+    }
+    a.groups.push_back(std::move(g));
+    a.group_map[{kind, first_id}] = 0;
+    return a;
+}
+
+// The smallest valid record: a nameless people facility of type `id`.
+Bytes booth(std::uint16_t id) {
+    return {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            1, 2, 3, 4, 5};
+}
+
 }  // namespace
 
 TEST(ObjectRecord, ReadsAHandWrittenTree) {
@@ -104,6 +133,7 @@ TEST(ObjectRecord, ReadsTheBodyOfEveryCategory) {
         EXPECT_EQ(rec->category, c.category) << int{c.category_byte};
         EXPECT_EQ(rec->category_byte, c.category_byte);
         EXPECT_EQ(rec->body, c.want) << int{c.category_byte};
+        EXPECT_EQ(rec->body.plant_part() == nullptr, c.category == ObjectCategory::People);
     }
 }
 
@@ -226,4 +256,91 @@ TEST(ObjectTableHelpers, PeopleOffsetIsSignedAndAbsentWhenZero) {
         ObjectBody::People people{{9, 9, c.b2, c.b3, 9}, false, 0};
         EXPECT_EQ(people_offset(people), c.want) << int{c.b2} << "," << int{c.b3};
     }
+}
+
+TEST(ObjectTable, ReadsTheRecordsInSlotOrderAndLooksThemUp) {
+    auto second = OAK;
+    second[0] = 0x02;
+    auto table = ObjectTable::parse(archive_with({booth(1), second, booth(3)}));
+    ASSERT_TRUE(table) << table.error().message();
+    ASSERT_EQ(table->records.size(), 3u);
+    EXPECT_EQ(table->records[1].name, "Oak");
+    EXPECT_EQ(table->records[1].id, 2);
+    struct Case {
+        std::uint32_t id;
+        const ObjectRecord* want;
+    };
+    const Case cases[] = {
+        {0, nullptr},
+        {1, &table->records[0]},
+        {2, &table->records[1]},
+        {3, &table->records[2]},
+        {4, nullptr},
+        {65536, nullptr},
+        {0xFFFFFFFF, nullptr},
+    };
+    for (const auto& c : cases) EXPECT_EQ(table->get(c.id), c.want) << c.id;
+
+    auto empty = ObjectTable::parse(archive_with({}));
+    ASSERT_TRUE(empty) << empty.error().message();
+    EXPECT_TRUE(empty->records.empty());
+    EXPECT_EQ(empty->get(1), nullptr);
+}
+
+TEST(ObjectTable, RefusesMissingGroupsEmptySlotsAndMisplacedRecords) {
+    struct Case {
+        Archive archive;
+        std::string message;
+    };
+    auto second = OAK;
+    second[0] = 0x02;
+    const Case cases[] = {
+        {archive_with({booth(1)}, ResourceType::ObjectTable, 2), "object table: no type 3 group 1 in the archive"},
+        {archive_with({booth(1)}, ResourceType::Sprite, 1), "object table: no type 3 group 1 in the archive"},
+        {archive_with({booth(1), std::nullopt, booth(3)}), "object table: slot 1 is empty"},
+        {archive_with({std::nullopt}), "object table: slot 0 is empty"},
+        {archive_with({second}), "object table: slot 0 holds object 2, expected 1"},
+        {archive_with({booth(1), booth(3)}), "object table: slot 1 holds object 3, expected 2"},
+        // A record's own error is passed on as it is, without the slot.
+        {archive_with({booth(1), named_x(header(0x00))}), "object record: object 9: category byte 0x00"},
+        {archive_with({booth(1), Bytes{0x02, 0x00}}), "object record: unexpected end of data at offset 2 (2 more bytes needed)"},
+    };
+    for (const auto& c : cases) {
+        auto table = ObjectTable::parse(c.archive);
+        ASSERT_FALSE(table) << c.message;
+        EXPECT_EQ(table.error().message(), c.message);
+    }
+}
+
+TEST(ObjectTable, HoldsAtMost65535Records) {
+    std::vector<std::optional<Bytes>> entries;
+    for (std::uint32_t id = 1; id <= 65535; ++id) entries.push_back(booth(static_cast<std::uint16_t>(id)));
+    auto full = ObjectTable::parse(archive_with(entries));
+    ASSERT_TRUE(full) << full.error().message();
+    ASSERT_EQ(full->records.size(), 65535u);
+    ASSERT_NE(full->get(65535), nullptr);
+    EXPECT_EQ(full->get(65535)->id, 65535);
+
+    // The count is checked before the slot is looked at, so even an empty one
+    // past the limit reports the count.
+    for (const auto& extra : {std::optional<Bytes>{}, std::optional<Bytes>{booth(0)}}) {
+        entries.push_back(extra);
+        auto over = ObjectTable::parse(archive_with(entries));
+        ASSERT_FALSE(over);
+        EXPECT_EQ(over.error().message(), "object table: too many records: number too large to fit in target type");
+        entries.pop_back();
+    }
+}
+
+TEST(ObjectTable, WrittenTablesReadBackUnchanged) {
+    std::vector<ObjectRecord> records = {
+        vale_test::object_record(1, ObjectCategory::Tree, "Pine"),
+        vale_test::object_record(2, ObjectCategory::Mammal, "Fox"),
+        vale_test::object_record(3, ObjectCategory::People, "Bench"),
+    };
+    std::vector<std::optional<Bytes>> entries;
+    for (auto& e : vale_test::write_object_table_entries(records)) entries.push_back(std::move(e));
+    auto table = ObjectTable::parse(archive_with(entries));
+    ASSERT_TRUE(table) << table.error().message();
+    EXPECT_EQ(table->records, records);
 }

@@ -12,14 +12,12 @@
 #include <variant>
 #include <vector>
 
+#include "vale_formats/archive.hpp"
 #include "vale_formats/reader.hpp"
 
 namespace vale_formats {
 
-class Archive;
-
-// The archive group that holds the table: kind 3 (object-table), first id 1.
-inline constexpr std::uint32_t OBJECT_TABLE_KIND = 3;
+// The table is the group (object-table, 1) of the main archive.
 inline constexpr std::uint32_t OBJECT_TABLE_FIRST_ID = 1;
 // Slot i holds the type i + 1, and types are 16-bit.
 inline constexpr std::size_t MAX_OBJECT_RECORDS = 65535;

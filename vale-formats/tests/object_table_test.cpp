@@ -7,6 +7,7 @@
 
 #include "vale_formats/archive.hpp"
 #include "vale_formats/object_table.hpp"
+#include "vale_test/archive_writer.hpp"
 #include "vale_test/object_table_writer.hpp"
 
 using namespace vale_formats;
@@ -338,9 +339,12 @@ TEST(ObjectTable, WrittenTablesReadBackUnchanged) {
         vale_test::object_record(2, ObjectCategory::Mammal, "Fox"),
         vale_test::object_record(3, ObjectCategory::People, "Bench"),
     };
-    std::vector<std::optional<Bytes>> entries;
-    for (auto& e : vale_test::write_object_table_entries(records)) entries.push_back(std::move(e));
-    auto table = ObjectTable::parse(archive_with(entries));
+    auto archive = Archive::parse(vale_test::ArchiveWriter()
+                                      .group(ResourceType::Sprite, 1, {{1, 2, 3}})
+                                      .group(ResourceType::ObjectTable, 1, vale_test::write_object_table_entries(records))
+                                      .bytes());
+    ASSERT_TRUE(archive) << archive.error().message();
+    auto table = ObjectTable::parse(*archive);
     ASSERT_TRUE(table) << table.error().message();
     EXPECT_EQ(table->records, records);
 }

@@ -24,7 +24,9 @@ struct BmpFile {
     // Defaults to the number of palette entries written.
     std::optional<std::uint32_t> colours_used;
     std::vector<Rgb> palette;
-    // Defaults to right after the palette.
+    // Defaults to right after the palette. The pixel data is written there
+    // (never inside the palette), so an offset meant to lie past the end of the
+    // file is better patched into the written bytes.
     std::optional<std::uint32_t> pixel_offset;
     std::vector<std::uint8_t> pixel_data;
 };

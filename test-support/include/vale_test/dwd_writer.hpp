@@ -28,7 +28,9 @@ struct DwdFile {
 };
 
 // The 50-byte header, zeros up to the data offset (the samples never start
-// inside the header, whatever the offset field says), then the samples.
+// inside the header, whatever the offset field says), then the samples. An
+// offset far past the samples is better patched into the written bytes, since
+// the gap is really written.
 std::vector<std::uint8_t> write_dwd(const DwdFile& file);
 
 // Triangle waves with `period` frames a cycle; each channel is shifted by a

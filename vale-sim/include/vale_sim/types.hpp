@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace vale_sim {
 
 inline constexpr std::uint32_t MAP_SIZE = 128;
@@ -69,4 +71,17 @@ struct Budget {
     friend bool operator==(const Budget&, const Budget&) = default;
 };
 
+// Debug texts of the small types, as traces and error messages write them:
+// Tile { y: 5, x: 7 }, ObjectType(12), ObjectId(40).
+inline std::string tile_text(Tile tile) { return fmt::format("Tile {{ y: {}, x: {} }}", tile.y, tile.x); }
+inline std::string object_type_text(ObjectType type) { return fmt::format("ObjectType({})", type); }
+inline std::string object_id_text(ObjectId id) { return fmt::format("ObjectId({})", id); }
+
 }  // namespace vale_sim
+
+template <>
+struct fmt::formatter<vale_sim::Tile> : fmt::formatter<std::string> {
+    auto format(vale_sim::Tile tile, fmt::format_context& ctx) const {
+        return fmt::formatter<std::string>::format(vale_sim::tile_text(tile), ctx);
+    }
+};

@@ -1,0 +1,276 @@
+#pragma once
+// The map half of the world: terrain, fixed objects with their footprints,
+// creatures with their tiles, the per-type indexes every subsystem reads, and
+// the park's scalar state.
+
+#include <cstdint>
+#include <expected>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vale_sim/types.hpp"
+
+namespace vale_sim {
+
+struct Catalog;
+
+struct TileTerrain {
+    // Low ground; once set it is never cleared.
+    bool low = false;
+    TerrainLevel level = TerrainLevel::Land;
+    // Sides of a water cell that border less water: bit 0 towards y − 1, bit 1
+    // x + 1, bit 2 y + 1, bit 3 x − 1. 0 on land.
+    std::uint8_t shore = 0;
+    friend bool operator==(const TileTerrain&, const TileTerrain&) = default;
+};
+
+// The fixed object whose footprint covers a cell.
+struct CellCover {
+    ObjectId id = 0;
+    ObjectType object_type = 0;
+    friend bool operator==(const CellCover&, const CellCover&) = default;
+};
+using CellSlot = std::optional<CellCover>;
+
+inline constexpr std::uint8_t USE_FREE = 255;
+
+// Who is using a visitor facility; every new object is free.
+struct ObjectUse {
+    std::uint8_t phase = USE_FREE;
+    std::uint8_t colour_set = 0;
+    std::uint8_t value = 0;
+    friend bool operator==(const ObjectUse&, const ObjectUse&) = default;
+};
+
+struct FixedObject {
+    ObjectType object_type = 0;
+    // The footprint's anchor; the footprint grows towards smaller y and larger x.
+    Tile tile;
+    // Footprint side; 0 counts as 1.
+    std::uint8_t size = 1;
+    // Which neighbours a path connects to, bits as in `TileTerrain::shore`.
+    std::uint8_t shape = 0;
+    ObjectUse use;
+    // A plant that died standing.
+    bool dead = false;
+    friend bool operator==(const FixedObject&, const FixedObject&) = default;
+};
+
+struct CreatureMotion {
+    // 1 while the creature turns on its tile.
+    std::uint8_t moving = 0;
+    // Facing 0..3 (towards y − 1, x + 1, y + 1, x − 1) while not turning, else
+    // the turn code 1..8 of `direction_after_turn`.
+    std::uint8_t direction = 0;
+    // Ticks the turn has lasted.
+    std::uint8_t step = 0;
+    friend bool operator==(const CreatureMotion&, const CreatureMotion&) = default;
+};
+
+inline constexpr std::uint8_t PROGRESS_CENTRE = 24;
+inline constexpr std::uint8_t PROGRESS_MAX = 48;
+
+struct Creature {
+    // A visitor's colour set (0 is a colour set too); animals have none.
+    std::optional<std::uint8_t> colour_set;
+    // 0 for a visitor.
+    ObjectType object_type = 0;
+    Tile tile;
+    CreatureMotion motion;
+    // Position along the axis of its facing within the tile.
+    std::uint8_t progress = PROGRESS_CENTRE;
+    friend bool operator==(const Creature&, const Creature&) = default;
+};
+
+// Kept by the world for every living thing, by id.
+struct ObjectVitals {
+    std::uint32_t age = 0;
+    std::uint8_t health = 0;
+    friend bool operator==(const ObjectVitals&, const ObjectVitals&) = default;
+};
+
+struct Entrance {
+    std::uint32_t x = 60;
+    std::uint32_t y = 60;
+    friend bool operator==(const Entrance&, const Entrance&) = default;
+};
+
+struct FootprintError {
+    enum class Kind : std::uint8_t { LeavesMap, TileTaken };
+    Kind kind = Kind::LeavesMap;
+    // The first taken footprint tile (TileTaken only).
+    Tile tile;
+
+    static FootprintError leaves_map() { return {Kind::LeavesMap, {}}; }
+    static FootprintError tile_taken(Tile tile) { return {Kind::TileTaken, tile}; }
+    std::string message() const;
+    friend bool operator==(const FootprintError&, const FootprintError&) = default;
+};
+
+// The ids of one type in ascending order; with `skip_dead` a fixed object
+// marked dead is left out. Views the park: do not change the park while
+// walking it (gather the ids with `collect_ids` first).
+class TypeIds {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = ObjectId;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const ObjectId*;
+        using reference = ObjectId;
+
+        iterator() = default;
+        ObjectId operator*() const { return *it_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            auto copy = *this;
+            ++*this;
+            return copy;
+        }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.it_ == b.it_; }
+
+    private:
+        friend class TypeIds;
+        using SetIter = std::set<ObjectId>::const_iterator;
+        iterator(SetIter it, SetIter end, const TypeIds* owner) : it_(it), end_(end), owner_(owner) { settle(); }
+        void settle();
+        SetIter it_{};
+        SetIter end_{};
+        const TypeIds* owner_ = nullptr;
+    };
+
+    TypeIds() = default;
+    TypeIds(const std::set<ObjectId>* ids, const std::map<ObjectId, FixedObject>* objects, bool skip_dead)
+        : ids_(ids), objects_(objects), skip_dead_(skip_dead) {}
+
+    iterator begin() const;
+    iterator end() const;
+    bool empty() const { return begin() == end(); }
+
+private:
+    static const std::set<ObjectId>& no_ids();
+    const std::set<ObjectId>* ids_ = nullptr;
+    const std::map<ObjectId, FixedObject>* objects_ = nullptr;
+    bool skip_dead_ = false;
+};
+
+// The ids gathered into a list, so that the caller may change the park while
+// it goes through them.
+std::vector<ObjectId> collect_ids(const TypeIds& ids);
+
+// The footprint cells of side s (0 counts as 1) from an anchor: (y − r, x + c)
+// with r outer and c inner, both 0..s−1, leaving out cells outside the map.
+std::vector<Tile> footprint_tiles(std::uint8_t size, Tile anchor);
+
+// The tile from which visitors enter an object: the building's entry tile from
+// its animation definition, else a people facility's tile offset; none when
+// there is neither or the tile lies outside the map.
+std::optional<Tile> object_entry_tile(const Catalog& catalog, const FixedObject& object);
+
+// The code of a quarter turn on the spot from one facing to another; none for
+// the same or the opposite facing. A from-facing above 3 counts as 0.
+std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t to);
+
+// The park. The registry fields (`cells`, `creature_counts`, `objects`,
+// `creatures`, `creatures_by_tile`, `ids_by_type`, `population`) are public for
+// reading; change them only through the operations below, which keep these
+// invariants:
+// 1. `cells` holds (id, type) exactly on the footprint cells of fixed object id;
+//    two fixed objects never share a cell.
+// 2. `creature_counts` of a cell = min(length of its `creatures_by_tile` list,
+//    65535); emptied lists are dropped; a creature stands once in its tile's list.
+// 3. `ids_by_type` holds every fixed object and creature of each type, dead
+//    plants included; emptied sets are dropped.
+// 4. `population` counts the creatures and the fixed objects that are not dead;
+//    no entry is ever 0.
+// 5. Every id in `objects` and `creatures` is below `next_id`.
+struct Park {
+    std::string ranger_name;
+    std::vector<TileTerrain> tiles = std::vector<TileTerrain>(CELL_COUNT);
+    std::vector<CellSlot> cells = std::vector<CellSlot>(CELL_COUNT);
+    std::vector<std::uint16_t> creature_counts = std::vector<std::uint16_t>(CELL_COUNT);
+    // Free placements granted by mail.
+    std::map<ObjectType, std::uint16_t> free_items;
+    Entrance entrance;
+    std::map<ObjectId, FixedObject> objects;
+    std::map<ObjectId, Creature> creatures;
+    // In the order the creatures arrived.
+    std::map<Tile, std::vector<ObjectId>> creatures_by_tile;
+    std::map<ObjectType, std::set<ObjectId>> ids_by_type;
+    std::map<ObjectType, std::uint64_t> population;
+    Calendar calendar{17};
+    std::uint32_t temperature = 0;
+    Money money = 0;
+    Budget budget;
+    ObjectId next_id = 1;
+    bool alt_colours = false;
+    bool paused = false;
+    std::uint8_t difficulty = 0;
+    Vegetation vegetation = Vegetation::Green;
+    RangerClass ranger_class = RangerClass::Skink;
+    std::uint8_t climate = 5;
+    std::uint8_t cold_level = 0;
+    std::uint8_t map_categories = 127;
+
+    static Park new_() { return Park{}; }
+
+    // Queries.
+    const FixedObject* object(ObjectId id) const;
+    const Creature* creature(ObjectId id) const;
+    // The creatures on a tile in arrival order; empty outside the map. Valid
+    // until the park changes.
+    std::span<const ObjectId> creatures_at(std::uint32_t y, std::uint32_t x) const;
+    // Every id of the type, dead plants included.
+    TypeIds objects_of_type(ObjectType type) const;
+    // The living ids of the type.
+    TypeIds ids_of_type(ObjectType type) const;
+    // The smallest id of the type, dead plants included.
+    std::optional<ObjectId> first_of_type(ObjectType type) const;
+    std::uint64_t population_of(ObjectType type) const;
+    // A land cell covered by a people facility that is neither a path nor one of
+    // the types visitors walk through.
+    bool people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const;
+    static std::optional<Tile> cell_index_to_tile(std::uint32_t index);
+
+    // The next fresh id, then `next_id` is raised; none once `next_id` has
+    // reached the largest id, so that ids are never reused.
+    std::optional<ObjectId> take_id();
+
+    // Changes. The footprint tiles of an object when all lie in the map and are
+    // free; changes nothing.
+    std::expected<std::vector<Tile>, FootprintError> footprint_free(const FixedObject& object) const;
+    // Covers the given tiles, indexes and counts the object and stores it under
+    // id (replacing any record of that id).
+    void add_object(ObjectId id, const FixedObject& object, std::span<const Tile> footprint);
+    // `footprint_free`, then `add_object` with the given id.
+    std::expected<void, FootprintError> check_object(ObjectId id, const FixedObject& object);
+    // `footprint_free`, then `add_object` with a fresh id; a free footprint but
+    // no id left gives none and changes nothing.
+    std::expected<std::optional<ObjectId>, FootprintError> add_object_if_free(const FixedObject& object);
+    std::optional<FixedObject> remove_object(ObjectId id);
+    // The object's type; the first call also takes it out of the population.
+    std::optional<ObjectType> mark_dead(ObjectId id);
+    bool set_object_type(ObjectId id, ObjectType type);
+    bool set_object_use(ObjectId id, ObjectUse use);
+    // With a fresh id; none when no id is left.
+    std::optional<ObjectId> add_creature(const Creature& creature);
+    void add_creature_with_id(ObjectId id, const Creature& creature);
+    std::optional<Creature> remove_creature(ObjectId id);
+    void unlink_creature_tile(ObjectId id, std::uint32_t y, std::uint32_t x);
+    void move_creature(ObjectId id, const Creature& creature);
+
+private:
+    void add_to_population(ObjectType type);
+    void take_from_population(ObjectType type);
+    void index_type(ObjectType type, ObjectId id);
+    void unindex_type(ObjectType type, ObjectId id);
+    void link_creature_tile(ObjectId id, Tile tile);
+};
+
+}  // namespace vale_sim

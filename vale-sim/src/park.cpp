@@ -1,0 +1,360 @@
+#include "vale_sim/park.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "vale_sim/catalog.hpp"
+
+namespace vale_sim {
+
+namespace {
+
+constexpr std::uint16_t MAX_CREATURE_COUNT = std::numeric_limits<std::uint16_t>::max();
+constexpr ObjectId LAST_ID = std::numeric_limits<ObjectId>::max();
+// Facilities that visitors walk through rather than use.
+constexpr ObjectType WALK_THROUGH_TYPES[] = {173, 174, 188};
+constexpr std::uint16_t PATH_CODE = 1;
+
+std::uint8_t footprint_side(std::uint8_t size) { return std::max<std::uint8_t>(size, 1); }
+
+bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
+
+// Anchor plus an offset from the data, which may be any 32-bit value.
+std::optional<Tile> offset_tile(Tile anchor, std::int64_t dy, std::int64_t dx) {
+    const std::int64_t y = std::int64_t{anchor.y} + dy;
+    const std::int64_t x = std::int64_t{anchor.x} + dx;
+    if (!in_map(y, x)) return std::nullopt;
+    return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
+}
+
+std::uint16_t clamp_count(std::size_t length) {
+    return static_cast<std::uint16_t>(std::min<std::size_t>(length, MAX_CREATURE_COUNT));
+}
+
+bool cell_in_table(Tile tile) { return tile.y < MAP_SIZE && tile.x < MAP_SIZE; }
+
+}  // namespace
+
+std::string FootprintError::message() const {
+    switch (kind) {
+        case Kind::LeavesMap: return "footprint leaves the map";
+        case Kind::TileTaken: return fmt::format("tile {} already has a fixed object", tile);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- TypeIds
+
+const std::set<ObjectId>& TypeIds::no_ids() {
+    static const std::set<ObjectId> empty;
+    return empty;
+}
+
+TypeIds::iterator TypeIds::begin() const {
+    const auto& ids = ids_ != nullptr ? *ids_ : no_ids();
+    return iterator(ids.begin(), ids.end(), this);
+}
+
+TypeIds::iterator TypeIds::end() const {
+    const auto& ids = ids_ != nullptr ? *ids_ : no_ids();
+    return iterator(ids.end(), ids.end(), this);
+}
+
+void TypeIds::iterator::settle() {
+    if (owner_ == nullptr || !owner_->skip_dead_ || owner_->objects_ == nullptr) return;
+    while (it_ != end_) {
+        auto found = owner_->objects_->find(*it_);
+        // Ids that are no fixed object are creatures, which are always alive.
+        if (found == owner_->objects_->end() || !found->second.dead) return;
+        ++it_;
+    }
+}
+
+TypeIds::iterator& TypeIds::iterator::operator++() {
+    ++it_;
+    settle();
+    return *this;
+}
+
+std::vector<ObjectId> collect_ids(const TypeIds& ids) { return std::vector<ObjectId>(ids.begin(), ids.end()); }
+
+// ---------------------------------------------------------------- free functions
+
+std::vector<Tile> footprint_tiles(std::uint8_t size, Tile anchor) {
+    const std::uint8_t side = footprint_side(size);
+    std::vector<Tile> tiles;
+    tiles.reserve(std::size_t{side} * side);
+    for (std::int64_t r = 0; r < side; ++r) {
+        for (std::int64_t c = 0; c < side; ++c) {
+            if (auto tile = offset_tile(anchor, -r, c)) tiles.push_back(*tile);
+        }
+    }
+    return tiles;
+}
+
+std::optional<Tile> object_entry_tile(const Catalog& catalog, const FixedObject& object) {
+    if (const auto* def = catalog.animation(object.object_type); def != nullptr && def->entry_tile) {
+        // An entry tile of (0, 0) marks a building that has no entrance.
+        const auto [dx, dy] = *def->entry_tile;
+        if (dx == 0 && dy == 0) return std::nullopt;
+        return offset_tile(object.tile, dy, dx);
+    }
+    if (object.object_type == 0) return std::nullopt;
+    const auto* record = catalog.object_type(object.object_type);
+    if (record == nullptr) return std::nullopt;
+    const auto* people = record->body.get<vale_formats::ObjectBody::People>();
+    if (people == nullptr) return std::nullopt;
+    const auto offset = vale_formats::people_offset(*people);
+    if (!offset) return std::nullopt;
+    return offset_tile(object.tile, offset->second, offset->first);
+}
+
+std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t to) {
+    if (from > 3) from = 0;
+    // One quarter turn forward (0 → 1 → 2 → 3 → 0) gives codes 1..4, one back 5..8.
+    static constexpr std::uint8_t FORWARD[4] = {1, 2, 3, 4};
+    static constexpr std::uint8_t BACK[4] = {5, 8, 7, 6};
+    if (to == (from + 1) % 4) return FORWARD[from];
+    if (to == (from + 3) % 4) return BACK[from];
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- queries
+
+const FixedObject* Park::object(ObjectId id) const {
+    auto it = objects.find(id);
+    return it == objects.end() ? nullptr : &it->second;
+}
+
+const Creature* Park::creature(ObjectId id) const {
+    auto it = creatures.find(id);
+    return it == creatures.end() ? nullptr : &it->second;
+}
+
+std::span<const ObjectId> Park::creatures_at(std::uint32_t y, std::uint32_t x) const {
+    if (y >= MAP_SIZE || x >= MAP_SIZE) return {};
+    if (creature_counts[y * MAP_SIZE + x] == 0) return {};
+    auto it = creatures_by_tile.find(Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)});
+    if (it == creatures_by_tile.end()) return {};
+    return it->second;
+}
+
+TypeIds Park::objects_of_type(ObjectType type) const {
+    auto it = ids_by_type.find(type);
+    if (it == ids_by_type.end()) return {};
+    return TypeIds(&it->second, &objects, false);
+}
+
+TypeIds Park::ids_of_type(ObjectType type) const {
+    auto it = ids_by_type.find(type);
+    if (it == ids_by_type.end()) return {};
+    // When every member is counted as living none can be dead: no lookups.
+    const bool all_alive = it->second.size() == population_of(type);
+    return TypeIds(&it->second, &objects, !all_alive);
+}
+
+std::optional<ObjectId> Park::first_of_type(ObjectType type) const {
+    auto it = ids_by_type.find(type);
+    if (it == ids_by_type.end() || it->second.empty()) return std::nullopt;
+    return *it->second.begin();
+}
+
+std::uint64_t Park::population_of(ObjectType type) const {
+    auto it = population.find(type);
+    return it == population.end() ? 0 : it->second;
+}
+
+bool Park::people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const {
+    const std::uint64_t index = std::uint64_t{y} * MAP_SIZE + x;
+    if (index >= CELL_COUNT || index >= tiles.size() || index >= cells.size()) return false;
+    if (tiles[index].level != TerrainLevel::Land) return false;
+    const auto& slot = cells[index];
+    if (!slot) return false;
+    const auto* found = object(slot->id);
+    if (found == nullptr) return false;
+    const ObjectType type = found->object_type;
+    if (std::ranges::find(WALK_THROUGH_TYPES, type) != std::end(WALK_THROUGH_TYPES)) return false;
+    const auto* record = catalog.object_type(type);
+    if (record == nullptr) return false;
+    return record->category == vale_formats::ObjectCategory::People && record->code != PATH_CODE;
+}
+
+std::optional<Tile> Park::cell_index_to_tile(std::uint32_t index) {
+    if (index >= CELL_COUNT) return std::nullopt;
+    return Tile::from_cell_index(index);
+}
+
+// ---------------------------------------------------------------- changes
+
+std::optional<ObjectId> Park::take_id() {
+    if (next_id == LAST_ID) return std::nullopt;
+    return next_id++;
+}
+
+std::expected<std::vector<Tile>, FootprintError> Park::footprint_free(const FixedObject& object) const {
+    const std::size_t side = footprint_side(object.size);
+    auto tiles = footprint_tiles(object.size, object.tile);
+    if (tiles.size() < side * side) return std::unexpected(FootprintError::leaves_map());
+    for (const Tile tile : tiles) {
+        if (cells[tile.cell_index()]) return std::unexpected(FootprintError::tile_taken(tile));
+    }
+    return tiles;
+}
+
+void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Tile> footprint) {
+    for (const Tile tile : footprint) {
+        if (cell_in_table(tile)) cells[tile.cell_index()] = CellCover{id, object.object_type};
+    }
+    index_type(object.object_type, id);
+    if (!object.dead) add_to_population(object.object_type);
+    objects.insert_or_assign(id, object);
+}
+
+std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
+    auto footprint = footprint_free(object);
+    if (!footprint) return std::unexpected(footprint.error());
+    add_object(id, object, *footprint);
+    return {};
+}
+
+std::expected<std::optional<ObjectId>, FootprintError> Park::add_object_if_free(const FixedObject& object) {
+    auto footprint = footprint_free(object);
+    if (!footprint) return std::unexpected(footprint.error());
+    const auto id = take_id();
+    if (!id) return std::optional<ObjectId>{};
+    add_object(*id, object, *footprint);
+    return id;
+}
+
+std::optional<FixedObject> Park::remove_object(ObjectId id) {
+    auto node = objects.extract(id);
+    if (node.empty()) return std::nullopt;
+    const FixedObject& removed = node.mapped();
+    unindex_type(removed.object_type, id);
+    if (!removed.dead) take_from_population(removed.object_type);
+    for (const Tile tile : footprint_tiles(removed.size, removed.tile)) {
+        auto& slot = cells[tile.cell_index()];
+        if (slot && slot->id == id) slot.reset();
+    }
+    return std::move(node.mapped());
+}
+
+std::optional<ObjectType> Park::mark_dead(ObjectId id) {
+    auto it = objects.find(id);
+    if (it == objects.end()) return std::nullopt;
+    if (!it->second.dead) {
+        it->second.dead = true;
+        take_from_population(it->second.object_type);
+    }
+    return it->second.object_type;
+}
+
+bool Park::set_object_type(ObjectId id, ObjectType type) {
+    auto it = objects.find(id);
+    if (it == objects.end()) return false;
+    FixedObject& changed = it->second;
+    if (changed.object_type == type) return true;
+    unindex_type(changed.object_type, id);
+    index_type(type, id);
+    if (!changed.dead) {
+        take_from_population(changed.object_type);
+        add_to_population(type);
+    }
+    for (const Tile tile : footprint_tiles(changed.size, changed.tile)) {
+        auto& slot = cells[tile.cell_index()];
+        if (slot && slot->id == id) slot->object_type = type;
+    }
+    changed.object_type = type;
+    return true;
+}
+
+bool Park::set_object_use(ObjectId id, ObjectUse use) {
+    auto it = objects.find(id);
+    if (it == objects.end()) return false;
+    it->second.use = use;
+    return true;
+}
+
+std::optional<ObjectId> Park::add_creature(const Creature& creature) {
+    const auto id = take_id();
+    if (id) add_creature_with_id(*id, creature);
+    return id;
+}
+
+void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
+    link_creature_tile(id, creature.tile);
+    index_type(creature.object_type, id);
+    add_to_population(creature.object_type);
+    creatures.insert_or_assign(id, creature);
+}
+
+std::optional<Creature> Park::remove_creature(ObjectId id) {
+    auto node = creatures.extract(id);
+    if (node.empty()) return std::nullopt;
+    const Creature& removed = node.mapped();
+    unlink_creature_tile(id, removed.tile.y, removed.tile.x);
+    unindex_type(removed.object_type, id);
+    take_from_population(removed.object_type);
+    return std::move(node.mapped());
+}
+
+void Park::unlink_creature_tile(ObjectId id, std::uint32_t y, std::uint32_t x) {
+    if (y > 255 || x > 255) return;
+    const Tile tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
+    auto it = creatures_by_tile.find(tile);
+    if (it == creatures_by_tile.end()) return;
+    std::erase(it->second, id);
+    const std::size_t length = it->second.size();
+    if (length == 0) creatures_by_tile.erase(it);
+    if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(length);
+}
+
+void Park::move_creature(ObjectId id, const Creature& creature) {
+    auto it = creatures.find(id);
+    if (it == creatures.end()) return;
+    const Creature old = it->second;
+    it->second = creature;
+    if (old.tile != creature.tile) {
+        unlink_creature_tile(id, old.tile.y, old.tile.x);
+        link_creature_tile(id, creature.tile);
+    }
+    if (old.object_type != creature.object_type) {
+        unindex_type(old.object_type, id);
+        index_type(creature.object_type, id);
+        take_from_population(old.object_type);
+        add_to_population(creature.object_type);
+    }
+}
+
+// ---------------------------------------------------------------- index upkeep
+
+void Park::add_to_population(ObjectType type) { ++population[type]; }
+
+void Park::take_from_population(ObjectType type) {
+    auto it = population.find(type);
+    if (it == population.end()) return;
+    if (it->second <= 1) {
+        population.erase(it);
+    } else {
+        --it->second;
+    }
+}
+
+void Park::index_type(ObjectType type, ObjectId id) { ids_by_type[type].insert(id); }
+
+void Park::unindex_type(ObjectType type, ObjectId id) {
+    auto it = ids_by_type.find(type);
+    if (it == ids_by_type.end()) return;
+    it->second.erase(id);
+    if (it->second.empty()) ids_by_type.erase(it);
+}
+
+void Park::link_creature_tile(ObjectId id, Tile tile) {
+    auto& list = creatures_by_tile[tile];
+    list.push_back(id);
+    if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(list.size());
+}
+
+}  // namespace vale_sim

@@ -22,13 +22,13 @@ struct BmpFile {
     std::uint16_t bits = 8;
     std::uint32_t compression = 0;
     // Defaults to the number of palette entries written.
-    std::optional<std::uint32_t> colours_used;
-    std::vector<Rgb> palette;
+    std::optional<std::uint32_t> colours_used{};
+    std::vector<Rgb> palette{};
     // Defaults to right after the palette. The pixel data is written there
     // (never inside the palette), so an offset meant to lie past the end of the
     // file is better patched into the written bytes.
-    std::optional<std::uint32_t> pixel_offset;
-    std::vector<std::uint8_t> pixel_data;
+    std::optional<std::uint32_t> pixel_offset{};
+    std::vector<std::uint8_t> pixel_data{};
 };
 
 // The header at 0, the palette at 14 + the info size (at least 40), zeros up
@@ -39,8 +39,8 @@ std::vector<std::uint8_t> write_bmp(const BmpFile& file);
 struct BmpPicture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::vector<Rgb> palette;
+    std::vector<std::uint8_t> pixels{};
+    std::vector<Rgb> palette{};
 };
 
 // The rows in file order, each padded to a multiple of 4 bytes.

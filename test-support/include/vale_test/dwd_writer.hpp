@@ -20,11 +20,11 @@ struct DwdFile {
     std::uint8_t bits = 8;
     std::uint16_t word_at_36 = 0;
     // Default to the samples' length and the frames they hold.
-    std::optional<std::uint32_t> data_length;
-    std::optional<std::uint32_t> frames;
+    std::optional<std::uint32_t> data_length{};
+    std::optional<std::uint32_t> frames{};
     std::uint32_t data_offset = 50;
     // Raw sample bytes, little-endian for 16-bit samples.
-    std::vector<std::uint8_t> samples;
+    std::vector<std::uint8_t> samples{};
 };
 
 // The 50-byte header, zeros up to the data offset (the samples never start

@@ -65,8 +65,8 @@ struct LegacyStatRecord {
 
 // A chunk as a test lists it: the tag in reading order ("MAP ") and the body.
 struct LegacyChunkBytes {
-    std::string tag;
-    std::vector<std::uint8_t> body;
+    std::string tag{};
+    std::vector<std::uint8_t> body{};
 };
 
 // A whole saved park by its fields; the defaults make a valid empty 128 × 128
@@ -80,12 +80,12 @@ struct LegacyParkWriter {
     // Windows-1252 bytes, at most 18.
     std::string ranger_name = "Ranger";
     // width × height bytes; empty means land (1) everywhere.
-    std::vector<std::uint8_t> terrain;
-    LegacyStatRecord stat;
-    std::vector<LegacyIndividualRecord> individuals;
-    std::vector<LegacyIndividualRecord> visitors;
-    std::vector<LegacySpeciesRecord> species;
-    std::vector<LegacyMailRecord> mails;
+    std::vector<std::uint8_t> terrain{};
+    LegacyStatRecord stat{};
+    std::vector<LegacyIndividualRecord> individuals{};
+    std::vector<LegacyIndividualRecord> visitors{};
+    std::vector<LegacySpeciesRecord> species{};
+    std::vector<LegacyMailRecord> mails{};
     std::array<std::uint32_t, 5> graph_slots{};
 
     std::vector<std::uint8_t> info_body() const;

@@ -50,37 +50,45 @@ SpriteRun SpriteRun::fill(std::size_t length, std::uint8_t colour) { return {Run
 
 SpriteRun SpriteRun::skip(std::size_t length) { return {RunOp::Skip, length, {}}; }
 
-std::vector<std::uint8_t> write_row(const SpriteRow& row) {
-    std::vector<std::uint8_t> ops;
+namespace {
+
+// Writes into `out` directly: the length field is patched in once the
+// operations are known.
+void append_row(std::vector<std::uint8_t>& out, const SpriteRow& row) {
+    const std::size_t start = out.size();
+    out.resize(start + 2);
     for (const SpriteRun& run : row) {
         require(run.length >= 1 && run.length <= MAX_RUN);
-        ops.push_back(static_cast<std::uint8_t>(run.op));
-        ops.push_back(static_cast<std::uint8_t>(run.length - 1));
-        ops.insert(ops.end(), run.colours.begin(), run.colours.end());
+        out.push_back(static_cast<std::uint8_t>(run.op));
+        out.push_back(static_cast<std::uint8_t>(run.length - 1));
+        for (std::uint8_t c : run.colours) out.push_back(c);
     }
-    require(ops.size() + 2 <= UINT16_MAX);
+    const std::size_t length = out.size() - start;
+    require(length <= UINT16_MAX);
+    out[start] = static_cast<std::uint8_t>(length);
+    out[start + 1] = static_cast<std::uint8_t>(length >> 8);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> write_row(const SpriteRow& row) {
     std::vector<std::uint8_t> out;
-    vale_base::append_le(out, static_cast<std::uint16_t>(ops.size() + 2));
-    out.insert(out.end(), ops.begin(), ops.end());
+    append_row(out, row);
     return out;
 }
 
 std::vector<std::uint8_t> write_sprite(const SpriteLayout& layout) {
-    std::vector<std::uint8_t> body;
-    vale_base::append_le(body, layout.width);
-    vale_base::append_le(body, layout.height);
-    vale_base::append_le(body, layout.x_offset);
-    vale_base::append_le(body, layout.y_offset);
-    body.push_back(layout.transparent_index);
-    for (const SpriteRow& row : layout.rows) {
-        auto bytes = write_row(row);
-        body.insert(body.end(), bytes.begin(), bytes.end());
-    }
-    body.insert(body.end(), layout.padding, 0);
-    require(body.size() <= UINT32_MAX);
-    std::vector<std::uint8_t> out;
-    vale_base::append_le(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    std::vector<std::uint8_t> out(4);
+    vale_base::append_le(out, layout.width);
+    vale_base::append_le(out, layout.height);
+    vale_base::append_le(out, layout.x_offset);
+    vale_base::append_le(out, layout.y_offset);
+    out.push_back(layout.transparent_index);
+    for (const SpriteRow& row : layout.rows) append_row(out, row);
+    out.resize(out.size() + layout.padding, 0);
+    const std::size_t size = out.size() - 4;
+    require(size <= UINT32_MAX);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(size >> (8 * i));
     return out;
 }
 

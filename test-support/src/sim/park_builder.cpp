@@ -120,7 +120,8 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
             slot = vale_sim::CellCover{id, object.object_type};
         }
     }
-    for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
+    const bool cover_differs = park.cells != cover;
+    for (std::uint32_t i = 0; cover_differs && i < CELL_COUNT; ++i) {
         if (park.cells[i] == cover[i]) continue;
         const auto text = [](const vale_sim::CellSlot& slot) {
             return slot ? fmt::format("({}, {})", slot->id, slot->object_type) : std::string("empty");
@@ -146,12 +147,16 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
                               expected == expected_lengths.end() ? 0 : expected->second));
         }
     }
-    for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
-        auto list = park.creatures_by_tile.find(Tile::from_cell_index(i));
-        const std::size_t length = list == park.creatures_by_tile.end() ? 0 : list->second.size();
-        const auto expected = static_cast<std::uint16_t>(std::min<std::size_t>(length, 65535));
-        if (park.creature_counts[i] != expected) {
-            fault(fmt::format("creature count of {} is {}, expected {}", Tile::from_cell_index(i), park.creature_counts[i], expected));
+    std::vector<std::uint16_t> counts(CELL_COUNT, 0);
+    for (const auto& [tile, list] : park.creatures_by_tile) {
+        if (tile.y < MAP_SIZE && tile.x < MAP_SIZE) {
+            counts[tile.cell_index()] = static_cast<std::uint16_t>(std::min<std::size_t>(list.size(), 65535));
+        }
+    }
+    if (park.creature_counts != counts) {
+        for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
+            if (park.creature_counts[i] == counts[i]) continue;
+            fault(fmt::format("creature count of {} is {}, expected {}", Tile::from_cell_index(i), park.creature_counts[i], counts[i]));
         }
     }
 

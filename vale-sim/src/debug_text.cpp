@@ -30,11 +30,6 @@ std::string optional_text(const std::optional<T>& value, F&& inner) {
     return fmt::format("Some({})", inner(*value));
 }
 
-// Same texts as tile_text, object_type_text and object_id_text beside the types.
-std::string tile_debug(Tile tile) { return fmt::format("Tile {{ y: {}, x: {} }}", tile.y, tile.x); }
-std::string type_debug(ObjectType type) { return fmt::format("ObjectType({})", type); }
-std::string id_debug(ObjectId id) { return fmt::format("ObjectId({})", id); }
-
 constexpr std::array<std::string_view, 25> EVENT_NAMES = {
     "MapGenerated", "ParkStarted",   "Placed",          "Removed",     "TerrainChanged",  "Refused",
     "TerrainHint",  "DateChanged",   "VegetationChanged", "ColdLevelChanged", "MoneyChanged", "YearEnd",
@@ -48,22 +43,22 @@ struct EventPayload {
     std::string operator()(const ev::MapGenerated&) const { return {}; }
     std::string operator()(const ev::ParkStarted&) const { return {}; }
     std::string operator()(const ev::Placed& e) const {
-        return fmt::format(" {{ id: {}, object_type: {} }}", id_debug(e.id), type_debug(e.object_type));
+        return fmt::format(" {{ id: {}, object_type: {} }}", object_id_text(e.id), object_type_text(e.object_type));
     }
     std::string operator()(const ev::Removed& e) const {
-        return fmt::format(" {{ id: {}, object_type: {}, cause: {} }}", id_debug(e.id),
-                           type_debug(e.object_type), debug_text(e.cause));
+        return fmt::format(" {{ id: {}, object_type: {}, cause: {} }}", object_id_text(e.id),
+                           object_type_text(e.object_type), debug_text(e.cause));
     }
     std::string operator()(const ev::TerrainChanged& e) const {
-        return fmt::format(" {{ tile: {}, level: {}, cause: {} }}", tile_debug(e.tile), debug_text(e.level),
+        return fmt::format(" {{ tile: {}, level: {}, cause: {} }}", tile_text(e.tile), debug_text(e.level),
                            debug_text(e.cause));
     }
     std::string operator()(const ev::Refused& e) const {
-        return fmt::format(" {{ object_type: {}, reason: {} }}", optional_text(e.object_type, type_debug),
+        return fmt::format(" {{ object_type: {}, reason: {} }}", optional_text(e.object_type, object_type_text),
                            debug_text(e.reason));
     }
     std::string operator()(const ev::TerrainHint& e) const {
-        return fmt::format(" {{ species: {} }}", type_debug(e.species));
+        return fmt::format(" {{ species: {} }}", object_type_text(e.species));
     }
     std::string operator()(const ev::DateChanged& e) const { return fmt::format("({})", debug_text(e.calendar)); }
     std::string operator()(const ev::VegetationChanged& e) const {
@@ -75,16 +70,16 @@ struct EventPayload {
     std::string operator()(const ev::Cheat& e) const { return fmt::format("({})", vale_base::quoted(e.word)); }
     std::string operator()(const ev::Paused& e) const { return fmt::format("({})", e.value); }
     std::string operator()(const ev::Spawned& e) const {
-        return fmt::format(" {{ id: {}, object_type: {} }}", id_debug(e.id), type_debug(e.object_type));
+        return fmt::format(" {{ id: {}, object_type: {} }}", object_id_text(e.id), object_type_text(e.object_type));
     }
     std::string operator()(const ev::PlantDied& e) const {
-        return fmt::format(" {{ id: {}, object_type: {} }}", id_debug(e.id), type_debug(e.object_type));
+        return fmt::format(" {{ id: {}, object_type: {} }}", object_id_text(e.id), object_type_text(e.object_type));
     }
     std::string operator()(const ev::DisasterStarted& e) const { return fmt::format("({})", debug_text(e.kind)); }
     std::string operator()(const ev::MailArrived& e) const { return fmt::format("({})", mail_id_text(e.id)); }
     std::string operator()(const ev::Promoted& e) const { return fmt::format("({})", debug_text(e.ranger_class)); }
     std::string operator()(const ev::FacilitySound& e) const {
-        return fmt::format(" {{ sound: {}, facility: {} }}", e.sound, type_debug(e.facility));
+        return fmt::format(" {{ sound: {}, facility: {} }}", e.sound, object_type_text(e.facility));
     }
     std::string operator()(const ev::MalloPeek& e) const {
         return fmt::format(" {{ video: {}, call: {} }}", e.video, e.call);

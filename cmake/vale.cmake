@@ -84,8 +84,8 @@ endfunction()
 # vale_fuzzers(PREFIX DEPS ...): for each fuzz/*_fuzz.cpp (which defines
 # LLVMFuzzerTestOneInput and vale_test::fuzz_seeds()):
 # - in the fuzz preset, PREFIX-<file>-fuzz (libFuzzer) and PREFIX-<file>-seeds,
-#   which writes the seed corpus into a directory;
-# - in test builds, a test that replays the seeds and every file below
+#   which writes its seed inputs into a directory;
+# - in test builds, a test that replays its seed inputs and every file below
 #   fuzz/regressions/<file>/ through the harness.
 function(vale_fuzzers prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

@@ -17,7 +17,7 @@ using vale_formats::ObjectCategory;
 
 constexpr std::uint32_t U32_MAX = std::numeric_limits<std::uint32_t>::max();
 
-struct Spec {
+struct Row {
     std::string name;
     ObjectCategory category = ObjectCategory::Shrub;
     std::uint16_t price = 10;
@@ -26,27 +26,27 @@ struct Spec {
     bool card = true;
 };
 
-void add(vale_test::CatalogBuilder& b, const Spec& spec) {
-    auto r = b.add(spec.category, spec.name);
-    r.price(spec.price).card(spec.card);
-    if (spec.category != ObjectCategory::People) r.min_temperature(spec.min_temperature).climate_mask(spec.climate_mask);
+void add(vale_test::CatalogBuilder& b, const Row& row) {
+    auto r = b.add(row.category, row.name);
+    r.price(row.price).card(row.card);
+    if (row.category != ObjectCategory::People) r.min_temperature(row.min_temperature).climate_mask(row.climate_mask);
 }
 
 // Records get the types 1, 2, ... in the order given.
-Catalog make_catalog(const std::vector<Spec>& specs) {
+Catalog make_catalog(const std::vector<Row>& rows) {
     vale_test::CatalogBuilder b;
-    for (const auto& spec : specs) add(b, spec);
+    for (const auto& row : rows) add(b, row);
     return b.build();
 }
 
-ObjectRecord make_record(const Spec& spec) { return make_catalog({spec}).records.front(); }
+ObjectRecord make_record(const Row& row) { return make_catalog({row}).records.front(); }
 
 // A catalogue long enough to hold the gated types 181, 203 and 204.
 Catalog gated_catalog() {
-    std::vector<Spec> specs(204, Spec{"plain"});
-    specs[180].card = false;  // 181 has no card: only the typed word opens it
-    specs[11].card = false;
-    return make_catalog(specs);
+    std::vector<Row> rows(204, Row{"plain"});
+    rows[180].card = false;  // 181 has no card: only the typed word opens it
+    rows[11].card = false;
+    return make_catalog(rows);
 }
 
 TEST(IsAvailable, CardsAndRangerClassGateTheTypes) {
@@ -108,15 +108,15 @@ TEST(ClimateGrade, ScoreRoundsDownAndZoneBitsDecide) {
         {ObjectCategory::Bird, 5, 134, 0, 0, 2},
     };
     for (const auto& c : cases) {
-        const ObjectRecord r = make_record(Spec{"x", c.category, 0, c.min_temperature, c.climate_mask});
+        const ObjectRecord r = make_record(Row{"x", c.category, 0, c.min_temperature, c.climate_mask});
         EXPECT_EQ(climate_score(r, c.climate), c.score) << int(c.climate) << " " << int(c.min_temperature);
         EXPECT_EQ(climate_grade(r, c.climate), c.grade) << int(c.climate) << " " << int(c.min_temperature)
                                                         << " mask " << int(c.climate_mask);
     }
-    const ObjectRecord facility = make_record(Spec{"x", ObjectCategory::People, 0, 250, 0});
+    const ObjectRecord facility = make_record(Row{"x", ObjectCategory::People, 0, 250, 0});
     EXPECT_EQ(climate_grade(facility, 7), 0);
     EXPECT_FALSE(climate_score(facility, 7).has_value());
-    const ObjectRecord shrub = make_record(Spec{"x", ObjectCategory::Shrub, 0, 30, 2});
+    const ObjectRecord shrub = make_record(Row{"x", ObjectCategory::Shrub, 0, 30, 2});
     EXPECT_FALSE(climate_score(shrub, 9).has_value());
     EXPECT_EQ(climate_grade(shrub, 9), 2);
 }
@@ -146,11 +146,11 @@ TEST(CardTray, SortsByNameBytewiseExceptFacilities) {
 }
 
 TEST(CardTray, PriceCategoryAndGrade) {
-    std::vector<Spec> specs(181, Spec{"plain", ObjectCategory::Tree, 5, 200, 0, false});
-    specs[0] = {"free", ObjectCategory::Shrub, 50, 30, 2};
-    specs[1] = {"spent", ObjectCategory::Shrub, 60, 85, 2};
-    specs[180] = {"special", ObjectCategory::Shrub, 900, 80, 2, false};
-    const Catalog catalog = make_catalog(specs);
+    std::vector<Row> rows(181, Row{"plain", ObjectCategory::Tree, 5, 200, 0, false});
+    rows[0] = {"free", ObjectCategory::Shrub, 50, 30, 2};
+    rows[1] = {"spent", ObjectCategory::Shrub, 60, 85, 2};
+    rows[180] = {"special", ObjectCategory::Shrub, 900, 80, 2, false};
+    const Catalog catalog = make_catalog(rows);
     World world = World::new_(1);
     world.park.climate = 5;
     world.park.free_items[1] = 2;

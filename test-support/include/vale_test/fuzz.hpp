@@ -1,5 +1,5 @@
 #pragma once
-// What every fuzz harness provides besides LLVMFuzzerTestOneInput: the seed
+// What every fuzz harness provides besides LLVMFuzzerTestOneInput: its seed
 // inputs, made with the test writers.
 
 #include <cstddef>

@@ -1,0 +1,57 @@
+#pragma once
+// A small but complete game directory made here from nothing: the four
+// archives with a palette, an object table, sprites and animation definitions,
+// and an executable holding the cursors. Pictures are drawn procedurally so a
+// person can tell a tree from a pond. The same bytes come out on every run.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <vector>
+
+#include "vale_base/error.hpp"
+
+namespace vale_test {
+
+struct SampleGame {
+    // By archive index, in the order of the archive names.
+    std::array<std::vector<std::uint8_t>, 4> archives;
+    // VERDALE.EXE; empty when there is none.
+    std::vector<std::uint8_t> executable;
+};
+
+SampleGame build_sample_game();
+
+// Writes the sample game below `dir` (DATA/*.VDT and VERDALE.EXE), creating
+// the directories it needs.
+std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::path& dir);
+
+// Object kinds of the sample table with a part to play.
+namespace sample {
+inline constexpr std::uint16_t OBJECT_COUNT = 204;
+// Trees come in three stages: sapling, young tree, grown tree (which has the card).
+inline constexpr std::uint16_t TREE_SAPLING = 1, TREE_YOUNG = 2, TREE_GROWN = 3;
+inline constexpr std::uint16_t FIRST_SHRUB = 61, FIRST_FLOWER = 96;
+// A marsh plant whose water form (code 6) is planted on shallow water.
+inline constexpr std::uint16_t VARIANT_PLANT = 103, VARIANT_WATER_FORM = 104;
+inline constexpr std::uint16_t FIRST_MAMMAL = 105, FIRST_BIRD = 129, FIRST_REPTILE = 159, FIRST_PEOPLE = 171;
+inline constexpr std::uint16_t DUMP_CREATURE = 122;
+inline constexpr std::uint16_t PREDATOR = 125;
+// Wildlife that lives on deep water (code 11).
+inline constexpr std::uint16_t WILDLIFE = 128;
+inline constexpr std::uint16_t BIRD_WITH_AWAY = 129, BIRD_WITHOUT_AWAY = 135;
+inline constexpr std::uint16_t FISH_EATER = 137;
+inline constexpr std::uint16_t INSECT_EATER = 159;
+inline constexpr std::uint16_t PATH = 174, BRIDGE = 175, LITTER_BIN = 176, DELIVERY_POINT = 178;
+inline constexpr std::uint16_t DIGGER = 180, SPECIAL_FACILITY = 181, FIRE_TOWER = 185;
+inline constexpr std::uint16_t LITTER = 188, DUMP = 189, FIRE = 190, BURNT_GROUND = 193, KUDZU = 194, ALIENS = 196;
+// Sprite ids of the cards, looks and alien layouts.
+inline constexpr std::uint32_t CARD_BASE = 8000, LOOK_BASE = 5000, AUTUMN_BASE = 6000, WINTER_BASE = 7000,
+                               DEAD_BASE = 4000, ALIEN_LAYOUT_BASE = 14000;
+inline constexpr std::uint32_t ALIEN_LAYOUTS = 26;
+// Group cursor ids held by the executable.
+inline constexpr std::array<std::uint16_t, 10> CURSOR_IDS = {30, 31, 32, 50, 51, 52, 53, 54, 55, 56};
+}  // namespace sample
+
+}  // namespace vale_test

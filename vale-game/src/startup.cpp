@@ -1,11 +1,14 @@
 #include "vale_game/startup.hpp"
 
+#include <string>
+#include <utility>
+
 #include <fmt/format.h>
 
+#include "game_data/store.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_base/log.hpp"
 #include "vale_base/text.hpp"
-#include "vale_formats/game_dir.hpp"
 #include "vale_game/cli.hpp"
 #include "vale_game/report.hpp"
 
@@ -33,12 +36,14 @@ int run_main(const std::vector<std::string>& args) {
     }
     const Cli& cli = std::get<Cli>(parsed);
 
-    auto game_dir = vale_formats::find_game_dir(cli.game_dir);
-    if (!game_dir) return fail(vale_base::to_error(game_dir.error()).context("game data"));
-    vale_base::log_info(LOG_TARGET, "game directory {}", vale_base::path_text(*game_dir));
+    auto store = game_data::GameData::open(cli.game_dir);
+    if (!store) return fail(vale_base::to_error(store.error()).context("game data"));
+    const game_data::SharedGameData game_data = std::move(*store);
+    const std::string dir_text = game_data->game_dir ? vale_base::path_text(*game_data->game_dir) : std::string();
+    vale_base::log_info(LOG_TARGET, "game directory {}", dir_text);
 
     auto written = vale_base::fs::write_stdout(
-        fmt::format("{} {}: game directory {}\n", PROGRAM_NAME, PROGRAM_VERSION, vale_base::path_text(*game_dir)));
+        fmt::format("{} {}: game directory {}\n", PROGRAM_NAME, PROGRAM_VERSION, dir_text));
     if (!written) return fail(vale_base::Error(written.error().message()));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "vale_test/sample_game.hpp"
 #include "vale_test/temp_dir.hpp"
 
 namespace {
@@ -41,7 +42,28 @@ TEST(Program, ExitStatuses) {
     EXPECT_EQ(missing.out, "Error: game data\n\nCaused by:\n    " + t.path().string() +
                                " is not a Verdale directory (no DATA/VERDALE.VDT)\n");
 
-    t.write("game/data/verdale.vdt", "");
+    // The directory is found through the environment and its data opens.
+    ASSERT_TRUE(vale_test::write_sample_game(t.path() / "game").has_value());
     ProcessResult found = run("", "VERDALE_DIR='" + (t.path() / "game").string() + "'");
     EXPECT_EQ(found.status, 0) << found.out;
+}
+
+TEST(Program, OpensTheSampleGameData) {
+    vale_test::TempDir t;
+    ASSERT_TRUE(vale_test::write_sample_game(t.path()).has_value());
+    ProcessResult opened = run("--game-dir '" + t.path().string() + "'");
+    EXPECT_EQ(opened.status, 0) << opened.out;
+    EXPECT_NE(opened.out.find("game directory " + t.path().string()), std::string::npos) << opened.out;
+}
+
+TEST(Program, MalformedArchiveEndsWithItsChainOfCauses) {
+    vale_test::TempDir t;
+    ASSERT_TRUE(vale_test::write_sample_game(t.path()).has_value());
+    t.write("DATA/COMPUTER.VDT", std::string_view("\x0c\0\0\0", 4));
+    ProcessResult failed = run("--game-dir '" + t.path().string() + "'");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out,
+              "Error: game data\n\nCaused by:\n"
+              "    0: DATA/COMPUTER.VDT: VDT index: unknown group type 12 at offset 0\n"
+              "    1: VDT index: unknown group type 12 at offset 0\n");
 }

@@ -1,0 +1,532 @@
+#include "vale_sim/placement.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "vale_base/int.hpp"
+#include "vale_sim/catalog.hpp"
+#include "vale_sim/history.hpp"
+#include "vale_sim/queries.hpp"
+#include "vale_sim/removal.hpp"
+
+namespace vale_sim {
+
+namespace {
+
+using vale_formats::ObjectBody;
+using vale_formats::ObjectCategory;
+
+constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
+
+bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
+
+Tile tile_at(std::int64_t y, std::int64_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
+
+std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
+
+bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
+
+// The footprint side of a type: a facility's own, 1 for everything else.
+std::uint8_t side_of(const ObjectRecord* record) {
+    if (record == nullptr) return 1;
+    const auto* people = record->body.get<ObjectBody::People>();
+    if (people == nullptr) return 1;
+    return std::max<std::uint8_t>(people->people_bytes[0], 1);
+}
+
+// Ids are never reused, so once the counter is spent nothing new can enter.
+bool ids_left(const Park& park) { return park.next_id != std::numeric_limits<ObjectId>::max(); }
+
+std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
+    if (!in_map(y, x)) return std::nullopt;
+    return park.cells[y * MAP_SIZE + x];
+}
+
+// The health a new thing starts with; none for things that have no vitals.
+std::optional<std::uint8_t> starting_health(const Catalog& catalog, ObjectType type) {
+    const ObjectRecord* record = catalog.object_type(type);
+    if (type == LITTER_TYPE || type == DUMP_TYPE) return record != nullptr ? record->max_health : std::uint8_t{1};
+    if (record == nullptr || is_people(*record)) return std::nullopt;
+    return record->max_health;
+}
+
+// One draw: which way a new creature looks.
+std::uint8_t draw_facing(SimContext& ctx, ObjectType type) {
+    static constexpr std::array<std::uint8_t, 4> ALL = {0, 1, 2, 3};
+    static constexpr std::array<std::uint8_t, 2> UP_LEFT = {0, 3};
+    static constexpr std::array<std::uint8_t, 2> RIGHT_DOWN = {1, 2};
+    std::span<const std::uint8_t> facings = ALL;
+    if (const ObjectRecord* record = ctx.catalog.object_type(type); type != 0 && record != nullptr) {
+        if (record->code == WILDLIFE_CODE) {
+            facings = UP_LEFT;
+        } else if (record->category == ObjectCategory::Bird) {
+            // A bird that has frames flying away from the viewer starts facing away.
+            const AnimationDef* def = ctx.catalog.animation(record->id);
+            const bool flies_away = def != nullptr && def->away_frames && !def->away_frames->empty();
+            facings = flies_away ? std::span<const std::uint8_t>(UP_LEFT) : std::span<const std::uint8_t>(RIGHT_DOWN);
+        }
+    }
+    const std::uint16_t value = ctx.next_random();
+    return facings[value % facings.size()];
+}
+
+Creature standing_creature(ObjectType type, Tile tile, std::uint8_t facing) {
+    Creature creature;
+    creature.object_type = type;
+    creature.tile = tile;
+    creature.motion = CreatureMotion{0, facing, 0};
+    creature.progress = PROGRESS_CENTRE;
+    return creature;
+}
+
+// The budget line a purchase of this category is booked on.
+Money* budget_line(Budget& budget, std::uint8_t category) {
+    switch (category) {
+        case 0:
+        case 1:
+        case 2: return &budget.plants;
+        case 3: return &budget.people_stuff;
+        case 4:
+        case 5:
+        case 6: return &budget.animals;
+        default: return nullptr;
+    }
+}
+
+void charge(SimContext& ctx, std::uint8_t category, Money price) {
+    Park& park = ctx.world.park;
+    if (Money* line = budget_line(park.budget, category)) *line = vale_base::sat_add(*line, price);
+    const Money before = park.money;
+    park.money = vale_base::sat_sub(park.money, price);
+    if (park.money != before) ctx.push(ev::MoneyChanged{park.money});
+}
+
+// A free item is used up here, before any check, even when the placement is
+// then refused.
+Money take_price(World& world, const Catalog& catalog, ObjectType type) {
+    auto& free = world.park.free_items;
+    if (auto it = free.find(type); it != free.end()) {
+        if (it->second >= 1) {
+            if (--it->second == 0) free.erase(it);
+            return 0;
+        }
+        free.erase(it);
+    }
+    if (type == SPECIAL_TYPE && world.special_unlock) return static_cast<Money>(SPECIAL_PRICE);
+    const ObjectRecord* record = catalog.object_type(type);
+    return record != nullptr ? record->price : 0;
+}
+
+void remove_creatures_on(SimContext& ctx, Tile tile, RemovalCause cause) {
+    const auto here = ctx.world.park.creatures_at(tile.y, tile.x);
+    const std::vector<ObjectId> ids(here.begin(), here.end());
+    for (const ObjectId id : ids) {
+        if (auto removed = ctx.world.park.remove_creature(id)) {
+            ctx.world.object_vitals.erase(id);
+            ctx.push(ev::Removed{id, removed->object_type, cause});
+        }
+    }
+}
+
+void refuse_for_terrain(SimContext& ctx, ObjectType type, Tile tile) {
+    push_refused(ctx, type, RefusalReason::Terrain);
+    World& world = ctx.world;
+    // Only refusals on land count: water is no surprise to the player.
+    if (level_at(world.park, tile.y, tile.x) != TerrainLevel::Land) return;
+    const RefusalConditions conditions = refusal_conditions(world.park, ctx.catalog, tile.y, tile.x);
+    if (!world.refusal_terrain || *world.refusal_terrain != conditions) {
+        world.refusal_streak = 1;
+        world.refusal_terrain = conditions;
+    } else {
+        world.refusal_streak = vale_base::sat_add(world.refusal_streak, 1u);
+    }
+    world.last_refused_type = type;
+    if (world.refusal_streak >= HINT_STREAK) ctx.push(ev::TerrainHint{type});
+}
+
+// Puts the chosen plant or animal q down for the purchase of u.
+void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_t category, Tile tile, Money price) {
+    World& world = ctx.world;
+    Park& park = world.park;
+    const ObjectRecord* record = ctx.catalog.object_type(q);
+    if (record == nullptr) {
+        push_refused(ctx, u, RefusalReason::NotAllowed);
+        return;
+    }
+    std::optional<ObjectId> id;
+    if (category_of(*record) >= PEOPLE_CATEGORY) {
+        if (!ids_left(park)) return;
+        id = park.add_creature(standing_creature(q, tile, draw_facing(ctx, q)));
+    } else {
+        if (cover_at(park, tile.y, tile.x)) {
+            push_refused(ctx, u, RefusalReason::Occupied);
+            return;
+        }
+        FixedObject object;
+        object.object_type = q;
+        object.tile = tile;
+        auto added = park.add_object_if_free(object);
+        if (!added) {
+            push_refused(ctx, u, RefusalReason::Occupied);
+            return;
+        }
+        id = *added;
+    }
+    if (!id) return;
+    world.object_vitals[*id] = ObjectVitals{0, record->max_health};
+    world.refusal_streak = 0;
+    world.last_refused_type.reset();
+    world.refusal_terrain.reset();
+    push_placed(ctx, *id, q, category, price);
+}
+
+// Trees, shrubs, flowers and animals.
+void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Tile tile, Money price) {
+    const Catalog& catalog = ctx.catalog;
+    const Park& park = ctx.world.park;
+    const ObjectRecord* own = catalog.object_type(u);
+    const std::uint8_t category = category_of(own != nullptr ? *own : bought);
+    const std::uint8_t mask = level_mask(park, tile.y, tile.x);
+    const bool facility = park.people_facility_at(tile.y, tile.x, catalog);
+    const bool own_fits = u != 0 && own != nullptr && (own->terrain_mask & mask) != 0 && !facility;
+
+    std::optional<ObjectType> chosen = u;
+    if (const auto* plant = bought.body.plant_part()) {
+        const ObjectRecord* spawn = catalog.get(plant->spawn_type);
+        if (spawn != nullptr && spawn->id != u) {
+            const ObjectType v = spawn->id;
+            const ObjectRecord* variant = catalog.object_type(v);
+            if (v == 0) {
+                chosen.reset();
+            } else if (variant == nullptr || variant->code != ALIAS_CODE) {
+                chosen = v;
+            } else {
+                // The variant where it may stand, else the species itself.
+                if ((variant->terrain_mask & mask) != 0 && !facility) {
+                    place_living_thing(ctx, u, v, category, tile, price);
+                } else if (own_fits) {
+                    place_living_thing(ctx, u, u, category, tile, price);
+                } else {
+                    refuse_for_terrain(ctx, u, tile);
+                }
+                return;
+            }
+        }
+    }
+    if (!own_fits) {
+        refuse_for_terrain(ctx, u, tile);
+    } else if (!chosen) {
+        push_refused(ctx, u, RefusalReason::NotAllowed);
+    } else {
+        place_living_thing(ctx, u, *chosen, category, tile, price);
+    }
+}
+
+// People stuff: facilities and paths, and the digger.
+void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
+    World& world = ctx.world;
+    Park& park = world.park;
+    const ObjectRecord* record = ctx.catalog.object_type(u);
+    if (record != nullptr && record->code == DIGGER_CODE) {
+        const TerrainLevel level = level_at(park, tile.y, tile.x);
+        if (level == TerrainLevel::Deep) {
+            push_refused(ctx, u, RefusalReason::Terrain);
+            return;
+        }
+        change_terrain(ctx, tile.y, tile.x, static_cast<TerrainLevel>(static_cast<std::uint8_t>(level) + 1),
+                       RemovalCause::Terrain);
+        if (price != 0) charge(ctx, PEOPLE_CATEGORY, price);
+        return;
+    }
+
+    // The clicked cell is the footprint's corner of largest y and largest x.
+    const std::uint8_t side = side_of(record);
+    std::vector<Tile> cells;
+    cells.reserve(std::size_t{side} * side);
+    for (std::int64_t r = 0; r < side; ++r) {
+        for (std::int64_t c = 0; c < side; ++c) {
+            const std::int64_t y = std::int64_t{tile.y} - r;
+            const std::int64_t x = std::int64_t{tile.x} - c;
+            if (!in_map(y, x)) {
+                push_refused(ctx, u, RefusalReason::Occupied);
+                return;
+            }
+            cells.push_back(tile_at(y, x));
+        }
+    }
+    for (const Tile cell : cells) {
+        if (cover_at(park, cell.y, cell.x)) {
+            push_refused(ctx, u, RefusalReason::Occupied);
+            return;
+        }
+    }
+    if (footprint_on_forbidden_terrain(park, ctx.catalog, cells, u)) {
+        push_refused(ctx, u, RefusalReason::Terrain);
+        return;
+    }
+    FixedObject object;
+    object.object_type = u;
+    object.tile = tile_at(tile.y, std::int64_t{tile.x} - side + 1);
+    object.size = side;
+    auto added = park.add_object_if_free(object);
+    if (!added) {
+        push_refused(ctx, u, RefusalReason::Occupied);
+        return;
+    }
+    if (!*added) return;
+    const ObjectId id = **added;
+
+    if (std::ranges::find(WALK_THROUGH_TYPES, u) == std::end(WALK_THROUGH_TYPES)) {
+        for (const Tile cell : cells) {
+            if (level_at(park, cell.y, cell.x) == TerrainLevel::Land) remove_creatures_on(ctx, cell, RemovalCause::Terrain);
+        }
+    }
+    std::vector<Tile> touched = cells;
+    if (auto entry = object_entry_tile(ctx.catalog, *park.object(id))) touched.push_back(*entry);
+    refresh_tiles(ctx, touched);
+    push_placed(ctx, id, u, PEOPLE_CATEGORY, price);
+}
+
+void push_arrival(std::vector<ObjectType>& arrivals, ObjectType type) {
+    if (std::ranges::find(arrivals, type) != arrivals.end()) return;
+    if (arrivals.size() > MAX_ARRIVALS - 1) arrivals.resize(MAX_ARRIVALS - 1);
+    arrivals.insert(arrivals.begin(), type);
+}
+
+}  // namespace
+
+TerrainLevel level_at(const Park& park, std::uint32_t y, std::uint32_t x) {
+    if (!in_map(y, x)) return TerrainLevel::Land;
+    return park.tiles[y * MAP_SIZE + x].level;
+}
+
+std::uint8_t level_mask(const Park& park, std::uint32_t y, std::uint32_t x) {
+    return static_cast<std::uint8_t>(1u << static_cast<std::uint8_t>(level_at(park, y, x)));
+}
+
+void place(SimContext& ctx, ObjectType type, Tile tile) {
+    World& world = ctx.world;
+    const ObjectRecord* bought = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    if (bought == nullptr || !world.running || !world.is_available(ctx.catalog, type)) {
+        push_refused(ctx, type, RefusalReason::NotAllowed);
+        return;
+    }
+    const ObjectType u = bought->id;
+    const Money price = take_price(world, ctx.catalog, u);
+    if (price > world.park.money) {
+        push_refused(ctx, u, RefusalReason::CantAfford);
+        return;
+    }
+    if (bought->category != ObjectCategory::People) {
+        place_living(ctx, *bought, u, tile, price);
+    } else {
+        place_people(ctx, u, tile, price);
+    }
+}
+
+void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t category, Money price) {
+    ctx.push(ev::Placed{id, type});
+    if (price != 0) charge(ctx, category, price);
+    queue_arrival(ctx, type);
+}
+
+void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
+
+std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
+                                     bool no_attract) {
+    Park& park = ctx.world.park;
+    if (!in_map(y, x)) return std::nullopt;
+    FixedObject object;
+    object.object_type = type;
+    object.tile = tile_at(y, x);
+    object.size = side_of(ctx.catalog.object_type(type));
+    auto footprint = park.footprint_free(object);
+    if (!footprint) return std::nullopt;
+    const auto id = park.take_id();
+    if (!id) return std::nullopt;
+    park.add_object(*id, object, *footprint);
+    if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};
+    std::vector<Tile> touched = std::move(*footprint);
+    if (auto entry = object_entry_tile(ctx.catalog, object)) touched.push_back(*entry);
+    refresh_tiles(ctx, touched);
+    ctx.push(ev::Spawned{*id, type});
+    if (!no_attract) queue_arrival(ctx, type);
+    return id;
+}
+
+std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
+                                       bool no_attract) {
+    Park& park = ctx.world.park;
+    if (type != 0) {
+        const ObjectRecord* record = ctx.catalog.object_type(type);
+        if (record == nullptr || category_of(*record) < 4) return std::nullopt;
+    }
+    if (!ids_left(park) || !in_map(y, x)) return std::nullopt;
+    Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx, type));
+    if (type == 0) creature.colour_set = static_cast<std::uint8_t>(ctx.next_random() % VISITOR_COLOUR_SETS);
+    const auto id = park.add_creature(creature);
+    if (!id) return std::nullopt;
+    if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};
+    ctx.push(ev::Spawned{*id, type});
+    if (!no_attract) queue_arrival(ctx, type);
+    return id;
+}
+
+void remove_object(SimContext& ctx, ObjectId id, RemovalCause cause) {
+    Park& park = ctx.world.park;
+    const FixedObject* object = park.object(id);
+    if (object == nullptr) return;
+    const auto entry = object_entry_tile(ctx.catalog, *object);
+    const auto removed = park.remove_object(id);
+    ctx.world.object_vitals.erase(id);
+    ctx.push(ev::Removed{id, removed->object_type, cause});
+    std::vector<Tile> touched = footprint_tiles(removed->size, removed->tile);
+    if (entry) touched.push_back(*entry);
+    refresh_tiles(ctx, touched);
+}
+
+void kill_object(SimContext& ctx, ObjectId id, RemovalCause cause) {
+    World& world = ctx.world;
+    Park& park = world.park;
+    if (const FixedObject* object = park.object(id)) {
+        if (object->dead) return;
+        const ObjectRecord* record = ctx.catalog.object_type(object->object_type);
+        if (record != nullptr && category_of(*record) < PEOPLE_CATEGORY) {
+            // A plant that has a look of its own for death stays where it stood.
+            const auto flags = ctx.catalog.resource_flags.find(object->object_type);
+            if (flags != ctx.catalog.resource_flags.end() && (flags->second & 0xFFFF0000u) != 0) {
+                const auto type = park.mark_dead(id);
+                if (auto vitals = world.object_vitals.find(id); vitals != world.object_vitals.end()) {
+                    vitals->second.health = 0;
+                }
+                ctx.push(ev::PlantDied{id, *type});
+                return;
+            }
+        }
+        remove_object(ctx, id, cause);
+        return;
+    }
+    if (auto removed = park.remove_creature(id)) {
+        world.object_vitals.erase(id);
+        ctx.push(ev::Removed{id, removed->object_type, cause});
+    }
+}
+
+void refresh_tiles(SimContext& ctx, std::span<const Tile> tiles) {
+    static constexpr std::array<std::array<std::int64_t, 2>, 4> NEIGHBOURS = {{{-1, 0}, {0, 1}, {1, 0}, {0, -1}}};
+    std::vector<Tile> all;
+    all.reserve(tiles.size() * 5);
+    for (const Tile tile : tiles) {
+        if (!in_map(tile.y, tile.x)) continue;
+        all.push_back(tile);
+        for (const auto [dy, dx] : NEIGHBOURS) {
+            const std::int64_t y = std::int64_t{tile.y} + dy;
+            const std::int64_t x = std::int64_t{tile.x} + dx;
+            if (in_map(y, x)) all.push_back(tile_at(y, x));
+        }
+    }
+    std::ranges::sort(all);
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    Park& park = ctx.world.park;
+    for (const Tile tile : all) {
+        const auto cover = cover_at(park, tile.y, tile.x);
+        if (!cover) continue;
+        auto object = park.objects.find(cover->id);
+        if (object == park.objects.end()) continue;
+        const ObjectRecord* record = ctx.catalog.object_type(object->second.object_type);
+        if (record == nullptr || record->code != PATH_CODE) continue;
+        object->second.shape = path_shape(park, ctx.catalog, tile.y, tile.x);
+    }
+}
+
+std::uint8_t path_shape(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x) {
+    struct Side {
+        std::int64_t dy;
+        std::int64_t dx;
+        std::uint8_t bit;
+    };
+    static constexpr std::array<Side, 4> SIDES = {{{-1, 0, 1}, {0, 1, 2}, {1, 0, 4}, {0, -1, 8}}};
+    std::uint8_t shape = 0;
+    if (!in_map(y, x)) return shape;
+    const Tile here = tile_at(y, x);
+    for (const Side side : SIDES) {
+        const std::int64_t ny = std::int64_t{y} + side.dy;
+        const std::int64_t nx = std::int64_t{x} + side.dx;
+        if (!in_map(ny, nx)) continue;
+        const auto cover = cover_at(park, static_cast<std::uint32_t>(ny), static_cast<std::uint32_t>(nx));
+        if (!cover) continue;
+        const FixedObject* object = park.object(cover->id);
+        if (object == nullptr) continue;
+        const ObjectRecord* record = catalog.object_type(object->object_type);
+        const bool path = record != nullptr && record->code == PATH_CODE;
+        if (path || object_entry_tile(catalog, *object) == here) shape |= side.bit;
+    }
+    return shape;
+}
+
+bool footprint_on_forbidden_terrain(const Park& park, const Catalog& catalog, std::span<const Tile> tiles,
+                                    ObjectType type) {
+    if (tiles.empty()) return false;
+    const ObjectRecord* record = type == 0 ? nullptr : catalog.object_type(type);
+    if (record == nullptr) return true;
+    return std::ranges::any_of(tiles, [&](Tile tile) { return (record->terrain_mask & level_mask(park, tile.y, tile.x)) == 0; });
+}
+
+RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x) {
+    RefusalConditions conditions;
+    if (in_map(y, x)) {
+        const TileTerrain& terrain = park.tiles[y * MAP_SIZE + x];
+        conditions.low = terrain.low;
+        conditions.level = terrain.level;
+        conditions.shore = terrain.shore;
+    }
+    if (conditions.level == TerrainLevel::Land) {
+        if (const auto cover = cover_at(park, y, x)) {
+            const ObjectRecord* record = catalog.object_type(cover->object_type);
+            conditions.people_object = record != nullptr && record->category == ObjectCategory::People;
+        }
+    }
+    conditions.facility = park.people_facility_at(y, x, catalog);
+    return conditions;
+}
+
+void queue_arrival(SimContext& ctx, ObjectType type) {
+    const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    if (record == nullptr) return;
+    World& world = ctx.world;
+    if (const auto* plant = record->body.plant_part()) {
+        const ObjectRecord* attracted = ctx.catalog.get(plant->attracts);
+        if (attracted == nullptr) return;
+        // Only a species the park does not have yet is awaited.
+        if (latest_history_sample(world.histories, ctx.catalog, attracted->id) != 0) return;
+        push_arrival(world.arrivals, attracted->id);
+    } else if (const auto* people = record->body.get<ObjectBody::People>(); people != nullptr && people->people_bytes[1] != 0) {
+        push_arrival(world.arrivals, 0);
+    }
+}
+
+void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
+    World& world = ctx.world;
+    if (world.arrivals.empty()) return;
+    const ObjectType type = world.arrivals.front();
+    world.arrivals.erase(world.arrivals.begin());
+    for (auto& subsystem : subsystems) {
+        if (subsystem->offer_arrival(ctx, type)) return;
+    }
+    const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    if (record == nullptr || is_people(*record)) return;
+    // Never on the edge rows and columns.
+    const std::uint32_t x = ctx.next_random() % (MAP_SIZE - 2) + 1;
+    const std::uint32_t y = ctx.next_random() % (MAP_SIZE - 2) + 1;
+    if ((record->terrain_mask & level_mask(world.park, y, x)) == 0) return;
+    if (world.park.people_facility_at(y, x, ctx.catalog)) return;
+    if (category_of(*record) > 2) {
+        spawn_creature(ctx, type, y, x, false);
+    } else if (!cover_at(world.park, y, x)) {
+        place_object(ctx, type, y, x, false);
+    }
+}
+
+}  // namespace vale_sim

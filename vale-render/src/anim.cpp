@@ -1,0 +1,111 @@
+#include "vale_render/anim.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace vale_render {
+
+namespace {
+
+using vale_formats::FrameList;
+
+std::vector<std::uint32_t> frame_ids(std::uint32_t base, const std::optional<FrameList>& frames) {
+    std::vector<std::uint32_t> out;
+    if (!frames) return out;
+    constexpr std::uint64_t MAX_ID = std::numeric_limits<std::uint32_t>::max();
+    for (const auto& range : *frames) {
+        for (std::uint64_t f = range.first; f <= range.last; ++f)
+            out.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{base} + f, MAX_ID)));
+    }
+    return out;
+}
+
+struct Direction {
+    std::uint8_t block;
+    std::uint8_t fallback;
+};
+
+// By turn code − 1: which quarter of the turn frames shows the turn, and which
+// still list stands in when that frame is missing (1, 2 toward; 0, 3 away).
+constexpr std::array<Direction, 8> DIRECTIONS{{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {3, 3}, {0, 2}, {1, 1}, {2, 0}}};
+
+std::optional<std::uint32_t> first_of(const std::vector<std::uint32_t>& list) {
+    if (list.empty()) return std::nullopt;
+    return list.front();
+}
+
+}  // namespace
+
+const AnimationSet& empty_set() {
+    static const AnimationSet set{};
+    return set;
+}
+
+AnimationSet build_set(const vale_sim::CatalogSource& source, vale_sim::ObjectType type) {
+    AnimationSet set;
+    const std::uint32_t green = LOOK_GREEN_BASE + type;
+    const std::uint32_t autumn = source.has_sprite(LOOK_AUTUMN_BASE + type) ? LOOK_AUTUMN_BASE + type : green;
+    const bool has_winter = source.has_sprite(LOOK_WINTER_BASE + type);
+    const std::uint32_t winter = has_winter ? LOOK_WINTER_BASE + type : autumn;
+    std::uint32_t dead = green;
+    if (source.has_sprite(LOOK_DEAD_BASE + type))
+        dead = LOOK_DEAD_BASE + type;
+    else if (has_winter)
+        dead = LOOK_WINTER_BASE + type;
+    set.looks = {green, autumn, winter, dead};
+
+    const auto records = source.object_records();
+    if (type >= 1 && type <= records.size()) {
+        set.code = records[type - 1].code;
+        set.category = records[type - 1].category_byte;
+    }
+
+    if (const vale_formats::AnimationDef* def = source.animation_for_kind(type)) {
+        set.animated = true;
+        set.toward = frame_ids(def->base_id, def->toward_frames);
+        set.away = frame_ids(def->base_id, def->away_frames);
+        set.turn = frame_ids(def->base_id, def->turn_frames ? def->turn_frames : def->loop_frames);
+        set.alt_base = def->alt_base;
+        set.period = std::max<std::uint32_t>(def->speed.value_or(1), 1);
+        set.building = def->building;
+        set.simple = def->simple.value_or(0) != 0;
+    }
+    return set;
+}
+
+std::vector<AnimationSet> build_sets(const vale_sim::CatalogSource& source) {
+    const std::size_t last = std::min<std::size_t>(source.object_records().size(), 65535);
+    std::vector<AnimationSet> sets;
+    sets.reserve(last + 1);
+    for (std::size_t t = 0; t <= last; ++t) sets.push_back(build_set(source, static_cast<vale_sim::ObjectType>(t)));
+    return sets;
+}
+
+std::optional<std::uint32_t> pick_frame(const AnimationSet& set, const vale_sim::Creature& creature) {
+    const auto& motion = creature.motion;
+    if (motion.moving == 1) {
+        const std::size_t n = set.turn.size();
+        const std::size_t block = n / 4;
+        const std::size_t d = motion.direction == 0 ? 0 : motion.direction - 1u;
+        const std::size_t within = std::min<std::size_t>(motion.step, block == 0 ? 0 : block - 1);
+        const std::size_t index = d < DIRECTIONS.size() ? DIRECTIONS[d].block * block + within : within;
+        if (index < n && set.turn[index] != 0) return set.turn[index];
+        const bool toward = d >= DIRECTIONS.size() || DIRECTIONS[d].fallback == 1 || DIRECTIONS[d].fallback == 2;
+        return first_of(toward ? set.toward : set.away);
+    }
+
+    const std::vector<std::uint32_t>* list = nullptr;
+    std::uint32_t time = creature.progress;
+    const std::uint32_t back = creature.progress > 48 ? 0 : 48u - creature.progress;
+    switch (motion.direction) {
+        case 0: list = &set.away; break;
+        case 1: list = &set.toward; break;
+        case 2: list = &set.toward; time = back; break;
+        case 3: list = &set.away; time = back; break;
+        default: return std::nullopt;
+    }
+    if (list->empty()) return std::nullopt;
+    return (*list)[(time / std::max<std::uint32_t>(set.period, 1)) % list->size()];
+}
+
+}  // namespace vale_render

@@ -5,6 +5,7 @@
 #include "vale_base/log.hpp"
 #include "vale_base/text.hpp"
 #include "vale_formats/game_dir.hpp"
+#include "vale_formats/pe.hpp"
 
 namespace game_data {
 
@@ -36,6 +37,23 @@ Result<Archive> open_archive(const Path& dir, std::size_t i) {
     auto archive = Archive::open(*path);
     if (!archive) return std::unexpected(GameDataError::Format{std::string(name), std::move(archive.error())});
     return std::move(*archive);
+}
+
+// The executable's cursors; play goes on without them.
+std::map<std::uint16_t, Cursor> load_exe_cursors(const Path& dir) {
+    auto path = vale_formats::resolve_nocase(dir, EXECUTABLE_NAME);
+    if (!path) return {};
+    auto cursors = vale_formats::read_exe_cursors(*path);
+    if (!cursors) {
+        // An I/O error already names the file; a format error does not.
+        if (cursors.error().get<FormatError::Io>())
+            vale_base::log_warn(LOG_TARGET, "no custom cursors: {}", cursors.error().message());
+        else
+            vale_base::log_warn(LOG_TARGET, "no custom cursors: {}: {}", vale_base::path_text(*path),
+                                cursors.error().message());
+        return {};
+    }
+    return std::move(*cursors);
 }
 
 }  // namespace
@@ -80,6 +98,7 @@ Result<SharedGameData> GameData::load(const Path& game_dir) {
     }
     auto store = build(std::move(archives));
     if (!store) return std::unexpected(std::move(store.error()));
+    store->cursors = load_exe_cursors(game_dir);
     store->game_dir = game_dir;
     return std::make_shared<const GameData>(std::move(*store));
 }
@@ -192,6 +211,11 @@ std::optional<Sprite> GameData::decode_sprite_entry(std::uint32_t id) const {
 const AnimationDef* GameData::animation_for_kind(std::uint16_t kind) const {
     auto it = animations.find(ANIMATION_KIND_BASE + ANIMATION_KIND_STRIDE * std::uint32_t{kind});
     return it == animations.end() ? nullptr : &it->second;
+}
+
+const Cursor* GameData::cursor(std::uint16_t id) const {
+    auto it = cursors.find(id);
+    return it == cursors.end() ? nullptr : &it->second;
 }
 
 }  // namespace game_data

@@ -188,3 +188,16 @@ TEST_F(SampleGame, InterfaceColoursAreDistinct) {
         EXPECT_TRUE(seen.insert(c).second) << "colour " << i << " repeats another";
     }
 }
+
+TEST_F(SampleGame, ExecutableHoldsTheToolCursors) {
+    for (std::uint16_t id : sample::CURSOR_IDS) {
+        const Cursor* c = store().cursor(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_EQ(c->width, 32) << id;
+        EXPECT_EQ(c->height, 32) << id;
+        EXPECT_EQ(c->rgba.size(), 32u * 32u * 4u) << id;
+        EXPECT_LT(c->hotspot_x, 32) << id;
+        EXPECT_LT(c->hotspot_y, 32) << id;
+    }
+    EXPECT_EQ(store().cursors.size(), sample::CURSOR_IDS.size());
+}

@@ -9,9 +9,11 @@
 #include "game_data/store.hpp"
 #include "vale_base/error.hpp"
 #include "vale_base/log.hpp"
+#include "vale_base/text.hpp"
 #include "vale_test/animation_writer.hpp"
 #include "vale_test/archive_writer.hpp"
 #include "vale_test/object_table_writer.hpp"
+#include "vale_test/pe_writer.hpp"
 #include "vale_test/sprite_writer.hpp"
 #include "vale_test/temp_dir.hpp"
 
@@ -353,10 +355,11 @@ TEST_F(StoreDir, LoadResolvesNamesInAnyCase) {
     EXPECT_EQ((*opened)->game_dir, dir.path());
 }
 
-TEST_F(StoreDir, FromArchivesHasNoGameDirectory) {
+TEST_F(StoreDir, FromArchivesHasNoGameDirectoryAndNoCursors) {
     auto store = build(main_archive());
     ASSERT_TRUE(store);
     EXPECT_FALSE(store->game_dir.has_value());
+    EXPECT_TRUE(store->cursors.empty());
 }
 
 TEST_F(StoreDir, FirstMissingArchiveInOrderIsReported) {
@@ -403,4 +406,60 @@ TEST_F(StoreDir, OpenTurnsADirectoryFailureIntoMissing) {
     ASSERT_NE(store.error().get<GameDataError::Missing>(), nullptr);
     EXPECT_EQ(store.error().message(), dir.path().string() + " is not a Verdale directory (no DATA/VERDALE.VDT)");
     EXPECT_FALSE(store.error().cause().has_value());
+}
+
+TEST_F(StoreDir, CursorsComeFromTheExecutableInAnyCase) {
+    write_all();
+    const auto arrow = vale_test::test_cursor(3, 32, 32, 1, 2);
+    const auto hand = vale_test::test_cursor(9, 16, 24);
+    Bytes exe = vale_test::write_cursor_exe({{30, 130, arrow}, {56, 156, hand}});
+    dir.write("verdale.exe", exe);
+
+    auto store = GameData::load(dir.path());
+    ASSERT_TRUE(store.has_value()) << store.error().message();
+    ASSERT_NE((*store)->cursor(30), nullptr);
+    EXPECT_EQ(*(*store)->cursor(30), arrow);
+    ASSERT_NE((*store)->cursor(56), nullptr);
+    EXPECT_EQ(*(*store)->cursor(56), hand);
+    EXPECT_EQ((*store)->cursor(130), nullptr);  // an image id, not a group id
+    EXPECT_EQ((*store)->cursors.size(), 2u);
+}
+
+TEST_F(StoreDir, AMissingOrDamagedExecutableOnlyCostsTheCursors) {
+    vale_base::install_logger(vale_base::LogFilter{vale_base::Level::Warn, true});
+    write_all();
+    struct Case {
+        const char* name;
+        std::optional<Bytes> exe;
+        std::string warning;  // the start of the logged line; empty for none
+    };
+    Bytes damaged = vale_test::write_cursor_exe({{30, 130, vale_test::test_cursor(1)}});
+    damaged[0] = 'Z';
+    damaged[1] = 'M';
+    const std::string exe_path = vale_base::path_text(dir.path() / "VERDALE.EXE");
+    const Case cases[] = {
+        {"missing", std::nullopt, ""},
+        {"damaged", damaged, "[WARN game_data::store] no custom cursors: " + exe_path + ": PE cursor: missing MZ signature\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.path() / "VERDALE.EXE");
+        if (c.exe) dir.write("VERDALE.EXE", *c.exe);
+        testing::internal::CaptureStderr();
+        auto store = GameData::load(dir.path());
+        std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(store.has_value()) << c.name << ": " << store.error().message();
+        EXPECT_TRUE((*store)->cursors.empty()) << c.name;
+        EXPECT_EQ((*store)->cursor(30), nullptr) << c.name;
+        EXPECT_EQ(log, c.warning) << c.name;
+    }
+
+    // A file that exists but cannot be read is named by its I/O error.
+    std::filesystem::remove(dir.path() / "VERDALE.EXE");
+    dir.mkdir("VERDALE.EXE");
+    testing::internal::CaptureStderr();
+    auto store = GameData::load(dir.path());
+    std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store.has_value());
+    EXPECT_TRUE((*store)->cursors.empty());
+    EXPECT_TRUE(log.starts_with("[WARN game_data::store] no custom cursors: " + exe_path + ": ")) << log;
 }

@@ -23,6 +23,7 @@
 #include "vale_base/error.hpp"
 #include "vale_formats/animation.hpp"
 #include "vale_formats/archive.hpp"
+#include "vale_formats/cursor.hpp"
 #include "vale_formats/format_error.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_formats/palette.hpp"
@@ -33,6 +34,7 @@ namespace game_data {
 using Path = std::filesystem::path;
 using vale_formats::AnimationDef;
 using vale_formats::Archive;
+using vale_formats::Cursor;
 using vale_formats::FormatError;
 using vale_formats::ObjectTable;
 using vale_formats::ResourceType;
@@ -138,7 +140,7 @@ public:
     // Finds the game directory (the given one must hold the main archive) and loads it.
     static Result<SharedGameData> open(const std::optional<Path>& game_dir);
     // Opens the four archives of the directory, builds the store and reads the
-    // executable's cursors.
+    // executable's cursors (a failure there is only a warning).
     static Result<SharedGameData> load(const Path& game_dir);
     // Builds the store from four archives, by archive index; no game directory
     // and no cursors.
@@ -163,6 +165,8 @@ public:
     const Sprite* sprite(std::uint32_t id) const;
     // The animation definition of object kind n (id 30000 + 50 n), or null.
     const AnimationDef* animation_for_kind(std::uint16_t kind) const;
+    // The executable's cursor with that resource id, or null.
+    const Cursor* cursor(std::uint16_t id) const;
 
     // The four archives, in the order of the archive names.
     std::array<Archive, ARCHIVE_COUNT> archives;
@@ -175,6 +179,9 @@ public:
     vale_formats::Palette palette;
     std::map<std::uint32_t, AnimationDef> animations;
     std::map<std::uint32_t, SpriteSlot> sprites;
+    // Read from the executable in the game directory; empty when it is missing
+    // or cannot be read, which costs only the custom cursors.
+    std::map<std::uint16_t, Cursor> cursors;
 
     GameData() = default;
     GameData(GameData&&) = default;

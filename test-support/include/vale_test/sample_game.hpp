@@ -17,7 +17,7 @@ namespace vale_test {
 struct SampleGame {
     // By archive index, in the order of the archive names.
     std::array<std::vector<std::uint8_t>, 4> archives;
-    // VERDALE.EXE; empty when there is none.
+    // VERDALE.EXE, holding the park tools' cursors.
     std::vector<std::uint8_t> executable;
 };
 

@@ -56,6 +56,9 @@ void add_object_sprites(const Records& records, SpriteMap& out);
 void add_alien_layouts(SpriteMap& out);
 
 std::map<std::uint32_t, vale_formats::AnimationDef> animation_defs(const Records& records);
+// VERDALE.EXE with the park tools' cursors.
+Bytes executable();
+
 void add_animation_frames(const Records& records, const std::map<std::uint32_t, vale_formats::AnimationDef>& defs,
                           SpriteMap& out);
 

@@ -57,6 +57,7 @@ SampleGame build_sample_game() {
     SampleGame game;
     game.archives[0] = main.bytes();
     for (std::size_t i = 1; i < game.archives.size(); ++i) game.archives[i] = ArchiveWriter{}.bytes();
+    game.executable = executable();
     return game;
 }
 

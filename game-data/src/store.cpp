@@ -58,8 +58,6 @@ std::map<std::uint16_t, Cursor> load_exe_cursors(const Path& dir) {
 
 }  // namespace
 
-const std::array<std::array<std::uint8_t, 3>, 20>& fixed_colours() { return FIXED_COLOURS; }
-
 std::string GameDataError::message() const {
     return std::visit(
         [](const auto& v) -> std::string {

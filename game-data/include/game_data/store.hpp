@@ -192,7 +192,4 @@ private:
     std::optional<Sprite> decode_sprite_entry(std::uint32_t id) const;
 };
 
-// The twenty fixed colours that replace palette entries 0–9 and 246–255.
-const std::array<std::array<std::uint8_t, 3>, 20>& fixed_colours();
-
 }  // namespace game_data

@@ -1,0 +1,364 @@
+// Once a period every animal is fed and its health adjusted: weakness,
+// crowding, cold and people's structures cost health; predators bite prey,
+// rivals fight, and the others search the tiles around them for food.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "vale_base/int.hpp"
+#include "vale_sim/catalog.hpp"
+#include "vale_sim/history.hpp"
+#include "vale_sim/placement.hpp"
+#include "vale_sim/subsystems/animals.hpp"
+#include "vale_sim/world.hpp"
+
+namespace vale_sim {
+
+namespace {
+
+using vale_formats::ObjectBody;
+using vale_formats::ObjectCategory;
+
+constexpr std::uint8_t TALLY_COLD = 0;
+constexpr std::uint8_t TALLY_PEOPLE = 2;
+constexpr std::uint8_t TALLY_BITTEN = 3;
+constexpr std::uint8_t TALLY_HUNGER = 4;
+
+constexpr ObjectType LITTER = 188;
+constexpr ObjectType DUMP = 189;
+constexpr ObjectType FIRST_FIRE = 190;
+constexpr ObjectType LAST_FIRE = 192;
+constexpr std::uint32_t HAZARD_FOOD_BIT = 0x4000;
+constexpr std::uint32_t INSECT_DIET_BIT = 1u << 15;
+constexpr std::uint32_t FISH_DIET_BIT = 1u << 16;
+// Species whose food classes make them territorial.
+constexpr std::uint32_t RIVAL_CLASSES = 0xA4;
+constexpr std::uint8_t PEOPLE_SENSITIVE = 4;
+
+// The search steps through a square in strides that visit its tiles in a
+// scattered order.
+constexpr std::array<std::uint32_t, 8> NEAR_STRIDES = {7, 11, 17, 27, 37, 47, 53, 57};
+constexpr std::array<std::uint32_t, 16> FAR_STRIDES = {61, 87, 91, 117, 181, 189, 211, 219,
+                                                       7,  11, 17, 27,  37,  47,  53,  57};
+
+std::uint32_t low_classes(std::uint32_t mask) { return mask & 0xFFFF; }
+
+// The population above which a species loses health to crowding.
+std::uint64_t crowding_limit(std::uint32_t food_mask) {
+    if (food_mask & (1u << 1)) return 100;
+    if (food_mask & (1u << 9)) return 600;
+    if (food_mask & (1u << 7)) return 400;
+    if (food_mask & ((1u << 2) | (1u << 5))) return 100;
+    return 600;
+}
+
+// The record of a type an animal may eat or fight: in the catalogue and not a
+// people facility.
+const ObjectRecord* living_record(const Catalog& catalog, ObjectType type) {
+    if (type == 0) return nullptr;
+    const ObjectRecord* record = catalog.object_type(type);
+    if (record == nullptr || record->body.is<ObjectBody::People>()) return nullptr;
+    return record;
+}
+
+std::uint32_t food_mask_of(const ObjectRecord& record) {
+    const vale_formats::PlantPart* plant = record.body.plant_part();
+    return plant != nullptr ? plant->food_mask : 0;
+}
+
+std::uint32_t coarse_cell(std::uint32_t y, std::uint32_t x) { return (y / 4) * 32 + x / 4; }
+
+// Takes what the cells around the animal hold, up to `wanted`: its own coarse
+// cell, the ones above and below, then left and right. An empty list (before
+// the first census) holds nothing.
+std::uint32_t take_from_cells(std::vector<std::uint8_t>& cells, std::uint32_t y, std::uint32_t x,
+                              std::uint32_t wanted) {
+    if (cells.size() < COARSE_CELLS) return 0;
+    const std::int64_t c = coarse_cell(y, x);
+    std::uint32_t taken = 0;
+    for (std::int64_t index : {c, c - 32, c + 32, c - 1, c + 1}) {
+        if (index < 0 || index >= static_cast<std::int64_t>(COARSE_CELLS)) continue;
+        std::uint8_t& cell = cells[static_cast<std::size_t>(index)];
+        const std::uint32_t bite = std::min<std::uint32_t>(wanted - taken, cell);
+        cell = static_cast<std::uint8_t>(cell - bite);
+        taken += bite;
+    }
+    return taken;
+}
+
+Tile tile_of(std::uint32_t y, std::uint32_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
+
+std::uint32_t corner(std::uint32_t at, std::uint32_t half, std::uint32_t last) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t{at} - half, 0, last));
+}
+
+}  // namespace
+
+std::vector<ForageCandidate> forage_candidates(std::uint32_t offset, std::uint32_t step, std::uint32_t area,
+                                               std::uint32_t corner_x, std::uint32_t width, std::uint32_t corner_y,
+                                               std::uint32_t first, std::uint32_t end) {
+    std::vector<ForageCandidate> candidates;
+    if (area == 0 || width == 0) return candidates;
+    for (std::uint32_t i = first; i < end; ++i) {
+        const std::uint32_t cell = (i * step + offset) % area;
+        const std::uint32_t row = cell / width + corner_y;
+        const std::uint32_t column = cell % width + corner_x;
+        if (row < MAP_SIZE && column < MAP_SIZE) candidates.push_back({row, column, cell % width});
+    }
+    return candidates;
+}
+
+std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, ObjectType own_type, std::uint32_t y,
+                                      std::uint32_t x, std::uint32_t wanted) {
+    Park& park = ctx.world.park;
+    std::uint32_t eaten = 0;
+    const std::uint32_t classes = low_classes(diet);
+    if (y >= MAP_SIZE || x >= MAP_SIZE) return {false, eaten};
+    if (park.creature_counts[y * MAP_SIZE + x] > 0) {
+        const auto span = park.creatures_at(y, x);
+        const std::vector<ObjectId> here(span.begin(), span.end());
+        for (ObjectId id : here) {
+            if (eaten >= wanted) break;
+            const Creature* creature = park.creature(id);
+            if (creature == nullptr || creature->object_type == own_type) continue;
+            const ObjectRecord* record = living_record(ctx.catalog, creature->object_type);
+            if (record == nullptr || (food_mask_of(*record) & classes) == 0) continue;
+            const std::uint32_t bite = std::min<std::uint32_t>(wanted - eaten, creature_health(ctx, id));
+            if (bite > 0) {
+                take_bite(ctx, id, static_cast<std::int32_t>(bite), TALLY_BITTEN, RemovalCause::Eaten);
+                eaten += bite;
+            }
+        }
+    }
+    if (eaten < wanted) {
+        const CellSlot& slot = park.cells[y * MAP_SIZE + x];
+        const FixedObject* object = slot ? park.object(slot->id) : nullptr;
+        if (object != nullptr && !object->dead) {
+            const ObjectId id = slot->id;
+            const ObjectType type = object->object_type;
+            const ObjectRecord* record = living_record(ctx.catalog, type);
+            const bool edible = (record != nullptr && (food_mask_of(*record) & classes) != 0) ||
+                                ((diet & HAZARD_FOOD_BIT) != 0 && (type == LITTER || type == DUMP));
+            if (edible) {
+                const std::uint32_t bite = std::min<std::uint32_t>(wanted - eaten, creature_health(ctx, id));
+                if (bite > 0) {
+                    take_bite(ctx, id, static_cast<std::int32_t>(bite), TALLY_BITTEN, RemovalCause::Eaten);
+                    eaten += bite;
+                }
+                return {false, eaten};
+            }
+            return {type >= FIRST_FIRE && type <= LAST_FIRE, eaten};
+        }
+    }
+    return {false, eaten};
+}
+
+std::vector<std::pair<ObjectType, std::uint32_t>> prey_types(const Catalog& catalog,
+                                                             const std::map<ObjectType, std::uint32_t>& populations,
+                                                             std::uint32_t diet, ObjectType own_type) {
+    std::vector<std::pair<ObjectType, std::uint32_t>> prey;
+    for (const auto& [type, count] : populations) {
+        if (count == 0 || type == own_type) continue;
+        const ObjectRecord* record = living_record(catalog, type);
+        if (record == nullptr || (food_mask_of(*record) & low_classes(diet)) == 0) continue;
+        prey.emplace_back(type, count);
+    }
+    return prey;
+}
+
+void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, ObjectId id, std::uint32_t y,
+            std::uint32_t x) {
+    const std::uint32_t need = profile.food_need;
+    const std::uint32_t diet = profile.diet_mask;
+    std::uint32_t eaten = 0;
+    std::optional<Tile> destination;
+
+    // The near square: anything edible, and garbage or fire, draws the animal.
+    {
+        const std::uint32_t cy = corner(y, 4, 120);
+        const std::uint32_t cx = corner(x, 4, 120);
+        const std::uint32_t stride = NEAR_STRIDES[ctx.next_random() % NEAR_STRIDES.size()];
+        const std::uint32_t offset = ctx.next_random() % 64;
+        for (const ForageCandidate& at : forage_candidates(offset, stride, 64, cx, 8, cy, 2, 64)) {
+            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.y, at.x) & (low_classes(diet) | HAZARD_FOOD_BIT)) == 0)
+                continue;
+            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.y, at.x, need - eaten);
+            if (fire) {
+                // Flee three times as far from the fire beyond its own tile.
+                const std::int64_t fy = std::clamp<std::int64_t>(4 * std::int64_t{y} - 3 * std::int64_t{at.y}, 0, 127);
+                const std::int64_t fx = std::clamp<std::int64_t>(4 * std::int64_t{x} - 3 * std::int64_t{at.x}, 0, 127);
+                animals.targets[id] = tile_of(static_cast<std::uint32_t>(fy), static_cast<std::uint32_t>(fx));
+                return;
+            }
+            eaten += got;
+            destination = tile_of(at.y, at.x);
+            if (eaten >= need) break;
+        }
+    }
+
+    // The far square: only some columns, only real food, fires ignored.
+    if (eaten < need) {
+        const std::uint32_t cy = corner(y, 8, 112);
+        const std::uint32_t cx = corner(x, 8, 112);
+        const std::uint32_t stride = FAR_STRIDES[ctx.next_random() % FAR_STRIDES.size()];
+        const std::uint32_t offset = ctx.next_random() % 256;
+        for (const ForageCandidate& at : forage_candidates(offset, stride, 256, cx, 16, cy, 2, 256)) {
+            if (at.column % 4 != 1 && at.column % 4 != 2) continue;
+            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.y, at.x) & low_classes(diet)) == 0) continue;
+            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.y, at.x, need - eaten);
+            if (fire || got == 0) continue;
+            eaten += got;
+            destination = tile_of(at.y, at.x);
+            if (eaten >= need) break;
+        }
+    }
+
+    if ((diet & FISH_DIET_BIT) != 0 && eaten < need) {
+        const std::uint32_t taken = take_from_cells(animals.census.fish_cells, y, x, need - eaten);
+        if (taken > 0) {
+            eaten += taken;
+            destination = tile_of(y, x);
+        }
+    }
+    if ((diet & INSECT_DIET_BIT) != 0 && eaten < need) {
+        const std::uint32_t taken = take_from_cells(animals.census.insect_cells, y, x, need - eaten);
+        if (taken > 0) {
+            eaten += taken;
+            destination = tile_of(y, x);
+        }
+    }
+
+    if (destination)
+        animals.targets[id] = *destination;
+    else
+        animals.targets.erase(id);
+    apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
+}
+
+void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animals) {
+    const ObjectType own = profile.object_type;
+    const std::uint64_t pop = latest_history_sample(ctx.world.histories, ctx.catalog, own);
+    std::vector<std::pair<ObjectType, std::uint32_t>> prey;
+    if (profile.predator) prey = prey_types(ctx.catalog, animals.census.populations, profile.diet_mask, own);
+    const std::uint64_t limit = crowding_limit(profile.food_mask);
+    const auto half = static_cast<std::int32_t>(profile.growth_step / 2);
+
+    for (ObjectId id : collect_ids(ctx.world.park.ids_of_type(own))) {
+        const Creature* creature = ctx.world.park.creature(id);
+        if (creature == nullptr) continue;
+        const std::uint32_t y = creature->tile.y;
+        const std::uint32_t x = creature->tile.x;
+
+        if (creature_health(ctx, id) < profile.max_health / 4) {
+            change_health(ctx, id, -half, RemovalCause::Died);
+            continue;
+        }
+
+        if (pop > limit) {
+            const std::uint16_t v = ctx.next_random();
+            if ((pop - limit) * 100 > limit * (v % 100)) {
+                change_health(ctx, id, -half, RemovalCause::Died);
+                continue;
+            }
+        }
+
+        const std::int64_t shortfall =
+            std::int64_t{profile.min_temperature} - static_cast<std::int32_t>(ctx.world.park.temperature);
+        if (shortfall > 0) {
+            const auto loss = static_cast<std::int32_t>(std::int64_t{profile.growth_step} * std::min<std::int64_t>(shortfall, 16) / 16);
+            add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_COLD, static_cast<std::uint32_t>(loss));
+            change_health(ctx, id, -loss, RemovalCause::Died);
+            continue;
+        }
+
+        if (profile.people_sensitive == PEOPLE_SENSITIVE && level_at(ctx.world.park, y, x) == TerrainLevel::Land) {
+            const CellSlot& slot = ctx.world.park.cells[y * MAP_SIZE + x];
+            const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
+            if (under != nullptr && under->category == ObjectCategory::People) {
+                add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_PEOPLE, static_cast<std::uint32_t>(half));
+                if (!change_health(ctx, id, -half, RemovalCause::Died)) continue;
+            }
+        }
+
+        if (profile.predator) {
+            std::uint32_t total = 0;
+            for (const auto& entry : prey) total = vale_base::sat_add(total, entry.second);
+            bool fed = false;
+            if (total > 0) {
+                const std::uint32_t pick = ctx.next_random() % total;
+                ObjectType chosen = prey.back().first;
+                std::uint32_t running = 0;
+                for (const auto& [type, count] : prey) {
+                    running = vale_base::sat_add(running, count);
+                    if (running > pick) {
+                        chosen = type;
+                        break;
+                    }
+                }
+                const std::vector<ObjectId> victims = collect_ids(ctx.world.park.ids_of_type(chosen));
+                if (!victims.empty()) {
+                    const ObjectId victim = victims[ctx.next_random() % victims.size()];
+                    const auto bite = static_cast<std::int32_t>(
+                        std::min<std::uint32_t>(profile.food_need, creature_health(ctx, victim)));
+                    add_to_tally(ctx.world.tallies, ctx.catalog, chosen, TALLY_BITTEN,
+                                 static_cast<std::uint32_t>(std::max(bite, 0)));
+                    change_health(ctx, victim, -bite, RemovalCause::Eaten);
+                    apply_health_effect(ctx, profile, id, bite);
+                    fed = true;
+                }
+            }
+            if (!fed) {
+                // No prey to be had: fish or insects from the whole park.
+                const std::uint32_t wanted = profile.food_need;
+                std::uint32_t eaten = 0;
+                if ((profile.diet_mask & FISH_DIET_BIT) != 0 && animals.census.fish > 0) {
+                    eaten = std::min(wanted, animals.census.fish);
+                    animals.census.fish -= eaten;
+                } else if ((profile.diet_mask & INSECT_DIET_BIT) != 0) {
+                    eaten = std::min(wanted, animals.census.insects);
+                    animals.census.insects -= eaten;
+                }
+                apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
+            }
+            continue;
+        }
+
+        if ((profile.food_mask & RIVAL_CLASSES) != 0 && ctx.world.park.creature_counts[y * MAP_SIZE + x] > 0) {
+            const auto span = ctx.world.park.creatures_at(y, x);
+            const std::vector<ObjectId> here(span.begin(), span.end());
+            std::optional<std::pair<ObjectId, ObjectType>> rival;
+            for (ObjectId other : here) {
+                if (other == id) continue;
+                const Creature* them = ctx.world.park.creature(other);
+                if (them == nullptr) continue;
+                const ObjectRecord* record = living_record(ctx.catalog, them->object_type);
+                if (record == nullptr || (food_mask_of(*record) & profile.food_mask) == 0) continue;
+                rival = std::pair{other, them->object_type};
+                break;
+            }
+            if (rival) {
+                const std::uint16_t v = ctx.next_random();
+                // A rival without health to spare is not hit.
+                const std::int64_t bound = std::int64_t{creature_health(ctx, rival->first)} - 1;
+                const std::int64_t damage = std::min<std::int64_t>(
+                    std::int64_t{profile.growth_step} + v % (std::int64_t{profile.growth_step} + 1), bound);
+                if (damage > 0) {
+                    const auto dmg = static_cast<std::int32_t>(damage);
+                    add_to_tally(ctx.world.tallies, ctx.catalog, rival->second, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
+                    change_health(ctx, rival->first, -dmg, RemovalCause::Died);
+                    add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
+                    change_health(ctx, id, -dmg, RemovalCause::Died);
+                    continue;
+                }
+            }
+        }
+
+        forage(ctx, profile, animals, id, y, x);
+    }
+}
+
+}  // namespace vale_sim

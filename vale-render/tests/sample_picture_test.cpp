@@ -78,7 +78,7 @@ TEST_F(SamplePicture, DrawsTheWholeViewAtBothSizes) {
     for (const auto id : standing) bare.remove_object(id);
 
     for (const Size size : {Size{640, 480}, Size{1920, 1200}}) {
-        Renderer renderer(*store_);
+        Renderer renderer = Renderer::new_(*store_);
         const Viewport view = busy::centred_view(size.width, size.height);
         FrameBuffer frame(static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
         FrameBuffer white = frame;

@@ -80,6 +80,7 @@ public:
     explicit Renderer(game_data::SharedGameData store);
     // Over any source of records, sprites and animations.
     explicit Renderer(std::shared_ptr<const vale_sim::CatalogSource> source);
+    static Renderer new_(game_data::SharedGameData store) { return Renderer(std::move(store)); }
 
     // Draws the park inside the viewport (cut to the frame).
     void draw_view(FrameBuffer& frame, const vale_sim::Park& park, const Viewport& view);

@@ -1,0 +1,100 @@
+#pragma once
+// The whole park simulation as the game owns it: the world, the catalogue and
+// the six subsystems. Commands and 125 ms ticks go in, game events come out.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vale_sim/catalog.hpp"
+#include "vale_sim/commands.hpp"
+#include "vale_sim/events.hpp"
+#include "vale_sim/subsystem.hpp"
+#include "vale_sim/world.hpp"
+
+namespace vale_sim {
+
+inline constexpr std::uint64_t TICK_MS = 125;
+inline constexpr std::uint32_t TICKS_PER_PERIOD = 40;
+// Play time between two advisor reports.
+inline constexpr std::uint64_t REPORT_INTERVAL_MS = 120000;
+// Refusals in a row beyond which the advisor reports at once.
+inline constexpr std::uint32_t REPORT_STREAK = 2;
+// Starting money: the base less this much per difficulty step.
+inline constexpr Money START_MONEY = 15000;
+inline constexpr Money START_MONEY_PER_DIFFICULTY = 5000;
+inline constexpr Money CHEAT_MONEY = 100000;
+inline constexpr std::uint8_t MAX_DIFFICULTY = 2;
+inline constexpr std::uint8_t MAX_DISASTER_KIND = 3;
+inline constexpr std::uint8_t MAX_MAIL_ACTION = 4;
+inline constexpr std::uint8_t MAIL_DELETE = 2;
+inline constexpr std::uint8_t MAIL_YES = 3;
+
+// The hazard objects whose presence keeps the disaster pressures from idling,
+// in the order they are looked for. Burnt ground is not among them.
+inline constexpr ObjectType HAZARD_TYPES[] = {190, 191, 192, 194, 195, 189, 196};
+
+// One subsystem's session state, carried over a rebuild.
+struct SessionEntry {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    friend bool operator==(const SessionEntry&, const SessionEntry&) = default;
+};
+using Sessions = std::vector<SessionEntry>;
+
+class Simulation {
+public:
+    // Not running until a park is started or loaded; the subsystems come from
+    // the factory, the game's own six unless tests put others in.
+    Simulation(Catalog catalog, std::uint32_t seed);
+    Simulation(Catalog catalog, std::uint32_t seed, SubsystemFactory factory);
+
+    // Runs one command, then the advisor report it may have asked for. Never
+    // fails: a command that does not apply does nothing.
+    std::vector<GameEvent> apply(Command command);
+    // One 125 ms tick; nothing, not even the clock, while the park is not
+    // running or paused.
+    std::vector<GameEvent> tick();
+
+    World world;
+    // Built once from the game data; never changed.
+    Catalog catalog;
+    // Always in the order visitors, plants, animals, hazards, events, mallo.
+    SubsystemList subsystems;
+    SubsystemFactory factory;
+
+private:
+    // New subsystems from the factory that keep the old ones' session state.
+    void rebuild_subsystems();
+};
+
+// One tick of the world: types with a population, every subsystem, the period
+// step every 40th tick with the hazard test, then the report broadcast.
+void world_tick(SimContext& ctx, SubsystemList& subsystems);
+// Every 40th tick: the visit phases, one arrival, the calendar and the season.
+void world_period(SimContext& ctx, SubsystemList& subsystems);
+// Every type of the catalogue once, in an order drawn from the generator (one
+// draw per type); phases 0 to 3 visit only types with a population, phase 1
+// only trees, phase 6 samples every type's history and tally.
+void visit_types(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase);
+// The advisor's report when it is due, and the per-tick notification.
+void broadcast_situation(SimContext& ctx, SubsystemList& subsystems);
+// The report that the advisor's typed word asked for, after a command.
+void broadcast_request(SimContext& ctx, SubsystemList& subsystems);
+
+// Installs a new park: its free items and the session survive, the rest of
+// the world starts afresh, not running.
+void replace_park(World& world, Park park);
+
+Sessions export_sessions(const SubsystemList& subsystems);
+// Hands each subsystem the first entry of its name; a subsystem that fails or
+// leaves bytes unread ends the import with an error.
+LoadResult import_sessions(SubsystemList& subsystems, const Sessions& sessions);
+
+// The core's own typed words (upper case, exact length); true when recognised.
+bool check_typed_word(SimContext& ctx, std::string_view word);
+// The core's handling of a mail action when no subsystem takes mail.
+void set_message_flag(std::vector<Message>& messages, MailId message, std::uint8_t action);
+
+}  // namespace vale_sim

@@ -1,0 +1,215 @@
+#include "vale_sim/simulation.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "vale_base/int.hpp"
+#include "vale_sim/calendar.hpp"
+#include "vale_sim/history.hpp"
+#include "vale_sim/placement.hpp"
+#include "vale_sim/queries.hpp"
+
+namespace vale_sim {
+
+namespace {
+
+// Report phases lent to `notify`.
+constexpr std::uint8_t NOTIFY_TICKED = 0;
+constexpr std::uint8_t NOTIFY_FIGURES = 1;
+constexpr std::uint8_t NOTIFY_PEEK = 2;
+constexpr std::uint8_t NOTIFY_MAIL = 3;
+constexpr std::uint8_t NOTIFY_EVERY_TICK = 4;
+constexpr std::uint8_t NOTIFY_REQUESTED = 5;
+
+constexpr std::uint8_t PERIOD_BEFORE_ARRIVAL = 4;
+constexpr std::uint8_t PERIOD_AFTER_ARRIVAL = 5;
+constexpr std::uint8_t VISIT_TREES = 1;
+constexpr std::uint8_t VISIT_MONTHLY = 2;
+constexpr std::uint8_t VISIT_SAMPLE = 6;
+
+void notify_ticked(SimContext& ctx, SubsystemList& subsystems) {
+    if (!ctx.world.situation.ticked) return;
+    lend_situation(ctx, subsystems, NOTIFY_TICKED);
+    ctx.world.situation.ticked = false;
+}
+
+bool hazard_present(const Park& park) {
+    return std::ranges::any_of(HAZARD_TYPES, [&](ObjectType type) { return park.first_of_type(type).has_value(); });
+}
+
+bool fire_burning(const Park& park) {
+    return std::ranges::any_of(disaster_types(DisasterKind::Fire),
+                               [&](ObjectType type) { return park.population_of(type) > 0; });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Simulation
+
+Simulation::Simulation(Catalog catalog, std::uint32_t seed)
+    : Simulation(std::move(catalog), seed, default_subsystem_factory()) {}
+
+Simulation::Simulation(Catalog catalog, std::uint32_t seed, SubsystemFactory factory)
+    : world(World::new_(seed)), catalog(std::move(catalog)), subsystems(factory()), factory(std::move(factory)) {}
+
+std::vector<GameEvent> Simulation::tick() {
+    if (!world.running || world.park.paused) return {};
+    SimContext ctx(catalog, world);
+    world_tick(ctx, subsystems);
+    return std::move(ctx.events);
+}
+
+void Simulation::rebuild_subsystems() {
+    SubsystemList fresh = factory();
+    if (import_sessions(fresh, export_sessions(subsystems))) {
+        subsystems = std::move(fresh);
+    } else {
+        // A session that cannot be carried over is dropped: the subsystems
+        // start without one.
+        subsystems = factory();
+    }
+}
+
+// ---------------------------------------------------------------- tick
+
+void world_tick(SimContext& ctx, SubsystemList& subsystems) {
+    World& world = ctx.world;
+    world.clock_ms = vale_base::sat_add(world.clock_ms, TICK_MS);
+    world.situation.ticked = true;
+
+    for (const ObjectType type : ctx.catalog.types) {
+        if (world.park.population_of(type) == 0) continue;
+        for (auto& subsystem : subsystems) subsystem->tick_type(ctx, type);
+    }
+    for (auto& subsystem : subsystems) subsystem->tick(ctx);
+
+    world.tick_in_period += 1;
+    if (world.tick_in_period >= TICKS_PER_PERIOD) {
+        world.tick_in_period = 0;
+        world_period(ctx, subsystems);
+        if (!world.disasters_off && !hazard_present(world.park)) {
+            for (auto& subsystem : subsystems) subsystem->idle(ctx);
+        }
+    }
+    broadcast_situation(ctx, subsystems);
+}
+
+void world_period(SimContext& ctx, SubsystemList& subsystems) {
+    World& world = ctx.world;
+    const std::uint32_t step = world.park.calendar.step;
+    visit_types(ctx, subsystems, 0);
+    visit_types(ctx, subsystems, VISIT_TREES);
+    if (step % STEPS_PER_MONTH == 0) visit_types(ctx, subsystems, VISIT_MONTHLY);
+    visit_types(ctx, subsystems, 3);
+    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PERIOD_BEFORE_ARRIVAL);
+    place_arrival(ctx, subsystems);
+    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PERIOD_AFTER_ARRIVAL);
+    visit_types(ctx, subsystems, VISIT_SAMPLE);
+
+    world.park.calendar.step = vale_base::wrap_add(world.park.calendar.step, 1u);
+    ctx.push(ev::DateChanged{world.park.calendar});
+    if (world.park.calendar.step % STEPS_PER_YEAR == 0) year_end(ctx);
+    update_season(ctx);
+}
+
+void visit_types(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase) {
+    World& world = ctx.world;
+    auto types = types_of_phase(ctx.catalog, phase == VISIT_TREES ? std::optional<std::uint8_t>(0) : std::nullopt);
+    if (phase == VISIT_SAMPLE) world.history_samples = vale_base::wrap_add(world.history_samples, 1u);
+    while (!types.empty()) {
+        const std::size_t pick = ctx.next_random() % types.size();
+        const ObjectType type = types[pick];
+        types[pick] = types.back();
+        types.pop_back();
+        const std::uint64_t population = world.park.population_of(type);
+        if (phase == VISIT_SAMPLE) {
+            record_history(world.histories, type, vale_base::clamp_cast<std::uint32_t>(population), world.history_samples);
+            close_tally_period(world.tallies, type);
+        } else if (population == 0) {
+            continue;
+        }
+        for (auto& subsystem : subsystems) subsystem->visit_type(ctx, phase, type);
+    }
+}
+
+void broadcast_situation(SimContext& ctx, SubsystemList& subsystems) {
+    World& world = ctx.world;
+    const bool due = world.clock_ms >= world.situation.next_report_ms ||
+                     (world.advisor_on && world.refusal_streak > REPORT_STREAK);
+    if (due) {
+        world.situation.next_report_ms = vale_base::sat_add(world.clock_ms, REPORT_INTERVAL_MS);
+        world.situation.reports = vale_base::wrap_add(world.situation.reports, 1u);
+        notify_ticked(ctx, subsystems);
+        lend_situation(ctx, subsystems, NOTIFY_FIGURES);
+        // The mail waits while a peek is under way; whether one is, is decided
+        // before the peek step runs.
+        const bool peeking = world.situation.peek_state != 0;
+        lend_situation(ctx, subsystems, NOTIFY_PEEK);
+        if (!peeking) lend_situation(ctx, subsystems, NOTIFY_MAIL);
+    }
+    if (fire_burning(world.park) || !world.advisor_on) world.situation.peek_state = 0;
+    lend_situation(ctx, subsystems, NOTIFY_EVERY_TICK);
+}
+
+void broadcast_request(SimContext& ctx, SubsystemList& subsystems) {
+    World& world = ctx.world;
+    if (!world.situation.report_requested) return;
+    world.situation.report_requested = false;
+    notify_ticked(ctx, subsystems);
+    lend_situation(ctx, subsystems, NOTIFY_FIGURES);
+    lend_situation(ctx, subsystems, NOTIFY_REQUESTED);
+}
+
+// ---------------------------------------------------------------- new parks
+
+void replace_park(World& world, Park park) {
+    World fresh = World::new_(world.seed);
+    // The session lives on.
+    fresh.situation = std::move(world.situation);
+    fresh.clock_ms = world.clock_ms;
+    fresh.clock_mark = world.clock_mark;
+    fresh.park_started_ms = world.park_started_ms;
+    fresh.viewport = world.viewport;
+    fresh.identifications = world.identifications;
+    fresh.advisor_on = world.advisor_on;
+    fresh.special_unlock = world.special_unlock;
+    fresh.no_peeks = world.no_peeks;
+    fresh.last_disaster = world.last_disaster;
+    fresh.rng_state = world.rng_state;
+    // Free items granted by mail are the player's, not the park's.
+    park.free_items = std::move(world.park.free_items);
+    fresh.park = std::move(park);
+
+    fresh.park_started_ms = fresh.clock_ms;
+    fresh.clock_mark = fresh.clock_ms;
+    fresh.situation.ticked = true;
+    fresh.special_unlock = false;
+    world = std::move(fresh);
+}
+
+Sessions export_sessions(const SubsystemList& subsystems) {
+    Sessions sessions;
+    sessions.reserve(subsystems.size());
+    for (const auto& subsystem : subsystems) {
+        SessionEntry entry{std::string(subsystem->name()), {}};
+        subsystem->export_session(entry.bytes);
+        sessions.push_back(std::move(entry));
+    }
+    return sessions;
+}
+
+LoadResult import_sessions(SubsystemList& subsystems, const Sessions& sessions) {
+    for (auto& subsystem : subsystems) {
+        const auto entry = std::ranges::find_if(sessions, [&](const SessionEntry& e) { return e.name == subsystem->name(); });
+        if (entry == sessions.end()) continue;
+        ByteCursor cursor(entry->bytes);
+        if (auto imported = subsystem->import_session(cursor); !imported) return imported;
+        if (!cursor.empty()) return std::unexpected(fmt::format("session of {} not read", subsystem->name()));
+    }
+    return {};
+}
+
+}  // namespace vale_sim

@@ -45,13 +45,13 @@ const ObjectRecord* young_for_tile(SimContext& ctx, const ObjectRecord& young, s
 }  // namespace
 
 void age_species(SimContext& ctx, const AnimalProfile& profile) {
-    for (ObjectId id : collect_ids(ctx.world.park.ids_of_type(profile.object_type))) {
+    walk_snapshot(ctx.world.park, profile.object_type, WalkIds::Living, [&](ObjectId id) {
         auto vitals = ctx.world.object_vitals.find(id);
-        if (vitals == ctx.world.object_vitals.end()) continue;
+        if (vitals == ctx.world.object_vitals.end()) return;
         vitals->second.age = vale_base::sat_add(vitals->second.age, 1u);
-        if (vitals->second.age <= profile.lifespan) continue;
+        if (vitals->second.age <= profile.lifespan) return;
         if (ctx.next_random() % 3 == 0) kill_object(ctx, id, RemovalCause::Died);
-    }
+    });
 }
 
 void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCensus& census) {

@@ -14,6 +14,7 @@
 #include "vale_sim/history.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/animals.hpp"
+#include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -247,22 +248,22 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
     const std::uint64_t limit = crowding_limit(profile.food_mask);
     const auto half = static_cast<std::int32_t>(profile.growth_step / 2);
 
-    for (ObjectId id : collect_ids(ctx.world.park.ids_of_type(own))) {
+    walk_snapshot(ctx.world.park, own, WalkIds::Living, [&](ObjectId id) {
         const Creature* creature = ctx.world.park.creature(id);
-        if (creature == nullptr) continue;
+        if (creature == nullptr) return;
         const std::uint32_t y = creature->tile.y;
         const std::uint32_t x = creature->tile.x;
 
         if (creature_health(ctx, id) < profile.max_health / 4) {
             change_health(ctx, id, -half, RemovalCause::Died);
-            continue;
+            return;
         }
 
         if (pop > limit) {
             const std::uint16_t v = ctx.next_random();
             if ((pop - limit) * 100 > limit * (v % 100)) {
                 change_health(ctx, id, -half, RemovalCause::Died);
-                continue;
+                return;
             }
         }
 
@@ -272,7 +273,7 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
             const auto loss = static_cast<std::int32_t>(std::int64_t{profile.growth_step} * std::min<std::int64_t>(shortfall, 16) / 16);
             add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_COLD, static_cast<std::uint32_t>(loss));
             change_health(ctx, id, -loss, RemovalCause::Died);
-            continue;
+            return;
         }
 
         if (profile.people_sensitive == PEOPLE_SENSITIVE && level_at(ctx.world.park, y, x) == TerrainLevel::Land) {
@@ -280,7 +281,7 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
             const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
             if (under != nullptr && under->category == ObjectCategory::People) {
                 add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_PEOPLE, static_cast<std::uint32_t>(half));
-                if (!change_health(ctx, id, -half, RemovalCause::Died)) continue;
+                if (!change_health(ctx, id, -half, RemovalCause::Died)) return;
             }
         }
 
@@ -324,7 +325,7 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
                 }
                 apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
             }
-            continue;
+            return;
         }
 
         if ((profile.food_mask & RIVAL_CLASSES) != 0 && ctx.world.park.creature_counts[y * MAP_SIZE + x] > 0) {
@@ -352,13 +353,13 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
                     change_health(ctx, rival->first, -dmg, RemovalCause::Died);
                     add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
                     change_health(ctx, id, -dmg, RemovalCause::Died);
-                    continue;
+                    return;
                 }
             }
         }
 
         forage(ctx, profile, animals, id, y, x);
-    }
+    });
 }
 
 }  // namespace vale_sim

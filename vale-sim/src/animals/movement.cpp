@@ -9,6 +9,7 @@
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/animals.hpp"
+#include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -128,9 +129,9 @@ std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const Worl
 
 void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<ObjectId, Tile>& targets) {
     const std::int64_t speed = profile.speed;
-    for (ObjectId id : collect_ids(ctx.world.park.ids_of_type(profile.object_type))) {
+    walk_snapshot(ctx.world.park, profile.object_type, WalkIds::Living, [&](ObjectId id) {
         const Creature* current = ctx.world.park.creature(id);
-        if (current == nullptr) continue;
+        if (current == nullptr) return;
         Creature animal = *current;
         const auto target_entry = targets.find(id);
         const std::optional<Tile> target =
@@ -177,7 +178,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                     ctx.world.park.remove_creature(id);
                     ctx.world.object_vitals.erase(id);
                     ctx.push(ev::Removed{id, animal.object_type, RemovalCause::Sim});
-                    continue;
+                    return;
                 }
                 const auto [allowed, next] = can_step(ctx.catalog, ctx.world, profile.terrain_mask,
                                                       animal.tile.y, animal.tile.x, facing);
@@ -222,7 +223,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
             }
         }
         ctx.world.park.move_creature(id, animal);
-    }
+    });
 }
 
 std::vector<ObjectType> wildlife_types(const Catalog& catalog) {

@@ -12,6 +12,7 @@
 
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/simulation.hpp"
 #include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
@@ -377,6 +378,16 @@ TEST(HazardSession, TheParkSectionIsEmptyAndANewParkStartsAtZero) {
     EXPECT_EQ(sim.hazards.fmt(), "Hazards { pressures: Pressures { fire: 1, kudzu: 2, dump: 3, aliens: 4 } }");
     sim.run(1, [&](SimContext& ctx) { sim.hazards.reset(ctx); });
     EXPECT_EQ(sim.hazards.pressures, Pressures{});
+}
+
+TEST(HazardSession, ANewMapKeepsThePressuresAndANewParkClearsThem) {
+    Simulation sim(hazard_catalog(), 7);
+    const auto hazards = [&]() -> Hazards& { return dynamic_cast<Hazards&>(*sim.subsystems.at(3)); };
+    hazards().pressures = {1.0, 2.0, 3.0, 4.0};
+    sim.apply(cmd::GenerateMap{});
+    EXPECT_EQ(hazards().pressures, (Pressures{1.0, 2.0, 3.0, 4.0}));
+    sim.apply(cmd::StartPark{"Ann", 0, 5});
+    EXPECT_EQ(hazards().pressures, Pressures{});
 }
 
 }  // namespace

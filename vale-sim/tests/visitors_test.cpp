@@ -14,6 +14,7 @@
 
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
+#include "vale_sim/simulation.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
@@ -728,6 +729,26 @@ TEST(VisitorSection, BadSectionsAreRefusedAndLeaveTheAges) {
     ByteCursor in(empty);
     ASSERT_TRUE(visitors.load_park(in).has_value());
     EXPECT_TRUE(visitors.ages.empty());
+}
+
+// ---------------------------------------------------------------- in the park
+
+TEST(VisitorsInThePark, APlacedFacilityDrawsAVisitorAtTheNextPeriod) {
+    int admitted = 0;
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
+        Simulation sim(park_catalog().build(), seed);
+        sim.apply(cmd::StartPark{"Ann", 0, 5});
+        EXPECT_TRUE(events_are(sim.apply(cmd::Place{BOOTH, Tile{40, 60}}), {"Placed { id: ObjectId(1), object_type: ObjectType(20) }"}));
+        EXPECT_EQ(sim.world.arrivals, std::vector<ObjectType>{VISITOR_TYPE});
+        for (int tick = 0; tick < 40; ++tick) sim.tick();
+        EXPECT_TRUE(sim.world.arrivals.empty());
+        for (ObjectId id : sim.world.park.ids_of_type(VISITOR_TYPE)) {
+            const Tile t = sim.world.park.creature(id)->tile;
+            EXPECT_TRUE(t.y >= 37 && t.y <= 43 && t.x >= 57 && t.x <= 63) << tile_text(t);
+            ++admitted;
+        }
+    }
+    EXPECT_GE(admitted, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,33 @@ TEST(HazardSession, ANewMapKeepsThePressuresAndANewParkClearsThem) {
     EXPECT_EQ(hazards().pressures, (Pressures{1.0, 2.0, 3.0, 4.0}));
     sim.apply(cmd::StartPark{"Ann", 0, 5});
     EXPECT_EQ(hazards().pressures, Pressures{});
+}
+
+// A subsystem named "hazards" that files bytes in its park section.
+class StraySection : public Hazards {
+public:
+    void save_park(std::vector<std::uint8_t>& out) const override { out.push_back(1); }
+    std::unique_ptr<Subsystem> clone_box() const override { return std::make_unique<StraySection>(*this); }
+};
+
+TEST(HazardSession, ALoadKeepsTheRunningPressuresAndRefusesBytesInTheSection) {
+    Simulation saved(hazard_catalog(), 3);
+    saved.apply(cmd::StartPark{"Ann", 0, 5});
+    dynamic_cast<Hazards&>(*saved.subsystems.at(3)).pressures = {1.0, 2.0, 3.0, 4.0};
+    Simulation running(hazard_catalog(), 4);
+    dynamic_cast<Hazards&>(*running.subsystems.at(3)).pressures = {5.0, 6.0, 7.0, 8.0};
+    ASSERT_TRUE(running.load(saved.save()).has_value());
+    EXPECT_EQ(dynamic_cast<Hazards&>(*running.subsystems.at(3)).pressures, (Pressures{5.0, 6.0, 7.0, 8.0}));
+
+    Simulation stray(hazard_catalog(), 3, [] {
+        SubsystemList list = build_subsystems();
+        list[3] = std::make_unique<StraySection>();
+        return list;
+    });
+    stray.apply(cmd::StartPark{"Ann", 0, 5});
+    const auto result = running.load(stray.save());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(), "corrupt save: trailing bytes in section hazards");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -749,6 +750,49 @@ TEST(VisitorsInThePark, APlacedFacilityDrawsAVisitorAtTheNextPeriod) {
         }
     }
     EXPECT_GE(admitted, 1);
+}
+
+// A subsystem that files chosen bytes as its park section under a chosen name.
+class SectionWriter : public Subsystem {
+public:
+    SectionWriter(std::string name, std::vector<std::uint8_t> bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    std::string fmt() const override { return name_; }
+    std::string_view name() const override { return name_; }
+    void save_park(std::vector<std::uint8_t>& out) const override { out.insert(out.end(), bytes_.begin(), bytes_.end()); }
+    std::unique_ptr<Subsystem> clone_box() const override { return std::make_unique<SectionWriter>(*this); }
+
+private:
+    std::string name_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST(VisitorsInThePark, AgesTravelInTheSavedParkAndABadSectionRefusesTheLoad) {
+    Simulation saved(park_catalog().build(), 3);
+    saved.apply(cmd::StartPark{"Ann", 0, 5});
+    dynamic_cast<Visitors&>(*saved.subsystems.at(0)).ages = {{4, 2}, {8, 9}};
+    Simulation loaded(park_catalog().build(), 4);
+    ASSERT_TRUE(loaded.load(saved.save()).has_value());
+    EXPECT_EQ(dynamic_cast<Visitors&>(*loaded.subsystems.at(0)).ages, (std::map<ObjectId, std::uint32_t>{{4, 2}, {8, 9}}));
+
+    const struct {
+        std::vector<std::uint8_t> section;
+        std::string error;
+    } cases[] = {
+        {{1, 0, 0, 0, 5, 0, 0, 0}, "corrupt save: count 1 exceeds the data"},
+        {{2, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0}, "corrupt save: visitor ages out of order"},
+        {{0, 0, 0, 0, 7}, "corrupt save: trailing bytes in section visitors"},
+    };
+    for (const auto& c : cases) {
+        Simulation writer(park_catalog().build(), 3, [&] {
+            SubsystemList list = build_subsystems();
+            list[0] = std::make_unique<SectionWriter>("visitors", c.section);
+            return list;
+        });
+        writer.apply(cmd::StartPark{"Ann", 0, 5});
+        const auto result = loaded.load(writer.save());
+        ASSERT_FALSE(result.has_value()) << c.error;
+        EXPECT_EQ(result.error().message(), c.error);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vale_sim/history.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/queries.hpp"
+#include "vale_sim/saved_park.hpp"
 
 namespace vale_sim {
 
@@ -60,6 +61,13 @@ std::vector<GameEvent> Simulation::tick() {
     SimContext ctx(catalog, world);
     world_tick(ctx, subsystems);
     return std::move(ctx.events);
+}
+
+std::vector<std::uint8_t> Simulation::save() const { return write_saved_park(world, subsystems); }
+
+std::expected<void, SaveError> Simulation::load(std::span<const std::uint8_t> bytes) {
+    if (is_legacy_park(bytes)) return load_legacy_park(*this, bytes);
+    return load_saved_park(*this, bytes);
 }
 
 void Simulation::rebuild_subsystems() {

@@ -3,6 +3,8 @@
 // the six subsystems. Commands and 125 ms ticks go in, game events come out.
 
 #include <cstdint>
+#include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/commands.hpp"
 #include "vale_sim/events.hpp"
+#include "vale_sim/save_error.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/world.hpp"
 
@@ -56,6 +59,11 @@ public:
     // One 125 ms tick; nothing, not even the clock, while the park is not
     // running or paused.
     std::vector<GameEvent> tick();
+    // The park in the program's own saved-park format; cannot fail.
+    std::vector<std::uint8_t> save() const;
+    // A saved park of either format replaces the running park and subsystems,
+    // keeping the session; after an error nothing has changed.
+    std::expected<void, SaveError> load(std::span<const std::uint8_t> bytes);
 
     World world;
     // Built once from the game data; never changed.

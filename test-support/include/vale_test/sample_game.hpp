@@ -1,13 +1,19 @@
 #pragma once
 // A small but complete game directory made here from nothing: the four
 // archives with a palette, an object table, sprites and animation definitions,
-// and an executable holding the cursors. Pictures are drawn procedurally so a
-// person can tell a tree from a pond. The same bytes come out on every run.
+// texts, sounds and the advisor's voice; an executable holding the cursors; and
+// beside them VERDALE.INI, the certificate picture, the background music and a
+// saved park of the earlier edition. Pictures are drawn procedurally so a
+// person can tell a tree from a pond, and every sound is a distinct generated
+// tone. The same bytes come out on every run.
 
 #include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "vale_base/error.hpp"
@@ -19,12 +25,15 @@ struct SampleGame {
     std::array<std::vector<std::uint8_t>, 4> archives;
     // VERDALE.EXE, holding the park tools' cursors.
     std::vector<std::uint8_t> executable;
+    // The other files, by their path below the game directory with "/" between
+    // folders (the paths below).
+    std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
 SampleGame build_sample_game();
 
-// Writes the sample game below `dir` (DATA/*.VDT and VERDALE.EXE), creating
-// the directories it needs.
+// Writes the sample game below `dir` (DATA/*.VDT, VERDALE.EXE and the other
+// files), creating the directories it needs.
 std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::path& dir);
 
 // Object kinds of the sample table with a part to play.
@@ -52,6 +61,16 @@ inline constexpr std::uint32_t CARD_BASE = 8000, LOOK_BASE = 5000, AUTUMN_BASE =
 inline constexpr std::uint32_t ALIEN_LAYOUTS = 26;
 // Group cursor ids held by the executable.
 inline constexpr std::array<std::uint16_t, 10> CURSOR_IDS = {30, 31, 32, 50, 51, 52, 53, 54, 55, 56};
+// The one bird without a song (and so without a sound 21000 + type).
+inline constexpr std::uint16_t SILENT_BIRD = 156;
+// Files beside the archives. VERDALE.INI names the video folder and the
+// tutorial; the certificate picture lies in the video folder.
+inline constexpr std::string_view INI_FILE = "VERDALE.INI";
+inline constexpr std::string_view VIDEO_DIR = "SMK";
+inline constexpr std::string_view TUTORIAL_PATH = "TUTORIAL\\TUTOR.EXE";
+inline constexpr std::string_view CERTIFICATE_FILE = "SMK/VERDALE.SMK";
+inline constexpr std::string_view MUSIC_FILE = "BACKGND.DWD";
+inline constexpr std::string_view LEGACY_PARK_FILE = "SAVES/SAMPLE.PRK";
 }  // namespace sample
 
 }  // namespace vale_test

@@ -1,5 +1,6 @@
 #include "vale_test/sample_game.hpp"
 
+#include "media.hpp"
 #include "parts.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_base/text.hpp"
@@ -54,10 +55,31 @@ SampleGame build_sample_game() {
     add_groups(main, ResourceType::Animation, defs,
                [](const vale_formats::AnimationDef& d) { return write_animation_def(d); });
 
+    // The credits stay with the game's own data; the computer's texts, the
+    // sounds and the advisor's scripts and voice each have their archive.
+    const auto copy = [](const Bytes& b) { return b; };
+    ResourceMap texts = call_texts(records);
+    ResourceMap credits;
+    credits.insert(texts.extract(0));
+    add_groups(main, ResourceType::CallText, credits, copy);
+    ArchiveWriter sound_archive, computer, mallo;
+    add_groups(sound_archive, ResourceType::Sound, sounds(records), copy);
+    add_groups(computer, ResourceType::CallText, texts, copy);
+    add_groups(computer, ResourceType::Encyclopedia, encyclopedia_pages(records), copy);
+    add_groups(computer, ResourceType::Email, emails(records), copy);
+    add_groups(mallo, ResourceType::MalloMouth, mouth_scripts(), copy);
+    add_groups(mallo, ResourceType::MalloGesture, gesture_scripts(), copy);
+    add_groups(mallo, ResourceType::MalloVoice, voices(records), copy);
+
     SampleGame game;
-    game.archives[0] = main.bytes();
-    for (std::size_t i = 1; i < game.archives.size(); ++i) game.archives[i] = ArchiveWriter{}.bytes();
+    game.archives = {main.bytes(), sound_archive.bytes(), computer.bytes(), mallo.bytes()};
     game.executable = executable();
+    game.files = {
+        {std::string(sample::INI_FILE), game_ini()},
+        {std::string(sample::CERTIFICATE_FILE), certificate_picture()},
+        {std::string(sample::MUSIC_FILE), background_music()},
+        {std::string(sample::LEGACY_PARK_FILE), legacy_park()},
+    };
     return game;
 }
 
@@ -75,6 +97,9 @@ std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::p
     }
     if (!game.executable.empty()) {
         if (auto r = write(dir / "VERDALE.EXE", game.executable); !r) return r;
+    }
+    for (const auto& [path, bytes] : game.files) {
+        if (auto r = write(dir / path, bytes); !r) return r;
     }
     return {};
 }

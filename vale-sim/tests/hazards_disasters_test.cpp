@@ -6,12 +6,16 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
+#include <variant>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/debug_text.hpp"
+#include "vale_sim/simulation.hpp"
 #include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
@@ -512,6 +516,50 @@ TEST(Aliens, LandInTheirLayoutOneInvasionAtATime) {
         EXPECT_TRUE(none.empty());
     }
     EXPECT_EQ(fresh.world.last_disaster, NO_DISASTER);
+}
+
+// ---------------------------------------------------------------- in the park
+
+TEST(DisastersInThePark, ParkStaysWholeThroughEveryDisasterAndItsVisitors) {
+    CatalogBuilder b = disaster_catalog();
+    b.edit(BOOTH).people_bytes({3, 1, 0, 0, 0}).entry_tile(-1, 0);
+    // Plants that thrive in the park's climate, so that kudzu and fire find them.
+    for (ObjectType plant : {TREE, SHRUB, FLOWER}) b.edit(plant).climate_mask(0xFF).max_health(200).lifespan(1000);
+    Catalog catalog = b.build();
+    for (std::size_t n = 0; n < 10; ++n) catalog.alien_layouts[n] = {{70, 70}, {70, 71}, {71, 70}};
+    Simulation sim(std::move(catalog), 21);
+    sim.apply(cmd::StartPark{"Ann", 0, 5});
+    for (std::uint8_t y = 20; y < 100; y += 7) {
+        for (std::uint8_t x = 20; x < 100; x += 5) {
+            const ObjectType type = (x + y) % 3 == 0 ? TREE : (x + y) % 3 == 1 ? SHRUB : FLOWER;
+            sim.apply(cmd::Place{type, Tile{y, x}});
+        }
+    }
+    // Kudzu first, while the young plants are still there.
+    const DisasterKind order[] = {DisasterKind::Kudzu, DisasterKind::Fire, DisasterKind::GarbageDump, DisasterKind::Aliens};
+    std::set<DisasterKind> started;
+    const auto note = [&](const std::vector<GameEvent>& events) {
+        for (const GameEvent& event : events) {
+            if (const auto* disaster = std::get_if<ev::DisasterStarted>(&event)) started.insert(disaster->kind);
+        }
+    };
+    int visitors_seen = 0;
+    for (int period = 0; period < 96; ++period) {
+        // A new facility every few periods brings another visitor.
+        if (period % 6 == 0 && period < 90) {
+            const auto x = static_cast<std::uint8_t>(10 + period);
+            EXPECT_EQ(vale_test::events_named(sim.apply(cmd::Place{BOOTH, Tile{115, x}}), "Placed").size(), 1u);
+        }
+        if (period % 12 == 1) note(sim.apply(cmd::TriggerDisaster{order[period / 12 % 4]}));
+        for (int tick = 0; tick < 40; ++tick) note(sim.tick());
+        visitors_seen += static_cast<int>(sim.world.park.population_of(0));
+        const auto faults = vale_test::registry_faults(sim.world.park);
+        ASSERT_TRUE(faults.empty()) << "period " << period << ": " << faults.front();
+    }
+    for (DisasterKind kind : order) {
+        EXPECT_TRUE(started.contains(kind)) << debug_text(kind);
+    }
+    EXPECT_GT(visitors_seen, 0);
 }
 
 }  // namespace

@@ -98,18 +98,27 @@ struct Playthrough {
     std::vector<YearFigures> years;
 };
 
+// A new game on a generated map, first inhabitants, disasters and the advisor
+// off, and a view over the middle of the park for wildlife to appear in.
+std::vector<GameEvent> start(Simulation& sim) {
+    std::vector<GameEvent> events;
+    for (Command command : std::vector<Command>{cmd::GenerateMap{}, cmd::StartPark{"Ash", 0, 4},
+                                                cmd::SetDisastersOff{true}, cmd::SetAdvisorOn{false},
+                                                cmd::SetViewport{Viewport{40, 40, 640, 420}}}) {
+        auto more = sim.apply(command);
+        events.insert(events.end(), more.begin(), more.end());
+    }
+    populate(sim);
+    return events;
+}
+
 Playthrough play(std::uint32_t seed, int years) {
     Simulation sim(mixed_catalog(), seed);
     Playthrough run;
     auto record = [&](const std::vector<GameEvent>& events) {
         for (auto& text : vale_test::event_texts(events)) run.trace.push_back(std::move(text));
     };
-    record(sim.apply(cmd::GenerateMap{}));
-    record(sim.apply(cmd::StartPark{"Ash", 0, 4}));
-    record(sim.apply(cmd::SetDisastersOff{true}));
-    record(sim.apply(cmd::SetAdvisorOn{false}));
-    record(sim.apply(cmd::SetViewport{Viewport{40, 40, 640, 420}}));
-    populate(sim);
+    record(start(sim));
 
     for (int year = 0; year < years; ++year) {
         for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) record(sim.tick());
@@ -168,6 +177,35 @@ TEST(MixedPark, YearsOfPlayStayWithinBoundsAndReplayExactly) {
 
     const Playthrough second = play(77, YEARS);
     EXPECT_EQ(first.trace, second.trace);
+}
+
+TEST(MixedPark, SavingAndLoadingMidwayChangesNothing) {
+    // Two games in step; after a year the second saves and loads its park.
+    Simulation kept(mixed_catalog(), 5);
+    Simulation reloaded(mixed_catalog(), 5);
+    start(kept);
+    start(reloaded);
+    for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR + 17; ++tick) {
+        kept.tick();
+        reloaded.tick();
+    }
+    const auto bytes = reloaded.save();
+    ASSERT_TRUE(reloaded.load(bytes));
+    EXPECT_EQ(reloaded.save(), bytes);
+    const auto& animals = dynamic_cast<const Animals&>(*reloaded.subsystems[2]);
+    EXPECT_FALSE(animals.targets.empty());
+    EXPECT_EQ(animals.targets, dynamic_cast<const Animals&>(*kept.subsystems[2]).targets);
+    EXPECT_EQ(animals.census, dynamic_cast<const Animals&>(*kept.subsystems[2]).census);
+
+    std::vector<std::string> kept_trace;
+    std::vector<std::string> reloaded_trace;
+    for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR / 2; ++tick) {
+        for (auto& text : vale_test::event_texts(kept.tick())) kept_trace.push_back(std::move(text));
+        for (auto& text : vale_test::event_texts(reloaded.tick())) reloaded_trace.push_back(std::move(text));
+    }
+    EXPECT_FALSE(kept_trace.empty());
+    EXPECT_EQ(kept_trace, reloaded_trace);
+    EXPECT_EQ(kept.save(), reloaded.save());
 }
 
 }  // namespace

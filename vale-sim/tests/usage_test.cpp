@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "advisor_fixture.hpp"
 #include "vale_sim/save_writer.hpp"
-#include "vale_sim/subsystems/mallo.hpp"
+#include "vale_sim/simulation.hpp"
+#include "vale_sim/subsystems.hpp"
 
 namespace {
 
@@ -234,5 +236,47 @@ INSTANTIATE_TEST_SUITE_P(Mallo, MalloSessionFault,
                                          BadSection{"badOrigin", {0, 0, 1, 3, 0}, "mallo: appearance origin 3"},
                                          BadSection{"badRequested", {0, 0, 1, 2, 9}, "bad flag 9"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- through the simulation
+
+TEST(AdvisorSaves, RecordsTravelWithTheParkAndSessionsStayWithThePlayer) {
+    Simulation sim(advisor_test::advisor_catalog_builder().build(), 3);
+    sim.apply(cmd::StartPark{"Ash", 0, 5});
+    const auto mallo = [&]() -> Mallo& { return dynamic_cast<Mallo&>(*sim.subsystems[5]); };
+    const auto events = [&]() -> Events& { return dynamic_cast<Events&>(*sim.subsystems[4]); };
+    mallo().usage.records[7005] = Record{1, 1, 0, 1};
+    mallo().usage.records[2606] = Record{0, 2, 1, 2};
+    mallo().session = Session{true, false, Side::Left, ClipSource::Requested, false};
+    events().hint_mail_ms = 777;
+    const Usage saved = mallo().usage;
+    const auto bytes = sim.save();
+
+    // A new park starts without records but keeps both sessions.
+    sim.apply(cmd::StartPark{"Ash", 1, 2});
+    EXPECT_TRUE(mallo().usage.records.empty());
+    EXPECT_EQ(mallo().session, (Session{true, false, Side::Left, ClipSource::Requested, false}));
+    EXPECT_EQ(events().hint_mail_ms, 777u);
+
+    // A load brings the saved records back under the running sessions.
+    mallo().session.requested = true;
+    events().hint_mail_ms = 888;
+    ASSERT_TRUE(sim.load(bytes).has_value());
+    EXPECT_EQ(mallo().usage, saved);
+    EXPECT_TRUE(mallo().session.requested);
+    EXPECT_EQ(events().hint_mail_ms, 888u);
+    EXPECT_EQ(sim.save(), bytes);
+
+    // The advisor's section ends the file; its last record is line 7005's, and
+    // a counter that reaches its period refuses the whole load.
+    auto bad = bytes;
+    bad[bad.size() - 2] = 1;
+    sim.apply(cmd::StartPark{"Ash", 0, 5});
+    const auto before = sim.save();
+    const auto result = sim.load(bad);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().message(), "corrupt save: mallo: record of line 7005");
+    EXPECT_EQ(sim.save(), before);
+    EXPECT_TRUE(mallo().usage.records.empty());
+}
 
 }  // namespace

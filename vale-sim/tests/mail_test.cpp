@@ -8,7 +8,9 @@
 
 #include "advisor_fixture.hpp"
 #include "vale_sim/debug_text.hpp"
+#include "vale_sim/placement.hpp"
 #include "vale_sim/save_writer.hpp"
+#include "vale_sim/simulation.hpp"
 #include "vale_sim/subsystems/events.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 
@@ -670,6 +672,31 @@ TEST(EventsSession, RefusesABadFlagAndShortBytes) {
         EXPECT_EQ(result.error(), error);
         EXPECT_EQ(events.hint_mail_ms, 5u);
     }
+}
+
+// ---------------------------------------------------------------- in a played park
+
+TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
+    Simulation sim(advisor_catalog_builder().build(), 8);
+    sim.apply(cmd::StartPark{"Ash", 0, 5});
+    SimContext ctx(sim.catalog, sim.world);
+    // Three species of every category; the nine animal species suit the
+    // climate, the plants do not: half the species are well suited.
+    for (const ObjectType first : {ObjectType{1}, FIRST_SHRUB, FIRST_FLOWER}) {
+        for (ObjectType type = first; type < first + 3; ++type) place_object(ctx, type, 40, 40 + type % 80, true);
+    }
+    for (const ObjectType first : {FIRST_MAMMAL, FIRST_BIRD, FIRST_REPTILE}) {
+        for (ObjectType type = first; type < first + 3; ++type) spawn_creature(ctx, type, 50, 50, true);
+    }
+    const auto events = sim.tick();
+    EXPECT_TRUE(vale_test::events_include(events, {"Promoted(Duck)", mail_arrived(1)}));
+    EXPECT_EQ(sim.world.park.ranger_class, RangerClass::Duck);
+    ASSERT_FALSE(sim.world.messages.empty());
+    const Message& letter = sim.world.messages.back();
+    EXPECT_TRUE(letter.kind == 26 || letter.kind == 27);
+    const Money before = sim.world.park.money;
+    EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, 0}), {money(before + 2500)}));
+    EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, 0}).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "vale_base/int.hpp"
+#include "vale_sim/legacy_import.hpp"
 #include "vale_sim/simulation.hpp"
 
 namespace vale_sim {
@@ -468,8 +469,8 @@ bool is_legacy_park(std::span<const std::uint8_t> bytes) {
            std::equal(LEGACY_SIGNATURE.begin(), LEGACY_SIGNATURE.end(), bytes.begin());
 }
 
-std::expected<void, SaveError> load_legacy_park(Simulation&, std::span<const std::uint8_t>) {
-    return std::unexpected(SaveError::corrupt("legacy saved parks are not supported yet"));
+std::expected<void, SaveError> load_legacy_park(Simulation& sim, std::span<const std::uint8_t> bytes) {
+    return legacy_import(sim, bytes);
 }
 
 #undef VALE_TRY

@@ -748,7 +748,8 @@ const FailedLoad FAILED_LOADS[] = {
     {"not_a_park", {}, {'P', 'K', 0, 0, 1}, "not a saved park"},
     // Three letters of the legacy signature are not a legacy park.
     {"legacy_signature_cut", {}, {'F', 'F', 'I'}, "not a saved park"},
-    {"legacy_park", {}, {'F', 'F', 'I', 'V', 0, 0, 0, 0}, "corrupt save: legacy saved parks are not supported yet"},
+    {"legacy_park", {}, {'F', 'F', 'I', 'V', 0, 0, 0, 0},
+     "corrupt save: saved park: unexpected end of data at offset 8 (4 more bytes needed)"},
     {"cut_file", {}, [] {
          Bytes b = good_file();
          b.resize(b.size() / 2);

@@ -1,5 +1,6 @@
 #include "vale_formats/pe.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -105,7 +106,11 @@ std::optional<Bytes> rva_bytes(Bytes file, const std::vector<Section>& sections,
     return std::nullopt;
 }
 
-Result<std::vector<DirectoryEntry>> read_directory(Bytes rsrc, std::uint32_t offset) {
+// All entries must fit, but only the first `wanted` are taken: a language
+// directory counts only its first entry, and decoding all of them for each of
+// thousands of ids would let a damaged file stall the start for minutes.
+Result<std::vector<DirectoryEntry>> read_directory(Bytes rsrc, std::uint32_t offset,
+                                                   std::uint64_t wanted = std::numeric_limits<std::uint64_t>::max()) {
     if (offset > rsrc.size()) return invalid(fmt::format("resource directory offset {} out of bounds", offset));
     ByteReader r(rsrc.subspan(offset), WHAT);
     std::uint32_t characteristics = 0, time_stamp = 0;
@@ -118,7 +123,7 @@ Result<std::vector<DirectoryEntry>> read_directory(Bytes rsrc, std::uint32_t off
     if (fitting < count)
         return fail(FormatError::truncated(WHAT, static_cast<std::size_t>(first), static_cast<std::size_t>(8 * (count - fitting))));
 
-    std::vector<DirectoryEntry> entries(static_cast<std::size_t>(count));
+    std::vector<DirectoryEntry> entries(static_cast<std::size_t>(std::min(count, wanted)));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::uint8_t* p = rsrc.data() + first + 8 * i;
         entries[i] = DirectoryEntry{vale_base::load_le<std::uint32_t>(p), vale_base::load_le<std::uint32_t>(p + 4)};
@@ -142,7 +147,7 @@ Result<void> read_type(Bytes file, const std::vector<Section>& sections, Bytes r
         if (language_offset == 0 || language_offset == type_offset)
             return invalid("cyclic or overly deep resource directory");
 
-        auto languages = read_directory(rsrc, language_offset);
+        auto languages = read_directory(rsrc, language_offset, 1);
         if (!languages) return fail(languages.error());
         if (languages->empty()) continue;
         const DirectoryEntry& language = languages->front();

@@ -331,6 +331,11 @@ TEST(PeCursors, RefusesMalformedFiles) {
              put<std::uint32_t>(b, image.id_entry + 4, HIGH_BIT | (image.type_directory - l.resource_section));
          }),
          invalid("cyclic or overly deep resource directory")},
+        // Only the first language counts, but all of them must fit.
+        {"language entries cut",
+         patched([&](Bytes& b) { put<std::uint16_t>(b, image.language_directory + 14, 200); }),
+         truncated(image.language_directory - l.resource_section + 16,
+                   8 * (200 - (rs - (image.language_directory - l.resource_section + 16)) / 8))},
         {"language entry is a directory", patched([&](Bytes& b) { b[image.language_entry + 7] = 0x80; }),
          invalid("cyclic or overly deep resource directory")},
         {"data entry past the section", patched([&](Bytes& b) { put<std::uint32_t>(b, image.language_entry + 4, rs + 1); }),

@@ -122,4 +122,22 @@ private:
     std::vector<std::uint8_t> px_, mask_;
 };
 
+// `above` laid over `below`, each placed by its own offsets from one drawing
+// position; the result spans both.
+inline vale_formats::Sprite stacked(const vale_formats::Sprite& below, const vale_formats::Sprite& above) {
+    const int left = std::min(below.x_offset, above.x_offset), top = std::min(below.y_offset, above.y_offset);
+    const int right = std::max(below.x_offset + below.width, above.x_offset + above.width);
+    const int bottom = std::max(below.y_offset + below.height, above.y_offset + above.height);
+    Canvas c(right - left, bottom - top, left, top);
+    for (const vale_formats::Sprite* s : {&below, &above}) {
+        const int x0 = s->x_offset - left, y0 = s->y_offset - top;
+        for (int y = 0; y < s->height; ++y)
+            for (int x = 0; x < s->width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * s->width + static_cast<std::size_t>(x);
+                if (s->mask[at]) c.set(x0 + x, y0 + y, s->pixels[at]);
+            }
+    }
+    return c.sprite();
+}
+
 }  // namespace vale_test::sample_game

@@ -1,5 +1,7 @@
 // The looks of every kind (green, autumn, winter and dead for plants) and the
-// cards of the kinds that can be bought.
+// cards of the kinds that can be bought. The map draws no ground under a land
+// cell that an object covers, so a look that leaves part of its tile bare
+// stands on the grass of that tile.
 
 #include <string_view>
 
@@ -101,7 +103,7 @@ vale_formats::Sprite flower(const ObjectRecord& r, Season season) {
             c.ellipse(2 + 4 * k + (k % 3) - 1, 5 + (k * 3) % 7, 2, water_form || r.id == s::VARIANT_PLANT ? 3 : 2, petal);
         }
     }
-    if (water_form) c.rect(0, h - 3, w, 3, colour::WATER + 9);
+    if (water_form) c.rect(0, h - 3, w, 3, colour::WATER + 10);
     return c.sprite();
 }
 
@@ -167,7 +169,7 @@ vale_formats::Sprite building(const ObjectRecord& r) {
     c.rect(bx, by, bw / 2, wall + fh / 6, wall_c);
     c.rect(bx + bw / 2, by, bw - bw / 2, wall + fh / 6, wall_c + 1);
     c.rect(fw / 2 - 4, by + wall + fh / 6 - 12, 8, 12, colour::BROWN + 1);  // door
-    for (int k = 0; k < 2; ++k) c.rect(bx + 6 + k * (bw - 18), by + 6, 6, 5, colour::WATER + 9);
+    for (int k = 0; k < 2; ++k) c.rect(bx + 6 + k * (bw - 18), by + 6, 6, 5, colour::WATER + 10);
     const std::uint8_t roof_c = r.code == 9 ? colour::GREEN + 2 : colour::ROOF + static_cast<std::uint8_t>(r.id % 5);
     c.triangle(fw / 2, by - roof, bw / 2 + 4, by, roof_c);
     if (r.id == s::FIRE_TOWER) c.rect(fw / 2 - 2, 0, 4, by - roof, colour::RED + 1);
@@ -216,7 +218,10 @@ vale_formats::Sprite hazard(const ObjectRecord& r) {
         Canvas c(fw, fh + heap, -fw / 2, -(fh + heap));
         c.diamond(fw / 2, heap, fw / 2, fh / 2, [](int u, int v) { return colour::BROWN + ((u * 7 + v * 13 + 4000) / 230) % 3; });
         c.ball(fw / 2, heap + fh / 2 - 20, fw / 3, fh / 3, colour::BROWN + 1, 4);
-        for (int k = 0; k < 40; ++k) c.rect(fw / 4 + (k * 37) % (fw / 2), heap + 10 + (k * 23) % (fh / 2), 4, 3, static_cast<std::uint8_t>(colour::FLOWER + k % 12));
+        for (int k = 0; k < 40; ++k) {
+            const auto scrap = static_cast<std::uint8_t>(colour::FLOWER + (k % 3) * 4 + 1 + 2 * (k / 3 % 2));
+            c.rect(fw / 4 + (k * 37) % (fw / 2), heap + 10 + (k * 23) % (fh / 2), 4, 3, scrap);
+        }
         return c.sprite();
     }
     Canvas c(80, 42 + 30, -40, -72);
@@ -242,21 +247,34 @@ vale_formats::Sprite hazard(const ObjectRecord& r) {
     return c.sprite();
 }
 
-vale_formats::Sprite look(const ObjectRecord& r, Season season) {
+// A kind's picture, and whether it needs the grass of its tile beneath it.
+struct Look {
+    vale_formats::Sprite picture;
+    bool on_grass = false;
+};
+
+constexpr std::uint8_t LAND = 1;
+
+Look look(const ObjectRecord& r, Season season) {
+    // A plant of the shallows shows the water of its own tile, shore and all.
+    const bool plant_on_land = (r.terrain_mask & LAND) != 0;
     switch (r.category) {
-        case ObjectCategory::Tree: return tree(r, season);
-        case ObjectCategory::Shrub: return shrub(r, season);
-        case ObjectCategory::Flower: return r.code == 4 ? shrub(r, season) : flower(r, season);
-        case ObjectCategory::Mammal: return mammal(r);
-        case ObjectCategory::Bird: return bird(r);
-        case ObjectCategory::Reptile: return reptile(r);
+        case ObjectCategory::Tree: return {tree(r, season), plant_on_land};
+        case ObjectCategory::Shrub: return {shrub(r, season), plant_on_land};
+        case ObjectCategory::Flower: return {r.code == 4 ? shrub(r, season) : flower(r, season), plant_on_land};
+        // Animals are drawn over whatever ground they stand on.
+        case ObjectCategory::Mammal: return {mammal(r)};
+        case ObjectCategory::Bird: return {bird(r)};
+        case ObjectCategory::Reptile: return {reptile(r)};
         case ObjectCategory::People: break;
     }
-    if (r.id >= s::LITTER && r.id <= s::ALIENS) return hazard(r);
+    // The dump covers its whole footprint. Alien pods get grass too: one look
+    // serves every tile, and on land a bare tile would show black.
+    if (r.id >= s::LITTER && r.id <= s::ALIENS) return {hazard(r), r.id != s::DUMP};
     const auto& body = std::get<ObjectBody::People>(r.body.value);
-    if (body.people_bytes[0] <= 1 && !body.people_bytes[1] && r.code != 1 && r.code != 7) return small_object(r);
-    if (r.id == 172 || r.id == 201) return small_object(r);
-    return building(r);
+    if (body.people_bytes[0] <= 1 && !body.people_bytes[1] && r.code != 1 && r.code != 7) return {small_object(r), true};
+    if (r.id == 172 || r.id == 201) return {small_object(r), true};
+    return {building(r)};
 }
 
 std::uint8_t card_colour(ObjectCategory c) {
@@ -292,17 +310,20 @@ bool seasonal(const ObjectRecord& r) { return r.category == ObjectCategory::Tree
 }  // namespace
 
 void add_object_sprites(const Records& records, SpriteMap& out) {
+    const vale_formats::Sprite grass = land_ground(0);
+    const auto placed = [&](Look l) { return l.on_grass ? stacked(grass, l.picture) : std::move(l.picture); };
     for (const ObjectRecord& r : records) {
-        vale_formats::Sprite green = look(r, Season::Green);
+        Look green = look(r, Season::Green);
         if (seasonal(r)) {
             const bool evergreen = r.category == ObjectCategory::Tree && conifer(r.name);
             // Evergreens keep their green look through the autumn.
-            if (!evergreen) out[s::AUTUMN_BASE + r.id] = look(r, Season::Autumn);
-            out[s::WINTER_BASE + r.id] = look(r, Season::Winter);
-            out[s::DEAD_BASE + r.id] = look(r, Season::Dead);
+            if (!evergreen) out[s::AUTUMN_BASE + r.id] = placed(look(r, Season::Autumn));
+            out[s::WINTER_BASE + r.id] = placed(look(r, Season::Winter));
+            out[s::DEAD_BASE + r.id] = placed(look(r, Season::Dead));
         }
-        if (has_card(r)) out[s::CARD_BASE + r.id] = card(r, green);
-        out[s::LOOK_BASE + r.id] = std::move(green);
+        // Cards show the kind alone.
+        if (has_card(r)) out[s::CARD_BASE + r.id] = card(r, green.picture);
+        out[s::LOOK_BASE + r.id] = placed(std::move(green));
     }
 }
 

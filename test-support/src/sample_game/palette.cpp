@@ -1,5 +1,6 @@
-// The sample palette: ramps for the pictures, and distinct, readable colours at
-// the indexes the interface draws its text, frames and highlights with.
+// The sample palette: ramps for the pictures, distinct, readable colours at
+// the indexes the interface draws its text, frames and highlights with, and the
+// colours of the land, water and plants at the minimap's indexes.
 
 #include <cstddef>
 
@@ -87,14 +88,25 @@ std::array<std::uint8_t, vale_formats::PALETTE_BYTES> palette_rgb() {
         {18, {170, 30, 30}},    {21, {40, 100, 40}},    {30, {255, 240, 160}},  {41, {20, 40, 150}},
         {46, {255, 200, 0}},    {50, {255, 255, 110}},  {51, {160, 240, 255}},  {55, {205, 205, 205}},
         {56, {255, 224, 32}},    {71, {64, 64, 64}},     {93, {0, 150, 150}},    {98, {150, 90, 200}},
-        {101, {110, 70, 40}},   {103, {255, 130, 0}},   {110, {0, 90, 170}},    {116, {230, 190, 150}},
+        {101, {110, 70, 40}},   {103, {255, 130, 0}},   {110, {0, 90, 170}},
         {136, {150, 40, 150}},  {138, {60, 170, 110}},  {143, {255, 150, 40}},  {147, {170, 170, 60}},
         {148, {255, 240, 200}}, {150, {80, 230, 80}},   {151, {240, 240, 255}}, {173, {110, 60, 20}},
-        {181, {20, 70, 90}},    {197, {250, 250, 210}}, {200, {90, 200, 250}},  {212, {180, 240, 240}},
+        {181, {20, 70, 90}},    {197, {250, 250, 210}}, {200, {90, 200, 250}},
         {214, {255, 230, 60}},  {222, {96, 96, 96}},    {223, {255, 250, 220}}, {241, {30, 30, 60}},
         {243, {16, 16, 16}},    {245, {200, 60, 120}},
     };
     for (const auto& [i, c] : interface_colours) put(p, i, c);
+
+    // The minimap's own entries. Its other colours are shared: visitors 255,
+    // trails 0, birds 41, fire and pods 143, and mammals 39, a light brown of
+    // the brown ramp.
+    const std::pair<std::uint8_t, Rgb> minimap_colours[] = {
+        {colour::MINIMAP_LAND, {112, 172, 74}},    {colour::MINIMAP_TREES, {26, 86, 34}},
+        {colour::MINIMAP_SHRUBS, {62, 128, 50}},   {colour::MINIMAP_FLOWERS, {226, 200, 90}},
+        {colour::MINIMAP_SHALLOW, {100, 164, 226}}, {colour::MINIMAP_DEEP, {40, 96, 190}},
+        {colour::MINIMAP_REPTILES, {138, 128, 42}}, {colour::MINIMAP_OBJECTS, {170, 166, 156}},
+    };
+    for (const auto& [i, c] : minimap_colours) put(p, i, c);
     return p;
 }
 

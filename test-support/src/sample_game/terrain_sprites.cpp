@@ -49,16 +49,6 @@ int grass(int x, int y, int salt) {
     return colour::GREEN + 4 + (r < 150 ? -1 : r > 880 ? 2 : r > 700 ? 1 : 0);
 }
 
-vale_formats::Sprite ground(int cold) {
-    Canvas c = tile();
-    c.diamond(TILE_W / 2, 0, TILE_W / 2, TILE_H / 2, [&](int u, int v) {
-        int x = (u + 1000) * 40 / 1000, y = (v + 1000) * 21 / 1000;
-        if (cold > 0 && speckle(x, y, 7) < 300 * cold) return colour::SNOW + (speckle(x, y, 8) % 3);
-        return grass(x, y, 3);
-    });
-    return c.sprite();
-}
-
 vale_formats::Sprite water(bool deep, int shape) {
     Canvas c = tile();
     c.diamond(TILE_W / 2, 0, TILE_W / 2, TILE_H / 2, [&](int u, int v) {
@@ -135,9 +125,19 @@ vale_formats::Sprite edge(int kind) {
 
 }  // namespace
 
+vale_formats::Sprite land_ground(int cold) {
+    Canvas c = tile();
+    c.diamond(TILE_W / 2, 0, TILE_W / 2, TILE_H / 2, [&](int u, int v) {
+        int x = (u + 1000) * 40 / 1000, y = (v + 1000) * 21 / 1000;
+        if (cold > 0 && speckle(x, y, 7) < 300 * cold) return colour::SNOW + (speckle(x, y, 8) % 3);
+        return grass(x, y, 3);
+    });
+    return c.sprite();
+}
+
 void add_terrain_sprites(SpriteMap& out) {
-    out[3001] = ground(0);
-    for (int cold = 1; cold <= 3; ++cold) out[static_cast<std::uint32_t>(3209 + cold)] = ground(cold);
+    out[3001] = land_ground(0);
+    for (int cold = 1; cold <= 3; ++cold) out[static_cast<std::uint32_t>(3209 + cold)] = land_ground(cold);
     for (int shape = 0; shape < 16; ++shape) {
         out[static_cast<std::uint32_t>(3020 + shape)] = water(true, shape);
         out[static_cast<std::uint32_t>(3040 + shape)] = water(false, shape);

@@ -17,6 +17,7 @@
 #include "vale_formats/legacy_park.hpp"
 #include "vale_formats/text_resources.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace game_data;
@@ -45,20 +46,8 @@ constexpr ObjectCategory PDA_CATEGORIES[] = {ObjectCategory::Tree,   ObjectCateg
 
 class SampleGameMedia : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new vale_test::TempDir;
-        auto written = vale_test::write_sample_game(dir_->path());
-        ASSERT_TRUE(written.has_value()) << written.error().message();
-        auto opened = GameData::open(dir_->path());
-        ASSERT_TRUE(opened.has_value()) << opened.error().message();
-        store_ = new SharedGameData(*opened);
-    }
-    static void TearDownTestSuite() {
-        delete store_;
-        delete dir_;
-    }
-    const GameData& store() const { return **store_; }
-    const std::filesystem::path& dir() const { return dir_->path(); }
+    const GameData& store() const { return *vale_test::shared_sample_game().store; }
+    const std::filesystem::path& dir() const { return vale_test::shared_sample_game().dir; }
 
     // The kinds of a PDA category that can be bought: those with a card.
     std::set<std::uint32_t> species(unsigned pda_category) const {
@@ -76,12 +65,8 @@ protected:
         return bytes ? *bytes : std::vector<std::uint8_t>{};
     }
 
-    static vale_test::TempDir* dir_;
-    static SharedGameData* store_;
 };
 
-vale_test::TempDir* SampleGameMedia::dir_ = nullptr;
-SharedGameData* SampleGameMedia::store_ = nullptr;
 
 }  // namespace
 

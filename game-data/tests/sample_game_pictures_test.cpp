@@ -10,6 +10,7 @@
 
 #include "game_data/store.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace game_data;
@@ -32,19 +33,7 @@ constexpr std::uint8_t MAP_FILLS[] = {93, 245};
 
 class SamplePictures : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new vale_test::TempDir;
-        auto written = vale_test::write_sample_game(dir_->path());
-        ASSERT_TRUE(written.has_value()) << written.error().message();
-        auto opened = GameData::open(dir_->path());
-        ASSERT_TRUE(opened.has_value()) << opened.error().message();
-        store_ = new SharedGameData(*opened);
-    }
-    static void TearDownTestSuite() {
-        delete store_;
-        delete dir_;
-    }
-    const GameData& store() const { return **store_; }
+    const GameData& store() const { return *vale_test::shared_sample_game().store; }
 
     struct Rgb {
         int r, g, b;
@@ -54,12 +43,8 @@ protected:
         return {p[3u * i], p[3u * i + 1], p[3u * i + 2]};
     }
 
-    static vale_test::TempDir* dir_;
-    static SharedGameData* store_;
 };
 
-vale_test::TempDir* SamplePictures::dir_ = nullptr;
-SharedGameData* SamplePictures::store_ = nullptr;
 
 bool opaque_at(const Sprite& s, int x, int y) {
     const int col = x - s.x_offset, row = y - s.y_offset;

@@ -4,6 +4,7 @@
 
 #include "game_data/store.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace game_data;
@@ -15,26 +16,10 @@ namespace {
 
 class SampleGame : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new vale_test::TempDir;
-        auto written = vale_test::write_sample_game(dir_->path());
-        ASSERT_TRUE(written.has_value()) << written.error().message();
-        auto opened = GameData::open(dir_->path());
-        ASSERT_TRUE(opened.has_value()) << opened.error().message();
-        store_ = new SharedGameData(*opened);
-    }
-    static void TearDownTestSuite() {
-        delete store_;
-        delete dir_;
-    }
-    const GameData& store() const { return **store_; }
+    const GameData& store() const { return *vale_test::shared_sample_game().store; }
 
-    static vale_test::TempDir* dir_;
-    static SharedGameData* store_;
 };
 
-vale_test::TempDir* SampleGame::dir_ = nullptr;
-SharedGameData* SampleGame::store_ = nullptr;
 
 std::vector<std::uint32_t> frame_ids(const vale_formats::AnimationDef& def) {
     std::vector<std::uint32_t> ids;
@@ -49,9 +34,12 @@ std::vector<std::uint32_t> frame_ids(const vale_formats::AnimationDef& def) {
 
 // Runs first: nothing may have asked for a sprite yet.
 TEST_F(SampleGame, OpeningDecodesNoSprite) {
-    ASSERT_GT(store().sprites.size(), 1000u);
-    for (const auto& [id, slot] : store().sprites) ASSERT_FALSE(slot.filled()) << id;
-    EXPECT_EQ(store().game_dir, dir_->path());
+    // A store of its own: the shared one may already have served sprites.
+    auto fresh = GameData::open(vale_test::shared_sample_game().dir);
+    ASSERT_TRUE(fresh.has_value()) << fresh.error().message();
+    ASSERT_GT((*fresh)->sprites.size(), 1000u);
+    for (const auto& [id, slot] : (*fresh)->sprites) ASSERT_FALSE(slot.filled()) << id;
+    EXPECT_EQ((*fresh)->game_dir, vale_test::shared_sample_game().dir);
 }
 
 TEST_F(SampleGame, IsTheSameEveryTime) {

@@ -68,6 +68,12 @@ bool Tally::all_zero() const {
            std::all_of(smoothed.begin(), smoothed.end(), [](float v) { return v == 0.0f; });
 }
 
+void Tally::rebuild_smoothed_sum() {
+    float sum = 0.0f;
+    for (std::size_t s = 0; s < TALLY_SLOTS; ++s) sum += smoothed[s];
+    smoothed[TALLY_SLOTS] = sum;
+}
+
 void record_history(Histories& histories, ObjectType type, std::uint32_t population, std::uint32_t sample) {
     auto [it, inserted] = histories.try_emplace(type);
     push_history(it->second, sample, population);

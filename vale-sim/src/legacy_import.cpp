@@ -294,6 +294,9 @@ Step add_species(World& world, const Catalog& catalog, std::span<const vale_form
         Tally tally;
         tally.counters = {c[0], c[2], c[1], c[4], c[3]};
         tally.smoothed = {value(f[0]), value(f[2]), value(f[1]), value(f[4]), value(f[3]), 0.0f};
+        // As when our own saved parks are loaded, so an imported park saved and
+        // loaded again keeps the same value.
+        tally.rebuild_smoothed_sum();
         if (!tally.all_zero()) world.tallies.insert_or_assign(type, tally);
 
         if ((stored.flags & 1) != 0) world.identified.insert(type);

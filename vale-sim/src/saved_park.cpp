@@ -343,13 +343,7 @@ LoadResult read_world_tail(ByteCursor& in, World& world) {
             VALE_TRY(value, read_f32(in));
             tally.smoothed[s] = value;
         }
-        // The file leaves out the smoothed value of the counters' sum. Halving
-        // is linear, so the sum of the five smoothed values is what that value
-        // would be had it been smoothed alongside them, and a reloaded park
-        // reports and advises as the same park played on would.
-        float sum = 0.0f;
-        for (std::size_t s = 0; s < TALLY_SLOTS; ++s) sum += tally.smoothed[s];
-        tally.smoothed[TALLY_SLOTS] = sum;
+        tally.rebuild_smoothed_sum();
         if (!tally.all_zero()) world.tallies.emplace_hint(world.tallies.end(), type, tally);
     }
     return {};

@@ -467,14 +467,15 @@ TEST(LegacyImport, TalliesIdentifiedSpeciesAndSampleCount) {
     const World& w = sim.world;
 
     // Counters and values are taken in the order 0, 2, 1, 4, 3; the sum's value
-    // is not stored.
+    // is not stored and is rebuilt from the five, as for our own saved parks.
     Tally expected_busy;
     expected_busy.counters = {3, 0, 1, 65535, 4};
-    expected_busy.smoothed = {1.5f, 0.0f, 0.25f, 0.5f, 2.0f, 0.0f};
+    expected_busy.smoothed = {1.5f, 0.0f, 0.25f, 0.5f, 2.0f, 4.25f};
     ASSERT_EQ(w.tallies.size(), 2u);
     EXPECT_EQ(w.tallies.at(MAMMAL), expected_busy);
     const Tally& zeroed = w.tallies.at(MAMMAL + 1);
     EXPECT_EQ(zeroed.smoothed[3], 0.75f);
+    EXPECT_EQ(zeroed.smoothed[5], 0.75f);
     EXPECT_EQ(zeroed.smoothed[0], 0.0f);
     EXPECT_FALSE(std::signbit(zeroed.smoothed[0]));
 

@@ -43,6 +43,11 @@ struct Tally {
     std::array<float, TALLY_SLOTS + 1> smoothed{};
 
     bool all_zero() const;
+    // Saved parks store only the five smoothed slots. Halving is linear, so
+    // their sum is what the sum's own smoothed value would be had it been
+    // smoothed alongside them; rebuilding it keeps a loaded park reporting and
+    // advising as the same park played on would.
+    void rebuild_smoothed_sum();
     friend bool operator==(const Tally&, const Tally&) = default;
 };
 

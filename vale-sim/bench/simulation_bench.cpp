@@ -1,0 +1,105 @@
+// The simulation of a busy park of the sample game: thousands of plants,
+// hundreds of animals and visitors. A tick runs every 125 ms of play and the
+// period step every 40th, both on the game thread between two frames; a whole
+// year is what a fast-forwarding headless run pays for 48 periods.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "vale_sim/catalog_game_data.hpp"
+#include "vale_sim/simulation.hpp"
+#include "vale_test/sim/busy_park.hpp"
+
+namespace {
+
+using namespace vale_sim;
+
+constexpr std::uint32_t TICKS_PER_YEAR = TICKS_PER_PERIOD * 48;
+
+SubsystemList clone(const SubsystemList& subsystems) {
+    SubsystemList copy;
+    for (const auto& subsystem : subsystems) copy.push_back(subsystem->clone_box());
+    return copy;
+}
+
+struct BusyGame {
+    Simulation sim;
+    // The game as built, session and all, to start again from.
+    World start_world;
+    SubsystemList start_subsystems;
+
+    BusyGame()
+        : sim(vale_test::busy_simulation(build_catalog(*vale_test::open_sample_store()->store))),
+          start_world(sim.world),
+          start_subsystems(clone(sim.subsystems)) {}
+
+    void restart() {
+        sim.world = start_world;
+        sim.subsystems = clone(start_subsystems);
+    }
+};
+
+void report_park(benchmark::State& state, const Simulation& sim) {
+    state.counters["objects"] = static_cast<double>(sim.world.park.objects.size());
+    state.counters["creatures"] = static_cast<double>(sim.world.park.creatures.size());
+}
+
+// One tick between two period steps; the park starts afresh every year.
+void BM_Tick(benchmark::State& state) {
+    BusyGame game;
+    std::uint32_t ticks = 0;
+    for (auto _ : state) {
+        if (ticks >= TICKS_PER_YEAR || game.sim.world.tick_in_period == TICKS_PER_PERIOD - 1) {
+            state.PauseTiming();
+            if (ticks >= TICKS_PER_YEAR) {
+                game.restart();
+                ticks = 0;
+            } else {
+                benchmark::DoNotOptimize(game.sim.tick());
+                ++ticks;
+            }
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(game.sim.tick());
+        ++ticks;
+    }
+    report_park(state, game.sim);
+}
+
+// The period step alone (the visit phases, the arrival, the calendar); the
+// park starts afresh every year.
+void BM_PeriodStep(benchmark::State& state) {
+    BusyGame game;
+    std::uint32_t periods = 0;
+    for (auto _ : state) {
+        if (++periods == 48) {
+            state.PauseTiming();
+            game.restart();
+            periods = 0;
+            state.ResumeTiming();
+        }
+        SimContext ctx(game.sim.catalog, game.sim.world);
+        world_period(ctx, game.sim.subsystems);
+        benchmark::DoNotOptimize(ctx.events);
+    }
+    report_park(state, game.sim);
+}
+
+// A whole game year of ticks from the park as built.
+void BM_Year(benchmark::State& state) {
+    BusyGame game;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.restart();
+        state.ResumeTiming();
+        for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) benchmark::DoNotOptimize(game.sim.tick());
+    }
+    report_park(state, game.sim);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeriodStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Year)->Unit(benchmark::kMillisecond);

@@ -39,7 +39,7 @@ std::optional<Season> season_at(std::uint32_t step, std::uint8_t climate) {
     const std::uint32_t s = row->start;
     const std::uint32_t m = row->middle;
     Season season;
-    // (m − s) × t / 24 with the reciprocal the game has always used.
+    // (m − s) × t / 24 by a reciprocal, exact for every t up to 24.
     season.temperature = s + (((m - s) * t * 10923u) >> 18);
     if (a < HALF_YEAR) {
         season.vegetation = season.temperature < 91 ? Vegetation::Winter : Vegetation::Green;
@@ -86,7 +86,7 @@ void year_end(SimContext& ctx) {
     Budget budget;
     budget.balance_last_year = park.money;
     budget.tax_revenue = 5000 - 1000 * static_cast<Money>(park.difficulty);
-    // The visitors' income is kept in 16 bits, as the budget page always had it.
+    // The visitors' income is kept in 16 bits.
     budget.park_revenue = static_cast<Money>(vale_base::wrap_mul<std::uint32_t>(counted, 10u) & 0xFFFFu);
     park.budget = budget;
     ctx.push(ev::YearEnd{budget});

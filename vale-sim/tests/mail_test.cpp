@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -600,6 +601,18 @@ TEST(Delivery, StopsWhenNoPlaceOrNoCreatureCanBeHad) {
     {
         AdvisorWorld w;
         EXPECT_EQ(deliver_item(w.ctx, 0, 2), (Delivery{DeliveryResult::NoDeliveryPoint, 0}));
+    }
+}
+
+TEST(Delivery, APointThatIsACreatureDeliversAroundItsTile) {
+    // A saved park may hold a creature of the delivery type; it still has a tile.
+    AdvisorWorld w;
+    w.creature(178, {60, 60});
+    EXPECT_EQ(deliver_item(w.ctx, 0, 3), (Delivery{DeliveryResult::Delivered, 3}));
+    for (const auto& [id, creature] : w.world.park.creatures) {
+        if (creature.object_type != 0) continue;
+        EXPECT_LE(std::abs(creature.tile.x - 60), 5);
+        EXPECT_LE(std::abs(creature.tile.y - 60), 5);
     }
 }
 

@@ -309,7 +309,9 @@ Delivery deliver_item(SimContext& ctx, ObjectType type, std::uint32_t count) {
     const std::vector<ObjectId> points = collect_ids(ctx.world.park.ids_of_type(DELIVERY_TYPE));
     if (points.empty()) return {DeliveryResult::NoDeliveryPoint, 0};
     const ObjectId point = points[ctx.next_random() % points.size()];
-    const Tile anchor = ctx.world.park.object(point)->tile;
+    // A loaded park may hold a creature of the delivery type: its own tile serves.
+    const FixedObject* facility = ctx.world.park.object(point);
+    const Tile anchor = facility != nullptr ? facility->tile : ctx.world.park.creature(point)->tile;
 
     Delivery delivery;
     for (std::uint32_t item = 0; item < count && delivery.result == DeliveryResult::Delivered; ++item) {

@@ -31,6 +31,7 @@ std::vector<GameEvent> Simulation::apply(Command command) {
     const bool running = world.running;
     // The senders keep the payloads in range; one that is not would index past
     // the tables, so it changes nothing.
+    const auto on_map = [](Tile t) { return t.y < MAP_SIZE && t.x < MAP_SIZE; };
     const auto handle = [&](auto& c) {
         using C = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<C, cmd::GenerateMap>) {
@@ -57,13 +58,13 @@ std::vector<GameEvent> Simulation::apply(Command command) {
             for (auto& subsystem : subsystems) subsystem->reset(ctx);
             update_season(ctx);
         } else if constexpr (std::is_same_v<C, cmd::Place>) {
-            place(ctx, c.object_type, c.tile);
+            if (on_map(c.tile)) place(ctx, c.object_type, c.tile);
         } else if constexpr (std::is_same_v<C, cmd::Bulldoze>) {
-            bulldoze(ctx, c.tile, c.target);
+            if (on_map(c.tile)) bulldoze(ctx, c.tile, c.target);
         } else if constexpr (std::is_same_v<C, cmd::Net>) {
             net_creature(ctx, c.id);
         } else if constexpr (std::is_same_v<C, cmd::AdvisorRequest>) {
-            if (running) offer_command(ctx, subsystems, command);
+            if (running && on_map(c.tile)) offer_command(ctx, subsystems, command);
         } else if constexpr (std::is_same_v<C, cmd::TriggerDisaster>) {
             if (running && static_cast<std::uint8_t>(c.kind) <= MAX_DISASTER_KIND) offer_command(ctx, subsystems, command);
         } else if constexpr (std::is_same_v<C, cmd::DropFreeItems>) {

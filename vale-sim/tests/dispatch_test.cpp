@@ -341,6 +341,11 @@ TEST_F(Dispatch, PayloadsOutOfRangeChangeNothing) {
         cmd::SetClimate{9},
         cmd::TriggerDisaster{static_cast<DisasterKind>(4)},
         cmd::MailAction{5, 5},
+        // Tiles off the map: only a hand-built command can hold one.
+        cmd::Place{TREE, Tile{5, 128}},
+        cmd::Place{DEER, Tile{200, 7}},
+        cmd::Bulldoze{std::nullopt, Tile{128, 7}},
+        cmd::AdvisorRequest{std::nullopt, Tile{5, 255}},
     };
     start();
     sim.world.messages = inbox();

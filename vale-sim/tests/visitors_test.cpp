@@ -21,6 +21,7 @@
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/event_text.hpp"
 
 namespace {
 
@@ -79,12 +80,8 @@ CatalogBuilder park_catalog() {
     return b;
 }
 
-std::string removed(ObjectId id, ObjectType type, std::string_view cause) {
-    return fmt::format("Removed {{ id: ObjectId({}), object_type: ObjectType({}), cause: {} }}", id, type, cause);
-}
-std::string spawned(ObjectId id, ObjectType type) {
-    return fmt::format("Spawned {{ id: ObjectId({}), object_type: ObjectType({}) }}", id, type);
-}
+using vale_test::text::removed;
+using vale_test::text::spawned;
 
 struct Sim {
     Catalog catalog;

@@ -4,8 +4,6 @@
 // simulation, and which saves in our own format to bytes that load back to the
 // same bytes.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -15,8 +13,8 @@
 #include "vale_test/fuzz.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/park_builder.hpp"
-#include "vale_test/temp_dir.hpp"
 
 using namespace vale_sim;
 namespace sample = vale_test::sample;
@@ -28,19 +26,7 @@ void require(bool ok) {
 }
 
 const Catalog& catalog() {
-    static const Catalog built = [] {
-        vale_test::TempDir dir;
-        if (auto written = vale_test::write_sample_game(dir.path()); !written) {
-            std::fprintf(stderr, "sample game: %s\n", written.error().message().c_str());
-            std::abort();
-        }
-        auto store = game_data::GameData::open(dir.path());
-        if (!store) {
-            std::fprintf(stderr, "sample game: %s\n", store.error().message().c_str());
-            std::abort();
-        }
-        return build_catalog(**store);
-    }();
+    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
     return built;
 }
 

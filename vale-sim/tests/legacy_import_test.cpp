@@ -5,8 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
@@ -25,9 +23,9 @@
 #include "vale_sim/terrain.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
-#include "vale_test/temp_dir.hpp"
 
 namespace {
 
@@ -49,19 +47,7 @@ constexpr ObjectType TOWER = 179;  // a facility of code 9
 
 // The catalogue of the sample game, made once for the whole program.
 const Catalog& catalog() {
-    static const Catalog built = [] {
-        vale_test::TempDir dir;
-        if (auto written = vale_test::write_sample_game(dir.path()); !written) {
-            std::fprintf(stderr, "sample game: %s\n", written.error().message().c_str());
-            std::abort();
-        }
-        auto store = game_data::GameData::open(dir.path());
-        if (!store) {
-            std::fprintf(stderr, "sample game: %s\n", store.error().message().c_str());
-            std::abort();
-        }
-        return build_catalog(**store);
-    }();
+    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
     return built;
 }
 

@@ -293,38 +293,28 @@ Records object_records() {
         }
     }
 
-    for (const Plant& p : SHRUBS) {
-        ObjectRecord r = base(next_id(), ObjectCategory::Shrub, p.name);
+    // Shrubs and flowers sow their own kind in spring and summer.
+    const auto self_sowing = [&](const Plant& p, ObjectCategory category, std::uint16_t lifespan,
+                                 std::uint8_t growth_step, std::uint8_t max_health, std::uint8_t brood) {
+        ObjectRecord r = base(next_id(), category, p.name);
         r.price = p.price;
-        r.lifespan = 480;
-        r.growth_step = 6;
-        r.max_health = 80;
+        r.lifespan = lifespan;
+        r.growth_step = growth_step;
+        r.max_health = max_health;
         PlantPart& part = plant(r);
         part.food_mask = p.food;
         part.min_temperature = p.min_temperature;
         part.climate_mask = p.climate_mask;
         part.season_mask = SPRING_SUMMER;
-        part.brood = 1;
+        part.brood = brood;
         part.spawn_type = r.id;
         part.attracts = p.attracts;
-        out.push_back(std::move(r));
-    }
-
+        return r;
+    };
+    for (const Plant& p : SHRUBS) out.push_back(self_sowing(p, ObjectCategory::Shrub, 480, 6, 80, 1));
     for (const Plant& p : FLOWERS) {
-        ObjectRecord r = base(next_id(), ObjectCategory::Flower, p.name);
-        r.price = p.price;
-        r.lifespan = 96;
-        r.growth_step = 8;
-        r.max_health = 40;
-        PlantPart& part = plant(r);
-        part.food_mask = p.food;
-        part.min_temperature = p.min_temperature;
-        part.climate_mask = p.climate_mask;
-        part.season_mask = SPRING_SUMMER;
-        part.brood = 2;
-        part.spawn_type = r.id;
-        part.people_sensitive = 4;
-        part.attracts = p.attracts;
+        ObjectRecord r = self_sowing(p, ObjectCategory::Flower, 96, 8, 40, 2);
+        plant(r).people_sensitive = 4;
         out.push_back(std::move(r));
     }
     {

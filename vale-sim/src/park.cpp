@@ -45,6 +45,66 @@ std::string FootprintError::message() const {
     return {};
 }
 
+// ---------------------------------------------------------------- IdSlots
+
+IdSlots::Entry& IdSlots::slot(ObjectId id) {
+    if (id >= entries_.size()) entries_.resize(std::size_t{id} + 1);
+    return entries_[id];
+}
+
+const IdSlots::Entry* IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>& objects,
+                                    std::map<ObjectId, Creature>& creatures) {
+    if (!filled_) {
+        entries_.clear();
+        for (auto& [key, object] : objects) slot(key).object = &object;
+        for (auto& [key, creature] : creatures) slot(key).creature = &creature;
+        filled_ = true;
+    }
+    return id < entries_.size() ? &entries_[id] : nullptr;
+}
+
+void IdSlots::set_object(ObjectId id, FixedObject* object) {
+    if (filled_) slot(id).object = object;
+}
+
+void IdSlots::set_creature(ObjectId id, Creature* creature) {
+    if (filled_) slot(id).creature = creature;
+}
+
+// ---------------------------------------------------------------- TileSlots
+
+TileSlots::Lists::iterator TileSlots::find(Tile tile, Lists& lists) {
+    if (!cell_in_table(tile)) return lists.find(tile);
+    if (!filled_) {
+        entries_.assign(CELL_COUNT, std::nullopt);
+        for (auto it = lists.begin(); it != lists.end(); ++it) {
+            if (cell_in_table(it->first)) entries_[it->first.cell_index()] = it;
+        }
+        filled_ = true;
+    }
+    const auto& entry = entries_[tile.cell_index()];
+    return entry ? *entry : lists.end();
+}
+
+TileSlots::Lists::iterator TileSlots::insert(Tile tile, Lists& lists) {
+    if (!filled_ || !cell_in_table(tile)) return lists.try_emplace(tile).first;
+    // Tiles order as their cell indexes do.
+    auto next = lists.end();
+    for (std::uint32_t cell = tile.cell_index() + 1; cell < CELL_COUNT; ++cell) {
+        if (entries_[cell]) {
+            next = *entries_[cell];
+            break;
+        }
+    }
+    const auto it = lists.try_emplace(next, tile);
+    entries_[tile.cell_index()] = it;
+    return it;
+}
+
+void TileSlots::erase(Tile tile) {
+    if (filled_ && cell_in_table(tile)) entries_[tile.cell_index()] = std::nullopt;
+}
+
 // ---------------------------------------------------------------- TypeIds
 
 const std::set<ObjectId>& TypeIds::no_ids() {
@@ -123,21 +183,30 @@ std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t
 
 // ---------------------------------------------------------------- queries
 
-const FixedObject* Park::object(ObjectId id) const {
-    auto it = objects.find(id);
-    return it == objects.end() ? nullptr : &it->second;
+FixedObject* Park::find_object(ObjectId id) const {
+    // The maps are the park's own; only the lookup is const.
+    const auto* entry = slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
+                                    const_cast<std::map<ObjectId, Creature>&>(creatures));
+    return entry != nullptr ? entry->object : nullptr;
 }
 
-const Creature* Park::creature(ObjectId id) const {
-    auto it = creatures.find(id);
-    return it == creatures.end() ? nullptr : &it->second;
+Creature* Park::find_creature(ObjectId id) const {
+    const auto* entry = slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
+                                    const_cast<std::map<ObjectId, Creature>&>(creatures));
+    return entry != nullptr ? entry->creature : nullptr;
 }
+
+const FixedObject* Park::object(ObjectId id) const { return find_object(id); }
+
+const Creature* Park::creature(ObjectId id) const { return find_creature(id); }
 
 std::span<const ObjectId> Park::creatures_at(std::uint32_t y, std::uint32_t x) const {
     if (y >= MAP_SIZE || x >= MAP_SIZE) return {};
     if (creature_counts[y * MAP_SIZE + x] == 0) return {};
-    auto it = creatures_by_tile.find(Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)});
-    if (it == creatures_by_tile.end()) return {};
+    // The map is the park's own; only the lookup is const.
+    auto& lists = const_cast<TileSlots::Lists&>(creatures_by_tile);
+    auto it = tile_slots_.find(Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}, lists);
+    if (it == lists.end()) return {};
     return it->second;
 }
 
@@ -209,7 +278,7 @@ void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Ti
     }
     index_type(object.object_type, id);
     if (!object.dead) add_to_population(object.object_type);
-    objects.insert_or_assign(id, object);
+    slots_.set_object(id, &objects.insert_or_assign(id, object).first->second);
 }
 
 std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
@@ -231,6 +300,7 @@ std::expected<std::optional<ObjectId>, FootprintError> Park::add_object_if_free(
 std::optional<FixedObject> Park::remove_object(ObjectId id) {
     auto node = objects.extract(id);
     if (node.empty()) return std::nullopt;
+    slots_.set_object(id, nullptr);
     const FixedObject& removed = node.mapped();
     unindex_type(removed.object_type, id);
     if (!removed.dead) take_from_population(removed.object_type);
@@ -242,19 +312,19 @@ std::optional<FixedObject> Park::remove_object(ObjectId id) {
 }
 
 std::optional<ObjectType> Park::mark_dead(ObjectId id) {
-    auto it = objects.find(id);
-    if (it == objects.end()) return std::nullopt;
-    if (!it->second.dead) {
-        it->second.dead = true;
-        take_from_population(it->second.object_type);
+    FixedObject* object = find_object(id);
+    if (object == nullptr) return std::nullopt;
+    if (!object->dead) {
+        object->dead = true;
+        take_from_population(object->object_type);
     }
-    return it->second.object_type;
+    return object->object_type;
 }
 
 bool Park::set_object_type(ObjectId id, ObjectType type) {
-    auto it = objects.find(id);
-    if (it == objects.end()) return false;
-    FixedObject& changed = it->second;
+    FixedObject* found = find_object(id);
+    if (found == nullptr) return false;
+    FixedObject& changed = *found;
     if (changed.object_type == type) return true;
     unindex_type(changed.object_type, id);
     index_type(type, id);
@@ -271,9 +341,9 @@ bool Park::set_object_type(ObjectId id, ObjectType type) {
 }
 
 bool Park::set_object_use(ObjectId id, ObjectUse use) {
-    auto it = objects.find(id);
-    if (it == objects.end()) return false;
-    it->second.use = use;
+    FixedObject* object = find_object(id);
+    if (object == nullptr) return false;
+    object->use = use;
     return true;
 }
 
@@ -287,12 +357,13 @@ void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
     link_creature_tile(id, creature.tile);
     index_type(creature.object_type, id);
     add_to_population(creature.object_type);
-    creatures.insert_or_assign(id, creature);
+    slots_.set_creature(id, &creatures.insert_or_assign(id, creature).first->second);
 }
 
 std::optional<Creature> Park::remove_creature(ObjectId id) {
     auto node = creatures.extract(id);
     if (node.empty()) return std::nullopt;
+    slots_.set_creature(id, nullptr);
     const Creature& removed = node.mapped();
     unlink_creature_tile(id, removed.tile.y, removed.tile.x);
     unindex_type(removed.object_type, id);
@@ -303,19 +374,22 @@ std::optional<Creature> Park::remove_creature(ObjectId id) {
 void Park::unlink_creature_tile(ObjectId id, std::uint32_t y, std::uint32_t x) {
     if (y > 255 || x > 255) return;
     const Tile tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
-    auto it = creatures_by_tile.find(tile);
+    auto it = tile_slots_.find(tile, creatures_by_tile);
     if (it == creatures_by_tile.end()) return;
     std::erase(it->second, id);
     const std::size_t length = it->second.size();
-    if (length == 0) creatures_by_tile.erase(it);
+    if (length == 0) {
+        creatures_by_tile.erase(it);
+        tile_slots_.erase(tile);
+    }
     if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(length);
 }
 
 void Park::move_creature(ObjectId id, const Creature& creature) {
-    auto it = creatures.find(id);
-    if (it == creatures.end()) return;
-    const Creature old = it->second;
-    it->second = creature;
+    Creature* moved = find_creature(id);
+    if (moved == nullptr) return;
+    const Creature old = *moved;
+    *moved = creature;
     if (old.tile != creature.tile) {
         unlink_creature_tile(id, old.tile.y, old.tile.x);
         link_creature_tile(id, creature.tile);
@@ -352,7 +426,9 @@ void Park::unindex_type(ObjectType type, ObjectId id) {
 }
 
 void Park::link_creature_tile(ObjectId id, Tile tile) {
-    auto& list = creatures_by_tile[tile];
+    auto it = tile_slots_.find(tile, creatures_by_tile);
+    if (it == creatures_by_tile.end()) it = tile_slots_.insert(tile, creatures_by_tile);
+    auto& list = it->second;
     list.push_back(id);
     if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(list.size());
 }

@@ -7,9 +7,11 @@ std::vector<ObjectId> type_ids_above(const Park& park, ObjectType type, WalkIds 
     auto entry = park.ids_by_type.find(type);
     if (entry == park.ids_by_type.end()) return ids;
     const std::set<ObjectId>& set = entry->second;
+    // A type counted whole in its population has no dead member to look for.
+    const bool check_dead = which == WalkIds::Living && set.size() != park.population_of(type);
     auto it = after ? set.upper_bound(*after) : set.begin();
     for (; it != set.end(); ++it) {
-        if (which == WalkIds::Living) {
+        if (check_dead) {
             const FixedObject* object = park.object(*it);
             if (object != nullptr && object->dead) continue;
         }

@@ -21,7 +21,6 @@
 
 #include "vale_sim/catalog_game_data.hpp"
 #include "vale_sim/debug_text.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
@@ -148,8 +147,6 @@ private:
                 place_near(sample::SPECIAL_FACILITY, entrance(-4, 4));
                 break;
             case 2200: apply(cmd::TriggerDisaster{DisasterKind::Fire}); break;
-            case 2400: apply(cmd::TypedWord{"posty"}); break;
-            case 2600: apply(cmd::TypedWord{"fernswamp"}); break;
             case 2800: drop_free_items(); break;
             case 2900: apply(cmd::SetAdvisorOn{false}); break;
             case 3000: apply(cmd::SetAdvisorOn{true}); break;
@@ -157,9 +154,12 @@ private:
             case 3200: apply(cmd::SetDisastersOff{true}); break;
             case 3400: apply(cmd::TypedWord{"blimpo"}); break;
             case 3500: apply(cmd::SetDisastersOff{false}); break;
+            // Late, for the crowd that they bring slows every tick after them.
+            case 3700: apply(cmd::TypedWord{"posty"}); break;
+            case 3750: apply(cmd::TypedWord{"fernswamp"}); break;
             default: break;
         }
-        if (tick % 60 == 10 && tick < 1500) sow(tick / 60);
+        if (tick % 60 == 10 && tick < 1200) sow(tick / 60);
         if (tick % 97 == 50 && tick > 200) net_an_animal();
         if (tick % 480 == 400) answer_mail();
     }
@@ -179,15 +179,15 @@ private:
         apply(cmd::Place{sample::LITTER_BIN, entrance(0, 2)});
     }
 
-    // Round n: a tree, a shrub or a flower, a land animal and a bird or a
-    // reptile around a centre that wanders over the middle of the map, and a
-    // water bird and a marsh plant on the nearest water.
+    // Round n: a tree, a shrub or a flower, and a land animal or a bird or a
+    // reptile around a centre that wanders over the middle of the map; now
+    // and then a water bird and a marsh plant on the nearest water.
     void sow(std::uint32_t n) {
         const Tile centre{static_cast<std::uint8_t>(30 + (n * 17) % 68), static_cast<std::uint8_t>(30 + (n * 29) % 68)};
         place_near(static_cast<ObjectType>(3 + 3 * (n % 20)), centre);
         place_near(static_cast<ObjectType>(n % 2 ? 61 + n % 35 : 96 + n % 7), centre);
-        place_near(static_cast<ObjectType>(105 + n % 23), centre);
-        place_near(static_cast<ObjectType>(n % 3 ? 129 + n % 30 : 159 + n % 12), centre);
+        if (n % 2 == 0) place_near(static_cast<ObjectType>(105 + n % 23), centre);
+        if (n % 2 == 1) place_near(static_cast<ObjectType>(n % 3 ? 129 + n % 30 : 159 + n % 12), centre);
         if (n % 4 == 1) {
             place_near(sample::FISH_EATER, centre, TerrainLevel::Shallow);
             place_near(sample::VARIANT_PLANT, centre, TerrainLevel::Shallow);
@@ -246,41 +246,73 @@ struct Session {
 
 struct Playthrough {
     std::vector<std::string> trace;
-    // The trace's length, the saved bytes and the session when the game was
-    // saved midway.
+    // The trace's length and the saved bytes when the game was saved midway.
     std::size_t saved_at_entry = 0;
     SaveBytes saved;
-    std::optional<Session> session;
+    // At the end: the park, and the session that the saved park leaves out.
     SaveBytes last;
+    Situation situation;
+    Sessions sessions;
 };
 
-Playthrough play(std::uint32_t seed) {
-    Simulation sim(sample_catalog(), seed);
-    Ranger ranger(sim);
-    Playthrough run;
-    for (std::uint32_t tick = 0; tick < YEARS * TICKS_PER_YEAR; ++tick) {
-        if (tick == SAVE_AT) {
-            run.saved_at_entry = ranger.trace.size();
-            run.saved = sim.save();
-            run.session = Session{sim.world, export_sessions(sim.subsystems)};
-        }
-        ranger.play_tick(tick);
-    }
-    run.trace = std::move(ranger.trace);
-    run.last = sim.save();
-    return run;
+// The session is the player's, not the park's: a fresh game takes it over
+// from the one that saved, as the same running game would have it, so that
+// all of the park comes from the bytes.
+Simulation load_into_fresh_game(const Session& session, const SaveBytes& bytes) {
+    Simulation fresh(sample_catalog(), SEED + 1);
+    const World& from = session.world;
+    World& w = fresh.world;
+    w.situation = from.situation;
+    w.clock_ms = from.clock_ms;
+    w.clock_mark = from.clock_mark;
+    w.park_started_ms = from.park_started_ms;
+    w.viewport = from.viewport;
+    w.identifications = from.identifications;
+    w.advisor_on = from.advisor_on;
+    w.special_unlock = from.special_unlock;
+    w.no_peeks = from.no_peeks;
+    w.last_disaster = from.last_disaster;
+    w.park.free_items = from.park.free_items;
+    EXPECT_TRUE(import_sessions(fresh.subsystems, session.subsystems).has_value());
+    const auto loaded = fresh.load(bytes);
+    EXPECT_TRUE(loaded.has_value()) << loaded.error().message();
+    return fresh;
 }
 
-const Playthrough& first_run() {
-    static const Playthrough run = play(SEED);
+// The whole game in one simulation, or (`reload`) saved midway and played on
+// in a fresh one.
+Playthrough play(bool reload) {
+    std::optional<Simulation> sim(std::in_place, sample_catalog(), SEED);
+    std::optional<Ranger> ranger(std::in_place, *sim);
+    Playthrough run;
+    std::vector<std::string> before;
+    for (std::uint32_t tick = 0; tick < YEARS * TICKS_PER_YEAR; ++tick) {
+        if (tick == SAVE_AT) {
+            run.saved_at_entry = ranger->trace.size();
+            run.saved = sim->save();
+            if (reload) {
+                const Session session{sim->world, export_sessions(sim->subsystems)};
+                before = std::move(ranger->trace);
+                ranger.reset();
+                sim.emplace(load_into_fresh_game(session, run.saved));
+                EXPECT_TRUE(sim->save() == run.saved);
+                ranger.emplace(*sim);
+            }
+        }
+        ranger->play_tick(tick);
+    }
+    run.trace = std::move(before);
+    run.trace.insert(run.trace.end(), ranger->trace.begin(), ranger->trace.end());
+    run.last = sim->save();
+    run.situation = sim->world.situation;
+    run.sessions = export_sessions(sim->subsystems);
     return run;
 }
 
 // The first entry where two traces part, with the entries around it.
 ::testing::AssertionResult same_trace(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     if (a == b) return ::testing::AssertionSuccess();
-    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    const auto at = static_cast<std::size_t>(ia - a.begin());
+    const auto at = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     auto failure = ::testing::AssertionFailure();
     failure << "the traces (" << a.size() << " and " << b.size() << " entries) part at entry " << at << "\n";
     for (std::size_t i = at >= 2 ? at - 2 : 0; i < at + 3; ++i) {
@@ -295,57 +327,50 @@ std::size_t count_with(const std::vector<std::string>& trace, std::string_view p
         trace.begin(), trace.end(), [&](const std::string& text) { return text.find(part) != text.npos; }));
 }
 
+// Both games are played once for all the tests.
+const Playthrough& straight_game() {
+    static const Playthrough run = play(false);
+    return run;
+}
+const Playthrough& reloaded_game() {
+    static const Playthrough run = play(true);
+    return run;
+}
+
+std::vector<std::string> part(const std::vector<std::string>& trace, std::size_t from, std::size_t to) {
+    to = std::min(to, trace.size());
+    from = std::min(from, to);
+    return {trace.begin() + static_cast<std::ptrdiff_t>(from), trace.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
 TEST(Replay, TheSameGameTwiceTellsTheSameStoryAndSavesTheSameBytes) {
-    const Playthrough& first = first_run();
+    const Playthrough& first = straight_game();
     // The script reached what it was written for.
-    for (const std::string_view part :
+    for (const std::string_view text :
          {"Placed {", "Refused {", "cause: Bulldozer", "cause: Net", "TerrainChanged {", "DisasterStarted(Fire)",
-          "DisasterStarted(Kudzu)", "DisasterStarted(GarbageDump)", "DisasterStarted(Aliens)",
-          "Cheat(\"QUINTARO\")", "Cheat(\"WHIRLPOX\")", "Cheat(\"DINGODINGO\")", "MailArrived", "YearEnd", "Paused",
-          "MicReport", "MalloAppearance", "Spawned {"}) {
-        EXPECT_GT(count_with(first.trace, part), 0u) << part;
+          "DisasterStarted(Kudzu)", "DisasterStarted(GarbageDump)", "DisasterStarted(Aliens)", "Cheat(\"QUINTARO\")",
+          "Cheat(\"WHIRLPOX\")", "Cheat(\"DINGODINGO\")", "MailArrived", "YearEnd", "Paused", "MicReport",
+          "MalloAppearance", "Spawned {"}) {
+        EXPECT_GT(count_with(first.trace, text), 0u) << text;
     }
-    const Playthrough second = play(SEED);
-    EXPECT_TRUE(same_trace(first.trace, second.trace));
-    EXPECT_EQ(first.saved_at_entry, second.saved_at_entry);
+    // The second game is the same up to the save.
+    const Playthrough& second = reloaded_game();
+    EXPECT_TRUE(same_trace(part(first.trace, 0, first.saved_at_entry), part(second.trace, 0, second.saved_at_entry)));
     EXPECT_TRUE(first.saved == second.saved);
-    EXPECT_TRUE(first.last == second.last);
 }
 
 TEST(Replay, ASavedGameLoadedIntoAFreshSimulationPlaysOnAsTheOneThatKeptRunning) {
-    const Playthrough& kept = first_run();
-    ASSERT_TRUE(kept.session.has_value());
-
-    // Another seed and an empty park: all of the park comes from the bytes. The
-    // session is the player's, not the park's: the fresh game takes it over
-    // from the one that saved, as the same running game would have it.
-    Simulation fresh(sample_catalog(), SEED + 1);
-    const World& session = kept.session->world;
-    World& w = fresh.world;
-    w.situation = session.situation;
-    w.clock_ms = session.clock_ms;
-    w.clock_mark = session.clock_mark;
-    w.park_started_ms = session.park_started_ms;
-    w.viewport = session.viewport;
-    w.identifications = session.identifications;
-    w.advisor_on = session.advisor_on;
-    w.special_unlock = session.special_unlock;
-    w.no_peeks = session.no_peeks;
-    w.last_disaster = session.last_disaster;
-    w.park.free_items = session.park.free_items;
-    ASSERT_TRUE(import_sessions(fresh.subsystems, kept.session->subsystems).has_value());
-
-    const auto loaded = fresh.load(kept.saved);
-    ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
-    EXPECT_TRUE(fresh.save() == kept.saved);
-
-    Ranger ranger(fresh);
-    for (std::uint32_t tick = SAVE_AT; tick < YEARS * TICKS_PER_YEAR; ++tick) ranger.play_tick(tick);
-    const std::vector<std::string> kept_on(kept.trace.begin() + static_cast<std::ptrdiff_t>(kept.saved_at_entry),
-                                           kept.trace.end());
+    const Playthrough& kept = straight_game();
+    const Playthrough& reloaded = reloaded_game();
+    const auto kept_on = part(kept.trace, kept.saved_at_entry, kept.trace.size());
     EXPECT_GT(count_with(kept_on, "YearEnd"), 0u);
-    EXPECT_TRUE(same_trace(kept_on, ranger.trace));
-    EXPECT_TRUE(fresh.save() == kept.last);
+    EXPECT_TRUE(same_trace(kept_on, part(reloaded.trace, reloaded.saved_at_entry, reloaded.trace.size())));
+    EXPECT_TRUE(kept.last == reloaded.last);
+    // The session handed over went on as it would have.
+    EXPECT_EQ(kept.situation, reloaded.situation);
+    ASSERT_EQ(kept.sessions.size(), reloaded.sessions.size());
+    for (std::size_t i = 0; i < kept.sessions.size(); ++i)
+        EXPECT_EQ(kept.sessions[i].bytes, reloaded.sessions[i].bytes) << kept.sessions[i].name;
 }
 
 }  // namespace

@@ -177,10 +177,95 @@ std::optional<Tile> object_entry_tile(const Catalog& catalog, const FixedObject&
 // the same or the opposite facing. A from-facing above 3 counts as 0.
 std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t to);
 
+// Where the record of each id lives in a park's `objects` and `creatures`,
+// indexed by id, so that the lookups every tick makes need no search of the
+// maps. The park's operations keep it up to date. Its entries point into the
+// maps they were taken from, so a copy starts empty and fills itself again
+// from the park's own maps when first asked.
+class IdSlots {
+public:
+    struct Entry {
+        FixedObject* object = nullptr;
+        Creature* creature = nullptr;
+    };
+
+    IdSlots() = default;
+    IdSlots(const IdSlots&) noexcept {}
+    IdSlots& operator=(const IdSlots&) noexcept {
+        clear();
+        return *this;
+    }
+    // The maps' nodes move with them, and so do the entries.
+    IdSlots(IdSlots&& other) noexcept : entries_(std::move(other.entries_)), filled_(other.filled_) { other.clear(); }
+    IdSlots& operator=(IdSlots&& other) noexcept {
+        entries_ = std::move(other.entries_);
+        filled_ = other.filled_;
+        other.clear();
+        return *this;
+    }
+
+    // The entry of an id; null when neither map has it.
+    const Entry* find(ObjectId id, std::map<ObjectId, FixedObject>& objects, std::map<ObjectId, Creature>& creatures);
+    // Changes are noted only once filled: until then the maps are asked.
+    void set_object(ObjectId id, FixedObject* object);
+    void set_creature(ObjectId id, Creature* creature);
+
+private:
+    void clear() {
+        entries_.clear();
+        filled_ = false;
+    }
+    Entry& slot(ObjectId id);
+
+    std::vector<Entry> entries_;
+    bool filled_ = false;
+};
+
+// Where each cell's list of `creatures_by_tile` lives, by cell index, so
+// that finding, shortening and dropping a cell's list needs no search of the
+// map. Kept, filled and copied as `IdSlots` is.
+class TileSlots {
+public:
+    using Lists = std::map<Tile, std::vector<ObjectId>>;
+
+    TileSlots() = default;
+    TileSlots(const TileSlots&) noexcept {}
+    TileSlots& operator=(const TileSlots&) noexcept {
+        clear();
+        return *this;
+    }
+    TileSlots(TileSlots&& other) noexcept : entries_(std::move(other.entries_)), filled_(other.filled_) {
+        other.clear();
+    }
+    TileSlots& operator=(TileSlots&& other) noexcept {
+        entries_ = std::move(other.entries_);
+        filled_ = other.filled_;
+        other.clear();
+        return *this;
+    }
+
+    // The tile's entry of `lists`, or its end.
+    Lists::iterator find(Tile tile, Lists& lists);
+    // A new empty entry for a tile that has none; the next tile that has one
+    // tells the map where it goes.
+    Lists::iterator insert(Tile tile, Lists& lists);
+    // Notes that the tile's entry is gone.
+    void erase(Tile tile);
+
+private:
+    void clear() {
+        entries_.clear();
+        filled_ = false;
+    }
+
+    std::vector<std::optional<Lists::iterator>> entries_;
+    bool filled_ = false;
+};
+
 // The park. The registry fields (`cells`, `creature_counts`, `objects`,
 // `creatures`, `creatures_by_tile`, `ids_by_type`, `population`) are public for
 // reading; change them only through the operations below, which keep these
-// invariants:
+// invariants (and the slots that find ids and tiles without a search):
 // 1. `cells` holds (id, type) exactly on the footprint cells of fixed object id;
 //    two fixed objects never share a cell.
 // 2. `creature_counts` of a cell = min(length of its `creatures_by_tile` list,
@@ -266,11 +351,17 @@ struct Park {
     void move_creature(ObjectId id, const Creature& creature);
 
 private:
+    FixedObject* find_object(ObjectId id) const;
+    Creature* find_creature(ObjectId id) const;
     void add_to_population(ObjectType type);
     void take_from_population(ObjectType type);
     void index_type(ObjectType type, ObjectId id);
     void unindex_type(ObjectType type, ObjectId id);
     void link_creature_tile(ObjectId id, Tile tile);
+
+    // Filled on demand by the lookups of a const park.
+    mutable IdSlots slots_;
+    mutable TileSlots tile_slots_;
 };
 
 }  // namespace vale_sim

@@ -133,9 +133,6 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
         const Creature* current = ctx.world.park.creature(id);
         if (current == nullptr) return;
         Creature animal = *current;
-        const auto target_entry = targets.find(id);
-        const std::optional<Tile> target =
-            target_entry == targets.end() ? std::nullopt : std::optional<Tile>(target_entry->second);
         const std::int64_t y = animal.tile.y;
         const std::int64_t x = animal.tile.x;
 
@@ -206,6 +203,10 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                 } else {
                     bool plus = false;
                     bool chosen = false;
+                    // Looked up only here, the one place that needs it.
+                    const auto target_entry = targets.find(id);
+                    const std::optional<Tile> target =
+                        target_entry == targets.end() ? std::nullopt : std::optional<Tile>(target_entry->second);
                     if (target) {
                         if (ctx.next_random() % 100 > 9) {
                             const std::int64_t wanted = facing == 0 || facing == 2 ? target->x : target->y;

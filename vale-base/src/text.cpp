@@ -42,6 +42,27 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
     }
 }
 
+// How many bytes of the broken sequence at s[i] belong together: the lead
+// byte and the continuation bytes that could still have completed it. One
+// replacement character stands for all of them.
+std::size_t broken_len(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
+    std::uint8_t c = b(i);
+    std::size_t want = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 1;
+    std::size_t k = 1;
+    while (k < want && i + k < s.size()) {
+        std::uint8_t d = b(i + k);
+        std::uint8_t lo = 0x80, hi = 0xBF;
+        if (k == 1 && c == 0xE0) lo = 0xA0;
+        if (k == 1 && c == 0xED) hi = 0x9F;
+        if (k == 1 && c == 0xF0) lo = 0x90;
+        if (k == 1 && c == 0xF4) hi = 0x8F;
+        if (d < lo || d > hi) break;
+        ++k;
+    }
+    return k;
+}
+
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
@@ -66,7 +87,7 @@ std::string lossy_utf8(std::string_view bytes) {
         std::size_t n = utf8_len(bytes, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
-            ++i;
+            i += broken_len(bytes, i);
         } else {
             out.append(bytes.substr(i, n));
             i += n;
@@ -98,7 +119,7 @@ std::string quoted(std::string_view text) {
         std::size_t n = utf8_len(text, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
-            ++i;
+            i += broken_len(text, i);
             continue;
         }
         char32_t c = decode_at(text, i, n);

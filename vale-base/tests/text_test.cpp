@@ -9,6 +9,11 @@ TEST(Text, LossyUtf8ReplacesInvalidBytes) {
     EXPECT_EQ(lossy_utf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
     EXPECT_EQ(lossy_utf8("\xC3\xA9"), "\xC3\xA9");
     EXPECT_EQ(lossy_utf8("\xC3"), "\xEF\xBF\xBD");
+    // A cut-off character is one replacement, not one per byte.
+    EXPECT_EQ(lossy_utf8("a\xE2\x82" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(lossy_utf8("\xF0\x9F\x98"), "\xEF\xBF\xBD");
+    EXPECT_EQ(lossy_utf8("\xE0\x80\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong: every byte
+    EXPECT_EQ(lossy_utf8("\xFF\xFE"), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_FALSE(is_utf8("\xED\xA0\x80"));  // surrogate
 }
 

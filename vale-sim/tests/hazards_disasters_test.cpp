@@ -23,6 +23,7 @@
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "world_fixture.hpp"
 
 namespace {
 
@@ -69,22 +70,8 @@ CatalogBuilder disaster_catalog() {
 using vale_test::text::removed;
 using vale_test::text::spawned;
 
-struct Sim {
-    Catalog catalog;
-    World world = World::new_(1);
-
-    explicit Sim(const CatalogBuilder& b = disaster_catalog()) : catalog(b.build()) {}
-
-    Park& park() { return world.park; }
-    ObjectId object(ObjectType type, Tile anchor, std::uint8_t size = 1) {
-        FixedObject object;
-        object.object_type = type;
-        object.tile = anchor;
-        object.size = size;
-        const auto id = park().add_object_if_free(object);
-        EXPECT_TRUE(id && *id) << "no room for " << type;
-        return id && *id ? **id : 0;
-    }
+struct Sim : vale_test::WorldFixture {
+    explicit Sim(const CatalogBuilder& b = disaster_catalog()) : WorldFixture(b.build()) {}
     ObjectId fire(ObjectType type, Tile tile, std::uint8_t frame = 0) {
         const ObjectId id = object(type, tile);
         park().set_object_use(id, ObjectUse{2, 0, frame});
@@ -96,17 +83,6 @@ struct Sim {
         c.tile = tile;
         if (type == 0) c.colour_set = 3;
         return *park().add_creature(c);
-    }
-    void terrain(std::initializer_list<std::string_view> rows, Tile origin) {
-        vale_test::ParkBuilder builder(std::move(world.park));
-        builder.terrain(rows, origin);
-        world.park = std::move(builder.park());
-    }
-    std::vector<GameEvent> run(std::uint32_t state, const std::function<void(SimContext&)>& step) {
-        world.rng_state = state;
-        SimContext ctx(catalog, world);
-        step(ctx);
-        return ctx.events;
     }
     std::size_t draws_since(std::uint32_t state) const { return vale_test::draws_between(state, world.rng_state); }
     std::vector<ObjectId> ids(ObjectType type) { return collect_ids(park().ids_of_type(type)); }

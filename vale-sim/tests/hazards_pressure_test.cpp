@@ -21,6 +21,7 @@
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "world_fixture.hpp"
 
 namespace {
 
@@ -63,18 +64,10 @@ Catalog hazard_catalog() {
 using vale_test::text::removed;
 using vale_test::text::spawned;
 
-struct Sim {
-    Catalog catalog = hazard_catalog();
-    World world = World::new_(1);
+struct Sim : vale_test::WorldFixture {
     Hazards hazards;
 
-    Park& park() { return world.park; }
-    ObjectId object(ObjectType type, Tile tile) {
-        FixedObject object;
-        object.object_type = type;
-        object.tile = tile;
-        return **park().add_object_if_free(object);
-    }
+    Sim() : WorldFixture(hazard_catalog()) {}
     void creatures(ObjectType type, std::uint32_t count) {
         for (std::uint32_t i = 0; i < count; ++i) {
             Creature c;
@@ -88,12 +81,6 @@ struct Sim {
         const std::string water(128, '~');
         for (std::uint8_t y = 0; y < 128; ++y) builder.terrain({water}, Tile{y, 0});
         world.park = std::move(builder.park());
-    }
-    std::vector<GameEvent> run(std::uint32_t state, const std::function<void(SimContext&)>& step) {
-        world.rng_state = state;
-        SimContext ctx(catalog, world);
-        step(ctx);
-        return ctx.events;
     }
     std::vector<GameEvent> idle(std::uint32_t state) {
         return run(state, [&](SimContext& ctx) { hazards.idle(ctx); });

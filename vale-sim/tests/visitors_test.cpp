@@ -22,6 +22,7 @@
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "world_fixture.hpp"
 
 namespace {
 
@@ -83,28 +84,10 @@ CatalogBuilder park_catalog() {
 using vale_test::text::removed;
 using vale_test::text::spawned;
 
-struct Sim {
-    Catalog catalog;
-    World world = World::new_(1);
+struct Sim : vale_test::WorldFixture {
     Visitors visitors;
 
-    explicit Sim(const CatalogBuilder& b = park_catalog()) : catalog(b.build()) {}
-
-    Park& park() { return world.park; }
-    ObjectId object(ObjectType type, Tile tile, std::uint8_t size = 1) {
-        FixedObject object;
-        object.object_type = type;
-        object.tile = tile;
-        object.size = size;
-        const auto id = park().add_object_if_free(object);
-        EXPECT_TRUE(id && *id) << "no room for " << type;
-        return id && *id ? **id : 0;
-    }
-    void terrain(std::initializer_list<std::string_view> rows, Tile origin) {
-        vale_test::ParkBuilder builder(std::move(world.park));
-        builder.terrain(rows, origin);
-        world.park = std::move(builder.park());
-    }
+    explicit Sim(const CatalogBuilder& b = park_catalog()) : WorldFixture(b.build()) {}
     ObjectId visitor(Tile tile, std::uint8_t facing, std::uint8_t colour = 7) {
         Creature c;
         c.colour_set = colour;
@@ -119,12 +102,6 @@ struct Sim {
         refresh_tiles(ctx, std::vector<Tile>(tiles));
     }
     // Runs a step with the generator set to `state`; gives its events.
-    std::vector<GameEvent> run(std::uint32_t state, const std::function<void(SimContext&)>& step) {
-        world.rng_state = state;
-        SimContext ctx(catalog, world);
-        step(ctx);
-        return ctx.events;
-    }
     std::vector<GameEvent> ticks(std::uint32_t state, int count) {
         return run(state, [&](SimContext& ctx) {
             for (int i = 0; i < count; ++i) visitors.tick(ctx);

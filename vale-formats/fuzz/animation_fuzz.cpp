@@ -7,6 +7,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_formats/animation.hpp"
 #include "vale_test/animation_writer.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 
 using namespace vale_formats;
@@ -49,11 +50,11 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     full.unknown_keys.push_back({"Colour", "3 4", 0});
     AnimationDef animal;
     animal.base_id = 12;
-    return {
-        write_animation_def(full),
-        write_animation_def(animal),
-        as_bytes("; comment\r\n\r\nAnimal ; kind\r\nbaseids 12\r\nEntryTil 1 , 2\r\nSpee 5\r\nLoop 1..3, 7 , 9..9\r\n"),
-    };
+    auto seeds = vale_fuzz::sample_resources(ResourceType::Animation, 0, 0xFFFFFFFF, 8);
+    seeds.push_back(write_animation_def(full));
+    seeds.push_back(write_animation_def(animal));
+    seeds.push_back(as_bytes("; comment\r\n\r\nAnimal ; kind\r\nbaseids 12\r\nEntryTil 1 , 2\r\nSpee 5\r\nLoop 1..3, 7 , 9..9\r\n"));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_formats/bmp.hpp"
 #include "vale_test/bmp_writer.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 
 using vale_formats::BmpImage;
@@ -34,6 +35,8 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     BmpFile big_header{.width = -3, .height = -2, .info_size = 124, .colours_used = 0,
                        .palette = std::vector<Rgb>(256, Rgb{9, 8, 7}), .pixel_data = {1, 2, 3, 0, 4, 5, 6}};
     return {
+        // The certificate picture.
+        vale_fuzz::sample_file(std::string(sample::CERTIFICATE_FILE)),
         write_plain_bmp(picture(5, 3, 16)),
         write_plain_bmp(picture(3, 2, 4), true),
         write_rle8_bmp(picture(9, 4, 8)),

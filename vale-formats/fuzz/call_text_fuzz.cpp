@@ -5,6 +5,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_base/text.hpp"
 #include "vale_formats/text_resources.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -12,11 +13,11 @@ using namespace vale_formats;
 using vale_fuzz::require;
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
-    return {
-        write_call_text(CallText{"Listen for a rising \u201cteakettle\u201d."}),
-        encode_windows1252("\r\n \t\r\n  Trill  \r\n\r\n"),
-        encode_windows1252("One\r\nTwo\r\n"),
-    };
+    auto seeds = vale_fuzz::sample_resources(ResourceType::CallText, 15000, 15999, 4);
+    seeds.push_back(write_call_text(CallText{"Listen for a rising \u201cteakettle\u201d."}));
+    seeds.push_back(encode_windows1252("\r\n \t\r\n  Trill  \r\n\r\n"));
+    seeds.push_back(encode_windows1252("One\r\nTwo\r\n"));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

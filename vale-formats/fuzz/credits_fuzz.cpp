@@ -4,6 +4,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/text_resources.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -11,10 +12,10 @@ using namespace vale_formats;
 using vale_fuzz::require;
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
-    return {
-        write_credits(Credits{{"", "Verdale", "", "  Design", "Someone \u00e9"}}),
-        encode_windows1252("\r\nA\r\n\r\n \t \r\n\r\n"),
-    };
+    auto seeds = vale_fuzz::sample_resources(ResourceType::CallText, 0, 0, 1);
+    seeds.push_back(write_credits(Credits{{"", "Verdale", "", "  Design", "Someone \u00e9"}}));
+    seeds.push_back(encode_windows1252("\r\nA\r\n\r\n \t \r\n\r\n"));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_formats/dwd.hpp"
 #include "vale_test/dwd_writer.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 
 using vale_formats::DwdSound;
@@ -17,11 +18,14 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     gap.data_offset = 60;
     gap.byte_at_24 = 3;
     gap.word_at_36 = 0x1234;
-    return {
+    auto seeds = vale_fuzz::sample_resources(vale_formats::ResourceType::Sound, 0, 0xFFFFFFFF, 2);
+    for (auto more : {
         vale_test::write_dwd(vale_test::dwd_8bit(mono)),
         vale_test::write_dwd(vale_test::dwd_16bit(stereo, 22050, 2)),
         vale_test::write_dwd(gap),
-    };
+    })
+        seeds.push_back(more);
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/text_resources.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -12,11 +13,11 @@ using vale_fuzz::require;
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     Email question{"  Park Office", "A question", "Will you build a pond?", {"Yes or no.", "\u2014 the board"}, true};
-    return {
-        write_email(question),
-        write_email(Email{"Bird Club", "Thanks", "We saw the heron.", {}, false}, LineEnd::Lf),
-        encode_windows1252("*\r\nFrom\r\nSubject\r\nBody\r\n\r\n \t\r\nMore\r\n"),
-    };
+    auto seeds = vale_fuzz::sample_resources(ResourceType::Email, 16000, 16999, 6);
+    seeds.push_back(write_email(question));
+    seeds.push_back(write_email(Email{"Bird Club", "Thanks", "We saw the heron.", {}, false}, LineEnd::Lf));
+    seeds.push_back(encode_windows1252("*\r\nFrom\r\nSubject\r\nBody\r\n\r\n \t\r\nMore\r\n"));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/text_resources.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -13,11 +14,12 @@ using vale_fuzz::require;
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     EncyclopediaPage page{"Red Fox", "Vulpes vulpes", "A small fox.\n\n  It hunts at night.", "Common.",
                           {"Range: everywhere", {"Diet: mice", "Size: 70 cm"}}};
-    return {
-        write_encyclopedia_page(page),
-        write_encyclopedia_page(page, LineEnd::Lf),
-        encode_windows1252("\r\nHeron\r\n *\r\nArdea\r\n*\r\nTall.\r\n*\r\nWades.\r\n*\r\nFish\r\n*\t\r\n\r\n"),
-    };
+    auto seeds = vale_fuzz::sample_resources(ResourceType::Encyclopedia, 13000, 13999, 4);
+    seeds.push_back(write_encyclopedia_page(page));
+    seeds.push_back(write_encyclopedia_page(page, LineEnd::Lf));
+    seeds.push_back(
+        encode_windows1252("\r\nHeron\r\n *\r\nArdea\r\n*\r\nTall.\r\n*\r\nWades.\r\n*\r\nFish\r\n*\t\r\n\r\n"));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/id_tree.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -39,7 +40,12 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
                     .species("10", "Blue.", "King/fisher", 42)
                     .species("11", "Grey.", "Heron", 43)
                     .species("0110", "Stray.", "Stray", 70000);
-    return {tree.bytes(), tree.bytes(LineEnd::Lf), TreeWriter().species("", "Alone.", "Fox", 1).bytes()};
+    // The sample game's trees, one per category of species.
+    auto seeds = vale_fuzz::sample_resources(ResourceType::CallText, 14000, 14999, 8);
+    seeds.push_back(tree.bytes());
+    seeds.push_back(tree.bytes(LineEnd::Lf));
+    seeds.push_back(TreeWriter().species("", "Alone.", "Fox", 1).bytes());
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_formats/ini.hpp"
 #include "vale_formats/text.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -36,6 +37,7 @@ void check_ini(std::string_view text) {
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     return {
+        vale_fuzz::sample_file(std::string(sample::INI_FILE)),
         IniWriter()
             .line("top=never found")
             .section(" Smacker ")

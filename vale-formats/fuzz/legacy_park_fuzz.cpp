@@ -5,6 +5,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/legacy_park.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 
@@ -25,7 +26,7 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     bare.height = 1;
     bare.ranger_name = "Eighteen bytes lon";
     // A 1 × 1 map makes an odd-length chunk, followed directly by the next one.
-    return {small.bytes(), bare.bytes()};
+    return {small.bytes(), bare.bytes(), vale_fuzz::sample_file(std::string(sample::LEGACY_PARK_FILE))};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "fuzz_checks.hpp"
+#include "vale_formats/text.hpp"
 #include "vale_formats/text_resources.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/text_writers.hpp"
 
@@ -19,12 +21,21 @@ std::vector<std::uint8_t> as_bytes(const std::string& text) { return {text.begin
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     MalloScript gesture{{{ScriptLetter::R, 1}, {ScriptLetter::S, 65535}, {ScriptLetter::W, 99}}, ScriptKind::Gesture};
-    return {
+    std::vector<std::vector<std::uint8_t>> seeds = {
         as_bytes("R1,W99,E"),
         as_bytes(" R1 , W99 ,\tE "),
         as_bytes(mallo_script_text(gesture)),
         as_bytes("R1,E,"),
     };
+    // The sample game's scripts: the first line of each resource, as the
+    // advisor's player cuts it.
+    for (auto kind : {ResourceType::MalloMouth, ResourceType::MalloGesture}) {
+        for (const auto& bytes : vale_fuzz::sample_resources(kind, 0, 0xFFFFFFFF, 4)) {
+            std::string text = decode_windows1252(bytes);
+            seeds.push_back(as_bytes(text.substr(0, text.find('\n'))));
+        }
+    }
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,6 +7,7 @@
 #include "vale_formats/archive.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_test/archive_writer.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/object_table_writer.hpp"
 
@@ -66,7 +67,8 @@ void check_record_size(const ObjectRecord& r, std::span<const std::uint8_t> byte
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     auto records = sample_records();
-    std::vector<std::vector<std::uint8_t>> seeds;
+    // Every record of the sample table: all categories with their real sizes.
+    auto seeds = vale_fuzz::sample_resources(ResourceType::ObjectTable, OBJECT_TABLE_FIRST_ID, 0xFFFFFFFF, 1000);
     for (const auto& r : records) seeds.push_back(write_object_record(r));
     seeds.push_back(ArchiveWriter()
                         .group(ResourceType::ObjectTable, OBJECT_TABLE_FIRST_ID, write_object_table_entries(records))

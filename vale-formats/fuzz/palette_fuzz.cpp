@@ -5,6 +5,7 @@
 
 #include "fuzz_checks.hpp"
 #include "vale_formats/palette.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sprite_writer.hpp"
 
@@ -14,7 +15,11 @@ using vale_fuzz::require;
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     std::array<std::uint8_t, vale_formats::PALETTE_BYTES> ramp{};
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i * 7);
-    return {write_palette(ramp), std::vector<std::uint8_t>(767, 1), {}};
+    auto seeds = vale_fuzz::sample_resources(vale_formats::ResourceType::Palette, 0, 0, 1);
+    seeds.push_back(write_palette(ramp));
+    seeds.push_back(std::vector<std::uint8_t>(767, 1));
+    seeds.push_back({});
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_formats/pe.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/pe_writer.hpp"
 
@@ -46,7 +47,7 @@ void check_cursor(const Cursor& c) {
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
-    std::vector<std::vector<std::uint8_t>> seeds;
+    std::vector<std::vector<std::uint8_t>> seeds = {vale_fuzz::sample_game().executable};
     seeds.push_back(write_cursor_exe({{100, 1, test_cursor(1)}, {101, 2, test_cursor(2, 16, 24, 5, 6)}}));
 
     // Every depth, a group choosing among several entries, a second language,

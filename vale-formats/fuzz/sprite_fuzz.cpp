@@ -6,6 +6,7 @@
 #include "fuzz_checks.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_formats/sprite.hpp"
+#include "sample_seeds.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sprite_writer.hpp"
 
@@ -25,11 +26,11 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     every_op.padding = 3;
     SpriteLayout empty;
     empty.width = 4;
-    return {
-        write_sprite(every_op),
-        write_sprite(empty),
-        encode_sprite(sample_sprite(24, 17)),
-    };
+    auto seeds = vale_fuzz::sample_resources(vale_formats::ResourceType::Sprite, 0, 0xFFFFFFFF, 4);
+    seeds.push_back(write_sprite(every_op));
+    seeds.push_back(write_sprite(empty));
+    seeds.push_back(encode_sprite(sample_sprite(24, 17)));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,6 +12,11 @@ endif()
 if(VALE_SANITIZE)
   target_compile_options(vale_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
+  # The sanitizers keep a record with pointers for every checked site; in a
+  # position-independent program each pointer also needs a run-time relocation,
+  # which made every test program a third larger.
+  target_compile_options(vale_options INTERFACE -fno-pie)
+  target_link_options(vale_options INTERFACE -no-pie)
 endif()
 if(VALE_FUZZ)
   # clang 16 implements the concepts that libstdc++'s <expected> needs but does
@@ -39,9 +44,10 @@ function(vale_component name)
   target_link_libraries(${name} PUBLIC vale_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vale_tests(PREFIX DEPS ...): one GoogleTest program for each tests/*_test.cpp,
-# named PREFIX-<file>, registered with CTest test by test. Files in tests/common/
-# are shared by all of them.
+# vale_tests(PREFIX DEPS ...): one GoogleTest program, PREFIX-tests, from every
+# tests/*_test.cpp and tests/common/*.cpp, registered with CTest test by test.
+# One program per component rather than per file keeps a sanitized debug build
+# to a size that fits a small disk: each program links most of the game.
 function(vale_tests prefix)
   if(NOT VALE_BUILD_TESTS)
     return()
@@ -49,19 +55,16 @@ function(vale_tests prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB common_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/*.cpp)
-  foreach(file ${test_files})
-    get_filename_component(stem ${file} NAME_WE)
-    string(REGEX REPLACE "_test$" "" stem ${stem})
-    string(REPLACE "_" "-" stem ${stem})
-    set(target ${prefix}-${stem})
-    add_executable(${target} ${file} ${common_files})
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src)
-    target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} vale-test-support GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};VALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-    list(APPEND targets ${target})
-  endforeach()
-  set(${prefix}_TEST_TARGETS ${targets} PARENT_SCOPE)
+  if(NOT test_files)
+    return()
+  endif()
+  set(target ${prefix}-tests)
+  add_executable(${target} ${test_files} ${common_files})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} vale-test-support GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};VALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(${prefix}_TEST_TARGETS ${target} PARENT_SCOPE)
 endfunction()
 
 # vale_benches(PREFIX DEPS ...): one Google Benchmark program for each
@@ -85,11 +88,15 @@ endfunction()
 # LLVMFuzzerTestOneInput and vale_test::fuzz_seeds()):
 # - in the fuzz preset, PREFIX-<file>-fuzz (libFuzzer) and PREFIX-<file>-seeds,
 #   which writes its seed inputs into a directory;
-# - in test builds, a test that replays its seed inputs and every file below
-#   fuzz/regressions/<file>/ through the harness.
+# - in test builds, a test PREFIX-<file>-fuzz-replay that replays its seed
+#   inputs and every file below fuzz/regressions/<file>/ through the harness.
+#   All harnesses of a component share one replay program, PREFIX-fuzz-replay:
+#   each is compiled with its two entry points renamed and found by name.
 function(vale_fuzzers prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB fuzz_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  set(declarations "")
+  set(entries "")
   foreach(file ${fuzz_files})
     get_filename_component(stem ${file} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" stem ${stem})
@@ -102,10 +109,27 @@ function(vale_fuzzers prefix)
       add_executable(${name}-seeds ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/seeds_main.cpp)
       target_link_libraries(${name}-seeds PRIVATE vale_options ${ARG_DEPS} vale-test-support)
     elseif(VALE_BUILD_TESTS)
-      add_executable(${name}-replay ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
-      target_link_libraries(${name}-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+      set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS
+        "LLVMFuzzerTestOneInput=vale_fuzz_one_${stem};fuzz_seeds=fuzz_seeds_${stem}")
+      string(APPEND declarations
+        "extern \"C\" int vale_fuzz_one_${stem}(const std::uint8_t*, std::size_t);\n"
+        "namespace vale_test { std::vector<std::vector<std::uint8_t>> fuzz_seeds_${stem}(); }\n")
+      string(APPEND entries "    {\"${stem}\", &vale_fuzz_one_${stem}, &vale_test::fuzz_seeds_${stem}},\n")
       add_test(NAME ${name}-fuzz-replay
-        COMMAND ${name}-replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${stem})
+        COMMAND ${prefix}-fuzz-replay ${stem} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${stem})
     endif()
   endforeach()
+  if(VALE_BUILD_TESTS AND NOT VALE_FUZZ AND fuzz_files)
+    set(table ${CMAKE_CURRENT_BINARY_DIR}/${prefix}-fuzz-harnesses.cpp)
+    file(CONFIGURE OUTPUT ${table} @ONLY CONTENT
+"// Generated: the fuzz harnesses of this component, by name.
+#include \"vale_test/fuzz_replay.hpp\"
+
+${declarations}
+const std::vector<vale_test::FuzzHarness> vale_test::fuzz_harnesses = {
+${entries}};
+")
+    add_executable(${prefix}-fuzz-replay ${fuzz_files} ${table} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
+    target_link_libraries(${prefix}-fuzz-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "format_error_print.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_formats/bmp.hpp"
 #include "vale_test/bmp_writer.hpp"
@@ -13,10 +14,6 @@ using namespace vale_formats;
 using vale_test::BmpFile;
 using vale_test::BmpPicture;
 using vale_test::Rgb;
-
-namespace vale_formats {
-void PrintTo(const FormatError& e, std::ostream* os) { *os << e.message(); }
-}  // namespace vale_formats
 
 namespace {
 

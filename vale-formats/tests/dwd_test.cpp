@@ -5,15 +5,12 @@
 #include <ostream>
 #include <vector>
 
+#include "format_error_print.hpp"
 #include "vale_formats/dwd.hpp"
 #include "vale_test/dwd_writer.hpp"
 
 using namespace vale_formats;
 using vale_test::DwdFile;
-
-namespace vale_formats {
-void PrintTo(const FormatError& e, std::ostream* os) { *os << e.message(); }
-}  // namespace vale_formats
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "format_error_print.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_formats/legacy_park.hpp"
 #include "vale_test/legacy_park_writer.hpp"
@@ -17,10 +18,6 @@
 using namespace vale_formats;
 using vale_test::LegacyChunkBytes;
 using vale_test::LegacyParkWriter;
-
-namespace vale_formats {
-void PrintTo(const FormatError& e, std::ostream* os) { *os << e.message(); }
-}  // namespace vale_formats
 
 namespace {
 

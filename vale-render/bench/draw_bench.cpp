@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "../tests/busy_park.hpp"
+#include "vale_test/render/busy_view.hpp"
 #include "game_data/store.hpp"
 #include "vale_render/draw.hpp"
 #include "vale_render/minimap.hpp"

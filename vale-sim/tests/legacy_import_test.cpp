@@ -734,7 +734,7 @@ const Fault FAULTS[] = {
     {"graph_slot_unknown", [](LegacyParkWriter& p) { p.graph_slots[0] = 205; }, {}, "unknown graph slot type 205"},
 };
 
-class Faults : public testing::TestWithParam<Fault> {};
+class ImportFaults : public testing::TestWithParam<Fault> {};
 
 // Everything of the running game that a failed import must leave alone,
 // beyond the saved bytes of its park.
@@ -765,7 +765,7 @@ struct Snapshot {
     }
 };
 
-TEST_P(Faults, AreRefusedAndChangeNothing) {
+TEST_P(ImportFaults, AreRefusedAndChangeNothing) {
     const Fault& fault = GetParam();
     LegacyParkWriter written = valid_park();
     if (fault.write) fault.write(written);
@@ -785,7 +785,7 @@ TEST_P(Faults, AreRefusedAndChangeNothing) {
     before.expect_same(sim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(FAULTS),
+INSTANTIATE_TEST_SUITE_P(Table, ImportFaults, testing::ValuesIn(FAULTS),
                          [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST(LegacyImport, TheValidParkOfTheFaultTableImports) {

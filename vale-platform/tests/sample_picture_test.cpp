@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "busy_park.hpp"
+#include "vale_test/render/busy_view.hpp"
 #include "game_data/store.hpp"
 #include "vale_platform/picture.hpp"
 #include "vale_render/draw.hpp"

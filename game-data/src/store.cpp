@@ -40,7 +40,7 @@ Result<Archive> open_archive(const Path& dir, std::size_t i) {
 }
 
 // The executable's cursors; play goes on without them.
-std::map<std::uint16_t, Cursor> load_exe_cursors(const Path& dir) {
+vale_formats::CursorMap load_exe_cursors(const Path& dir) {
     auto path = vale_formats::resolve_nocase(dir, EXECUTABLE_NAME);
     if (!path) return {};
     auto cursors = vale_formats::read_exe_cursors(*path);
@@ -213,7 +213,7 @@ const AnimationDef* GameData::animation_for_kind(std::uint16_t kind) const {
 
 const Cursor* GameData::cursor(std::uint16_t id) const {
     auto it = cursors.find(id);
-    return it == cursors.end() ? nullptr : &it->second;
+    return it == cursors.end() ? nullptr : it->second.get();
 }
 
 }  // namespace game_data

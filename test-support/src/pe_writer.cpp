@@ -285,6 +285,26 @@ std::vector<std::uint8_t> cursor_resource(const vale_formats::Cursor& picture) {
     return out;
 }
 
+std::vector<std::uint8_t> pattern_cursor_resource(std::uint16_t bits, std::uint32_t colours, std::int32_t width,
+                                                  std::int32_t height) {
+    std::vector<std::uint8_t> out;
+    vale_base::append_le<std::uint16_t>(out, 3);
+    vale_base::append_le<std::uint16_t>(out, 1);
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(2 * height)})
+        vale_base::append_le(out, v);
+    vale_base::append_le<std::uint16_t>(out, 1);
+    vale_base::append_le(out, bits);
+    for (std::uint32_t v : {0u, 0u, 0u, 0u, colours, 0u}) vale_base::append_le(out, v);
+    for (std::uint32_t i = 0; i < colours; ++i)
+        for (std::uint8_t b : {std::uint8_t(i * 40), std::uint8_t(i * 90), std::uint8_t(255 - i), std::uint8_t(0)})
+            out.push_back(b);
+    const std::size_t colour_stride = (std::size_t(width) * bits + 31) / 32 * 4;
+    const std::size_t mask_stride = (std::size_t(width) + 31) / 32 * 4;
+    for (std::size_t i = 0; i < colour_stride * std::size_t(height); ++i) out.push_back(static_cast<std::uint8_t>(i * 29 + 3));
+    for (std::size_t i = 0; i < mask_stride * std::size_t(height); ++i) out.push_back(i % 3 == 0 ? 0xF0 : 0x00);
+    return out;
+}
+
 std::vector<std::uint8_t> group_cursor_resource(const std::vector<GroupCursorEntry>& entries) {
     std::vector<std::uint8_t> out;
     vale_base::append_le<std::uint16_t>(out, 0);

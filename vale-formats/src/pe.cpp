@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -165,8 +167,9 @@ Result<void> read_type(Bytes file, const std::vector<Section>& sections, Bytes r
     return {};
 }
 
-// Of a group's entries, the deepest colour wins, then the larger picture; ties keep the earlier one.
-Result<Cursor> read_group(std::uint16_t group_id, Bytes group, const ResourceBytes& images) {
+// Of a group's entries, the deepest colour wins, then the larger picture; ties
+// keep the earlier one. Gives the chosen image's id.
+Result<std::uint16_t> choose_image(std::uint16_t group_id, Bytes group) {
     ByteReader r(group, WHAT);
     std::uint16_t reserved = 0, type = 0, count = 0;
     if (auto e = detail::read_fields(r, reserved, type, count)) return fail(*e);
@@ -188,11 +191,7 @@ Result<Cursor> read_group(std::uint16_t group_id, Bytes group, const ResourceByt
         if (!chosen || entry.bits > chosen->bits || (entry.bits == chosen->bits && entry.area > chosen->area))
             chosen = entry;
     }
-
-    auto image = images.find(chosen->id);
-    if (image == images.end())
-        return invalid(fmt::format("group cursor {} references missing RT_CURSOR {}", group_id, chosen->id));
-    return decode_cursor(image->second);
+    return chosen->id;
 }
 
 }  // namespace
@@ -237,10 +236,24 @@ Result<CursorMap> parse_exe_cursors(Bytes file) {
     }
 
     CursorMap cursors;
+    std::map<std::uint16_t, std::shared_ptr<const Cursor>> decoded;
+    std::uint64_t pixels = 0;
     for (const auto& [id, bytes] : groups) {
-        auto cursor = read_group(id, bytes, images);
-        if (!cursor) return fail(cursor.error());
-        cursors.emplace(id, std::move(*cursor));
+        auto image_id = choose_image(id, bytes);
+        if (!image_id) return fail(image_id.error());
+        auto& picture = decoded[*image_id];
+        if (!picture) {
+            auto image = images.find(*image_id);
+            if (image == images.end())
+                return invalid(fmt::format("group cursor {} references missing RT_CURSOR {}", id, *image_id));
+            auto cursor = decode_cursor(image->second);
+            if (!cursor) return fail(cursor.error());
+            pixels += std::uint64_t{cursor->width} * cursor->height;
+            if (pixels > MAX_CURSOR_PIXELS_IN_ALL)
+                return invalid(fmt::format("cursor images hold more than {} pixels in all", MAX_CURSOR_PIXELS_IN_ALL));
+            picture = std::make_shared<const Cursor>(std::move(*cursor));
+        }
+        cursors.emplace(id, picture);
     }
     return cursors;
 }

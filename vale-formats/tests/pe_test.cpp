@@ -142,7 +142,7 @@ TEST(PeCursors, ReadsHandMadeFile) {
     auto cursors = parse_exe_cursors(hand_made_exe());
     ASSERT_TRUE(cursors.has_value()) << cursors.error().message();
     ASSERT_EQ(cursors->size(), 1u);
-    const Cursor& c = cursors->at(30);
+    const Cursor& c = *cursors->at(30);
     EXPECT_EQ(c.width, 2);
     EXPECT_EQ(c.height, 2);
     EXPECT_EQ(c.hotspot_x, 1);
@@ -163,11 +163,11 @@ TEST(PeCursors, ReadsEveryGroupOfAWrittenFile) {
     auto cursors = read_exe_cursors(path);
     ASSERT_TRUE(cursors.has_value()) << cursors.error().message();
     ASSERT_EQ(cursors->size(), written.size());
-    for (const auto& w : written) EXPECT_EQ(cursors->at(w.group_id), w.picture) << w.group_id;
+    for (const auto& w : written) EXPECT_EQ(*cursors->at(w.group_id), w.picture) << w.group_id;
 
     auto pe64 = parse_exe_cursors(small_exe({.pe64 = true}).bytes);
     ASSERT_TRUE(pe64.has_value()) << pe64.error().message();
-    EXPECT_EQ(pe64->at(30), vale_test::test_cursor(7, 4, 3, 1, 2));
+    EXPECT_EQ(*pe64->at(30), vale_test::test_cursor(7, 4, 3, 1, 2));
 
     auto missing = read_exe_cursors(dir.path() / "NONE.EXE");
     ASSERT_FALSE(missing.has_value());
@@ -224,7 +224,7 @@ TEST(PeCursors, ChoosesTheDeepestThenLargestEntry) {
         resources.push_back({RT_GROUP_CURSOR, 30, {}, {}, {vale_test::group_cursor_resource(c.entries)}});
         auto cursors = parse_exe_cursors(vale_test::write_pe(resources).bytes);
         ASSERT_TRUE(cursors.has_value()) << cursors.error().message();
-        EXPECT_EQ(cursors->at(30), vale_test::test_cursor(c.chosen, 2, 2));
+        EXPECT_EQ(*cursors->at(30), vale_test::test_cursor(c.chosen, 2, 2));
     }
 }
 
@@ -246,7 +246,34 @@ TEST(PeCursors, FollowsOnlyNumberedCursorResourcesAndTheFirstLanguage) {
     auto cursors = parse_exe_cursors(vale_test::write_pe(resources).bytes);
     ASSERT_TRUE(cursors.has_value()) << cursors.error().message();
     ASSERT_EQ(cursors->size(), 1u);
-    EXPECT_EQ(cursors->at(30), first);
+    EXPECT_EQ(*cursors->at(30), first);
+}
+
+TEST(PeCursors, GroupsNamingOneImageShareItsPicture) {
+    // Many groups that all choose one large image cost that image once.
+    std::vector<PeResource> resources = {{RT_CURSOR, 1, {}, {}, {vale_test::pattern_cursor_resource(1, 2, 256, 256)}}};
+    for (std::uint16_t id = 100; id < 4196; ++id)
+        resources.push_back({RT_GROUP_CURSOR, id, {}, {}, {vale_test::group_cursor_resource({{0, 0, 1, 1}})}});
+    auto cursors = parse_exe_cursors(vale_test::write_pe(resources).bytes);
+    ASSERT_TRUE(cursors.has_value()) << cursors.error().message();
+    ASSERT_EQ(cursors->size(), 4096u);
+    EXPECT_EQ(cursors->at(100)->width, 256);
+    EXPECT_EQ(cursors->at(100), cursors->at(4195));
+}
+
+TEST(PeCursors, RefusesImagesLargerThanAllowedInAll) {
+    // 256 distinct images of the largest size are the most a file may hold.
+    std::vector<PeResource> resources;
+    for (std::uint16_t id = 1; id <= 257; ++id) {
+        resources.push_back({RT_CURSOR, id, {}, {}, {vale_test::pattern_cursor_resource(1, 2, 256, 256)}});
+        resources.push_back({RT_GROUP_CURSOR, id, {}, {}, {vale_test::group_cursor_resource({{0, 0, 1, id}})}});
+    }
+    auto at_limit = parse_exe_cursors(vale_test::write_pe({resources.begin(), resources.end() - 2}).bytes);
+    ASSERT_TRUE(at_limit.has_value()) << at_limit.error().message();
+    EXPECT_EQ(at_limit->size(), 256u);
+    auto over = parse_exe_cursors(vale_test::write_pe(resources).bytes);
+    ASSERT_FALSE(over.has_value());
+    EXPECT_EQ(over.error(), invalid("cursor images hold more than 16777216 pixels in all"));
 }
 
 TEST(PeCursors, RefusesMalformedFiles) {

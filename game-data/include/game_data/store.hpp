@@ -24,6 +24,7 @@
 #include "vale_formats/animation.hpp"
 #include "vale_formats/archive.hpp"
 #include "vale_formats/cursor.hpp"
+#include "vale_formats/pe.hpp"
 #include "vale_formats/format_error.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_formats/palette.hpp"
@@ -181,7 +182,7 @@ public:
     std::map<std::uint32_t, SpriteSlot> sprites;
     // Read from the executable in the game directory; empty when it is missing
     // or cannot be read, which costs only the custom cursors.
-    std::map<std::uint16_t, Cursor> cursors;
+    vale_formats::CursorMap cursors;
 
     GameData() = default;
     GameData(GameData&&) = default;

@@ -69,6 +69,11 @@ PeFile write_pe(const std::vector<PeResource>& resources, const PeOptions& optio
 // a mask set where alpha is 0.
 std::vector<std::uint8_t> cursor_resource(const vale_formats::Cursor& picture);
 
+// A cursor resource at any depth: hot spot (3, 1), a 40-byte header, `colours`
+// palette entries, then colour and mask bitmaps filled with a fixed pattern.
+std::vector<std::uint8_t> pattern_cursor_resource(std::uint16_t bits, std::uint32_t colours, std::int32_t width,
+                                                  std::int32_t height);
+
 struct GroupCursorEntry {
     std::uint16_t width = 0;
     std::uint16_t height = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <span>
 
 #include "vale_formats/cursor.hpp"
@@ -17,8 +18,14 @@ namespace vale_formats {
 inline constexpr std::uint16_t RT_CURSOR = 1;
 inline constexpr std::uint16_t RT_GROUP_CURSOR = 12;
 
-// Every group cursor of the file, keyed by the group's resource id.
-using CursorMap = std::map<std::uint16_t, Cursor>;
+// Every group cursor of the file, keyed by the group's resource id. Groups that
+// choose the same image share its one decoded picture.
+using CursorMap = std::map<std::uint16_t, std::shared_ptr<const Cursor>>;
+
+// All the distinct images of one file together may hold no more pixels than
+// this (256 cursors of the largest size): the resource tree is small, but its
+// entries can name images whose pictures would be far larger than the file.
+inline constexpr std::uint64_t MAX_CURSOR_PIXELS_IN_ALL = std::uint64_t{256} * MAX_CURSOR_SIDE * MAX_CURSOR_SIDE;
 
 // Errors of the PE structures have the context "PE cursor"; errors inside one
 // cursor image keep the image's own context. One bad group or image fails the

@@ -12,6 +12,10 @@ template <class... F>
 struct Overload : F... {
     using F::operator()...;
 };
+// clang 16, which builds the fuzzers, does not yet deduce an aggregate's
+// template arguments by itself.
+template <class... F>
+Overload(F...) -> Overload<F...>;
 
 }  // namespace
 

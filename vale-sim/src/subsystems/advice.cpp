@@ -25,7 +25,7 @@ constexpr std::uint16_t KUDZU_CODE = 4;
 // Terrain bits of a type's terrain mask.
 constexpr std::uint8_t SHALLOW_BIT = 2;
 constexpr std::uint8_t DEEP_BIT = 4;
-// Whatever the period, a line that may be spoken this often is never used up.
+// The largest use count a line can have: such a line lasts 255 uses.
 constexpr std::uint8_t ALWAYS = 255;
 
 // Peeks: three clips, five calls.

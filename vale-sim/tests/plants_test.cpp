@@ -218,6 +218,52 @@ TEST(Plants, TreeHealthWithCrowdingByFullGrownTrees) {
     }
 }
 
+TEST(Plants, TramplingOnAPeopleTile) {
+    struct Row {
+        const char* name;
+        ObjectType type;
+        std::uint8_t people_sensitive;
+        char terrain;
+        std::uint8_t health;
+        std::uint32_t temperature;
+        std::uint8_t expected;
+        std::uint32_t cold;
+        std::uint32_t people;
+    };
+    // The shrub: step 6, maximum 100, minimum 60; the sapling: step 5,
+    // maximum 100, minimum 40 (its tallies count under the full-grown tree).
+    const Row rows[] = {
+        {"a warm shrub loses half a step", SHRUB, 4, '.', 50, 100, 53, 0, 3},
+        {"a cold shrub loses only to the cold", SHRUB, 4, '.', 50, 52, 47, 3, 0},
+        {"a weak shrub loses only its half step", SHRUB, 4, '.', 20, 100, 17, 0, 0},
+        {"another sensitivity is not trampled", SHRUB, 3, '.', 50, 100, 56, 0, 0},
+        {"a facility on water is no people tile", SHRUB, 4, '~', 50, 100, 56, 0, 0},
+        {"a warm tree loses half a step", SAPLING, 4, '.', 50, 100, 53, 0, 2},
+        {"a cold tree is trampled too", SAPLING, 4, '.', 50, 32, 46, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Scene scene([&](CatalogBuilder& b) { b.edit(row.type).people_sensitive(row.people_sensitive); },
+                    {"", std::string(" ") + row.terrain});
+        scene.add(KIOSK, AT);
+        // The plant stands under the facility's cover.
+        FixedObject plant;
+        plant.object_type = row.type;
+        plant.tile = AT;
+        const ObjectId id = *scene.world.park.take_id();
+        scene.world.park.add_object(id, plant, {});
+        scene.world.object_vitals[id] = {0, row.health};
+        scene.world.park.temperature = row.temperature;
+        const ObjectType tallied = row.type == SAPLING ? TREE : row.type;
+        const auto draws = scene.run(1, [&](SimContext& ctx) { vale_sim::plant_health_step(ctx, row.type, id); });
+        EXPECT_EQ(scene.health(id), row.expected);
+        EXPECT_EQ(scene.tally(tallied, 0), row.cold);
+        EXPECT_EQ(scene.tally(tallied, 1), 0u);
+        EXPECT_EQ(scene.tally(tallied, 2), row.people);
+        EXPECT_EQ(draws, 0u);
+    }
+}
+
 TEST(Plants, HealthZeroKillsThePlantWhereItStands) {
     Scene scene;
     const ObjectId weak = scene.add(SHRUB, AT, 0, 3);

@@ -54,21 +54,34 @@ IdSlots::Entry& IdSlots::slot(ObjectId id) {
 
 const IdSlots::Entry* IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>& objects,
                                     std::map<ObjectId, Creature>& creatures) {
+    if (id >= TABLE_IDS) {
+        const auto object = objects.find(id);
+        const auto creature = creatures.find(id);
+        searched_.object = object != objects.end() ? &object->second : nullptr;
+        searched_.creature = creature != creatures.end() ? &creature->second : nullptr;
+        return &searched_;
+    }
     if (!filled_) {
         entries_.clear();
-        for (auto& [key, object] : objects) slot(key).object = &object;
-        for (auto& [key, creature] : creatures) slot(key).creature = &creature;
+        for (auto& [key, object] : objects) {
+            if (key >= TABLE_IDS) break;
+            slot(key).object = &object;
+        }
+        for (auto& [key, creature] : creatures) {
+            if (key >= TABLE_IDS) break;
+            slot(key).creature = &creature;
+        }
         filled_ = true;
     }
     return id < entries_.size() ? &entries_[id] : nullptr;
 }
 
 void IdSlots::set_object(ObjectId id, FixedObject* object) {
-    if (filled_) slot(id).object = object;
+    if (filled_ && id < TABLE_IDS) slot(id).object = object;
 }
 
 void IdSlots::set_creature(ObjectId id, Creature* creature) {
-    if (filled_) slot(id).creature = creature;
+    if (filled_ && id < TABLE_IDS) slot(id).creature = creature;
 }
 
 // ---------------------------------------------------------------- TileSlots

@@ -346,6 +346,47 @@ TEST(Park, NoIdIsHandedOutOnceTheCounterIsExhausted) {
     EXPECT_TRUE(registry_faults(park).empty());
 }
 
+// A saved park may hold ids close to the end of the counter; they are found,
+// changed and forgotten like any other, whether they came before or after the
+// first lookup, and in a copy of the park.
+TEST(Park, IdsAtTheEndOfTheCounterAreFoundLikeAnyOther) {
+    constexpr ObjectId LAST = std::numeric_limits<ObjectId>::max();
+    Park park;
+    ASSERT_TRUE(park.check_object(1, fixed(2, Tile{3, 3})));
+    park.next_id = 2;
+    ASSERT_NE(park.object(1), nullptr);
+    park.next_id = LAST - 3;
+    ASSERT_TRUE(park.check_object(LAST - 3, fixed(2, Tile{9, 9})));
+    park.next_id = LAST - 2;
+    const auto added = park.add_object_if_free(fixed(2, Tile{9, 10}));
+    ASSERT_TRUE(added.has_value());
+    ASSERT_EQ(*added, LAST - 2);
+    ASSERT_EQ(park.add_creature(standing(4, AT)), LAST - 1);
+
+    const Park copy = park;
+    for (const Park* seen : {static_cast<const Park*>(&park), &copy}) {
+        ASSERT_NE(seen->object(LAST - 3), nullptr);
+        EXPECT_EQ(seen->object(LAST - 2)->tile, (Tile{9, 10}));
+        EXPECT_EQ(seen->creature(LAST - 1)->tile, AT);
+        EXPECT_EQ(seen->object(LAST - 1), nullptr);
+        EXPECT_EQ(seen->creature(LAST - 2), nullptr);
+        EXPECT_EQ(seen->object(1)->tile, (Tile{3, 3}));
+    }
+
+    EXPECT_EQ(park.mark_dead(LAST - 2), std::optional<ObjectType>(2));
+    EXPECT_TRUE(park.object(LAST - 2)->dead);
+    EXPECT_TRUE(park.set_object_type(LAST - 3, 6));
+    EXPECT_EQ(park.object(LAST - 3)->object_type, 6);
+    park.move_creature(LAST - 1, standing(4, Tile{1, 2}));
+    EXPECT_EQ(park.creature(LAST - 1)->tile, (Tile{1, 2}));
+    EXPECT_TRUE(park.remove_object(LAST - 2).has_value());
+    EXPECT_TRUE(park.remove_creature(LAST - 1).has_value());
+    EXPECT_EQ(park.object(LAST - 2), nullptr);
+    EXPECT_EQ(park.creature(LAST - 1), nullptr);
+    EXPECT_EQ(ids(park.ids_of_type(2)), (std::vector<ObjectId>{1}));
+    EXPECT_TRUE(registry_faults(park).empty());
+}
+
 TEST(Park, DirectionAfterTurn) {
     // Rows: from facing 0..4 (4 counts as 0); columns: to facing 0..3.
     const std::optional<std::uint8_t> none;

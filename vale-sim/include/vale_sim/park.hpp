@@ -181,13 +181,17 @@ std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t
 // indexed by id, so that the lookups every tick makes need no search of the
 // maps. The park's operations keep it up to date. Its entries point into the
 // maps they were taken from, so a copy starts empty and fills itself again
-// from the park's own maps when first asked.
+// from the park's own maps when first asked. Ids from `TABLE_IDS` on are
+// searched in the maps: a saved park may hold ids close to the end of the
+// counter, and a table reaching them would not fit in memory.
 class IdSlots {
 public:
     struct Entry {
         FixedObject* object = nullptr;
         Creature* creature = nullptr;
     };
+
+    static constexpr ObjectId TABLE_IDS = ObjectId{1} << 22;
 
     IdSlots() = default;
     IdSlots(const IdSlots&) noexcept {}
@@ -204,7 +208,8 @@ public:
         return *this;
     }
 
-    // The entry of an id; null when neither map has it.
+    // The entry of an id; null when neither map has it. Valid until the next
+    // call.
     const Entry* find(ObjectId id, std::map<ObjectId, FixedObject>& objects, std::map<ObjectId, Creature>& creatures);
     // Changes are noted only once filled: until then the maps are asked.
     void set_object(ObjectId id, FixedObject* object);
@@ -219,6 +224,8 @@ private:
 
     std::vector<Entry> entries_;
     bool filled_ = false;
+    // The answer for an id beyond the table.
+    Entry searched_;
 };
 
 // Where each cell's list of `creatures_by_tile` lives, by cell index, so

@@ -116,6 +116,31 @@ TEST(AnimalHealth, WeaknessCrowdingColdAndPeopleCostHealth) {
     }
 }
 
+TEST(AnimalHealth, TheCrowdingLimitComesFromTheFirstMatchingFoodClass) {
+    struct Row {
+        std::uint32_t food_mask;
+        std::uint32_t limit;
+    };
+    const Row rows[] = {
+        {(1u << 1) | (1u << 9), 100}, {(1u << 9) | (1u << 7), 600}, {(1u << 7) | (1u << 2), 400},
+        {1u << 5, 100},               {1u << 2, 100},               {1u << 3, 600},
+        {0, 600},
+    };
+    for (const Row& row : rows) {
+        for (const bool crowded : {false, true}) {
+            SCOPED_TRACE(fmt::format("food mask {:#x}, {}", row.food_mask, crowded ? "twice the limit" : "at the limit"));
+            Scene scene([&](vale_test::CatalogBuilder& b) { b.edit(RABBIT).food_mask(row.food_mask); });
+            const ObjectId id = scene.animal(RABBIT, Tile{20, 30}, 60);
+            scene.history(RABBIT, crowded ? 2 * row.limit : row.limit);
+            // Crowded: the one crowding draw and half a step. At the limit: no
+            // crowding draw, a fruitless search of both squares and a step lost.
+            const auto draws = scene.run(1, [&](SimContext& ctx) { step_rabbits(ctx, scene); });
+            EXPECT_EQ(draws, crowded ? 1u : 4u);
+            EXPECT_EQ(scene.health(id), crowded ? 55 : 50);
+        }
+    }
+}
+
 TEST(Predation, APredatorBitesARandomMemberOfAWeightedPreySpecies) {
     struct Row {
         const char* name;

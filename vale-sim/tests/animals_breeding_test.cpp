@@ -115,6 +115,31 @@ TEST(Breeding, ALitterIsPlacedAroundTheParentAndVisitedInTheSameWalk) {
     }
 }
 
+TEST(Breeding, PredatorsAndBirdsScatterTheirYoungFarther) {
+    // One young whose column and row draws are both 0: the corner of the
+    // square of the parent's radius around (70, 70).
+    struct Row {
+        ObjectType type;
+        std::uint32_t radius;
+    };
+    const Row rows[] = {{FOX, 64}, {HERON, 32}, {RABBIT, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("type {}, radius {}", row.type, row.radius));
+        Scene scene([&](vale_test::CatalogBuilder& b) {
+            b.edit(row.type).spawn_type(row.type).brood(1).season_mask(0x0FFF);
+        });
+        scene.animal(row.type, Tile{70, 70}, std::nullopt, 30);
+        const std::uint32_t span = 2 * row.radius + 1;
+        const std::uint32_t state = state_for(4, [&](const Draws& v) {
+            return v[0] % 8 != 7 && v[1] % 2 == 1 && v[2] % span == 0 && v[3] % span == 0;
+        });
+        scene.run(state, [&](SimContext& ctx) { breed(ctx, scene, row.type); });
+        ASSERT_TRUE(events_are(scene.ctx->events, {spawned(2, row.type)}));
+        const auto corner = static_cast<std::uint8_t>(70 - row.radius);
+        EXPECT_EQ(creature(scene, 2).tile, (Tile{corner, corner}));
+    }
+}
+
 TEST(Breeding, ShortageHalvesALitterOnAnEvenDraw) {
     struct Row {
         std::uint8_t brood;

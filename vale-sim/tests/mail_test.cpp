@@ -66,6 +66,29 @@ TEST(MailFigures, CountSpeciesByCategoryClimateAndHistory) {
     EXPECT_TRUE(w.ctx.events.empty());
 }
 
+TEST(MailFigures, SteadyLooksAtTheTenNewestLongTermValuesAndVanishedAtTheTwoNewest) {
+    AdvisorWorld w;
+    for (const ObjectType type : {ObjectType{1}, ObjectType{2}, ObjectType{3}}) w.populate(type, 1);
+    // Type 1: the ten newest values are 2, everything older 0: steady.
+    History edge;
+    for (std::size_t ring = 0; ring < 3; ++ring) std::ranges::fill(edge.rings[ring], 2);
+    w.world.histories[1] = edge;
+    // Type 2: the tenth newest value is 1: not steady.
+    History short_of_ten = edge;
+    std::fill(short_of_ten.rings[2].begin() + 20, short_of_ten.rings[2].end(), 1);
+    w.world.histories[2] = short_of_ten;
+    // Type 3: gone, but only 5 before: not vanished.
+    History dwindled;
+    std::fill(dwindled.rings[1].begin(), dwindled.rings[1].begin() + 10, 5);
+    w.world.histories[3] = dwindled;
+
+    Situation situation;
+    gather_mail_figures(w.ctx, situation);
+    EXPECT_EQ(situation.figures[figure::SPECIES], 3u);
+    EXPECT_EQ(situation.figures[figure::STEADY], 1u);
+    EXPECT_EQ(situation.vanished_species, 0u);
+}
+
 // ---------------------------------------------------------------- scores
 
 struct PromotionCase {
@@ -614,6 +637,18 @@ TEST(Delivery, APointThatIsACreatureDeliversAroundItsTile) {
         EXPECT_LE(std::abs(creature.tile.x - 60), 5);
         EXPECT_LE(std::abs(creature.tile.y - 60), 5);
     }
+}
+
+TEST(Delivery, FirstDrawOfATryMovesTheColumnAndTheSecondTheRow) {
+    AdvisorWorld w;
+    w.object(178, {60, 60});
+    // The point, then a % 10 = 0 (five columns east) and b % 10 = 9 (four rows north).
+    w.world.rng_state = state_for({any(), mod(10, 0), mod(10, 9)});
+    EXPECT_EQ(deliver_item(w.ctx, 0, 1), (Delivery{DeliveryResult::Delivered, 1}));
+    const auto visitor =
+        std::ranges::find_if(w.world.park.creatures, [](const auto& c) { return c.second.object_type == 0; });
+    ASSERT_NE(visitor, w.world.park.creatures.end());
+    EXPECT_EQ(visitor->second.tile, (Tile{56, 65}));
 }
 
 // ---------------------------------------------------------------- the typed word

@@ -382,6 +382,17 @@ TEST(MailLetters, InboxKeepsTheNineteenNewest) {
     EXPECT_EQ(w.ctx.events.size(), 25u);
 }
 
+TEST(MailLetters, NoLetterOnceTheNumbersRunOutSoTheParkStillLoads) {
+    AdvisorWorld w;
+    w.world.next_message_id = 4294967294u;
+    send_letter(w.ctx, 3);
+    send_letter(w.ctx, 4);
+    EXPECT_TRUE(events_are(w.ctx.events, {mail_arrived(4294967294u)}));
+    ASSERT_EQ(w.world.messages.size(), 1u);
+    EXPECT_EQ(w.world.messages.front().id, 4294967294u);
+    EXPECT_EQ(w.world.next_message_id, 4294967295u);
+}
+
 // ---------------------------------------------------------------- notify
 
 TEST(EventsNotify, HintMailAtMostOncePerIntervalWhilePlacementsAreRefused) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -426,8 +427,12 @@ void score_mail_topics(SimContext& ctx, Situation& situation) {
 
 void send_letter(SimContext& ctx, std::uint16_t kind) {
     World& world = ctx.world;
+    // The numbers stop at the last one, as object ids do: a letter numbered past
+    // it would start again at ids still in the inbox, and a park holding a letter
+    // not below the counter could not be read back after saving.
+    if (world.next_message_id == std::numeric_limits<std::uint32_t>::max()) return;
     const Message message{world.next_message_id, world.park.calendar.step, kind, false, false};
-    world.next_message_id = vale_base::wrap_add(world.next_message_id, 1u);
+    ++world.next_message_id;
     world.messages.insert(world.messages.begin(), message);
     if (world.messages.size() >= INBOX_LIMIT) world.messages.resize(INBOX_LIMIT - 1);
     ctx.push(ev::MailArrived{message.id});

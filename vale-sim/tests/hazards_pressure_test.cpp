@@ -333,6 +333,11 @@ TEST(HazardSession, BadValuesAreRefusedAndLeaveThePressures) {
         {short_of_one, "truncated"},
         {doubles({-1.0}), "disaster pressure -1"},
         {doubles({1.0, -0.5, 1.0, 1.0}), "disaster pressure -0.5"},
+        // Very small and very large values are written out in full, never with an exponent.
+        {doubles({-0.00001}), "disaster pressure -0.00001"},
+        {doubles({-2.5e-7}), "disaster pressure -0.00000025"},
+        {doubles({-1e20}), "disaster pressure -100000000000000000000"},
+        {doubles({-123456789012345678.0}), "disaster pressure -123456789012345680"},
         {doubles({1.0, 1.0, nan}), "disaster pressure NaN"},
         {doubles({inf, 1.0, 1.0, 1.0}), "disaster pressure inf"},
         {doubles({1.0, 1.0, 1.0, -inf}), "disaster pressure -inf"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -178,7 +179,25 @@ std::expected<Pressures, std::string> read_pressures(ByteCursor& in) {
 std::string pressure_text(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    return fmt::format("{}", value);
+    std::string text = fmt::format("{}", value);
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    // The shortest digits came with an exponent: write them out in full.
+    const std::size_t exponent_begin = e + 1 + (text[e + 1] == '+' ? 1 : 0);
+    int exponent = 0;
+    std::from_chars(text.data() + exponent_begin, text.data() + text.size(), exponent);
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+        if (text[i] != '.') digits += text[i];
+    }
+    const std::string sign = negative ? "-" : "";
+    // How many of the digits stand before the decimal point.
+    const std::int64_t whole = std::int64_t{exponent} + 1;
+    const auto count = static_cast<std::int64_t>(digits.size());
+    if (whole <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+    if (whole >= count) return sign + digits + std::string(static_cast<std::size_t>(whole - count), '0');
+    return sign + digits.substr(0, static_cast<std::size_t>(whole)) + "." + digits.substr(static_cast<std::size_t>(whole));
 }
 
 std::string Hazards::fmt() const {

@@ -82,8 +82,9 @@ bool hazard_words(SimContext& ctx, std::string_view word);
 void write_pressures(const Pressures& pressures, std::vector<std::uint8_t>& out);
 // All four or an error text; a value must be finite and not negative.
 std::expected<Pressures, std::string> read_pressures(ByteCursor& in);
-// A pressure as error texts show it: the shortest form that reads back to the
-// same value, with "NaN", "inf" and "-inf".
+// A pressure as error texts show it: the shortest digits that read back to the
+// same value, written out in full without an exponent, with "NaN", "inf" and
+// "-inf".
 std::string pressure_text(double value);
 
 }  // namespace vale_sim

@@ -32,6 +32,8 @@ TEST(Ini, SortsEveryLineIntoAnItem) {
         "q=\"\n"
         "r=\"open\n"
         "s=\"\"\n"
+        // Every Unicode white space is trimmed, not only the ASCII blanks.
+        "\u00A0u\u3000=\u2003v\u00A0\n"
         "t=\" x \"";
     const std::vector<IniItem> expected = {
         {Other{"path=before any section"}},
@@ -46,6 +48,7 @@ TEST(Ini, SortsEveryLineIntoAnItem) {
         {Pair{"q", "\"", "q=\""}},
         {Pair{"r", "\"open", "r=\"open"}},
         {Pair{"s", "", "s=\"\""}},
+        {Pair{"u", "v", "\u00A0u\u3000=\u2003v\u00A0"}},
         {Pair{"t", " x ", "t=\" x \""}},
     };
     EXPECT_EQ(Ini::parse(text).items, expected);

@@ -65,6 +65,15 @@ namespace {
 // Relative candidates are looked up below the injected current directory but
 // returned as they were formed.
 bool holds_main_archive(const Path& candidate, const GameDirEnv& env) {
+    if (candidate.empty()) {
+        // The empty path reaches the current directory's entries only by their
+        // exact names (it cannot be listed), and the store opens the archives
+        // through that same path: its first directory must be named exactly.
+        const std::string_view name = ARCHIVE_NAMES[0];
+        const std::size_t slash = name.find('/');
+        const Path first = env.current_dir / Path(std::string(name.substr(0, slash)));
+        return fs::exists(first) && resolve_nocase(first, name.substr(slash + 1)).has_value();
+    }
     Path where = candidate.is_absolute() ? candidate : env.current_dir / candidate;
     return resolve_nocase(where, ARCHIVE_NAMES[0]).has_value();
 }

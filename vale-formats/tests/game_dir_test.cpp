@@ -77,6 +77,20 @@ TEST(FindGameDir, TriesTheCandidatesInOrder) {
     EXPECT_EQ(find_game_dir(std::nullopt, env).value(), t.path() / "bin");
 }
 
+TEST(FindGameDir, AnEmptyVariableCannotBeListed) {
+    // The empty path reaches the current directory's entries only by their exact
+    // names, so the store could not open "data/verdale.vdt" through it: the
+    // search must go on to ".".
+    TempDir t;
+    t.write("data/verdale.vdt", "x");
+    GameDirEnv env{"", std::nullopt, t.path()};
+    EXPECT_EQ(find_game_dir(std::nullopt, env).value(), Path("."));
+
+    // An exactly named first directory leads on, the rest in any case.
+    std::filesystem::rename(t.path() / "data", t.path() / "DATA");
+    EXPECT_EQ(find_game_dir(std::nullopt, env).value(), Path(""));
+}
+
 TEST(FindGameDir, ExplicitDirectoryIsTheOnlyCandidate) {
     TempDir t;
     t.write("env/data/Verdale.Vdt", "x");

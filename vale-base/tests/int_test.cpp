@@ -34,6 +34,9 @@ TEST(IntHelpers, SaturatingAndWrapping) {
     EXPECT_EQ(sat_mul<std::uint32_t>(70000, 70000), std::numeric_limits<std::uint32_t>::max());
     EXPECT_EQ(wrap_add<std::int16_t>(32767, 1), -32768);
     EXPECT_EQ(wrap_mul<std::uint32_t>(7u, 1103515245u) + 12345u, 3429651764u);
+    EXPECT_EQ(wrap_mul<std::uint16_t>(65535, 65535), 1);
+    EXPECT_EQ(wrap_mul<std::int16_t>(-32768, -1), -32768);
+    EXPECT_EQ(wrap_mul<std::uint64_t>(1ull << 63, 2), 0u);
     EXPECT_EQ(clamp_cast<std::uint8_t>(-5), 0);
     EXPECT_EQ(clamp_cast<std::uint8_t>(300), 255);
 }

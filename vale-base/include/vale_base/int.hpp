@@ -82,8 +82,10 @@ constexpr T wrap_sub(T a, T b) {
 
 template <std::integral T>
 constexpr T wrap_mul(T a, T b) {
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(static_cast<U>(a) * static_cast<U>(b)));
+    // Computed at least as wide as unsigned int: narrower operands would be
+    // promoted to int, whose product can overflow.
+    using U = std::common_type_t<std::make_unsigned_t<T>, unsigned>;
+    return static_cast<T>(static_cast<std::make_unsigned_t<T>>(static_cast<U>(a) * static_cast<U>(b)));
 }
 
 // Converts to a narrower type, clamping to its range.

@@ -9,15 +9,9 @@ namespace {
 
 using vale_formats::FrameList;
 
-std::vector<std::uint32_t> frame_ids(std::uint32_t base, const std::optional<FrameList>& frames) {
-    std::vector<std::uint32_t> out;
-    if (!frames) return out;
-    constexpr std::uint64_t MAX_ID = std::numeric_limits<std::uint32_t>::max();
-    for (const auto& range : *frames) {
-        for (std::uint64_t f = range.first; f <= range.last; ++f)
-            out.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{base} + f, MAX_ID)));
-    }
-    return out;
+FrameIds frame_ids(std::uint32_t base, const std::optional<FrameList>& frames) {
+    if (!frames) return {};
+    return FrameIds(base, *frames);
 }
 
 struct Direction {
@@ -29,12 +23,45 @@ struct Direction {
 // still list stands in when that frame is missing (1, 2 toward; 0, 3 away).
 constexpr std::array<Direction, 8> DIRECTIONS{{{0, 1}, {1, 2}, {2, 3}, {3, 0}, {3, 3}, {0, 2}, {1, 1}, {2, 0}}};
 
-std::optional<std::uint32_t> first_of(const std::vector<std::uint32_t>& list) {
+std::optional<std::uint32_t> first_of(const FrameIds& list) {
     if (list.empty()) return std::nullopt;
     return list.front();
 }
 
 }  // namespace
+
+FrameIds::FrameIds(std::uint32_t base, std::span<const vale_formats::FrameRange> ranges) {
+    for (const auto& range : ranges) {
+        if (range.last < range.first) continue;
+        add(std::uint64_t{base} + range.first, std::uint64_t{range.last} - range.first + 1);
+    }
+}
+
+FrameIds::FrameIds(std::initializer_list<std::uint32_t> ids) {
+    for (const std::uint32_t id : ids) add(id, 1);
+}
+
+void FrameIds::add(std::uint64_t first, std::uint64_t count) {
+    // A run that goes on from the last one joins it.
+    if (runs_.empty() || runs_.back().first + (size_ - runs_.back().before) != first) runs_.push_back({first, size_});
+    size_ += count;
+}
+
+std::uint32_t FrameIds::operator[](std::uint64_t index) const {
+    // The last run that starts at or before the index.
+    auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                [](std::uint64_t i, const Run& r) { return i < r.before; });
+    --run;
+    constexpr std::uint64_t MAX_ID = std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(std::min(run->first + (index - run->before), MAX_ID));
+}
+
+bool operator==(const FrameIds& a, const FrameIds& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::uint64_t i = 0; i < a.size_; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 const AnimationSet& empty_set() {
     static const AnimationSet set{};
@@ -84,17 +111,17 @@ std::vector<AnimationSet> build_sets(const vale_sim::CatalogSource& source) {
 std::optional<std::uint32_t> pick_frame(const AnimationSet& set, const vale_sim::Creature& creature) {
     const auto& motion = creature.motion;
     if (motion.moving == 1) {
-        const std::size_t n = set.turn.size();
-        const std::size_t block = n / 4;
+        const std::uint64_t n = set.turn.size();
+        const std::uint64_t block = n / 4;
         const std::size_t d = motion.direction == 0 ? 0 : motion.direction - 1u;
-        const std::size_t within = std::min<std::size_t>(motion.step, block == 0 ? 0 : block - 1);
-        const std::size_t index = d < DIRECTIONS.size() ? DIRECTIONS[d].block * block + within : within;
+        const std::uint64_t within = std::min<std::uint64_t>(motion.step, block == 0 ? 0 : block - 1);
+        const std::uint64_t index = d < DIRECTIONS.size() ? DIRECTIONS[d].block * block + within : within;
         if (index < n && set.turn[index] != 0) return set.turn[index];
         const bool toward = d >= DIRECTIONS.size() || DIRECTIONS[d].fallback == 1 || DIRECTIONS[d].fallback == 2;
         return first_of(toward ? set.toward : set.away);
     }
 
-    const std::vector<std::uint32_t>* list = nullptr;
+    const FrameIds* list = nullptr;
     std::uint32_t time = creature.progress;
     const std::uint32_t back = creature.progress > 48 ? 0 : 48u - creature.progress;
     switch (motion.direction) {

@@ -156,7 +156,7 @@ private:
         if (phase == vale_sim::USE_FREE) {
             item(base);
             if (!set.animated || obj->dead || set.building) return;
-            const std::vector<std::uint32_t>& idle =
+            const FrameIds& idle =
                 !set.turn.empty() ? set.turn : !set.toward.empty() ? set.toward : set.away;
             if (!idle.empty() && idle.front() != 0) item(idle.front());
             return;
@@ -166,7 +166,7 @@ private:
             return;
         }
         item(set.alt_base.value_or(base));
-        const std::vector<std::uint32_t>& list = phase == 1 ? set.toward : phase == 2 ? set.turn : set.away;
+        const FrameIds& list = phase == 1 ? set.toward : phase == 2 ? set.turn : set.away;
         const std::uint8_t frame = obj->use.value;
         if (frame >= list.size() || list[frame] == 0) return;
         DrawItem& overlay = item(list[frame]);

@@ -22,6 +22,7 @@ using vale_formats::AnimationDef;
 using vale_formats::FrameRange;
 using vale_formats::ObjectCategory;
 using vale_render::AnimationSet;
+using vale_render::FrameIds;
 using vale_render::DrawItem;
 using vale_render::FrameBuffer;
 using vale_render::LAYER_CREATURE;
@@ -293,13 +294,13 @@ TEST(DrawList, ObjectLooksByPhaseSeasonAndDeath) {
          [](AnimationSet& s, FixedObject&, Park&) { s.turn.clear(); }, {{BASE}, {901}}},
         {"free with only away frames",
          [](AnimationSet& s, FixedObject&, Park&) { s.turn.clear(), s.toward.clear(); }, {{BASE}, {911}}},
-        {"free whose first frame is 0", [](AnimationSet& s, FixedObject&, Park&) { s.turn[0] = 0; }, {{BASE}}},
+        {"free whose first frame is 0", [](AnimationSet& s, FixedObject&, Park&) { s.turn = {0, 922}; }, {{BASE}}},
         {"entering", phase(1, 1), {{950}, {902, RemapKind::Variant, 7}}},
         {"in use", phase(2, 1), {{950}, {922, RemapKind::Variant, 7}}},
         {"leaving", phase(3, 0), {{950}, {911, RemapKind::Variant, 7}}},
         {"any other phase", phase(9, 0), {{950}, {911, RemapKind::Variant, 7}}},
         {"frame past the list", phase(1, 2), {{950}}},
-        {"frame id 0", [](AnimationSet& s, FixedObject& o, Park&) { s.toward[0] = 0, o.use = {1, 7, 0}; }, {{950}}},
+        {"frame id 0", [](AnimationSet& s, FixedObject& o, Park&) { s.toward = {0, 902}, o.use = {1, 7, 0}; }, {{950}}},
         {"no alternative base",
          [](AnimationSet& s, FixedObject& o, Park&) { s.alt_base.reset(), o.use = {1, 7, 0}; },
          {{BASE}, {901, RemapKind::Variant, 7}}},
@@ -684,9 +685,9 @@ TEST(AnimationSets, OnePerTypeWithRecordsAndAnimations) {
     ASSERT_EQ(sets.size(), 3u);
     const AnimationSet& visitor = sets[0];
     EXPECT_TRUE(visitor.animated);
-    EXPECT_EQ(visitor.toward, (std::vector<std::uint32_t>{9002, 9003, 9004, 9000}));
-    EXPECT_EQ(visitor.away, (std::vector<std::uint32_t>{9010, 9011}));
-    EXPECT_EQ(visitor.turn, (std::vector<std::uint32_t>{9020, 9021}));  // loop frames stand in
+    EXPECT_EQ(visitor.toward, (FrameIds{9002, 9003, 9004, 9000}));
+    EXPECT_EQ(visitor.away, (FrameIds{9010, 9011}));
+    EXPECT_EQ(visitor.turn, (FrameIds{9020, 9021}));  // loop frames stand in
     EXPECT_EQ(visitor.period, 1u);
     EXPECT_FALSE(visitor.simple);
     EXPECT_EQ(visitor.code, 0);
@@ -701,12 +702,33 @@ TEST(AnimationSets, OnePerTypeWithRecordsAndAnimations) {
     EXPECT_TRUE(s.simple);
     EXPECT_EQ(s.period, 6u);
     EXPECT_EQ(s.alt_base, 777u);
-    EXPECT_EQ(s.turn, (std::vector<std::uint32_t>{0xFFFFFFFF}));  // saturates
+    EXPECT_EQ(s.turn, (FrameIds{0xFFFFFFFF}));  // saturates
     EXPECT_EQ(s.code, 3);
     EXPECT_EQ(s.category, 0x88);
 
     EXPECT_EQ(vale_render::set_of(sets, 3).looks[0], NO_SPRITE);
     EXPECT_EQ(vale_render::set_of(sets, 65535).category, 0);
+}
+
+TEST(AnimationSets, AnEnormousFrameRangeCostsNoMemory) {
+    CatalogBuilder catalog;
+    AnimationDef walk;
+    walk.base_id = 1000;
+    walk.toward_frames = std::vector<FrameRange>{{0, 4000000000u}, {5, 6}};
+    walk.turn_frames = std::vector<FrameRange>{{0, 4294967295u}};
+    catalog.animation(0, walk);
+    const AnimationSet set = vale_render::build_sets(catalog)[0];
+    ASSERT_EQ(set.toward.size(), 4000000003u);
+    EXPECT_EQ(set.toward[0], 1000u);
+    EXPECT_EQ(set.toward[4000000000u], 4000001000u);
+    EXPECT_EQ(set.toward[4000000001u], 1005u);
+    EXPECT_EQ(set.toward[4000000002u], 1006u);
+    EXPECT_EQ(set.turn.size(), 4294967296u);
+    EXPECT_EQ(set.turn[4294967295u], 0xFFFFFFFFu);  // saturates
+    vale_sim::Creature turning;
+    turning.motion.moving = 1;
+    turning.motion.direction = 2;  // the second quarter of the turn frames
+    EXPECT_EQ(vale_render::pick_frame(set, turning), 1000u + 1073741824u);
 }
 
 TEST(PickFrame, TurnsAndStillPoses) {
@@ -731,8 +753,8 @@ TEST(PickFrame, TurnsAndStillPoses) {
         {"turn 5", none, 1, 5, 0, 24, 106},
         {"turn 6", none, 1, 6, 0, 24, 100},
         {"turn 9 uses the first block", none, 1, 9, 1, 24, 101},
-        {"missing turn frame, toward", [](AnimationSet& s) { s.turn[2] = 0; }, 1, 2, 0, 24, 200},
-        {"missing turn frame, away", [](AnimationSet& s) { s.turn[6] = 0; }, 1, 5, 0, 24, 300},
+        {"missing turn frame, toward", [](AnimationSet& s) { s.turn = {100, 101, 0, 103, 104, 105, 106, 107}; }, 1, 2, 0, 24, 200},
+        {"missing turn frame, away", [](AnimationSet& s) { s.turn = {100, 101, 102, 103, 104, 105, 0, 107}; }, 1, 5, 0, 24, 300},
         {"short turn list", [](AnimationSet& s) { s.turn = {150, 151, 152}; }, 1, 7, 3, 24, 150},
         {"no turn frames", [](AnimationSet& s) { s.turn.clear(); }, 1, 4, 0, 24, 300},
         {"no turn frames, beyond 8", [](AnimationSet& s) { s.turn.clear(); }, 1, 12, 0, 24, 200},

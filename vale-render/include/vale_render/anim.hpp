@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "vale_formats/animation.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/park.hpp"
 
@@ -24,13 +26,50 @@ inline constexpr std::uint32_t NO_SPRITE = 0xFFFFFFFF;
 // and this for a dead plant.
 inline constexpr std::size_t LOOK_DEAD = 3;
 
+// The sprite ids of one frame list, in order: each range of the definition
+// counted from its base id, ids past 4294967295 held at 4294967295. Kept as
+// runs rather than one id each, so a definition with an enormous range costs
+// no memory.
+class FrameIds {
+public:
+    FrameIds() = default;
+    FrameIds(std::uint32_t base, std::span<const vale_formats::FrameRange> ranges);
+    // Each id on its own.
+    FrameIds(std::initializer_list<std::uint32_t> ids);
+
+    std::uint64_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The id at `index` < size().
+    std::uint32_t operator[](std::uint64_t index) const;
+    std::uint32_t front() const { return (*this)[0]; }
+    void clear() {
+        runs_.clear();
+        size_ = 0;
+    }
+
+    // The same ids in the same order.
+    friend bool operator==(const FrameIds& a, const FrameIds& b);
+
+private:
+    struct Run {
+        // The unclamped id of the run's first frame, and how many frames of
+        // the list come before the run.
+        std::uint64_t first = 0;
+        std::uint64_t before = 0;
+    };
+    void add(std::uint64_t first, std::uint64_t count);
+
+    std::vector<Run> runs_;
+    std::uint64_t size_ = 0;
+};
+
 struct AnimationSet {
     // The store has an animation definition for the type.
     bool animated = false;
-    std::vector<std::uint32_t> toward;
-    std::vector<std::uint32_t> away;
+    FrameIds toward;
+    FrameIds away;
     // From the definition's turn frames, else its loop frames.
-    std::vector<std::uint32_t> turn;
+    FrameIds turn;
     std::optional<std::uint32_t> alt_base;
     // Progress units per still frame; at least 1.
     std::uint32_t period = 1;

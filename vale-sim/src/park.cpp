@@ -100,17 +100,8 @@ TileSlots::Lists::iterator TileSlots::find(Tile tile, Lists& lists) {
 }
 
 TileSlots::Lists::iterator TileSlots::insert(Tile tile, Lists& lists) {
-    if (!filled_ || !cell_in_table(tile)) return lists.try_emplace(tile).first;
-    // Tiles order as their cell indexes do.
-    auto next = lists.end();
-    for (std::uint32_t cell = tile.cell_index() + 1; cell < CELL_COUNT; ++cell) {
-        if (entries_[cell]) {
-            next = *entries_[cell];
-            break;
-        }
-    }
-    const auto it = lists.try_emplace(next, tile);
-    entries_[tile.cell_index()] = it;
+    const auto it = lists.try_emplace(tile).first;
+    if (filled_ && cell_in_table(tile)) entries_[tile.cell_index()] = it;
     return it;
 }
 

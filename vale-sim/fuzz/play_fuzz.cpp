@@ -18,7 +18,6 @@
 #include <variant>
 #include <vector>
 
-#include "vale_base/text.hpp"
 #include "vale_sim/catalog_game_data.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
@@ -158,8 +157,7 @@ Command read_command(std::uint8_t op, Program& in, const World& world) {
     switch (op) {
         case 0: return cmd::GenerateMap{};
         case 1: {
-            // The name dialog sends text, never stray bytes.
-            std::string name = vale_base::lossy_utf8(in.text());
+            std::string name = in.text();
             const std::uint8_t difficulty = in.u8();
             return cmd::StartPark{std::move(name), difficulty, in.u8()};
         }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vale_base/int.hpp"
+#include "vale_base/text.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/removal.hpp"
@@ -46,7 +47,10 @@ std::vector<GameEvent> Simulation::apply(Command command) {
             rebuild_subsystems();
             Park park = Park::new_();
             park.tiles = world.park.tiles;
-            park.ranger_name = std::move(c.ranger_name);
+            // The name is saved as UTF-8 text and a load refuses anything else,
+            // so bytes that are not UTF-8 are replaced here rather than making a
+            // park that saves but never loads back.
+            park.ranger_name = vale_base::lossy_utf8(c.ranger_name);
             park.difficulty = c.difficulty;
             park.climate = c.climate;
             park.money = START_MONEY - START_MONEY_PER_DIFFICULTY * c.difficulty;

@@ -105,6 +105,14 @@ TEST_F(Dispatch, NewMapIsDrawnFromTheGeneratorAndDoesNotRun) {
     EXPECT_EQ(sim.world.clock_ms, 125u);
 }
 
+TEST_F(Dispatch, StartParkKeepsANameThatIsNotUtf8AsText) {
+    // A saved park must hold its name as UTF-8 to load back.
+    EXPECT_TRUE(events_are(apply(cmd::StartPark{"Ann\xFA\xC3", 0, 5}), {"ParkStarted"}));
+    EXPECT_EQ(sim.world.park.ranger_name, "Ann\uFFFD\uFFFD");
+    EXPECT_TRUE(events_are(apply(cmd::StartPark{"Zo\u00EB", 0, 5}), {"ParkStarted"}));
+    EXPECT_EQ(sim.world.park.ranger_name, "Zo\u00EB");
+}
+
 TEST_F(Dispatch, NewParkKeepsTheSessionAndTheFreeItemsAndForgetsThePark) {
     start();
     World& w = sim.world;

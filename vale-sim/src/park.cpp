@@ -52,14 +52,13 @@ IdSlots::Entry& IdSlots::slot(ObjectId id) {
     return entries_[id];
 }
 
-const IdSlots::Entry* IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>& objects,
-                                    std::map<ObjectId, Creature>& creatures) {
+IdSlots::Entry IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>& objects,
+                             std::map<ObjectId, Creature>& creatures) {
     if (id >= TABLE_IDS) {
         const auto object = objects.find(id);
         const auto creature = creatures.find(id);
-        searched_.object = object != objects.end() ? &object->second : nullptr;
-        searched_.creature = creature != creatures.end() ? &creature->second : nullptr;
-        return &searched_;
+        return {object != objects.end() ? &object->second : nullptr,
+                creature != creatures.end() ? &creature->second : nullptr};
     }
     if (!filled_) {
         entries_.clear();
@@ -73,7 +72,7 @@ const IdSlots::Entry* IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>
         }
         filled_ = true;
     }
-    return id < entries_.size() ? &entries_[id] : nullptr;
+    return id < entries_.size() ? entries_[id] : Entry{};
 }
 
 void IdSlots::set_object(ObjectId id, FixedObject* object) {
@@ -189,15 +188,15 @@ std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t
 
 FixedObject* Park::find_object(ObjectId id) const {
     // The maps are the park's own; only the lookup is const.
-    const auto* entry = slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
-                                    const_cast<std::map<ObjectId, Creature>&>(creatures));
-    return entry != nullptr ? entry->object : nullptr;
+    return slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
+                       const_cast<std::map<ObjectId, Creature>&>(creatures))
+        .object;
 }
 
 Creature* Park::find_creature(ObjectId id) const {
-    const auto* entry = slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
-                                    const_cast<std::map<ObjectId, Creature>&>(creatures));
-    return entry != nullptr ? entry->creature : nullptr;
+    return slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
+                       const_cast<std::map<ObjectId, Creature>&>(creatures))
+        .creature;
 }
 
 const FixedObject* Park::object(ObjectId id) const { return find_object(id); }

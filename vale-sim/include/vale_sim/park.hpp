@@ -208,9 +208,8 @@ public:
         return *this;
     }
 
-    // The entry of an id; null when neither map has it. Valid until the next
-    // call.
-    const Entry* find(ObjectId id, std::map<ObjectId, FixedObject>& objects, std::map<ObjectId, Creature>& creatures);
+    // The entry of an id; both null when neither map has it.
+    Entry find(ObjectId id, std::map<ObjectId, FixedObject>& objects, std::map<ObjectId, Creature>& creatures);
     // Changes are noted only once filled: until then the maps are asked.
     void set_object(ObjectId id, FixedObject* object);
     void set_creature(ObjectId id, Creature* creature);
@@ -224,8 +223,6 @@ private:
 
     std::vector<Entry> entries_;
     bool filled_ = false;
-    // The answer for an id beyond the table.
-    Entry searched_;
 };
 
 // Where each cell's list of `creatures_by_tile` lives, by cell index, so

@@ -7,28 +7,20 @@
 #include <span>
 #include <vector>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "sim_fuzz.hpp"
 #include "vale_sim/legacy_import.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
-#include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
 using namespace vale_sim;
+using vale_sim_fuzz::require;
+using vale_sim_fuzz::sample_catalog;
 namespace sample = vale_test::sample;
 
 namespace {
-
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-const Catalog& catalog() {
-    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
-    return built;
-}
 
 constexpr std::uint64_t CLOCK_MS = 4000;
 
@@ -36,7 +28,7 @@ constexpr std::uint64_t CLOCK_MS = 4000;
 Simulation running() {
     static const std::vector<std::uint8_t> park =
         vale_test::small_legacy_park(sample::FIRST_SHRUB, sample::FIRST_MAMMAL).bytes();
-    Simulation sim(catalog(), 3);
+    Simulation sim(sample_catalog(), 3);
     if (!legacy_import(sim, park)) __builtin_trap();
     sim.world.clock_ms = CLOCK_MS;
     sim.world.park.free_items[sample::FIRST_SHRUB] = 2;
@@ -78,13 +70,13 @@ void check_records(const World& w) {
         if (creature.object_type == 0) {
             require(creature.colour_set && *creature.colour_set < 108);
         } else {
-            const ObjectRecord* record = catalog().object_type(creature.object_type);
+            const ObjectRecord* record = sample_catalog().object_type(creature.object_type);
             require(record != nullptr && record->category > vale_formats::ObjectCategory::People);
             require(!creature.colour_set && w.object_vitals.contains(id));
         }
     }
     for (const auto& [id, object] : w.park.objects) {
-        const ObjectRecord* record = catalog().object_type(object.object_type);
+        const ObjectRecord* record = sample_catalog().object_type(object.object_type);
         require(record != nullptr && record->category <= vale_formats::ObjectCategory::People);
         require(object.use.phase == USE_FREE || (object.use.phase == 2 && object.use.colour_set < 108));
     }
@@ -93,7 +85,7 @@ void check_records(const World& w) {
     for (const auto& [type, tally] : w.tallies) require(!tally.all_zero());
     require(w.messages.size() <= MAX_MESSAGES);
     for (const Message& message : w.messages) require(message.id < w.next_message_id && message.kind <= 102);
-    for (const auto& slot : w.graph_slots) require(!slot || catalog().object_type(*slot) != nullptr);
+    for (const auto& slot : w.graph_slots) require(!slot || sample_catalog().object_type(*slot) != nullptr);
 }
 
 }  // namespace

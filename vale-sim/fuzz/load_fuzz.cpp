@@ -5,18 +5,16 @@
 #include <span>
 #include <vector>
 
+#include "sim_fuzz.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
 using namespace vale_sim;
+using vale_sim_fuzz::require;
 
 namespace {
-
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 const Catalog& catalog() {
     static const Catalog c = vale_test::CatalogBuilder{}.build();

@@ -18,20 +18,17 @@
 #include <variant>
 #include <vector>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "sim_fuzz.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
-#include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
 using namespace vale_sim;
+using vale_sim_fuzz::require;
+using vale_sim_fuzz::sample_catalog;
 
 namespace {
-
-void require(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 constexpr std::uint8_t COMMAND_COUNT = std::variant_size_v<Command>;
 // Operations after the commands.
@@ -56,15 +53,10 @@ constexpr std::uint32_t WARM_UP_TICKS = 1100;
 constexpr std::string_view WORDS[] = {"dingodingo", "cloverdock", "quintaro", "qopha", "posty",
                                       "kzu",        "blimpo",     "whirlpox", "fernswamp"};
 
-const Catalog& catalog() {
-    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
-    return built;
-}
-
 // The game every input plays on; built once.
 const Simulation& prepared() {
     static const Simulation sim = [] {
-        Simulation s = vale_test::busy_simulation(catalog());
+        Simulation s = vale_test::busy_simulation(sample_catalog());
         s.apply(cmd::SetViewport{Viewport{30, 30, 640, 420}});
         for (std::uint32_t i = 0; i < WARM_UP_TICKS; ++i) s.tick();
         return s;
@@ -350,8 +342,8 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Simulation sim(catalog(), 1);
-    static Simulation fresh(catalog(), 1);
+    static Simulation sim(sample_catalog(), 1);
+    static Simulation fresh(sample_catalog(), 1);
     copy_into(sim, prepared());
     play(sim, std::span<const std::uint8_t>(data, size));
     check_park(sim.world);

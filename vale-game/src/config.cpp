@@ -112,18 +112,19 @@ std::string Config::write() const {
 }
 
 Config Config::load(const Path& path) {
-    auto text = fs::read_text_file(path);
-    if (!text) {
-        if (text.error() != std::errc::no_such_file_or_directory)
-            vale_base::log_warn(LOG_TARGET, "reading config {}: {}", vale_base::path_text(path), text.error().message());
+    auto bytes = fs::read_file(path, MAX_CONFIG_BYTES);
+    if (!bytes) {
+        if (bytes.error() != std::errc::no_such_file_or_directory)
+            vale_base::log_warn(LOG_TARGET, "reading config {}: {}", vale_base::path_text(path), bytes.error().message());
         return Config{};
     }
-    if (!vale_base::is_utf8(*text)) {
+    const std::string text(bytes->begin(), bytes->end());
+    if (!vale_base::is_utf8(text)) {
         vale_base::log_warn(LOG_TARGET, "reading config {}: {}", vale_base::path_text(path),
                             "stream did not contain valid UTF-8");
         return Config{};
     }
-    return parse(*text);
+    return parse(text);
 }
 
 std::expected<void, std::error_code> Config::save(const Path& path) const {

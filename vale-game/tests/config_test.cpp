@@ -110,6 +110,8 @@ TEST(Config, LoadAndSave) {
     EXPECT_EQ(Config::load(t.path() / "none.ini"), Config{});
     EXPECT_EQ(Config::load(t.mkdir("dir.ini")), Config{});
     EXPECT_EQ(Config::load(t.write("bad.ini", "scale = 3\n\xFF\n")), Config{});
+    EXPECT_EQ(Config::load(t.write("huge.ini", "scale = 3\n" + std::string(MAX_CONFIG_BYTES, '#'))), Config{});
+    EXPECT_EQ(Config::load(t.write("fits.ini", "scale = 3\n" + std::string(MAX_CONFIG_BYTES - 10, '#'))).scale, 3u);
 
     Config c;
     c.scale = 5;

@@ -6,6 +6,7 @@
 // write the whole file back after every change. Unknown keys and comments are
 // not preserved. Reading never fails: anything unreadable gives the defaults.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -26,6 +27,9 @@ inline constexpr std::string_view CONFIG_FILE = "config.ini";
 inline constexpr std::uint8_t MAX_VOLUME = 100;
 inline constexpr std::uint8_t MAX_UI_SCALE = 4;
 inline constexpr std::uint32_t DEFAULT_SCALE = 2;
+// A file named by mistake (a disc image, a device that never ends) is refused
+// rather than read whole; a real configuration is a few hundred bytes.
+inline constexpr std::size_t MAX_CONFIG_BYTES = std::size_t{1} << 20;
 
 // One field per key, in the file's key order.
 struct Config {

@@ -1,6 +1,7 @@
 #include "vale_game/common/context.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +13,9 @@
 #include "vale_sim/catalog_game_data.hpp"
 
 namespace vale_game::common {
+
+// The shell takes the context over from start-up.
+static_assert(std::is_move_constructible_v<GameContext>);
 
 namespace {
 

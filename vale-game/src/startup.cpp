@@ -10,6 +10,7 @@
 #include "vale_base/log.hpp"
 #include "vale_base/text.hpp"
 #include "vale_game/cli.hpp"
+#include "vale_game/common/context.hpp"
 #include "vale_game/report.hpp"
 
 namespace vale_game {
@@ -25,6 +26,63 @@ int fail(const vale_base::Error& error) {
 
 }  // namespace
 
+std::optional<Path> choose_config_path(const Cli& cli, const std::optional<Path>& default_path) {
+    if (cli.no_config) return std::nullopt;
+    if (cli.script && !cli.config) return std::nullopt;
+    if (cli.config) return cli.config;
+    return default_path;
+}
+
+config::Config load_startup_config(const std::optional<Path>& path) {
+    return path ? config::Config::load(*path) : config::Config{};
+}
+
+std::optional<Scaling> scaling_wish(const Cli& cli, const config::Config& config) {
+    if (cli.scaling) return cli.scaling;
+    if (cli.touch && config.scaling == Scaling::Integer) return Scaling::Fit;
+    return std::nullopt;
+}
+
+config::CommandLineValues command_line_values(const Cli& cli, const config::Config& config) {
+    return {cli.game_dir, cli.save_dir, cli.scale, cli.fullscreen, scaling_wish(cli, config)};
+}
+
+std::optional<std::uint32_t> settings_seed(const Cli& cli) {
+    if (cli.seed) return cli.seed;
+    if (cli.script) return HEADLESS_SEED;
+    return std::nullopt;
+}
+
+bool starts_audio(const Cli& cli) { return !cli.script && !cli.mute; }
+
+Settings build_settings(const Cli& cli, std::optional<Path> config_path, config::Config config,
+                        const config::MergedConfig& merged) {
+    Settings s;
+    s.save_dir = merged.save_dir;
+    s.park = cli.park;
+    s.config_path = std::move(config_path);
+    s.resizable_park_view = config.resizable_park_view;
+    s.sound_off = config.sound_off;
+    s.music_off = config.music_off;
+    s.mallo_off = config.mallo_off;
+    s.config = std::move(config);
+    s.seed = settings_seed(cli);
+    s.scale = merged.scale;
+    s.headless = cli.script.has_value();
+    s.touch = cli.touch;
+    return s;
+}
+
+StartupPlan plan_startup(const Cli& cli, const std::optional<Path>& default_config_path) {
+    StartupPlan plan;
+    plan.config_path = choose_config_path(cli, default_config_path);
+    config::Config config = load_startup_config(plan.config_path);
+    plan.merged = config::merge_config(config, command_line_values(cli, config));
+    plan.settings = build_settings(cli, plan.config_path, std::move(config), plan.merged);
+    plan.audio = starts_audio(cli);
+    return plan;
+}
+
 int run_main(const std::vector<std::string>& args) {
     vale_base::init_logger();
 
@@ -35,12 +93,15 @@ int run_main(const std::vector<std::string>& args) {
         return exit->status;
     }
     const Cli& cli = std::get<Cli>(parsed);
+    StartupPlan plan = plan_startup(cli, config::config_path());
 
-    auto store = game_data::GameData::open(cli.game_dir);
+    auto store = game_data::GameData::open(plan.merged.game_dir);
     if (!store) return fail(vale_base::to_error(store.error()).context("game data"));
     const game_data::SharedGameData game_data = std::move(*store);
     const std::string dir_text = game_data->game_dir ? vale_base::path_text(*game_data->game_dir) : std::string();
     vale_base::log_info(LOG_TARGET, "game directory {}", dir_text);
+
+    common::GameContext context(game_data, std::move(plan.settings));
 
     auto written = vale_base::fs::write_stdout(
         fmt::format("{} {}: game directory {}\n", PROGRAM_NAME, PROGRAM_VERSION, dir_text));

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "vale_base/fs.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/temp_dir.hpp"
 
@@ -16,8 +17,9 @@ struct ProcessResult {
 };
 
 // Runs the built program through the shell with standard error folded into the output.
+// Neither the game directory nor a configuration folder comes from the caller's environment.
 ProcessResult run(const std::string& args, const std::string& env = "") {
-    std::string cmd = "cd /tmp && env -u VERDALE_DIR " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
+    std::string cmd = "cd /tmp && env -u VERDALE_DIR -u APPDATA -u VALE_LOG " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -66,4 +68,79 @@ TEST(Program, MalformedArchiveEndsWithItsChainOfCauses) {
               "Error: game data\n\nCaused by:\n"
               "    0: DATA/COMPUTER.VDT: VDT index: unknown group type 12 at offset 0\n"
               "    1: VDT index: unknown group type 12 at offset 0\n");
+}
+
+namespace {
+
+std::string quoted_path(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+// A sample game and, in an APPDATA folder, a configuration file that names it:
+// the program starts without --game-dir exactly when it reads that file.
+struct ConfiguredGame {
+    vale_test::TempDir t;
+    std::filesystem::path game = t.path() / "game";
+    std::filesystem::path appdata = t.path() / "appdata";
+    std::filesystem::path config = appdata / "Verdale" / "config.ini";
+    std::string config_text = "game_dir = " + game.string() + "\n";
+
+    ConfiguredGame() {
+        EXPECT_TRUE(vale_test::write_sample_game(game).has_value());
+        t.write("appdata/Verdale/config.ini", config_text);
+    }
+    std::string env() const { return "APPDATA=" + quoted_path(appdata); }
+    std::string config_now() const {
+        auto text = vale_base::fs::read_text_file(config);
+        return text ? *text : std::string();
+    }
+};
+
+}  // namespace
+
+TEST(Program, ReadsTheConfigurationUnlessTheCommandLineForbidsIt) {
+    ConfiguredGame g;
+    ProcessResult read = run("", g.env());
+    EXPECT_EQ(read.status, 0) << read.out;
+
+    // --no-config: the file is neither read nor written.
+    ProcessResult unread = run("--no-config", g.env());
+    EXPECT_EQ(unread.status, 1) << unread.out;
+    EXPECT_EQ(unread.out.rfind("Error: game data\n", 0), 0u) << unread.out;
+    EXPECT_EQ(g.config_now(), g.config_text);
+
+    // A script reads no player's file, only the one named by --config.
+    std::string script = quoted_path(g.t.write("s.txt", ""));
+    EXPECT_EQ(run("--script " + script, g.env()).status, 1);
+    ProcessResult named = run("--script " + script + " --config " + quoted_path(g.config), g.env());
+    EXPECT_EQ(named.status, 0) << named.out;
+
+    // Without APPDATA (unset or empty) there is no file at all.
+    EXPECT_EQ(run("").status, 1);
+    EXPECT_EQ(run("", "APPDATA=").status, 1);
+    ProcessResult bare = run("--game-dir " + quoted_path(g.game));
+    EXPECT_EQ(bare.status, 0) << bare.out;
+    EXPECT_EQ(g.config_now(), g.config_text);
+}
+
+TEST(Program, UnreadableConfigurationIsAWarningOnly) {
+    ConfiguredGame g;
+    g.t.mkdir("dir.ini");
+    ProcessResult r = run("--game-dir " + quoted_path(g.game) + " --config " + quoted_path(g.t.path() / "dir.ini"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("[WARN vale_game::config] reading config " + (g.t.path() / "dir.ini").string() +
+                         ": Is a directory\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Program, HeadlessRunsAreSeededWithOne) {
+    ConfiguredGame g;
+    const std::string game = "--game-dir " + quoted_path(g.game);
+    const std::string script = " --script " + quoted_path(g.t.write("s.txt", ""));
+    auto seed_line = [](const ProcessResult& r) {
+        auto at = r.out.find("simulation seed ");
+        return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+    };
+    EXPECT_EQ(seed_line(run(game + script, "VALE_LOG=info")), "simulation seed 1");
+    EXPECT_EQ(seed_line(run(game + script + " --seed 7", "VALE_LOG=info")), "simulation seed 7");
+    EXPECT_EQ(seed_line(run(game + " --seed 7", "VALE_LOG=info")), "simulation seed 7");
 }

@@ -18,6 +18,10 @@ namespace vale_base::fs {
 using Path = std::filesystem::path;
 
 std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const Path& path);
+// The same with a ceiling: a file larger than `max_bytes` fails with
+// `std::errc::file_too_large` before any of it is read (its size is asked
+// first, and a file that grows while read still stops at the ceiling).
+std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const Path& path, std::size_t max_bytes);
 std::expected<std::string, std::error_code> read_text_file(const Path& path);
 
 // Whether the file system returns metadata for the path (links followed).
@@ -30,13 +34,24 @@ std::optional<std::vector<std::string>> list_dir(const Path& dir);
 
 struct DirEntry {
     std::string name;
+    // A regular file (links followed); false too when its metadata cannot be read.
     bool is_file = false;
-    std::int64_t modified_unix_ns = 0;
+    // Last modification, nanoseconds since the Unix epoch; nothing when the
+    // system cannot tell it.
+    std::optional<std::int64_t> modified_unix_ns;
 };
 std::optional<std::vector<DirEntry>> list_dir_entries(const Path& dir);
+// Sets a file's modification time (nanoseconds since the Unix epoch).
+std::expected<void, std::error_code> set_modified(const Path& path, std::int64_t unix_ns);
 
-// Writes through a temporary file renamed over the target, so a failed write
-// never destroys an earlier file.
+// The temporary file that `write_file_atomic` writes before renaming it over
+// `path`: the target's name with ".tmp" appended, so it never carries the
+// target's extension.
+Path atomic_temp_path(const Path& path);
+// Writes the data to the temporary file beside the target (a leftover one is
+// removed first), flushes it to the disk and renames it over the target, so a
+// failed or interrupted write never destroys an earlier file. On failure the
+// temporary file is removed.
 std::expected<void, std::error_code> write_file_atomic(const Path& path, std::span<const std::uint8_t> data);
 std::expected<void, std::error_code> write_file(const Path& path, std::span<const std::uint8_t> data);
 std::expected<void, std::error_code> create_dirs(const Path& path);
@@ -56,5 +71,7 @@ std::expected<void, std::error_code> write_stdout(std::string_view text);
 
 // Milliseconds since the Unix epoch, from the system clock.
 std::uint64_t clock_millis();
+// Nanoseconds since the Unix epoch, from the system clock; negative before 1970.
+std::int64_t clock_unix_nanos();
 
 }  // namespace vale_base::fs

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "common/synthetic_font.hpp"
 #include "vale_game/ui8/fonts.hpp"
 #include "vale_game/ui8/text.hpp"
 
@@ -14,10 +15,7 @@ using namespace vale_game::ui8;
 
 namespace {
 
-const BitmapFonts& real_fonts() {
-    static const BitmapFonts fonts = build_bitmap_fonts();
-    return fonts;
-}
+using vale_test_ui::real_fonts;
 
 // The characters the fonts hold, in this order.
 std::vector<char32_t> held_characters() {

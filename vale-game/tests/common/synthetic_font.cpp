@@ -42,3 +42,10 @@ const BitmapFonts& synthetic_fonts() {
 }
 
 }  // namespace vale_test_ui
+
+namespace vale_test_ui {
+const vale_game::ui8::BitmapFonts& real_fonts() {
+    static const vale_game::ui8::BitmapFonts fonts = vale_game::ui8::build_bitmap_fonts();
+    return fonts;
+}
+}  // namespace vale_test_ui

@@ -19,3 +19,9 @@ vale_game::ui8::BitmapFont synthetic_font();
 const vale_game::ui8::BitmapFonts& synthetic_fonts();
 
 }  // namespace vale_test_ui
+
+namespace vale_test_ui {
+// The fonts the program builds from its carried faces, built once per test
+// process.
+const vale_game::ui8::BitmapFonts& real_fonts();
+}  // namespace vale_test_ui

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "vale_platform/window.hpp"
 
@@ -60,6 +62,8 @@ private:
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
     bool drew_last_frame_ = false;
+    // Where the window's events last put the pointer, in window coordinates.
+    std::optional<std::pair<float, float>> pointer_;
     std::array<SDL_Cursor*, 9> cursors_{};
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gl_window.hpp"
+#include "vale_base/log.hpp"
 #include "gpu.hpp"
 #include "vale_platform/placement.hpp"
 #include "vale_render/frame.hpp"
@@ -116,6 +119,21 @@ TEST_F(Present, IndexTextureIsMadeAgainOnlyWhenTheFrameSizeChanges) {
     frame.resize(0, 600);
     pipeline->upload(frame, palette, Placement::compute(0, 600, 8, 8, true), {});
     EXPECT_FALSE(pipeline->has_indices());
+}
+
+TEST_F(Present, AnAdapterNameTheDriverDoesNotHaveIsWarnedAbout) {
+    vale_base::install_logger({vale_base::Level::Warn, true});
+    vale_test::GlWindow gl(4, 4);
+    ASSERT_TRUE(gl.ok()) << gl.error;
+    setenv("GPU_ADAPTER_NAME", "No Such GPU", 1);
+    testing::internal::CaptureStderr();
+    vale_platform::check_adapter_name();
+    setenv("GPU_ADAPTER_NAME", vale_platform::adapter_name().c_str(), 1);
+    vale_platform::check_adapter_name();
+    unsetenv("GPU_ADAPTER_NAME");
+    vale_platform::check_adapter_name();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "[WARN vale_platform::gpu] no adapter matches GPU_ADAPTER_NAME=no such gpu; using the default\n");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,8 @@ struct Recorder {
     std::vector<InputEvent> events;
     int updates = 0, renders = 0, overlay_passes = 0;
     bool show_overlay = false;
+    bool show_text_field = false;
+    std::optional<vale_platform::CursorRequest> cursor;
     bool exit_on_render = false;
     std::uint32_t render_width = 0;  // 0: leave the frame's size
     std::vector<std::string> order;
@@ -41,7 +44,10 @@ public:
         r_->events.push_back(event);
         if (event.get<InputEvent::Suspended>()) r_->order.push_back("suspended");
     }
-    void update(Control&) override { ++r_->updates; }
+    void update(Control& control) override {
+        ++r_->updates;
+        control.set_cursor(r_->cursor);
+    }
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
         ++r_->renders;
         r_->order.push_back("render");
@@ -57,6 +63,13 @@ public:
     void overlay_ui(ImGuiContext&, Control& control) override {
         ++r_->overlay_passes;
         if (r_->exit_on_render) control.exit = true;
+        if (r_->show_text_field) {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            if (r_->overlay_passes == 1) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("##name", name_, sizeof name_);
+            ImGui::End();
+        }
         if (!r_->show_overlay) return;
         ImGui::SetNextWindowPos(ImVec2(20, 20));
         ImGui::SetNextWindowSize(ImVec2(260, 140));
@@ -70,6 +83,20 @@ public:
 
 private:
     Recorder* r_;
+    char name_[32] = {};
+};
+
+// Counts what the loop asks of the window's cursor.
+class CountingCursors final : public vale_platform::CursorBackend {
+public:
+    std::vector<std::string> calls;
+    std::expected<Handle, std::string> create(const vale_platform::CursorRequest& r) override {
+        calls.push_back("create " + std::to_string(r.id));
+        return &calls;
+    }
+    void set_default() override { calls.push_back("default"); }
+    void set_custom(Handle) override { calls.push_back("custom"); }
+    void destroy(Handle) override {}
 };
 
 std::vector<std::uint8_t> font_file(const char* name) {
@@ -100,8 +127,7 @@ protected:
     }
     WindowState& open(WindowConfig config = one_to_one()) {
         config.overlay_fonts = {regular_, bold_};
-        state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_),
-                                               vale_platform::window_cursor_backend());
+        state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_), cursors_);
         state_->resume();
         return *state_;
     }
@@ -120,6 +146,7 @@ protected:
     }
 
     Recorder rec_;
+    CountingCursors cursors_;
     std::unique_ptr<WindowState> state_;
     std::vector<std::uint8_t> regular_, bold_;
 };
@@ -194,6 +221,53 @@ TEST_F(Window, ClicksOverTheOverlayStayWithTheOverlay) {
     push(button(false));
     pump();
     EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, TheGamesCursorComesBackWhenTheOverlayCloses) {
+    rec_.show_overlay = true;
+    rec_.cursor = vale_platform::CursorRequest{std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, 0, 0, 5};
+    WindowState& state = open();
+    state.control().set_cursor(rec_.cursor);
+    SDL_WarpMouseInWindow(state.window(), 100, 100);
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    cursors_.calls.clear();
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the overlay's own cursor stays over its window";
+
+    rec_.show_overlay = false;
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{"custom"});
+    cursors_.calls.clear();
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the overlay's output is handled once after it closed";
+}
+
+TEST_F(Window, AFocusedTextFieldTakesLettersButNotTheBackKey) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    // Focus asked for in one pass is taken in the next and reported in the one after.
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_keyboard());
+    SDL_Event letter{};
+    letter.type = SDL_KEYDOWN;
+    letter.key.state = SDL_PRESSED;
+    letter.key.keysym.sym = SDLK_a;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "a");
+    SDL_Event back = letter;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    push(letter);
+    push(text);
+    push(back);
+    pump();
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, Key::named(Key::Code::Back));
+    EXPECT_TRUE(events_of<InputEvent::Text>().empty());
 }
 
 TEST_F(Window, AButtonBeforeAnyPointerMoveIsNotDelivered) {

@@ -42,7 +42,7 @@ ImFont* overlay_font(OverlayFont font) {
 }
 
 OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
-    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts) {
+    : context_(ImGui::CreateContext()), fonts_(fonts) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

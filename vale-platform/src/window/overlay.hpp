@@ -57,7 +57,6 @@ public:
 private:
     void build_fonts(float pixels_per_point);
 
-    SDL_Window* window_;
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;

@@ -176,6 +176,7 @@ TEST_F(Window, SmokeDrawsTheFrameWithAnOverlayWindowOnTop) {
     state.redraw();  // the overlay window settles its layout in its first pass
     ASSERT_EQ(shot.size(), 640u * 480 * 4);
     EXPECT_EQ(rec_.overlay_passes, 2);
+    EXPECT_FALSE(std::filesystem::exists("imgui.ini")) << "the overlay keeps no settings file";
     const auto out = vale_test::test_output_dir() / "window_with_overlay.png";
     ASSERT_TRUE(vale_platform::write_png(out, 640, 480, shot));
 
@@ -268,6 +269,31 @@ TEST_F(Window, AFocusedTextFieldTakesLettersButNotTheBackKey) {
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].key, Key::named(Key::Code::Back));
     EXPECT_TRUE(events_of<InputEvent::Text>().empty());
+}
+
+// Glyphs are made at the window's pixel size and drawn at point size, and made
+// again when the scale factor changes.
+TEST_F(Window, OverlayFontsFollowTheScaleFactor) {
+    WindowState& state = open();
+    Control control;
+    vale_platform::OverlayUi overlay(state.window(), SDL_GL_GetCurrentContext(), {regular_, bold_}, 1.0f);
+    TestApp app(rec_);
+    auto sizes = [] {
+        std::vector<float> out;
+        for (auto font : {vale_platform::OverlayFont::Body, vale_platform::OverlayFont::Small,
+                          vale_platform::OverlayFont::Heading, vale_platform::OverlayFont::HudBold}) {
+            ImFont* f = vale_platform::overlay_font(font);
+            out.push_back(f ? f->FontSize : 0.0f);
+        }
+        return out;
+    };
+    overlay.pass(app, control, 1.0f);
+    EXPECT_EQ(sizes(), (std::vector<float>{16, 13, 21, 14}));
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+    overlay.pass(app, control, 2.0f);
+    EXPECT_EQ(sizes(), (std::vector<float>{32, 26, 42, 28}));
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+    EXPECT_EQ(ImGui::GetFont(), vale_platform::overlay_font(vale_platform::OverlayFont::Body));
 }
 
 TEST_F(Window, AButtonBeforeAnyPointerMoveIsNotDelivered) {

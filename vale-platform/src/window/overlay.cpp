@@ -43,6 +43,8 @@ ImFont* overlay_font(OverlayFont font) {
 
 OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
     : context_(ImGui::CreateContext()), fonts_(fonts) {
+    // The toolkit makes a new context current only when none is.
+    ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;

@@ -296,6 +296,51 @@ TEST_F(Window, OverlayFontsFollowTheScaleFactor) {
     EXPECT_EQ(ImGui::GetFont(), vale_platform::overlay_font(vale_platform::OverlayFont::Body));
 }
 
+TEST_F(Window, ResizesAndLeavingReachTheApplication) {
+    WindowState& state = open();
+    SDL_SetWindowSize(state.window(), 800, 500);
+    pump();
+    const auto resized = events_of<InputEvent::Resized>();
+    ASSERT_FALSE(resized.empty());
+    EXPECT_EQ(resized.back(), (InputEvent::Resized{800, 500}));
+    EXPECT_EQ(state.control().window_size, (std::pair<std::uint32_t, std::uint32_t>{800, 500}));
+    EXPECT_TRUE(state.redraw_needed());
+
+    // The picture is now centred with 80 pixels on the left: pointer positions follow.
+    SDL_WarpMouseInWindow(state.window(), 80, 10);
+    pump();
+    ASSERT_FALSE(events_of<InputEvent::PointerMoved>().empty());
+    EXPECT_EQ(events_of<InputEvent::PointerMoved>().back(), (InputEvent::PointerMoved{0, 0, true}));
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    leave.window.windowID = SDL_GetWindowID(state.window());
+    push(leave);
+    push(button(true));
+    pump();
+    EXPECT_EQ(events_of<InputEvent::PointerLeft>().size(), 1u);
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty()) << "no position is known after leaving";
+}
+
+TEST_F(Window, InputAsksForARedrawOnlyWhenEventDriven) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    WindowState& state = open(config);
+    pump();  // the window's own first events ask for a redraw
+    state.redraw();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1.0f;
+    push(wheel);
+    pump();
+    EXPECT_FALSE(state.redraw_needed());
+    state.control().frame_rate = 0.0;
+    push(wheel);
+    pump();
+    EXPECT_TRUE(state.redraw_needed());
+}
+
 TEST_F(Window, AButtonBeforeAnyPointerMoveIsNotDelivered) {
     open();
     push(button(true, SDL_BUTTON_X1));

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "game_data/store.hpp"
+#include "vale_formats/bmp.hpp"
+#include "vale_base/fs.hpp"
+#include "vale_formats/id_tree.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 
@@ -33,6 +36,7 @@ void expect_pictures(std::span<const sample::Picture> pictures, const std::strin
 TEST(SampleInterface, EveryPictureOfTheScreensIsThereAtItsSize) {
     expect_pictures(sample::FRONT_PICTURES, "front");
     expect_pictures(sample::PARK_PICTURES, "park");
+    expect_pictures(sample::PDA_PICTURES, "pda");
     // Backgrounds cover the whole screen.
     for (const std::uint32_t id : {1u, 2u, 92u, 94u, 96u, 98u}) {
         const Sprite* s = store().sprite(id);
@@ -41,6 +45,59 @@ TEST(SampleInterface, EveryPictureOfTheScreensIsThereAtItsSize) {
         EXPECT_EQ(s->x_offset, 0) << id;
         EXPECT_EQ(s->y_offset, 0) << id;
     }
+}
+
+// Where a sprite's pixels fall when it is drawn at the origin.
+struct Box {
+    int left, top, right, bottom;
+};
+Box box_of(const Sprite& s) { return {s.x_offset, s.y_offset, s.x_offset + s.width, s.y_offset + s.height}; }
+
+// Every species the PDA can show has its identification picture inside the
+// picture frame, its field guide plate inside the page and its answer picture
+// inside the answer box; and the identification trees' answers show them.
+TEST(SampleInterface, EverySpeciesOfThePdaHasItsPictures) {
+    int species = 0;
+    for (const auto& r : store().objects.records) {
+        if (r.category == vale_formats::ObjectCategory::People || !store().has_sprite(sample::CARD_BASE + r.id)) continue;
+        ++species;
+        const Sprite* identify = store().sprite(sample::IDENTIFY_PICTURE_BASE + r.id);
+        const Sprite* plate = store().sprite(sample::FIELD_GUIDE_BASE + r.id);
+        const Sprite* answer = store().sprite(sample::ANSWER_PICTURE_BASE + r.id);
+        ASSERT_TRUE(identify && plate && answer) << r.id;
+        const Box frame = box_of(*identify), page = box_of(*plate);
+        EXPECT_TRUE(frame.left >= 0 && frame.top >= 0 && frame.right <= 310 && frame.bottom <= 200) << r.id;
+        EXPECT_TRUE(page.left >= 0 && page.top >= 0 && page.right <= 502 && page.bottom <= 399) << r.id;
+        EXPECT_LE(answer->width, 152) << r.id;
+        EXPECT_LE(answer->height, 62) << r.id;
+    }
+    EXPECT_GT(species, 100);
+    for (std::uint32_t category = 0; category < 6; ++category) {
+        const auto bytes = store().resource(vale_formats::ResourceType::CallText, 14000 + category);
+        ASSERT_TRUE(bytes.has_value()) << category;
+        const auto tree = vale_formats::IdentifierTree::parse_bytes(*bytes);
+        ASSERT_TRUE(tree.has_value()) << category;
+        for (const auto& node : tree->nodes)
+            if (const auto* question = node.body.get<vale_formats::NodeBody::Question>())
+                for (const auto& a : question->answers) {
+                    const Sprite* picture = store().sprite(a.picture);
+                    ASSERT_NE(picture, nullptr) << node.path;
+                    EXPECT_LE(picture->height, 62) << node.path;
+                }
+    }
+}
+
+// The certificate's line is stamped 45 columns in and 25 rows above the bottom
+// edge, on the plain band of the picture.
+TEST(SampleInterface, TheCertificateLineLandsOnItsBand) {
+    const auto file = vale_base::fs::read_file(vale_test::shared_sample_game().dir / sample::CERTIFICATE_FILE);
+    ASSERT_TRUE(file.has_value());
+    const auto picture = vale_formats::BmpImage::parse(*file);
+    ASSERT_TRUE(picture.has_value()) << picture.error().message();
+    const std::uint32_t w = picture->width, h = picture->height;
+    const std::uint8_t band = picture->pixels[(h - 25) * w + 45];
+    for (std::uint32_t y = h - 26; y < h - 12; ++y)
+        for (std::uint32_t x = 40; x < w - 60; ++x) ASSERT_EQ(picture->pixels[y * w + x], band) << x << "," << y;
 }
 
 TEST(SampleInterface, CardsFitTheTraySlots) {

@@ -81,19 +81,19 @@ struct Picture {
 // The logo and title pictures, the title menu, the three new-game screens with
 // the climate chart's bar frames, the region map, the nine world maps (400 +
 // climate) and the About page.
-inline constexpr std::array<Picture, 20> FRONT_PICTURES = {{
+inline constexpr Picture FRONT_PICTURES[] = {
     {1, 640, 480},  {2, 640, 480},  {92, 640, 480}, {94, 640, 480}, {96, 640, 480}, {98, 640, 480},
     {99, 64, 23},   {88, 22, 76},   {89, 15, 76},   {344, 440, 340}, {400, 440, 340}, {401, 440, 340},
     {402, 440, 340}, {403, 440, 340}, {404, 440, 340}, {405, 440, 340}, {406, 440, 340}, {407, 440, 340},
     {408, 440, 340}, {348, 480, 366},
-}};
+};
 // The park view's panels: compass (8) with its scroll arrows (10..17) and the
 // hidden-panels look (9), the card tray's arrows (24..26), the right bar (30..34),
 // the left bar shown (50..56) and hidden (80..86) with its strips (57, 87), the
 // seasons (60..63) and the date panel (64), the mail icon (312), the read tick
 // (313), the Park Map's tabs shown (2900..2906) and hidden (2910..2916) and the
 // climate badges of the cards (3100..3102).
-inline constexpr std::array<Picture, 58> PARK_PICTURES = {{
+inline constexpr Picture PARK_PICTURES[] = {
     {8, 84, 84},    {9, 84, 84},    {10, 84, 84},   {11, 84, 84},   {12, 84, 84},   {13, 84, 84},
     {14, 84, 84},   {15, 84, 84},   {16, 84, 84},   {17, 84, 84},   {24, 25, 60},   {25, 25, 30},
     {26, 25, 30},   {30, 43, 44},   {31, 43, 44},   {32, 43, 44},   {33, 43, 44},   {34, 43, 44},
@@ -104,13 +104,13 @@ inline constexpr std::array<Picture, 58> PARK_PICTURES = {{
     {2901, 45, 46}, {2902, 45, 46}, {2903, 45, 46}, {2904, 45, 46}, {2905, 45, 46}, {2906, 45, 46},
     {2910, 45, 46}, {2911, 45, 46}, {2912, 45, 46}, {2913, 45, 46}, {2914, 45, 46}, {2915, 45, 46},
     {2916, 45, 46}, {3100, 14, 14}, {3101, 14, 14}, {3102, 14, 14},
-}};
+};
 // The PDA: its body (300) and selected tabs (337..343), the pages' pictures, the
 // list arrows and thumbs, the answer boxes and results of the identification
 // game, the census markers, the dialog and buttons of the mail and location
 // pages, the category tabs plain (70..75), marked (100..105) and chosen (77), the
 // bird-song quiz's pieces and the field guide's index pages (12500 + category).
-inline constexpr std::array<Picture, 71> PDA_PICTURES = {{
+inline constexpr Picture PDA_PICTURES[] = {
     {300, 576, 475},  {337, 61, 24},    {339, 57, 24},    {338, 56, 24},    {340, 50, 24},    {343, 41, 24},
     {341, 43, 24},    {342, 47, 24},    {314, 502, 399},  {302, 502, 399},  {303, 502, 399},  {304, 502, 399},
     {331, 502, 399},  {305, 502, 399},  {306, 502, 399},  {308, 502, 399},  {309, 502, 399},  {315, 502, 399},
@@ -123,11 +123,15 @@ inline constexpr std::array<Picture, 71> PDA_PICTURES = {{
     {352, 110, 50},   {353, 110, 50},   {356, 124, 69},   {326, 18, 12},    {355, 54, 68},    {327, 16, 14},
     {325, 38, 20},    {329, 33, 19},    {12500, 502, 399}, {12501, 502, 399}, {12502, 502, 399}, {12503, 502, 399},
     {12504, 502, 399}, {12505, 502, 399},
-}};
+};
 // Per species of the PDA's six categories: the picture the identification game
-// shows (10000 + type, at most 310 × 200) and the field guide's plate (12000 +
-// type, placed by its offsets on the page).
+// shows (10000 + type, within 310 × 200 by its offsets) and the field guide's
+// plate (12000 + type, placed by its offsets on the page).
 inline constexpr std::uint32_t IDENTIFY_PICTURE_BASE = 10000, FIELD_GUIDE_BASE = 12000;
+// The small pictures the identification trees' answers show (11000 + type),
+// each fitting the answer boxes of 152 × 62.
+inline constexpr std::uint32_t ANSWER_PICTURE_BASE = 11000;
+inline constexpr std::uint16_t ANSWER_PICTURE_WIDTH = 64, ANSWER_PICTURE_HEIGHT = 54;
 // Cards are 54 × 68, as the card tray and the bird-song quiz lay them out.
 inline constexpr std::uint16_t CARD_WIDTH = 54, CARD_HEIGHT = 68;
 // The world maps (400 + climate) and the hidden region map are drawn at this

@@ -46,11 +46,13 @@ public:
     }
     // Filled ellipse centred on (cx, cy) with radii rx, ry.
     void ellipse(int cx, int cy, int rx, int ry, std::uint8_t c) {
-        for (int y = cy - ry; y <= cy + ry; ++y)
-            for (int x = cx - rx; x <= cx + rx; ++x) {
-                long dx = x - cx, dy = y - cy;
-                if (dx * dx * ry * ry + dy * dy * rx * rx <= long(rx) * rx * ry * ry) set(x, y, c);
-            }
+        // Row by row: the widest |dx| of each row that lies inside, one span.
+        for (int y = cy - ry; y <= cy + ry; ++y) {
+            const long dy = y - cy;
+            long dx = rx;
+            while (dx >= 0 && dx * dx * ry * ry + dy * dy * rx * rx > long(rx) * rx * ry * ry) --dx;
+            if (dx >= 0) rect(cx - static_cast<int>(dx), y, 2 * static_cast<int>(dx) + 1, 1, c);
+        }
     }
     // A shaded ball: light at the upper left, dark at the lower right of a ramp.
     void ball(int cx, int cy, int rx, int ry, std::uint8_t ramp, int steps) {

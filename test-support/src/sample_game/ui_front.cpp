@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "ui_kit.hpp"
 #include "vale_test/sample_game.hpp"
@@ -39,12 +40,26 @@ void sky(Canvas& c, int h) {
 
 // Rolling hills whose crest at column x lies at `base` + a slow wave.
 void hills(Canvas& c, int base, int amplitude, int period, int salt, std::uint8_t ink) {
+    std::vector<int> crest(static_cast<std::size_t>(c.width()));
+    int top = c.height();
     for (int x = 0; x < c.width(); ++x) {
         const int phase = (x * 1000 / period + salt * 137) % 2000;
         const int tri = phase < 1000 ? phase : 2000 - phase;  // 0..1000..0
-        const int crest = base - amplitude * tri * (2000 - tri) / 1000000;
-        c.rect(x, crest, 1, c.height() - crest, ink);
+        crest[static_cast<std::size_t>(x)] = base - amplitude * tri * (2000 - tri) / 1000000;
+        top = std::min(top, crest[static_cast<std::size_t>(x)]);
     }
+    // Row by row, in runs of the columns the hill reaches.
+    for (int y = std::max(top, 0); y < c.height(); ++y)
+        for (int x = 0; x < c.width();) {
+            if (crest[static_cast<std::size_t>(x)] > y) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < c.width() && crest[static_cast<std::size_t>(end)] <= y) ++end;
+            c.rect(x, y, end - x, 1, ink);
+            x = end;
+        }
 }
 
 void fir(Canvas& c, int x, int foot, int h, std::uint8_t dark) {
@@ -165,7 +180,7 @@ constexpr std::array<std::array<std::uint8_t, 2>, 9> CLIMATE_FILL = {{
     {colour::SAND + 3, colour::SAND + 6},    // semi-arid
     {colour::FUR + 16, colour::FUR + 19},    // arid
     {colour::BROWN + 3, colour::BROWN + 7},  // mountain
-    {colour::ORANGE, colour::ORANGE + 3},    // mediterranean
+    {colour::ORANGE + 1, colour::ORANGE + 3},  // mediterranean
 }};
 
 // Climate by map pixel, 255 over water.
@@ -201,7 +216,7 @@ vale_formats::Sprite world_map(const std::vector<std::uint8_t>& grid, int chosen
             std::uint8_t ink = CLIMATE_FILL[static_cast<std::size_t>(k)][k == chosen ? 1 : 0];
             // Mountains get ridges, deserts dunes, the rest a little texture.
             if (k == 7 && (x + 2 * y) % 11 == 0) ink = colour::BROWN + 1;
-            else if (noise(x, y, 51) < 50) ink = static_cast<std::uint8_t>(ink + 1);
+            else if (noise(x, y, 51) < 50) ink = static_cast<std::uint8_t>(ink - 1);  // the next darker of its ramp
             if (border) ink = k == chosen ? LIGHT : colour::BROWN;
             if (coast) ink = k == chosen ? LIGHT : colour::GREY + 1;
             c.set(x, y, ink);
@@ -293,11 +308,13 @@ vale_formats::Sprite name_screen() {
 vale_formats::Sprite location_screen() {
     Canvas c(SCREEN_W, SCREEN_H, 0, 0);
     board(c, 5);
-    // The sea the continent lies in, with a banner for the title above it.
-    c.rect(68, 63, MAP_W + 4, MAP_H + 4, DARK);
-    for (int y = 65; y < 65 + MAP_H; ++y)
-        for (int x = 70; x < 70 + MAP_W; ++x)
-            c.set(x, y, static_cast<std::uint8_t>(colour::WATER + 4 + ((x / 3 + y) % 23 == 0 ? 2 : 0) + (y - 65) / 120));
+    // The sea the continent lies in fills the board, with a banner for the
+    // title above the land.
+    for (int y = 16; y < SCREEN_H - 16; ++y) {
+        const std::uint8_t sea = static_cast<std::uint8_t>(colour::WATER + 4 + (y - 16) / 150);
+        c.rect(16, y, SCREEN_W - 32, 1, sea);
+        for (int x = 16 + (y * 7) % 23; x < SCREEN_W - 16; x += 23) c.rect(x, y, 3, 1, static_cast<std::uint8_t>(sea + 2));
+    }
     ui::parchment(c, 85, 70, 480, 35, 2);
     ui::outline(c, 85, 70, 480, 35, colour::BROWN + 1);
     // The panel the climate chart is printed on.

@@ -131,7 +131,7 @@ void button(Canvas& c, int x, int y, int w, int h, std::string_view caption, int
 
 void lit_button(Canvas& c, int x, int y, int w, int h, std::string_view caption, int scale) {
     outline(c, x, y, w, h, DARK);
-    sunken(c, x + 1, y + 1, w - 2, h - 2, colour::SAND + 7, LIGHT, SHADOW);
+    sunken(c, x + 1, y + 1, w - 2, h - 2, colour::FLOWER + 9, SHADOW, LIGHT);
     if (!caption.empty()) text_in(c, caption, x + 1, y + 1, w, h, scale, HIGHLIGHT, HIGHLIGHT);
 }
 

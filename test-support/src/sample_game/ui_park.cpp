@@ -84,7 +84,7 @@ vale_formats::Sprite bar_button(Icon which, int w, int h, bool hidden) {
     ui::outline(c, 0, 0, w, h, DARK);
     ui::raised(c, 1, 1, w - 2, h - 2, hidden ? colour::BROWN + 2 : colour::BROWN + 5, hidden ? colour::BROWN + 4 : colour::BROWN + 8,
                colour::BROWN);
-    c.rect(5, 5, w - 10, h - 10, hidden ? colour::GREY + 2 : colour::SAND + 6);
+    c.rect(5, 5, w - 10, h - 10, colour::SAND + 6);
     ui::icon(c, which, w / 2, h / 2);
     if (hidden) ui::grey_out(c, 5, 5, w - 10, h - 10);
     return c.sprite();
@@ -191,7 +191,7 @@ vale_formats::Sprite tick() {
 vale_formats::Sprite map_tab(Icon which, bool shown) {
     Canvas c(45, 46, 0, 0);
     ui::outline(c, 0, 0, 44, 46, DARK);
-    ui::raised(c, 1, 0, 42, 45, shown ? colour::SAND + 6 : colour::GREY + 3, LIGHT, shown ? colour::BROWN + 2 : colour::GREY + 1);
+    ui::raised(c, 1, 0, 42, 45, colour::SAND + 6, LIGHT, shown ? colour::BROWN + 2 : colour::GREY + 1);
     ui::icon(c, which, 22, 22);
     if (!shown) {
         ui::grey_out(c, 3, 2, 39, 41);

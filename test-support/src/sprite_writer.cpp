@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "vale_base/bytes.hpp"
 
@@ -40,6 +41,15 @@ struct RowView {
         const std::size_t last = std::min(end, x + MAX_RUN);
         const std::uint8_t colour = pixels[x];
         std::size_t at = x;
+        // Eight pixels a step while they all match.
+        constexpr std::uint64_t ONES = 0x0101010101010101u;
+        while (at + 8 <= last) {
+            std::uint64_t m, p;
+            std::memcpy(&m, mask + at, 8);
+            std::memcpy(&p, pixels + at, 8);
+            if (m != ONES || p != ONES * colour) break;
+            at += 8;
+        }
         while (at < last && mask[at] != 0 && pixels[at] == colour) ++at;
         return at - x;
     }
@@ -121,10 +131,20 @@ void encode_runs(const vale_formats::Sprite& sprite, std::size_t row, Sink& sink
     while (x < end) {
         const Kind k = v.kind(x);
         if (k == Kind::Clear) {
-            std::size_t n = 0;
-            while (x + n < end && n < MAX_RUN && v.kind(x + n) == Kind::Clear) ++n;
-            sink.skip(n);
-            x += n;
+            const std::size_t last = std::min(end, x + MAX_RUN);
+            std::size_t at = x;
+            // Eight pixels a step while all are clear: none opaque, and none
+            // holds the transparent index (checked as all zero).
+            while (at + 8 <= last) {
+                std::uint64_t m, p;
+                std::memcpy(&m, v.mask + at, 8);
+                std::memcpy(&p, v.pixels + at, 8);
+                if (m != 0 || (p != 0 && sprite.transparent_index != 0)) break;
+                at += 8;
+            }
+            while (at < last && v.kind(at) == Kind::Clear) ++at;
+            sink.skip(at - x);
+            x = at;
             continue;
         }
         if (k == Kind::Opaque) {
@@ -169,20 +189,23 @@ struct RunList {
 
 // The bytes append_row would write for the run list, without building it: the
 // interface pictures are large, and a list of small vectors per row is slow.
+// Written through a pointer into room reserved for the worst case: three bytes
+// a pixel, for literals of one pixel each.
 struct RowBytes {
-    std::vector<std::uint8_t>& out;
+    std::uint8_t* at;
     void op(RunOp op, std::size_t n) {
-        out.push_back(static_cast<std::uint8_t>(op));
-        out.push_back(static_cast<std::uint8_t>(n - 1));
+        *at++ = static_cast<std::uint8_t>(op);
+        *at++ = static_cast<std::uint8_t>(n - 1);
     }
     void skip(std::size_t n) { op(RunOp::Skip, n); }
     void fill(std::size_t n, std::uint8_t colour) {
         op(RunOp::Fill, n);
-        out.push_back(colour);
+        *at++ = colour;
     }
     void literal(RunOp kind, const std::uint8_t* first, std::size_t n) {
         op(kind, n);
-        out.insert(out.end(), first, first + n);
+        std::memcpy(at, first, n);
+        at += n;
     }
 };
 
@@ -202,27 +225,31 @@ SpriteLayout encode_layout(const vale_formats::Sprite& sprite) {
 
 std::vector<std::uint8_t> encode_sprite(const vale_formats::Sprite& sprite) {
     std::vector<std::uint8_t> out(4);
-    out.reserve(static_cast<std::size_t>(sprite.width) * sprite.height / 2 + 64);
     vale_base::append_le(out, sprite.width);
     vale_base::append_le(out, sprite.height);
     vale_base::append_le(out, sprite.x_offset);
     vale_base::append_le(out, sprite.y_offset);
     out.push_back(sprite.transparent_index);
-    RowBytes sink{out};
+    const std::size_t header = out.size();
+    out.resize(header + static_cast<std::size_t>(sprite.height) * (2 + 3 * static_cast<std::size_t>(sprite.width)));
+    std::uint8_t* const base = out.data();
+    RowBytes sink{base + header};
     for (std::size_t r = 0; r < sprite.height; ++r) {
-        const std::size_t start = out.size();
-        out.resize(start + 2);
+        std::uint8_t* const start = sink.at;
+        sink.at += 2;
         encode_runs(sprite, r, sink);
-        const std::size_t length = out.size() - start;
+        const std::size_t length = static_cast<std::size_t>(sink.at - start);
         require(length <= UINT16_MAX);
-        out[start] = static_cast<std::uint8_t>(length);
-        out[start + 1] = static_cast<std::uint8_t>(length >> 8);
+        start[0] = static_cast<std::uint8_t>(length);
+        start[1] = static_cast<std::uint8_t>(length >> 8);
     }
+    out.resize(static_cast<std::size_t>(sink.at - base));
     const std::size_t size = out.size() - 4;
     require(size <= UINT32_MAX);
     for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(size >> (8 * i));
     return out;
 }
+
 
 vale_formats::Sprite sample_sprite(std::uint16_t width, std::uint16_t height) {
     vale_formats::Sprite s;

@@ -97,11 +97,7 @@ void board(Canvas& c, int salt) {
     ui::wood(c, 0, 0, c.width(), c.height(), salt);
     constexpr int EDGE = 16;
     c.rect(EDGE - 2, EDGE - 2, c.width() - 2 * EDGE + 4, c.height() - 2 * EDGE + 4, DARK);
-    for (int y = EDGE; y < c.height() - EDGE; ++y)
-        for (int x = EDGE; x < c.width() - EDGE; ++x) {
-            const int n = noise(x, y, salt);
-            c.set(x, y, static_cast<std::uint8_t>(colour::GREEN + (y * 3 / c.height()) + (n < 60 ? 1 : 0)));
-        }
+    ui::vertical_ramp(c, EDGE, EDGE, c.width() - 2 * EDGE, c.height() - 2 * EDGE, colour::GREEN, 3);
 }
 
 void back_next(Canvas& c, int back_y, std::string_view next) {
@@ -123,14 +119,17 @@ constexpr Vertex COAST[] = {
     {134, 282}, {104, 256}, {80, 222},  {60, 180},  {44, 140},  {30, 104},  {20, 72},
 };
 
-bool in_polygon(int x, int y) {
-    bool inside = false;
+// The columns where row y crosses the coast, in order: a point is inside where
+// an odd number of crossings lie to its left.
+std::vector<int> crossings(int y) {
+    std::vector<int> xs;
     constexpr std::size_t N = std::size(COAST);
     for (std::size_t i = 0, j = N - 1; i < N; j = i++) {
         const Vertex a = COAST[i], b = COAST[j];
-        if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+        if ((a.y > y) != (b.y > y)) xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
     }
-    return inside;
+    std::sort(xs.begin(), xs.end());
+    return xs;
 }
 
 // Lakes inland and the islands of the warm south: (centre, radii, land).
@@ -139,18 +138,21 @@ struct Blot {
     bool land;
 };
 constexpr Blot BLOTS[] = {
-    {300, 92, 14, 5, false}, {324, 100, 10, 7, false}, {286, 106, 6, 10, false}, {100, 96, 6, 4, false},
+    {300, 116, 14, 5, false}, {322, 122, 10, 6, false}, {282, 126, 6, 9, false}, {100, 96, 6, 4, false},
     {326, 330, 20, 4, true}, {356, 340, 12, 3, true},  {300, 336, 8, 3, true},
 };
 
-bool land_at(int x, int y) {
-    // A coast that wanders a little around the outline.
-    const int wx = x + (noise(y / 5, 0, 31) % 5) - 2, wy = y + (noise(x / 5, 1, 31) % 5) - 2;
+// A coast that wanders a little around the outline: each row is shifted
+// sideways by a few pixels.
+bool land_at(int x, int y, const std::vector<int>& row_crossings) {
+    const int wx = x + (noise(y / 5, 0, 31) % 5) - 2;
     for (const Blot& b : BLOTS) {
-        const long dx = wx - b.x, dy = wy - b.y;
+        const long dx = wx - b.x, dy = y - b.y;
         if (dx * dx * b.ry * b.ry + dy * dy * b.rx * b.rx <= long(b.rx) * b.rx * b.ry * b.ry) return b.land;
     }
-    return in_polygon(wx, wy);
+    bool inside = false;
+    for (const int cross : row_crossings) inside ^= wx < cross;
+    return inside;
 }
 
 // The climate of a land pixel: the nearest name centre, with wavy borders.
@@ -183,42 +185,57 @@ constexpr std::array<std::array<std::uint8_t, 2>, 9> CLIMATE_FILL = {{
     {colour::ORANGE + 1, colour::ORANGE + 3},  // mediterranean
 }};
 
-// Climate by map pixel, 255 over water.
-std::vector<std::uint8_t> climate_grid() {
-    std::vector<std::uint8_t> grid(static_cast<std::size_t>(MAP_W * MAP_H), 255);
-    for (int y = 0; y < MAP_H; ++y)
-        for (int x = 0; x < MAP_W; ++x)
-            if (land_at(x, y)) grid[static_cast<std::size_t>(y * MAP_W + x)] = static_cast<std::uint8_t>(climate_at(x, y));
-    return grid;
-}
+// Climate by map pixel (255 over water), and where the coast and the borders
+// between climates run.
+struct ClimateGrid {
+    std::vector<std::uint8_t> climate, coast, border;
+};
 
-vale_formats::Sprite region_map(const std::vector<std::uint8_t>& grid) {
-    Canvas c(MAP_W, MAP_H, 0, 0);
-    for (int y = 0; y < MAP_H; ++y)
+ClimateGrid climate_grid() {
+    const std::size_t n = static_cast<std::size_t>(MAP_W * MAP_H);
+    ClimateGrid g{std::vector<std::uint8_t>(n, 255), std::vector<std::uint8_t>(n, 0), std::vector<std::uint8_t>(n, 0)};
+    for (int y = 0; y < MAP_H; ++y) {
+        const std::vector<int> row = crossings(y);
         for (int x = 0; x < MAP_W; ++x)
-            if (const std::uint8_t k = grid[static_cast<std::size_t>(y * MAP_W + x)]; k != 255)
-                c.set(x, y, s::REGION_ENTRIES[k]);
-    return c.sprite();
-}
-
-vale_formats::Sprite world_map(const std::vector<std::uint8_t>& grid, int chosen) {
-    Canvas c(MAP_W, MAP_H, 0, 0);
+            if (land_at(x, y, row)) g.climate[static_cast<std::size_t>(y * MAP_W + x)] = static_cast<std::uint8_t>(climate_at(x, y));
+    }
     const auto at = [&](int x, int y) -> int {
         if (x < 0 || y < 0 || x >= MAP_W || y >= MAP_H) return 255;
-        return grid[static_cast<std::size_t>(y * MAP_W + x)];
+        return g.climate[static_cast<std::size_t>(y * MAP_W + x)];
     };
     for (int y = 0; y < MAP_H; ++y)
         for (int x = 0; x < MAP_W; ++x) {
             const int k = at(x, y);
             if (k == 255) continue;
-            const bool coast = at(x - 1, y) == 255 || at(x + 1, y) == 255 || at(x, y - 1) == 255 || at(x, y + 1) == 255;
-            const bool border = at(x + 1, y) != k || at(x, y + 1) != k;
+            const std::size_t i = static_cast<std::size_t>(y * MAP_W + x);
+            g.coast[i] = at(x - 1, y) == 255 || at(x + 1, y) == 255 || at(x, y - 1) == 255 || at(x, y + 1) == 255;
+            g.border[i] = at(x + 1, y) != k || at(x, y + 1) != k;
+        }
+    return g;
+}
+
+vale_formats::Sprite region_map(const ClimateGrid& grid) {
+    Canvas c(MAP_W, MAP_H, 0, 0);
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x)
+            if (const std::uint8_t k = grid.climate[static_cast<std::size_t>(y * MAP_W + x)]; k != 255)
+                c.set(x, y, s::REGION_ENTRIES[k]);
+    return c.sprite();
+}
+
+vale_formats::Sprite world_map(const ClimateGrid& grid, int chosen) {
+    Canvas c(MAP_W, MAP_H, 0, 0);
+    for (int y = 0; y < MAP_H; ++y)
+        for (int x = 0; x < MAP_W; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * MAP_W + x);
+            const int k = grid.climate[i];
+            if (k == 255) continue;
             std::uint8_t ink = CLIMATE_FILL[static_cast<std::size_t>(k)][k == chosen ? 1 : 0];
-            // Mountains get ridges, deserts dunes, the rest a little texture.
+            // Mountains get ridges, the rest a little texture.
             if (k == 7 && (x + 2 * y) % 11 == 0) ink = colour::BROWN + 1;
-            else if (noise(x, y, 51) < 50) ink = static_cast<std::uint8_t>(ink - 1);  // the next darker of its ramp
-            if (border) ink = k == chosen ? LIGHT : colour::BROWN;
-            if (coast) ink = k == chosen ? LIGHT : colour::GREY + 1;
+            else if ((x * 7 + y * 13 + (x * y) % 5) % 23 == 0) ink = static_cast<std::uint8_t>(ink - 1);  // the next darker of its ramp
+            if (grid.border[i]) ink = k == chosen ? LIGHT : colour::BROWN;
+            if (grid.coast[i]) ink = k == chosen ? LIGHT : colour::GREY + 1;
             c.set(x, y, ink);
         }
     return c.sprite();
@@ -389,7 +406,7 @@ void add_front_sprites(SpriteMap& out) {
     out[99] = back_button();
     out[88] = bar_frame(22);
     out[89] = bar_frame(15);
-    const std::vector<std::uint8_t> grid = climate_grid();
+    const ClimateGrid grid = climate_grid();
     out[s::REGION_MAP] = region_map(grid);
     for (int climate = 0; climate < 9; ++climate) out[s::WORLD_MAP_BASE + static_cast<std::uint32_t>(climate)] = world_map(grid, climate);
     out[348] = about_page();

@@ -136,28 +136,37 @@ void lit_button(Canvas& c, int x, int y, int w, int h, std::string_view caption,
 }
 
 void wood(Canvas& c, int x, int y, int w, int h, int salt) {
-    constexpr int PLANK = 12;
+    constexpr int PLANK = 12, STRETCH = 9;
     for (int row = 0; row < h; ++row) {
         const int plank = (row + salt) / PLANK, in = (row + salt) % PLANK;
-        for (int col = 0; col < w; ++col) {
-            int tone = 4 + (noise(col / 9, plank, salt) % 3) - 1;
-            const int grain = noise(col / 3, row, salt + plank) % 1000;
-            if (grain < 90) tone -= 1;
-            if (grain > 960) tone += 1;
-            if (in == 0) tone = 1;                    // the joint between planks
-            if (in == 1) tone = 6;                    // the lit edge below it
-            if ((col + plank * 37) % 97 == 0) tone = 2;  // a butt joint
-            c.set(x + col, y + row, static_cast<std::uint8_t>(colour::BROWN + std::clamp(tone, 0, 9)));
+        if (in <= 1) {
+            // The joint between planks and the lit edge below it.
+            c.rect(x, y + row, w, 1, static_cast<std::uint8_t>(colour::BROWN + (in == 0 ? 1 : 6)));
+            continue;
         }
+        // Stretches of one tone, with a few darker and lighter streaks of grain.
+        for (int col = 0; col < w; col += STRETCH) {
+            const int tone = 4 + (noise(col / STRETCH, plank, salt) % 3) - 1;
+            c.rect(x + col, y + row, std::min(STRETCH, w - col), 1, static_cast<std::uint8_t>(colour::BROWN + tone));
+        }
+        for (int k = noise(row, plank, salt) % 7; k < w; k += 7 + noise(k, row, salt) % 11) {
+            const int len = 2 + noise(k, row, salt + 1) % 4;
+            c.rect(x + k, y + row, std::min(len, w - k), 1, static_cast<std::uint8_t>(colour::BROWN + (k % 3 == 0 ? 6 : 3)));
+        }
+        // A butt joint now and then.
+        for (int col = (97 - (plank * 37) % 97) % 97; col < w; col += 97) c.set(x + col, y + row, colour::BROWN + 2);
     }
 }
 
 void parchment(Canvas& c, int x, int y, int w, int h, int salt) {
+    c.rect(x, y, w, h, colour::SAND + 6);
+    // Faint fibres and a few specks, sparse so that large sheets stay cheap.
     for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const int n = noise(col, row, salt);
-            const int tone = n < 40 ? 5 : n > 985 ? 4 : 6 + ((col / 5 + row / 3 + salt) % 11 == 0 ? 1 : 0);
-            c.set(x + col, y + row, static_cast<std::uint8_t>(colour::SAND + std::min(tone, 7)));
+        for (int col = noise(row, 0, salt) % 13; col < w; col += 9 + noise(col, row, salt) % 17) {
+            const int n = noise(col, row, salt + 1);
+            const int len = n < 500 ? 3 : 1;
+            c.rect(x + col, y + row, std::min(len, w - col), 1,
+                   static_cast<std::uint8_t>(colour::SAND + (n < 500 ? 7 : n < 900 ? 5 : 4)));
         }
 }
 
@@ -165,6 +174,10 @@ void vertical_ramp(Canvas& c, int x, int y, int w, int h, std::uint8_t first, in
     for (int row = 0; row < h; ++row) {
         // Ordered dithering between neighbouring steps keeps the bands soft.
         const int at = row * (steps - 1) * 4 / std::max(h - 1, 1);
+        if (at % 4 == 0) {
+            c.rect(x, y + row, w, 1, static_cast<std::uint8_t>(first + std::min(at / 4, steps - 1)));
+            continue;
+        }
         for (int col = 0; col < w; ++col) {
             const int step = at / 4 + ((at % 4) > ((col + row * 2) % 4) ? 1 : 0);
             c.set(x + col, y + row, static_cast<std::uint8_t>(first + std::min(step, steps - 1)));

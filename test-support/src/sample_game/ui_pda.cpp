@@ -9,6 +9,7 @@
 // arrows: every other page covers it with a picture of its own, and a species
 // plate shows only the species (and, for the animals with a voice, the speaker).
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -385,11 +386,21 @@ constexpr CardPlace EASY_CARDS[] = {{164, 233, 170, 331}, {293, 249, 299, 347}, 
 constexpr CardPlace HARD_CARDS[] = {
     {101, 222, 107, 319}, {199, 233, 205, 331}, {293, 249, 299, 347}, {387, 233, 393, 331}, {484, 221, 490, 319}};
 
+// The card places of a turn: a well for each card and the plate of its hint
+// button. The sprite spans only them, placed by its offsets.
 vale_formats::Sprite quiz_cards(std::span<const CardPlace> cards) {
-    Canvas c(PAGE_W, PAGE_H, 0, 0);
+    int left = PAGE_W, top = PAGE_H, right = 0, bottom = 0;
     for (const CardPlace& p : cards) {
-        ui::sunken(c, p.x - PX - 3, p.y - PY - 3, s::CARD_WIDTH + 6, s::CARD_HEIGHT + 6, SLATE_DARK, LIGHT, DARK);
-        plate(c, p.hint_x, p.hint_y, 38, 20, colour::SAND + 6);
+        left = std::min({left, p.x - 3, p.hint_x});
+        top = std::min(top, p.y - 3);
+        right = std::max({right, p.x + s::CARD_WIDTH + 3, p.hint_x + 38});
+        bottom = std::max({bottom, p.y + s::CARD_HEIGHT + 3, p.hint_y + 20});
+    }
+    Canvas c(right - left, bottom - top, left - PX, top - PY);
+    for (const CardPlace& p : cards) {
+        ui::sunken(c, p.x - left - 3, p.y - top - 3, s::CARD_WIDTH + 6, s::CARD_HEIGHT + 6, SLATE_DARK, LIGHT, DARK);
+        ui::outline(c, p.hint_x - left, p.hint_y - top, 38, 20, DARK);
+        ui::raised(c, p.hint_x - left + 1, p.hint_y - top + 1, 36, 18, colour::SAND + 6, LIGHT, SLATE_DARK);
     }
     return c.sprite();
 }
@@ -495,7 +506,7 @@ void paste_fitted(Canvas& c, const vale_formats::Sprite& look, int x, int y, int
 
 // The picture of the identification game: the species in its habitat, framed.
 vale_formats::Sprite identify_picture(const vale_formats::ObjectRecord& r, const vale_formats::Sprite& look) {
-    constexpr int W = 180, H = 130;
+    constexpr int W = 150, H = 108;
     Canvas c(W, H, (310 - W) / 2, (200 - H) / 2);
     const bool water = (r.terrain_mask & 1) == 0;
     ui::vertical_ramp(c, 0, 0, W, H * 3 / 5, colour::FEATHER + 1, 3);
@@ -520,13 +531,13 @@ vale_formats::Sprite answer_picture(const vale_formats::Sprite& look) {
 // for the animals with a voice, the speaker button in the upper right corner.
 vale_formats::Sprite field_guide_plate(const vale_formats::ObjectRecord& r, const vale_formats::Sprite& look, bool speaker_button) {
     const bool tree = r.category == ObjectCategory::Tree;
-    const int left = 414, top = speaker_button ? 67 : tree ? 110 : 210, pic_top = tree ? 110 : 210;
-    const int pic_h = tree ? 260 : 160;
+    const int left = 430, top = speaker_button ? 67 : tree ? 120 : 220, pic_top = tree ? 120 : 220;
+    const int pic_h = tree ? 236 : 140;
     Canvas c(566 - left, pic_top + pic_h - top, left - PX, top - PY);
-    const int oy = pic_top - top;
-    c.ellipse(76, oy + pic_h / 2, 72, pic_h / 2 - 2, colour::BROWN + 2);
-    c.ellipse(76, oy + pic_h / 2, 69, pic_h / 2 - 5, colour::SAND + 5);
-    paste_fitted(c, look, 20, oy + 16, 112, pic_h - 36);
+    const int oy = pic_top - top, cx = 62;
+    c.ellipse(cx, oy + pic_h / 2, 60, pic_h / 2 - 2, colour::BROWN + 2);
+    c.ellipse(cx, oy + pic_h / 2, 57, pic_h / 2 - 5, colour::SAND + 5);
+    paste_fitted(c, look, cx - 46, oy + 14, 92, pic_h - 32);
     if (speaker_button) {
         const int bx = 522 - left, by = 67 - top;
         ui::outline(c, bx, by, 42, 40, DARK);

@@ -170,10 +170,9 @@ vale_formats::Sprite result(bool correct) {
             c.line(250 + k, 60, 150 + k, 170, mark);
         }
     }
-    for (const int x : {18, 304}) {
-        if (x == 304 && false) continue;
-        ui::raised(c, x, 191, 77, 45, correct ? colour::GREEN + 3 : colour::RED + 1, LIGHT, DARK);
-    }
+    // The plates of "Next species" and of the second button (Try Again, or the
+    // field guide after a right guess).
+    for (const int x : {18, 304}) ui::raised(c, x, 191, 77, 45, correct ? colour::GREEN + 3 : colour::RED + 1, LIGHT, DARK);
     return c.sprite();
 }
 

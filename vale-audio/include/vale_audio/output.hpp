@@ -110,7 +110,7 @@ struct OpenedOutput;
 // mixer that tests render by hand.
 class AudioOutput {
 public:
-    AudioOutput() = default;
+    AudioOutput();
     AudioOutput(AudioOutput&&) noexcept;
     AudioOutput& operator=(AudioOutput&&) noexcept;
     ~AudioOutput();

@@ -97,6 +97,7 @@ std::string AudioError::message() const {
         value_);
 }
 
+AudioOutput::AudioOutput() = default;
 AudioOutput::AudioOutput(AudioOutput&&) noexcept = default;
 AudioOutput& AudioOutput::operator=(AudioOutput&&) noexcept = default;
 AudioOutput::~AudioOutput() = default;

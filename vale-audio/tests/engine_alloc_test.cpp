@@ -10,6 +10,10 @@
 #include "mixer_rig.hpp"
 #include "vale_audio/output.hpp"
 
+// GCC takes the replacement's free() for a mismatch with the operator new it
+// replaces when it inlines both.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};

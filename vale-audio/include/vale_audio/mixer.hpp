@@ -192,8 +192,12 @@ struct GainRamp {
 
 // Resampling state of one voice or stream.
 struct SampleReader {
-    std::optional<std::int64_t> cur;
-    std::optional<std::int64_t> next;
+    // The samples around the position, each with whether it exists (kept as
+    // plain pairs rather than optionals: they sit in the mixer's inner loop).
+    std::int64_t cur = 0;
+    std::int64_t next = 0;
+    bool has_cur = false;
+    bool has_next = false;
     // 32.32 source samples per output frame.
     std::uint64_t step = 1;
     // 32.32 position; the low 32 bits are the fraction.

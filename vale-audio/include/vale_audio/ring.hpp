@@ -122,7 +122,8 @@ public:
         if (empty()) return std::nullopt;
         const std::uint64_t head = ring_->head.load(std::memory_order_relaxed);
         std::optional<T>& slot = ring_->slots[head & ring_->mask];
-        std::optional<T> out(std::move(slot));
+        std::optional<T> out;
+        out.emplace(std::move(*slot));
         slot.reset();
         ring_->head.store(head + 1, std::memory_order_release);
         return out;

@@ -17,7 +17,7 @@ constexpr std::uint64_t ONE = std::uint64_t{1} << 32;
 
 // (a × b) >> shift with the product saturated instead of overflowing; only
 // gains far beyond any the game sets can reach the limit.
-std::int64_t mul_shift(std::int64_t a, std::int64_t b, int shift) {
+inline std::int64_t mul_shift(std::int64_t a, std::int64_t b, int shift) {
     std::int64_t product = 0;
     if (__builtin_mul_overflow(a, b, &product))
         product = ((a < 0) != (b < 0)) ? std::numeric_limits<std::int64_t>::min()
@@ -30,54 +30,98 @@ std::int64_t combined_gain(std::uint32_t voice, std::uint32_t group) {
     return static_cast<std::int64_t>((std::uint64_t{voice} * group) >> 16);
 }
 
-// One output frame of a reader over `fetch`, which yields the next source
-// sample or nothing; nothing back means the reader has ended.
+// One output frame of a reader over `fetch`, which stores the next source
+// sample and answers true, or answers false when there is none; false back
+// means the reader has ended.
 template <class Fetch>
-std::optional<std::int64_t> read_sample(SampleReader& r, Fetch&& fetch) {
+inline bool read_sample(SampleReader& r, Fetch&& fetch, std::int64_t& value) {
     if (!r.primed) {
         r.primed = true;
-        r.cur = fetch();
-        if (!r.cur) return std::nullopt;
-        r.next = fetch();
+        r.has_cur = fetch(r.cur);
+        if (!r.has_cur) return false;
+        r.has_next = fetch(r.next);
     }
-    if (!r.cur) return std::nullopt;
-    std::int64_t value = *r.cur;
+    if (!r.has_cur) return false;
+    value = r.cur;
     if (!r.no_interpolation) {
         const auto fraction = static_cast<std::int64_t>(r.frac & (ONE - 1));
-        value = *r.cur + ((fraction * (r.next.value_or(0) - *r.cur)) >> 32);
+        value += (fraction * ((r.has_next ? r.next : 0) - r.cur)) >> 32;
     }
     r.frac += r.step;
     while (r.frac >= ONE) {
         r.frac -= ONE;
         r.cur = r.next;
-        if (r.next) r.next = fetch();
+        r.has_cur = r.has_next;
+        if (r.has_next) r.has_next = fetch(r.next);
     }
-    return value;
+    return true;
 }
 
-std::optional<std::int64_t> read_voice_sample(Voice& v) {
-    const std::span<const std::int16_t> samples = v.sound.view();
-    return read_sample(v.reader, [&]() -> std::optional<std::int64_t> {
-        if (v.looping && v.position >= v.loop_end) v.position = v.loop_start;
-        const std::size_t at = v.position++;
-        if (at < samples.size()) return samples[at];
-        return std::nullopt;
-    });
+// How a voice's chunk ended, if it did.
+enum class VoiceEnd : std::uint8_t { Playing, Finished, Stopped };
+
+// Mixes one voice into `acc`. The voice's state is worked on in locals: the
+// accumulators are 64-bit integers like the reader's fields, so the compiler
+// would otherwise reload every field after each store.
+VoiceEnd mix_voice(Voice& v, const std::uint32_t* group_gain, std::int64_t* acc, std::size_t n) {
+    const std::int16_t* samples = v.sound.size() > 0 ? v.sound.samples->data() : nullptr;
+    const std::size_t count = v.sound.size();
+    const bool looping = v.looping;
+    const std::size_t loop_start = v.loop_start, loop_end = v.loop_end;
+    std::size_t position = v.position;
+    SampleReader reader = v.reader;
+    GainRamp gain = v.gain;
+    const bool stopping = v.stopping;
+    auto fetch = [&](std::int64_t& out) {
+        if (looping && position >= loop_end) position = loop_start;
+        const std::size_t at = position++;
+        if (at >= count) return false;
+        out = samples[at];
+        return true;
+    };
+    VoiceEnd end = VoiceEnd::Playing;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int64_t s = 0;
+        if (!read_sample(reader, fetch, s)) {
+            end = VoiceEnd::Finished;
+            break;
+        }
+        const bool finished = gain.step();
+        acc[i] += mul_shift(s, combined_gain(gain.current, group_gain[i]), 16);
+        if (finished && stopping) {
+            end = VoiceEnd::Stopped;
+            break;
+        }
+    }
+    v.position = position;
+    v.reader = reader;
+    v.gain = gain;
+    return end;
 }
 
 // An empty ring with a live producer plays silence and counts an underrun; an
 // empty ring whose producer is gone ends the stream.
-std::optional<std::int64_t> read_stream_sample(StreamSlot& s, std::uint64_t& underruns) {
-    return read_sample(s.reader, [&]() -> std::optional<std::int64_t> {
-        if (auto v = s.stream.try_pop()) return *v;
-        if (s.stream.producer_alive()) {
-            ++underruns;
-            return 0;
-        }
-        // The producer may have pushed its last samples just before it went away.
-        if (auto v = s.stream.try_pop()) return *v;
-        return std::nullopt;
-    });
+bool read_stream_sample(StreamSlot& s, std::uint64_t& underruns, std::int64_t& value) {
+    return read_sample(
+        s.reader,
+        [&](std::int64_t& out) {
+            if (auto v = s.stream.try_pop()) {
+                out = *v;
+                return true;
+            }
+            if (s.stream.producer_alive()) {
+                ++underruns;
+                out = 0;
+                return true;
+            }
+            // The producer may have pushed its last samples just before it went away.
+            if (auto v = s.stream.try_pop()) {
+                out = *v;
+                return true;
+            }
+            return false;
+        },
+        value);
 }
 
 SampleReader new_reader(std::uint32_t source_rate, std::uint32_t mix_rate, bool no_interpolation) {
@@ -276,10 +320,10 @@ void MixerEngine::stop_stream(std::uint32_t fade) {
 bool MixerEngine::mix_stream(std::optional<StreamSlot>& slot, std::size_t n, std::uint64_t& underruns) {
     const std::vector<std::uint32_t>& g = group_gains_[1];
     for (std::size_t i = 0; i < n; ++i) {
-        const auto s = read_stream_sample(*slot, underruns);
-        if (!s) return false;
+        std::int64_t s = 0;
+        if (!read_stream_sample(*slot, underruns, s)) return false;
         const bool finished = slot->gain.step();
-        acc_[i] += mul_shift(*s, combined_gain(slot->gain.current, g[i]), 16);
+        acc_[i] += mul_shift(s, combined_gain(slot->gain.current, g[i]), 16);
         if (finished && slot->stopping) return false;
     }
     return true;
@@ -297,20 +341,9 @@ void MixerEngine::mix(std::size_t n) {
     for (std::size_t slot = 0; slot < voice_slots_.size(); ++slot) {
         if (!voice_slots_[slot]) continue;
         Voice& v = *voice_slots_[slot];
-        const std::vector<std::uint32_t>& g = group_gains_[v.group != 0 ? 1 : 0];
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto s = read_voice_sample(v);
-            if (!s) {
-                end_voice(slot, EventKind::Finished);
-                break;
-            }
-            const bool finished = v.gain.step();
-            acc_[i] += mul_shift(*s, combined_gain(v.gain.current, g[i]), 16);
-            if (finished && v.stopping) {
-                end_voice(slot, EventKind::Stopped);
-                break;
-            }
-        }
+        const VoiceEnd end = mix_voice(v, group_gains_[v.group != 0 ? 1 : 0].data(), acc_.data(), n);
+        if (end == VoiceEnd::Finished) end_voice(slot, EventKind::Finished);
+        if (end == VoiceEnd::Stopped) end_voice(slot, EventKind::Stopped);
     }
     std::uint64_t underruns = 0;
     if (current_ && !mix_stream(current_, n, underruns)) release_stream(current_);

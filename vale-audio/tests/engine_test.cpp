@@ -296,5 +296,35 @@ TEST(MixerStreams, AFailingSourceLeavesTheCurrentMusicPlaying) {
     EXPECT_FALSE(rig.engine.fading_stream());
 }
 
+TEST(EngineCommands, VoiceAndMasterGainsThatOnlyTheEngineTakes) {
+    // The control half sends no voice or master gains, so the commands go
+    // straight into the engine's ring here.
+    auto [commands, command_end] = make_ring<MixerCommand>(16);
+    auto [event_end, events] = make_ring<MixerEvent>(16);
+    MixerEngine engine(4000, 4, false, std::move(command_end), std::move(event_end), std::make_shared<MixerStats>());
+    auto render = [&engine = engine](std::size_t n) {
+        engine.apply_commands();
+        engine.mix(n);
+        return std::vector<std::int16_t>(engine.out().begin(), engine.out().begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    commands.try_push(MixerCommand{command::Play{looped(), constant_sound(10000, 4, 4000), 7}});
+    commands.try_push(MixerCommand{command::Play{looped(), constant_sound(1000, 4, 4000), 8}});
+    commands.try_push(MixerCommand{command::SetVoiceGain{7, 0, 1}});  // 4 frames at 4000 Hz
+    commands.try_push(MixerCommand{command::SetMasterGain{0x20000, 0}});
+    EXPECT_EQ(render(5), (std::vector<std::int16_t>{17000, 12000, 7000, 2000, 2000}));
+    // A fading voice keeps its fade; an unknown handle changes nothing.
+    commands.try_push(MixerCommand{command::StopVoice{8, 1}});
+    commands.try_push(MixerCommand{command::SetVoiceGain{8, UNITY_GAIN, 0}});
+    commands.try_push(MixerCommand{command::SetVoiceGain{99, 0, 0}});
+    commands.try_push(MixerCommand{command::SetMasterGain{UNITY_GAIN, 0}});
+    EXPECT_EQ(render(4), (std::vector<std::int16_t>{750, 500, 250, 0}));
+    std::vector<std::pair<VoiceHandle, EventKind>> got;
+    while (auto e = events.try_pop()) got.emplace_back(e->handle, e->kind);
+    EXPECT_EQ(got, (std::vector<std::pair<VoiceHandle, EventKind>>{{8, EventKind::Stopped}}));
+    EXPECT_EQ(MixerCommand{command::SetMasterGain{}}.code(), 7u);
+    EXPECT_EQ((MixerCommand{command::Play{looped(), {}, 0}}.code()), 1u);
+    EXPECT_EQ(MixerCommand{command::StopStream{}}.code(), 9u);
+}
+
 }  // namespace
 }  // namespace vale_audio::test

@@ -185,5 +185,14 @@ TEST(SoundPlayer, PlaysASampleSoundOnTheDummyDriver) {
     EXPECT_FALSE(p.paused);
 }
 
+TEST(SoundPlayer, AFailedStartLeavesTheGameSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto opened = vale_audio::AudioOutput::open(audio_config());
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(opened.error().message().empty());
+    EXPECT_FALSE(start_audio());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 }  // namespace
 }  // namespace vale_game::sound

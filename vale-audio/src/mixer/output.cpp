@@ -106,7 +106,6 @@ std::expected<OpenedOutput, AudioError> AudioOutput::open(const AudioConfig& con
     auto device = std::make_unique<Device>();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::unexpected(AudioError::Output{sdl_error()});
     device->subsystem = true;
-    if (SDL_GetNumAudioDevices(0) == 0) return std::unexpected(AudioError::NoDevice{});
 
     SDL_AudioSpec wanted{};
     int allowed_changes = 0;
@@ -133,7 +132,12 @@ std::expected<OpenedOutput, AudioError> AudioOutput::open(const AudioConfig& con
     wanted.userdata = device.get();
     SDL_AudioSpec got{};
     device->id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, allowed_changes);
-    if (device->id == 0) return std::unexpected(AudioError::Output{sdl_error()});
+    if (device->id == 0) {
+        // Some drivers cannot list their devices (-1) and still open the
+        // default one, so only a list known to be empty means there is none.
+        if (SDL_GetNumAudioDevices(0) == 0) return std::unexpected(AudioError::NoDevice{});
+        return std::unexpected(AudioError::Output{sdl_error()});
+    }
     const auto got_format = map_format(got.format);
     if (const auto* unsupported = std::get_if<std::string>(&got_format))
         return std::unexpected(AudioError::UnsupportedFormat{*unsupported});

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
+#include "mixer_rig.hpp"
+#include "vale_audio/output.hpp"
 #include "vale_audio/ring.hpp"
 
 namespace vale_audio {
@@ -99,6 +104,59 @@ TEST(RingStress, TwoThreadsPassAMillionValuesInOrder) {
     feeder.join();
     EXPECT_TRUE(samples_in_order);
     EXPECT_EQ(got, COUNT);
+}
+
+// The two mixer halves on their own threads, as in the game: the game thread
+// plays, stops, feeds music and polls while the audio thread renders.
+TEST(RingStress, TheMixerHalvesOnTwoThreads) {
+    AudioConfig c;
+    c.preferred_rate = 8000;
+    c.command_capacity = 8;
+    c.stream_buffer_ms = 50;
+    auto [mixer, engine] = create_mixer(c);
+    std::atomic<bool> stop{false};
+    std::thread audio([&engine = engine, &stop] {
+        std::vector<std::int16_t> buffer(2 * 64);
+        while (!stop.load(std::memory_order_acquire)) {
+            output_callback<std::int16_t>(engine, buffer, 2);
+            std::this_thread::yield();
+        }
+    });
+    std::set<VoiceHandle> open;
+    auto take = [&open](const std::vector<std::pair<VoiceHandle, EventKind>>& events) {
+        for (const auto& e : events) EXPECT_EQ(open.erase(e.first), 1u);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        PlayParams p;
+        p.mode.code = static_cast<PlayModeCode>(i % 3);
+        p.mode.loop_end = 5;
+        p.priority = static_cast<std::uint8_t>(i * 37);
+        open.insert(mixer.play(test::constant_sound(static_cast<std::int16_t>(i), 1 + i % 50, 4000 + i), p));
+        if (i % 7 == 0) mixer.stop_voice(static_cast<VoiceHandle>(i / 2), i % 3);
+        if (i % 500 == 0) {
+            ASSERT_TRUE(mixer.start_stream(std::make_unique<test::ConstantSource>(100, 11025), 20));
+        }
+        if (i % 300 == 150) mixer.stop_group(ALL_GROUPS, 1);
+        take(mixer.poll());
+    }
+    mixer.stop_group(ALL_GROUPS, 0);
+    mixer.stop_stream(0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!open.empty() || mixer.pending_commands() > 0) && std::chrono::steady_clock::now() < give_up) {
+        take(mixer.poll());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop.store(true, std::memory_order_release);
+    audio.join();
+    // The last commands may still wait in the ring; the audio thread is gone,
+    // so this thread may run the engine now.
+    engine.apply_commands();
+    engine.flush_backlog();
+    take(mixer.poll());
+    EXPECT_TRUE(open.empty());
+    EXPECT_TRUE(mixer.playing().empty());
+    EXPECT_EQ(mixer.stats().events_lost.load(), 0u);
+    EXPECT_FALSE(engine.current_stream() || engine.fading_stream());
 }
 
 }  // namespace

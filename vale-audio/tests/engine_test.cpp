@@ -73,6 +73,34 @@ TEST(EngineMix, LoopModes) {
     EXPECT_EQ(once.mixer.poll(), (Events{{a, EventKind::Finished}, {b, EventKind::Finished}}));
 }
 
+TEST(EngineMix, VoicesWithSteadyGainsMixExactlyAsRampingOnes) {
+    // A group ramp towards the gain it already has keeps every voice on the
+    // frame-by-frame path; without it steady voices take the shorter loop.
+    // Both must give the same samples.
+    for (bool no_interpolation : {false, true}) {
+        AudioConfig c = Rig::small_config(48000);
+        c.no_interpolation = no_interpolation;
+        Rig steady(c), ramping(c);
+        ramping.mixer.set_group_gain(GROUP_EFFECTS, UNITY_GAIN, 1000);
+        std::vector<std::int16_t> tone(333);
+        for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>((i * 7919) % 60000 - 30000);
+        const std::uint32_t rates[] = {7, 11025, 22050, 44100, 48000, 96000, 250000};
+        for (std::size_t k = 0; k < std::size(rates); ++k) {
+            for (auto mode : {PlayModeCode::Once, PlayModeCode::Looped, PlayModeCode::LoopRegion}) {
+                PlayParams p;
+                p.mode = {mode, 10, 200};
+                p.gain = 0x3000 + static_cast<std::uint32_t>(k) * 0x1000;
+                for (Rig* rig : {&steady, &ramping}) rig->mixer.play(make_sound(tone, rates[k]), p);
+            }
+        }
+        // More plays than voices: the later ones steal, the same in both.
+        for (int chunk = 0; chunk < 12; ++chunk)
+            ASSERT_EQ(steady.render(250), ramping.render(250)) << chunk << " " << no_interpolation;
+        EXPECT_GT(ramping.engine.group_gain(GROUP_EFFECTS).remaining, 0u);
+        EXPECT_EQ(steady.mixer.poll(), ramping.mixer.poll());
+    }
+}
+
 TEST(EngineRamps, TheGroupGainStepsLinearlyAndLandsOnItsTarget) {
     // 1 ms at 4000 Hz is 4 frames.
     Rig rig(Rig::small_config(4000));

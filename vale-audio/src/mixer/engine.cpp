@@ -63,7 +63,12 @@ enum class VoiceEnd : std::uint8_t { Playing, Finished, Stopped };
 // Mixes one voice into `acc`. The voice's state is worked on in locals: the
 // accumulators are 64-bit integers like the reader's fields, so the compiler
 // would otherwise reload every field after each store.
-VoiceEnd mix_voice(Voice& v, const std::uint32_t* group_gain, std::int64_t* acc, std::size_t n) {
+//
+// `steady_group` is set when the group's gain holds still over the chunk.
+// Then a voice without a ramp has one gain for the whole chunk, and while
+// that gain stays below 2^47 no product can overflow; that common case takes
+// a loop without the per-frame gain work, with the same results.
+VoiceEnd mix_voice(Voice& v, const std::uint32_t* group_gain, bool steady_group, std::int64_t* acc, std::size_t n) {
     const std::int16_t* samples = v.sound.size() > 0 ? v.sound.samples->data() : nullptr;
     const std::size_t count = v.sound.size();
     const bool looping = v.looping;
@@ -80,6 +85,41 @@ VoiceEnd mix_voice(Voice& v, const std::uint32_t* group_gain, std::int64_t* acc,
         return true;
     };
     VoiceEnd end = VoiceEnd::Playing;
+    const std::int64_t steady_gain = combined_gain(gain.current, group_gain[0]);
+    if (steady_group && gain.remaining == 0 && !stopping && steady_gain <= (std::int64_t{1} << 47)) {
+        // Between two source samples the reader only moves its fraction, so
+        // the frames up to the next sample are a short run of multiply-adds.
+        std::size_t i = 0;
+        while (i < n) {
+            if (!reader.primed) {
+                std::int64_t s = 0;
+                if (!read_sample(reader, fetch, s)) {
+                    end = VoiceEnd::Finished;
+                    break;
+                }
+                acc[i++] += (s * steady_gain) >> 16;
+                continue;
+            }
+            if (!reader.has_cur) {
+                end = VoiceEnd::Finished;
+                break;
+            }
+            const std::int64_t cur = reader.cur;
+            const std::int64_t diff = reader.no_interpolation ? 0 : (reader.has_next ? reader.next : 0) - cur;
+            std::uint64_t frac = reader.frac;
+            const std::uint64_t step = reader.step;
+            for (; i < n && frac < ONE; ++i, frac += step)
+                acc[i] += ((cur + ((static_cast<std::int64_t>(frac) * diff) >> 32)) * steady_gain) >> 16;
+            reader.frac = frac;
+            while (reader.frac >= ONE) {
+                reader.frac -= ONE;
+                reader.cur = reader.next;
+                reader.has_cur = reader.has_next;
+                if (reader.has_next) reader.has_next = fetch(reader.next);
+            }
+        }
+        n = 0;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         std::int64_t s = 0;
         if (!read_sample(reader, fetch, s)) {
@@ -332,7 +372,9 @@ bool MixerEngine::mix_stream(std::optional<StreamSlot>& slot, std::size_t n, std
 void MixerEngine::mix(std::size_t n) {
     if (n > CHUNK_FRAMES) return;
     std::fill_n(acc_.begin(), n, 0);
+    bool steady[2];
     for (std::size_t group = 0; group < 2; ++group) {
+        steady[group] = groups_[group].remaining == 0;
         for (std::size_t i = 0; i < n; ++i) {
             groups_[group].step();
             group_gains_[group][i] = groups_[group].current;
@@ -341,7 +383,8 @@ void MixerEngine::mix(std::size_t n) {
     for (std::size_t slot = 0; slot < voice_slots_.size(); ++slot) {
         if (!voice_slots_[slot]) continue;
         Voice& v = *voice_slots_[slot];
-        const VoiceEnd end = mix_voice(v, group_gains_[v.group != 0 ? 1 : 0].data(), acc_.data(), n);
+        const VoiceEnd end = mix_voice(v, group_gains_[v.group != 0 ? 1 : 0].data(), steady[v.group != 0 ? 1 : 0],
+                                       acc_.data(), n);
         if (end == VoiceEnd::Finished) end_voice(slot, EventKind::Finished);
         if (end == VoiceEnd::Stopped) end_voice(slot, EventKind::Stopped);
     }

@@ -133,3 +133,11 @@ ${entries}};
     target_link_libraries(${prefix}-fuzz-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
   endif()
 endfunction()
+
+# ThreadSanitizer, for the tests of code shared between threads (the tsan
+# preset); it cannot be combined with AddressSanitizer.
+option(VALE_TSAN "Build with ThreadSanitizer" OFF)
+if(VALE_TSAN)
+  target_compile_options(vale_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vale_options INTERFACE -fsanitize=thread)
+endif()

@@ -1,0 +1,81 @@
+#pragma once
+// The modal question or notice of the 8-bit interface: a raised box centred in
+// the screen with one or more lines of text and one to three buttons. The box
+// only lays out, draws and maps input to a button; what the answer means is
+// the owner's business, told by the payload the owner keeps in the box.
+//
+// Owners hold an optional box ("open" means present), send it every press and
+// key first while it is open, and drop it on any answer but NO_BUTTON. The
+// layout is computed afresh for every draw and press, so a change of the
+// screen size moves the box.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vale_game/ui8/fonts.hpp"
+#include "vale_render/blit.hpp"
+#include "vale_render/frame.hpp"
+
+namespace vale_game::ui8 {
+
+enum class MessageBoxKind : std::uint8_t { Ok = 0, YesNo = 1, YesNoCancel = 2 };
+
+enum class MessageBoxButton : std::uint8_t { Ok = 0, Yes = 1, No = 2, Cancel = 3, None = 255 };
+
+std::string_view button_label(MessageBoxButton button);
+// The kind's buttons, left to right.
+std::span<const MessageBoxButton> buttons_of(MessageBoxKind kind);
+
+inline constexpr std::int32_t MESSAGE_BUTTON_WIDTH = 75;
+inline constexpr std::int32_t MESSAGE_BUTTON_HEIGHT = 23;
+// From one button's left edge to the next one's.
+inline constexpr std::int32_t MESSAGE_BUTTON_PITCH = 83;
+
+struct MessageBoxLayout {
+    struct Button {
+        vale_render::Rect rect;
+        MessageBoxButton button = MessageBoxButton::None;
+    };
+    vale_render::Rect box;
+    std::vector<Button> buttons;
+};
+
+// The box centred in the area (x, y, w, h).
+MessageBoxLayout message_box_layout(std::string_view text, MessageBoxKind kind, vale_render::Rect area,
+                                    const BitmapFonts& fonts);
+// Draws the box centred in the whole frame.
+void draw_message_box(std::string_view text, MessageBoxKind kind, vale_render::FrameBuffer& frame,
+                      const BitmapFonts& fonts);
+// The first button holding the point, or None.
+MessageBoxButton message_box_button_at(std::string_view text, MessageBoxKind kind, vale_render::Rect area,
+                                       const BitmapFonts& fonts, std::int32_t x, std::int32_t y);
+// Enter the first button, Escape the way out (OK, No or Cancel), a letter the
+// first button whose label starts with it; otherwise None.
+MessageBoxButton message_box_key_to_button(MessageBoxKind kind, std::int32_t code);
+
+// The box with what its owner needs to act on the answer.
+template <class Payload>
+struct MessageBox {
+    // "|" separates lines.
+    std::string text;
+    MessageBoxKind kind = MessageBoxKind::Ok;
+    Payload payload{};
+
+    MessageBoxLayout layout(vale_render::Rect area, const BitmapFonts& fonts) const {
+        return message_box_layout(text, kind, area, fonts);
+    }
+    void draw(vale_render::FrameBuffer& frame, const BitmapFonts& fonts) const {
+        draw_message_box(text, kind, frame, fonts);
+    }
+    // The owner passes (0, 0, logical width, logical height) of its screen.
+    MessageBoxButton button_at(vale_render::Rect area, const BitmapFonts& fonts, std::int32_t x, std::int32_t y) const {
+        return message_box_button_at(text, kind, area, fonts, x, y);
+    }
+    MessageBoxButton key_to_button(std::int32_t code) const { return message_box_key_to_button(kind, code); }
+};
+
+}  // namespace vale_game::ui8

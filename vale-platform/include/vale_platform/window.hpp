@@ -1,0 +1,95 @@
+#pragma once
+// The game window and its loop. `run` opens the one window, owns the event loop
+// for the rest of the program and drives the application through `App`: input
+// as soon as it arrives, fixed 25 ms steps, one 8-bit frame per redraw shown
+// through the GPU with the overlay on top. The application steers the loop
+// through `Control` (cursor, fullscreen, minimise, redraw, exit, scaling,
+// pacing). Nothing of the window library, the GPU library or the overlay
+// toolkit's back ends shows through this header.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "vale_platform/cursor.hpp"
+#include "vale_platform/error.hpp"
+#include "vale_platform/input.hpp"
+#include "vale_render/frame.hpp"
+
+struct ImGuiContext;
+
+namespace vale_platform {
+
+// The TrueType fonts of the overlay, owned by the application for the whole
+// run (the program carries them as data). Empty spans leave the overlay with
+// the toolkit's own small bitmap font.
+struct OverlayFonts {
+    std::span<const std::uint8_t> regular;
+    std::span<const std::uint8_t> bold;
+};
+
+struct WindowConfig {
+    bool unpaced = false;        // one update per redraw, no clock
+    double frame_rate = 60.0;    // paced updates per second; not above 0: event-driven
+    std::string title = "Verdale";
+    std::uint32_t width = 640, height = 480;  // the frame buffer made at start
+    std::uint32_t scale = 2;     // first window size is width × scale by height × scale; 0 counts as 1
+    std::uint32_t max_steps = 8; // most updates in one redraw; 0 counts as 1
+    bool fit = false;
+    bool resizable = true;
+    bool fullscreen = false;     // borderless, on the current display
+    bool close_exits = true;     // closing the window ends the loop by itself
+    bool vsync = true;
+    std::array<std::uint8_t, 3> border{0, 0, 0};  // colour around the picture
+    OverlayFonts overlay_fonts;
+};
+
+// How the application steers the loop; the loop lends it to every `App` call.
+struct Control {
+    bool unpaced = false;
+    double frame_rate = 60.0;
+    // None: the default arrow.
+    std::optional<CursorRequest> cursor;
+    // Left, top, right, bottom screen insets in window pixels: always 0 here.
+    std::array<std::uint32_t, 4> insets{0, 0, 0, 0};
+    // Written by the loop: the drawable size in window pixels; none until the
+    // window's surface exists and again while suspended.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size;
+    // Written by the loop: window pixels per logical point.
+    float pixels_per_point = 1.0f;
+    bool exit = false;
+    bool minimize = false;  // one-shot
+    bool fit = false;
+    bool redraw = false;    // one-shot
+    bool fullscreen = false;
+
+    // Replaces the cursor request (the old picture is released).
+    void set_cursor(std::optional<CursorRequest> request) { cursor = std::move(request); }
+};
+
+// The application the loop drives; the operations in the order of one redraw.
+class App {
+public:
+    virtual ~App() = default;
+    // One input event, delivered as soon as it arrives, between redraws.
+    virtual void handle_input(const InputEvent& event, Control& control) = 0;
+    // One fixed step; called as many times per redraw as the pacing allows.
+    virtual void update(Control& control) = 0;
+    // Draws the whole frame; may resize it and leaves in the palette the colours to show.
+    virtual void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) = 0;
+    // The application's part of the overlay pass, once per presented redraw,
+    // with the toolkit's context current.
+    virtual void overlay_ui(ImGuiContext& ui, Control& control) = 0;
+};
+
+// Runs the window loop until the application sets `exit`, the window is closed
+// with `close_exits`, or the first fatal error, which is returned. Only one
+// loop may run in a process: a second call fails with `EventLoop`.
+std::expected<void, PlatformError> run(WindowConfig config, std::unique_ptr<App> app);
+
+}  // namespace vale_platform

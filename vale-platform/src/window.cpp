@@ -1,0 +1,399 @@
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "vale_base/log.hpp"
+#include "window/events.hpp"
+#include "window/state.hpp"
+
+namespace vale_platform {
+
+namespace {
+
+constexpr std::string_view TARGET = "vale_platform::window";
+
+int window_side(std::uint32_t side, std::uint32_t scale) {
+    const std::uint64_t v = std::uint64_t{side} * std::max<std::uint32_t>(1, scale);
+    return static_cast<int>(std::min<std::uint64_t>(v, 16384));
+}
+
+}  // namespace
+
+WindowState::WindowState(WindowConfig config, std::unique_ptr<App> app, CursorBackend& cursors)
+    : config_(std::move(config)),
+      app_(std::move(app)),
+      pacing_(config_.unpaced, config_.frame_rate, config_.max_steps),
+      frame_(config_.width, config_.height),
+      palette_(vale_render::grey_palette()),
+      cursor_cache_(cursors) {
+    control_.unpaced = config_.unpaced;
+    control_.frame_rate = config_.frame_rate;
+    control_.fit = config_.fit;
+    control_.fullscreen = config_.fullscreen;
+    fullscreen_ = config_.fullscreen;
+}
+
+WindowState::~WindowState() {
+    // The overlay and the pipeline release GL objects: the context must still be current.
+    if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    overlay_.reset();
+    pipeline_.reset();
+    app_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void WindowState::record_fatal(PlatformError error) {
+    vale_base::log_error(TARGET, "{}", error.message());
+    if (!first_error_) {
+        // The application saves what it must when suspended; a fatal error is
+        // the last chance to do so.
+        if (!suspended_ && app_ && !ended_) {
+            suspended_ = true;
+            app_->handle_input(InputEvent::Suspended{}, control_);
+        }
+        first_error_ = std::move(error);
+    }
+    ended_ = true;
+}
+
+void WindowState::resume() {
+    if (!window_) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        // Palette colours are written unconverted.
+        SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 0);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (control_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   window_side(config_.width, config_.scale),
+                                   window_side(config_.height, config_.scale), flags);
+        if (!window_) return record_fatal(PlatformError::Window{SDL_GetError()});
+        fullscreen_ = control_.fullscreen;
+    }
+    create_window_and_gpu();
+    if (ended_) return;
+    pacing_.reset();
+    last_redraw_.reset();
+    if (suspended_) {
+        suspended_ = false;
+        hand_over(InputEvent::Resumed{});
+    }
+    apply_control();
+    redraw_needed_ = true;
+}
+
+void WindowState::create_window_and_gpu() {
+    if (!gl_) {
+        gl_ = SDL_GL_CreateContext(window_);
+        if (!gl_) return record_fatal(PlatformError::RequestDevice{SDL_GetError()});
+        if (epoxy_gl_version() < 33)
+            return record_fatal(PlatformError::RequestDevice{"OpenGL 3.3 core is not available"});
+        vale_base::log_info(TARGET, "GPU adapter: {}", adapter_description());
+        check_adapter_name();
+        if (max_texture_ == 0) max_texture_ = max_texture_size();
+    }
+    if (SDL_GL_MakeCurrent(window_, gl_) != 0) return record_fatal(PlatformError::CreateSurface{SDL_GetError()});
+    Surface surface = Surface::configure(window_, config_.vsync, max_texture_);
+    if (!pipeline_) {
+        auto made = PresentPipeline::make();
+        if (!made) return record_fatal(PlatformError::RequestDevice{made.error()});
+        pipeline_.emplace(std::move(*made));
+    }
+    refresh_scale_factor();
+    if (!overlay_) overlay_ = std::make_unique<OverlayUi>(window_, gl_, config_.overlay_fonts, control_.pixels_per_point);
+    control_.window_size = std::pair{surface.width(), surface.height()};
+    surface_ = surface;
+}
+
+void WindowState::refresh_scale_factor() {
+    // Window pixels per window-system point: above 1 only where the system
+    // scales windows (the drawable is then larger than the window).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const auto [dw, dh] = drawable_size(window_);
+    if (ww > 0) {
+        const float factor = static_cast<float>(dw) / static_cast<float>(ww);
+        if (factor > 0.0f && std::isfinite(factor)) control_.pixels_per_point = factor;
+    }
+    control_.insets = {0, 0, 0, 0};
+}
+
+void WindowState::suspend() {
+    suspended_ = true;
+    surface_.reset();
+    control_.window_size.reset();
+    hand_over(InputEvent::Suspended{});
+}
+
+void WindowState::hand_over(InputEvent event) {
+    app_->handle_input(event, control_);
+    apply_control();
+    if (control_.exit) ended_ = true;
+}
+
+void WindowState::deliver_input(InputEvent event) {
+    if (!control_.unpaced && !Pacing(false, control_.frame_rate, 1).period()) redraw_needed_ = true;
+    hand_over(std::move(event));
+}
+
+void WindowState::apply_control() {
+    if (control_.minimize) {
+        control_.minimize = false;
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+    if (window_) cursor_cache_.apply(control_.cursor);
+    if (window_ && control_.fullscreen != fullscreen_) {
+        SDL_SetWindowFullscreen(window_, control_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        fullscreen_ = control_.fullscreen;
+        redraw_needed_ = true;
+    }
+    if (control_.redraw) {
+        control_.redraw = false;
+        redraw_needed_ = true;
+    }
+}
+
+std::optional<std::pair<double, double>> WindowState::to_pixels(double x, double y) const {
+    if (!window_) return std::nullopt;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const auto [dw, dh] = drawable_size(window_);
+    const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
+    const double sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
+    return std::pair{x * sx, y * sy};
+}
+
+Placement WindowState::placement() const {
+    return Placement::compute(frame_.width, frame_.height, surface_ ? surface_->width() : 0,
+                              surface_ ? surface_->height() : 0, control_.fit);
+}
+
+void WindowState::handle_event(const SDL_Event& event) {
+    if (ended_) return;
+    OverlayUi::Routing routing;
+    if (overlay_) {
+        routing = overlay_->on_window_event(event);
+        if (routing.repaint) redraw_needed_ = true;
+    }
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == SDL_GetWindowID(window_)) handle_window_event(event.window);
+            return;
+        case SDL_QUIT:
+            hand_over(InputEvent::CloseRequested{});
+            if (config_.close_exits) ended_ = true;
+            return;
+        case SDL_APP_DIDENTERBACKGROUND:
+            if (!suspended_) suspend();
+            return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (suspended_) resume();
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            // The text a key types arrives as its own event right behind the
+            // press: it is joined to the press, so a character is typed once.
+            std::optional<std::string> text;
+            SDL_Event next;
+            if (event.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT) {
+                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                if (overlay_) routing.consumed = overlay_->on_window_event(next).consumed || routing.consumed;
+                if (next.text.text[0] != '\0') text = std::string(next.text.text);
+            }
+            if (routing.consumed) return;
+            deliver_input(map_key_event(event.key, std::move(text)));
+            return;
+        }
+        case SDL_TEXTINPUT:
+            if (routing.consumed || event.text.text[0] == '\0') return;
+            deliver_input(InputEvent::Text{std::string(event.text.text)});
+            return;
+        case SDL_MOUSEMOTION: {
+            if (from_touch(event)) return;
+            pointer_ = to_pixels(event.motion.x, event.motion.y);
+            if (routing.consumed || !surface_ || !pointer_) return;
+            deliver_input(map_pointer(placement(), pointer_->first, pointer_->second));
+            return;
+        }
+        case SDL_MOUSEWHEEL:
+            if (from_touch(event) || routing.consumed) return;
+            deliver_input(map_wheel(event.wheel));
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (from_touch(event) || routing.consumed || !pointer_ || !surface_) return;
+            const auto moved = map_pointer(placement(), pointer_->first, pointer_->second);
+            deliver_input(InputEvent::PointerButton{map_button(event.button.button), moved.x, moved.y,
+                                                    event.type == SDL_MOUSEBUTTONDOWN});
+            return;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (routing.consumed || !surface_) return;
+            const auto [fx, fy] = placement().window_to_frame(static_cast<double>(event.tfinger.x) * surface_->width(),
+                                                              static_cast<double>(event.tfinger.y) * surface_->height());
+            deliver_input(InputEvent::Touch{static_cast<std::uint64_t>(event.tfinger.fingerId), fx, fy,
+                                            *touch_phase(event.type)});
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void WindowState::handle_window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const auto [w, h] = drawable_size(window_);
+            if (surface_) {
+                surface_->resize(w, h, max_texture_);
+                control_.window_size = std::pair{surface_->width(), surface_->height()};
+            }
+            refresh_scale_factor();
+            redraw_needed_ = true;
+            hand_over(InputEvent::Resized{w, h});
+            return;
+        }
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+            const float before = control_.pixels_per_point;
+            refresh_scale_factor();
+            if (before != control_.pixels_per_point) redraw_needed_ = true;
+            return;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (surface_) surface_->set_minimized(true);
+            return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (surface_) surface_->set_minimized(false);
+            redraw_needed_ = true;
+            return;
+        case SDL_WINDOWEVENT_CLOSE:
+            hand_over(InputEvent::CloseRequested{});
+            if (config_.close_exits) ended_ = true;
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            deliver_input(InputEvent::Focus{true});
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            deliver_input(InputEvent::Focus{false});
+            return;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointer_.reset();
+            deliver_input(InputEvent::PointerLeft{});
+            return;
+        default:
+            return;
+    }
+}
+
+void WindowState::redraw() {
+    redraw_needed_ = false;
+    if (pacing_.sync(control_)) last_redraw_.reset();
+    const Instant now = std::chrono::steady_clock::now();
+    const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
+    last_redraw_ = now;
+    const std::uint32_t steps = pacing_.advance(elapsed);
+    for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
+    apply_control();
+    app_->render(frame_, palette_);
+    if (control_.exit) {
+        ended_ = true;
+        return;
+    }
+    if (!gl_ || !surface_) return;
+    if (frame_.width > max_texture_ || frame_.height > max_texture_)
+        return record_fatal(PlatformError::TooLarge{frame_.width, frame_.height, max_texture_});
+    if (surface_->acquire() == Surface::Frame::Skip) return;
+    SDL_GL_MakeCurrent(window_, gl_);
+    OverlayUi::Output overlay_output;
+    if (overlay_) {
+        overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point);
+        apply_control();
+        if (control_.exit) {
+            ended_ = true;
+            return;
+        }
+    }
+    if (!pipeline_) return;
+    pipeline_->upload(frame_, palette_, placement(), config_.border);
+    pipeline_->draw(surface_->width(), surface_->height());
+    if (overlay_) overlay_->paint(overlay_output);
+    if (after_draw) after_draw();
+    surface_->present();
+    if (overlay_) {
+        const auto after = overlay_->handle_platform_output(overlay_output);
+        if (after.repaint_now) redraw_needed_ = true;
+        if (after.reapply_app_cursor) {
+            cursor_cache_.forget();
+            cursor_cache_.apply(control_.cursor);
+        }
+    }
+}
+
+void WindowState::step() {
+    SDL_Event event;
+    while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+    if (ended_) return;
+    if (pacing_.sync(control_)) last_redraw_.reset();
+    const bool has_surface = surface_ && surface_->usable();
+    // The frame is redrawn when a step is due, not at every vertical blank:
+    // where the swap does not block (offscreen and some compositors) redrawing
+    // continuously would spin. Vertical sync still paces the swap itself.
+    const Instant now = std::chrono::steady_clock::now();
+    const Wake wake = pacing_.next_wake(false, has_surface, redraw_needed_, last_redraw_, now);
+    switch (wake.kind) {
+        case Wake::Kind::RedrawNow:
+            redraw_needed_ = false;
+            redraw();
+            return;
+        case Wake::Kind::Wait:
+            if (SDL_WaitEvent(&event)) handle_event(event);
+            return;
+        case Wake::Kind::WakeAt: {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake.at - now).count();
+            const int timeout = static_cast<int>(std::clamp<std::int64_t>(ms, 1, std::numeric_limits<int>::max()));
+            if (SDL_WaitEventTimeout(&event, timeout)) handle_event(event);
+            return;
+        }
+    }
+}
+
+std::expected<void, PlatformError> run(WindowConfig config, std::unique_ptr<App> app) {
+    static std::atomic<bool> ran{false};
+    if (ran.exchange(true)) return std::unexpected(PlatformError::EventLoop{"the window loop already ran in this process"});
+    // The game answers a close itself; no extra quit event after the window's own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(PlatformError::EventLoop{SDL_GetError()});
+    std::optional<PlatformError> error;
+    {
+        WindowState state(std::move(config), std::move(app), window_cursor_backend());
+        state.resume();
+        while (!state.ended()) state.step();
+        error = state.first_error();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) return std::unexpected(std::move(*error));
+    return {};
+}
+
+}  // namespace vale_platform

@@ -1,0 +1,158 @@
+#include "window/overlay.hpp"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cmath>
+
+#include "vale_platform/overlay.hpp"
+
+namespace vale_platform {
+
+namespace {
+
+bool is_pointer_event(Uint32 type) {
+    switch (type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_keyboard_event(Uint32 type) {
+    return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING;
+}
+
+}  // namespace
+
+ImFont* overlay_font(OverlayFont font) {
+    if (!ImGui::GetCurrentContext()) return nullptr;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    if (atlas->Fonts.Size != static_cast<int>(OVERLAY_FONT_FACES.size())) return nullptr;
+    return atlas->Fonts[static_cast<int>(font)];
+}
+
+OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
+    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // The toolkit's back end would set the window's cursor in every pass; the
+    // game's cursor wins outside the overlay, so the loop sets cursors itself.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    build_fonts(pixels_per_point);
+    static constexpr std::array<SDL_SystemCursor, 9> SYSTEM{
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
+        SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEWE,   SDL_SYSTEM_CURSOR_SIZENESW,
+        SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_HAND,     SDL_SYSTEM_CURSOR_NO,
+    };
+    for (std::size_t i = 0; i < cursors_.size(); ++i) cursors_[i] = SDL_CreateSystemCursor(SYSTEM[i]);
+}
+
+OverlayUi::~OverlayUi() {
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(context_);
+    for (SDL_Cursor* c : cursors_)
+        if (c) SDL_FreeCursor(c);
+}
+
+void OverlayUi::build_fonts(float pixels_per_point) {
+    const float scale = pixels_per_point > 0.0f && std::isfinite(pixels_per_point) ? pixels_per_point : 1.0f;
+    if (scale == font_scale_) return;
+    const bool rebuild = font_scale_ != 0.0f;
+    font_scale_ = scale;
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    if (!fonts_.regular.empty() && !fonts_.bold.empty()) {
+        for (const OverlayFontFace& face : OVERLAY_FONT_FACES) {
+            const auto data = face.bold ? fonts_.bold : fonts_.regular;
+            ImFontConfig config;
+            // The bytes belong to the application for the whole run.
+            config.FontDataOwnedByAtlas = false;
+            io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()), static_cast<int>(data.size()),
+                                           face.size * scale, &config);
+        }
+    } else {
+        io.Fonts->AddFontDefault();
+    }
+    // Glyphs are rasterised at the window's pixel size and drawn at point size.
+    io.FontGlobalScale = 1.0f / scale;
+    io.Fonts->Build();
+    if (rebuild) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+}
+
+bool OverlayUi::wants_pointer() const { return ImGui::GetIO().WantCaptureMouse; }
+bool OverlayUi::wants_keyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
+
+OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    Routing r;
+    if (is_pointer_event(event.type)) {
+        r.consumed = wants_pointer();
+    } else if (is_keyboard_event(event.type)) {
+        const bool back = (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+                          event.key.keysym.sym == SDLK_AC_BACK;
+        r.consumed = !back && wants_keyboard();
+    }
+    // What the overlay took must show on its next pass.
+    r.repaint = r.consumed;
+    return r;
+}
+
+OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_point) {
+    ImGui::SetCurrentContext(context_);
+    build_fonts(pixels_per_point);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    app.overlay_ui(*context_, control);
+    ImGui::Render();
+    Output out;
+    out.draw_data = ImGui::GetDrawData();
+    out.has_primitives = out.draw_data && out.draw_data->TotalVtxCount > 0;
+    // A window that appears or goes needs one more pass to settle its layout.
+    out.repaint_now = out.has_primitives != drew_last_frame_;
+    return out;
+}
+
+void OverlayUi::paint(const Output& output) {
+    if (!output.has_primitives) return;
+    ImGui::SetCurrentContext(context_);
+    ImGui_ImplOpenGL3_RenderDrawData(output.draw_data);
+}
+
+OverlayUi::After OverlayUi::handle_platform_output(const Output& output) {
+    ImGui::SetCurrentContext(context_);
+    After after;
+    if (output.has_primitives || drew_last_frame_) {
+        const bool over = output.has_primitives && wants_pointer();
+        if (over) {
+            const ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
+            if (cursor >= 0 && cursor < static_cast<int>(cursors_.size()) && cursors_[cursor])
+                SDL_SetCursor(cursors_[cursor]);
+        }
+        after.reapply_app_cursor = !over;
+    }
+    drew_last_frame_ = output.has_primitives;
+    after.repaint_now = output.repaint_now;
+    return after;
+}
+
+}  // namespace vale_platform

@@ -1,0 +1,66 @@
+#pragma once
+// The overlay toolkit (Dear ImGui with its SDL2 and OpenGL 3 back ends) inside
+// the window loop: it sees every window event before the application, takes
+// pointer and keyboard input only while its capture flags want them, runs one
+// pass per presented redraw with `App::overlay_ui` and draws its output over
+// the presented frame. The game's cursor is kept: the toolkit never sets the
+// window's cursor by itself, and its own cursor shows only over its windows.
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+
+#include "vale_platform/window.hpp"
+
+struct ImDrawData;
+
+namespace vale_platform {
+
+class OverlayUi {
+public:
+    // Needs the window's OpenGL context current. No settings file is written.
+    OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point);
+    ~OverlayUi();
+    OverlayUi(const OverlayUi&) = delete;
+    OverlayUi& operator=(const OverlayUi&) = delete;
+
+    struct Routing {
+        bool consumed = false;
+        bool repaint = false;
+    };
+    // Every window event goes to the toolkit; pointer and keyboard events are
+    // consumed while it wants them (the back key never is).
+    Routing on_window_event(const SDL_Event& event);
+
+    struct Output {
+        ImDrawData* draw_data = nullptr;
+        bool has_primitives = false;
+        bool repaint_now = false;
+    };
+    Output pass(App& app, Control& control, float pixels_per_point);
+    // Draws the pass's output over the present pass's pixels.
+    void paint(const Output& output);
+
+    struct After {
+        bool reapply_app_cursor = false;
+        bool repaint_now = false;
+    };
+    // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
+    After handle_platform_output(const Output& output);
+
+    bool wants_pointer() const;
+    bool wants_keyboard() const;
+
+private:
+    void build_fonts(float pixels_per_point);
+
+    SDL_Window* window_;
+    ImGuiContext* context_;
+    OverlayFonts fonts_;
+    float font_scale_ = 0.0f;
+    bool drew_last_frame_ = false;
+    std::array<SDL_Cursor*, 9> cursors_{};
+};
+
+}  // namespace vale_platform

@@ -1,0 +1,85 @@
+#pragma once
+// The window loop's state for one run and the steps of the loop: window and
+// GPU set-up, event routing, the redraw sequence and the wake-up decision.
+// `run` drives it to the end; tests drive it step by step.
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "gpu.hpp"
+#include "vale_platform/pacing.hpp"
+#include "vale_platform/window.hpp"
+#include "window/cursor.hpp"
+#include "window/overlay.hpp"
+#include "window/surface.hpp"
+
+namespace vale_platform {
+
+class WindowState {
+public:
+    // The video subsystem must be initialised.
+    WindowState(WindowConfig config, std::unique_ptr<App> app, CursorBackend& cursors);
+    ~WindowState();
+    WindowState(const WindowState&) = delete;
+    WindowState& operator=(const WindowState&) = delete;
+
+    // Makes the window, the GL context, the present pipeline and the overlay
+    // (the first time) and the surface.
+    void resume();
+    void suspend();
+    void handle_event(const SDL_Event& event);
+    void redraw();
+    // Takes the queued events, then redraws or waits as the pacing says.
+    void step();
+
+    bool ended() const { return ended_; }
+    const std::optional<PlatformError>& first_error() const { return first_error_; }
+    Control& control() { return control_; }
+    SDL_Window* window() const { return window_; }
+    const Surface* surface() const { return surface_ ? &*surface_ : nullptr; }
+    const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
+    const OverlayUi* overlay() const { return overlay_.get(); }
+    bool redraw_needed() const { return redraw_needed_; }
+    void set_max_texture_size(std::uint32_t side) { max_texture_ = side; }
+
+    // Called after the frame and the overlay are drawn, before presenting.
+    std::function<void()> after_draw;
+
+private:
+    void create_window_and_gpu();
+    void refresh_scale_factor();
+    void hand_over(InputEvent event);
+    void deliver_input(InputEvent event);
+    void apply_control();
+    void record_fatal(PlatformError error);
+    void handle_window_event(const SDL_WindowEvent& event);
+    std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
+    Placement placement() const;
+
+    WindowConfig config_;
+    std::unique_ptr<App> app_;
+    Control control_;
+    Pacing pacing_;
+    std::optional<std::pair<double, double>> pointer_;
+    std::unique_ptr<OverlayUi> overlay_;
+    vale_render::FrameBuffer frame_;
+    vale_render::Palette palette_;
+    std::optional<Surface> surface_;
+    std::optional<PresentPipeline> pipeline_;
+    std::optional<Instant> last_redraw_;
+    CursorCache cursor_cache_;
+    std::optional<PlatformError> first_error_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::uint32_t max_texture_ = 0;
+    bool fullscreen_ = false;
+    bool redraw_needed_ = false;
+    bool suspended_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace vale_platform

@@ -1,0 +1,37 @@
+#pragma once
+// The window's drawable: the OpenGL default framebuffer at the window's pixel
+// size, clamped to the largest texture side. A zero-sized or minimised window
+// has no usable frame until a later resize, and its redraws are skipped.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace vale_platform {
+
+class Surface {
+public:
+    // Vertical sync through the swap interval; the size is the window's drawable.
+    static Surface configure(SDL_Window* window, bool vsync, std::uint32_t max_side);
+
+    void resize(std::uint32_t width, std::uint32_t height, std::uint32_t max_side);
+    void set_minimized(bool minimized) { minimized_ = minimized; }
+
+    enum class Frame : std::uint8_t { Draw, Skip };
+    Frame acquire() const;
+    void present() const;
+
+    std::uint32_t width() const { return width_; }
+    std::uint32_t height() const { return height_; }
+    bool usable() const { return width_ != 0 && height_ != 0 && !minimized_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    std::uint32_t width_ = 0, height_ = 0;
+    bool minimized_ = false;
+};
+
+// The window's drawable size in pixels.
+std::pair<std::uint32_t, std::uint32_t> drawable_size(SDL_Window* window);
+
+}  // namespace vale_platform

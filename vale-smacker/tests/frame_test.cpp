@@ -398,7 +398,8 @@ namespace {
 
 TEST(SmackerEncoder, UsesTheCacheAndTheFullBlockModes) {
     // The escapes are written as leaves: a cache slot points inside the
-    // structure rather than at a leaf appended after it.
+    // structure (whose node count the encoder declares exactly) rather than
+    // at a leaf appended after it.
     const auto specs = clip(32, 32, 4);
     const auto file = vale_test::write_smacker({.version = '4', .width = 32, .height = 32}, specs);
     SmackerVideo video = open_ok(file.bytes);
@@ -408,8 +409,8 @@ TEST(SmackerEncoder, UsesTheCacheAndTheFullBlockModes) {
     auto trees = vale_smacker::read_trees(block, header->tree_sizes);
     ASSERT_TRUE(trees);
     bool escaped = false;
-    for (const auto& t : *trees)
-        for (auto slot : t.cache()) escaped = escaped || slot + 3 < t.nodes().size();
+    for (std::size_t k = 0; k < 4; ++k)
+        for (auto slot : (*trees)[k].cache()) escaped = escaped || slot < header->tree_sizes[k] / 4;
     EXPECT_TRUE(escaped);
     // The double and half modes take fewer values than plain full blocks.
     const auto plain = vale_test::write_smacker({.version = '4', .width = 32, .height = 32, .full_modes = false}, specs);

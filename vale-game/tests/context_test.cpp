@@ -33,7 +33,7 @@ TEST(GameContext, StartsFromTheSettingsAndTheStore) {
     EXPECT_EQ(ctx.ranger_name, "Ranger ");
     EXPECT_EQ(ctx.climate, 5);
     EXPECT_EQ(ctx.ui_rng, 0x00070000u);
-    EXPECT_EQ(ctx.palette, vale_test::shared_sample_game().store->palette);
+    EXPECT_EQ(ctx.palette, vale_test::shared_sample_game().store->palette.rgb);
     EXPECT_EQ(ctx.pointer, (std::array<std::int32_t, 2>{-1, -1}));
     EXPECT_EQ(ctx.logical_size, (std::array<std::uint32_t, 2>{640, 480}));
     EXPECT_TRUE(ctx.focused);

@@ -49,8 +49,18 @@ MessageBoxButton right_to_left_row(std::initializer_list<RowButton> buttons) {
     return answer;
 }
 
-// Keeps the field to the limit in characters (the toolkit counts bytes).
-int limit_characters(ImGuiInputTextCallbackData* data) {
+// Keeps the field to the limit in characters (the toolkit counts bytes), and
+// puts the caret after the name when the field was given the focus: the
+// toolkit would select the whole text, and the first key would replace it.
+int name_field_callback(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
+        bool* caret_to_end = static_cast<bool*>(data->UserData);
+        if (*caret_to_end) {
+            data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
+            *caret_to_end = false;
+        }
+        return 0;
+    }
     std::string text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
     if (char_count(text) <= RANGER_NAME_LIMIT) return 0;
     while (char_count(text) > RANGER_NAME_LIMIT) pop_char(text);
@@ -118,12 +128,18 @@ void ranger_name_editor(std::string& ranger_name, bool& focus_request, bool& don
     const float pad_y = std::max(0.0f, (MIN_TARGET - ImGui::GetFontSize()) / 2);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, pad_y));
     ImGui::SetNextItemWidth(-FLT_MIN);
+    bool& caret_to_end = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("ranger_name_caret"), false);
     if (focus_request) {
         ImGui::SetKeyboardFocusHere();
         focus_request = false;
+        caret_to_end = true;
     }
-    (void)ImGui::InputTextWithHint("##ranger_name", "Ranger", &ranger_name, ImGuiInputTextFlags_CallbackEdit,
-                                   limit_characters);
+    bool caret = caret_to_end;
+    (void)ImGui::InputTextWithHint("##ranger_name", "Ranger", &ranger_name,
+                                   ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways,
+                                   name_field_callback, &caret);
+    // The storage may have moved while the field ran.
+    *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("ranger_name_caret"), false) = caret;
     const ImVec2 fmin = ImGui::GetItemRectMin(), fmax = ImGui::GetItemRectMax();
     record_widget("ranger_name", fmin.x, fmin.y, fmax.x, fmax.y);
     const bool left_field = ImGui::IsItemDeactivated();

@@ -188,8 +188,9 @@ void begin_modal_window(const char* title_and_id, float x, float y, float pivot_
                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
     ImGui::Begin(title_and_id, nullptr, flags);
-    // In front of everything shown before it this frame, the backdrop included.
-    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) ImGui::SetWindowFocus();
+    // In front of the backdrop, which never comes forward itself. Only when it
+    // appears: focusing it every frame would cancel a press on the backdrop.
+    if (ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
     apply_overlay_style();
 }
 

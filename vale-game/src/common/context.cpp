@@ -43,9 +43,6 @@ const ui8::BitmapFonts& interface_fonts() {
     return fonts;
 }
 
-// A volume percentage as a 16.16 group gain, truncated.
-std::uint32_t group_gain(std::uint8_t percent) { return std::uint32_t{percent} * 65536u / 100u; }
-
 }  // namespace
 
 GameContext::GameContext(game_data::SharedGameData store, Settings run_settings)
@@ -83,8 +80,8 @@ GameContext::GameContext(game_data::SharedGameData&& store, std::optional<sound:
     sp.effects_volume = std::min<std::uint8_t>(settings.config.effects_volume, 100);
     sp.music_volume = std::min<std::uint8_t>(settings.config.music_volume, 100);
     if (sp.audio) {
-        sp.audio->mixer.set_group_gain(vale_audio::GROUP_EFFECTS, group_gain(sp.effects_volume), 0);
-        sp.audio->mixer.set_group_gain(vale_audio::GROUP_BACKGROUND, group_gain(sp.music_volume), 0);
+        sp.audio->mixer.set_group_gain(vale_audio::GROUP_EFFECTS, vale_audio::percent_gain(sp.effects_volume), 0);
+        sp.audio->mixer.set_group_gain(vale_audio::GROUP_BACKGROUND, vale_audio::percent_gain(sp.music_volume), 0);
     }
 
     palette = data->palette.rgb;

@@ -19,6 +19,9 @@ namespace {
 using ui8::MessageBoxButton;
 using ui8::MessageBoxKind;
 
+// Extra space before the next item, on top of the item spacing.
+void add_space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
+
 struct RowButton {
     std::string_view text;
     float width;
@@ -93,7 +96,7 @@ MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uin
     ImGui::TextUnformatted(message.c_str());
     ImGui::PopTextWrapPos();
     ImGui::SetWindowFontScale(1.0f);
-    ImGui::Dummy(ImVec2(0, 14.0f - ImGui::GetStyle().ItemSpacing.y));
+    add_space(14.0f);
     using Look = RowButton::Look;
     MessageBoxButton answer = MessageBoxButton::None;
     switch (kind) {
@@ -122,7 +125,7 @@ void ranger_name_editor(std::string& ranger_name, bool& focus_request, bool& don
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(to_u32(OVERLAY_MUTED_TEXT)));
     ImGui::TextUnformatted(limit.c_str());
     ImGui::PopStyleColor();
-    ImGui::Dummy(ImVec2(0, 4.0f - ImGui::GetStyle().ItemSpacing.y));
+    add_space(4.0f);
 
     // The field is 44 points high: the text's height plus the padding.
     const float pad_y = std::max(0.0f, (MIN_TARGET - ImGui::GetFontSize()) / 2);
@@ -146,7 +149,7 @@ void ranger_name_editor(std::string& ranger_name, bool& focus_request, bool& don
     ImGui::PopStyleVar();
     if (left_field && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) done = true;
 
-    ImGui::Dummy(ImVec2(0, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+    add_space(6.0f);
     const float top = ImGui::GetCursorPosY();
     if (overlay_button("Clear", 96)) {
         ranger_name.clear();

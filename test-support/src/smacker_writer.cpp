@@ -1,7 +1,7 @@
 #include "vale_test/smacker_writer.hpp"
 
 #include <algorithm>
-#include <cassert>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <set>
@@ -211,22 +211,36 @@ std::vector<Event> frame_events(const SmackerOptions& o, const SmackerFrameSpec&
     list.reserve(blocks);
     for (std::uint32_t b = 0; b < blocks; ++b) {
         const std::size_t x = 4 * std::size_t{b % bpr}, y = 4 * std::size_t{b / bpr};
+        if (!f.key_frame && !first) {
+            bool same = true;
+            for (std::size_t r = 0; r < 4 && same; ++r) {
+                const std::size_t at = (y + r) * o.width + x;
+                same = std::memcmp(shown.data() + at, f.pixels.data() + at, 4) == 0;
+            }
+            if (same) {
+                list.push_back({.kind = 2});
+                continue;
+            }
+        }
         Block k{};
         bool unchanged = true;
-        std::set<std::uint8_t> colours;
+        // Up to three distinct colours are told apart; more count as three.
+        std::uint8_t colours[3] = {};
+        std::size_t distinct = 0;
         for (std::size_t r = 0; r < 4; ++r)
             for (std::size_t c = 0; c < 4; ++c) {
                 const std::size_t at = (y + r) * o.width + x + c;
-                k.p[r][c] = f.pixels[at];
-                unchanged = unchanged && shown[at] == f.pixels[at];
-                colours.insert(f.pixels[at]);
+                const std::uint8_t v = f.pixels[at];
+                k.p[r][c] = v;
+                unchanged = unchanged && shown[at] == v;
+                if (std::find(colours, colours + distinct, v) == colours + distinct && distinct < 3) colours[distinct++] = v;
             }
         if (unchanged && !f.key_frame && !first) {
             k.kind = 2;
-        } else if (colours.size() == 1) {
+        } else if (distinct == 1) {
             k.kind = 3;
-            k.colour = *colours.begin();
-        } else if (colours.size() == 2) {
+            k.colour = colours[0];
+        } else if (distinct == 2) {
             k.kind = 0;
         } else {
             k.kind = 1;

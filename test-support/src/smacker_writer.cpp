@@ -1,6 +1,7 @@
 #include "vale_test/smacker_writer.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <queue>
@@ -160,10 +161,13 @@ CodeTree build_code_tree(const std::map<std::uint32_t, std::uint64_t>& counts) {
         for (auto l : lows)
             if (free.size() < 3 && !direct.contains(static_cast<std::uint16_t>(h << 8 | l)))
                 free.push_back(static_cast<std::uint16_t>(h << 8 | l));
-    for (std::uint32_t v = 0xFFFF; free.size() < 3; --v)
+    // A tree that uses nearly all 65536 values leaves no room for escapes; the
+    // clips written here never come close.
+    for (std::uint32_t v = 0x10000; v-- > 0 && free.size() < 3;)
         if (!direct.contains(static_cast<std::uint16_t>(v)) &&
             std::find(free.begin(), free.end(), static_cast<std::uint16_t>(v)) == free.end())
             free.push_back(static_cast<std::uint16_t>(v));
+    assert(free.size() == 3);
     std::copy(free.begin(), free.end(), t.escapes.begin());
     t.root = huffman(counts);
     std::vector<std::uint8_t> path;

@@ -417,3 +417,11 @@ TEST(PdaClimateChart, Bars) {
     // Mountain's −30 °F lies on row 268.
     EXPECT_EQ(temperature_row(CLIMATES[7].stored_low), 268);
 }
+
+TEST(PdaText, NamesAreCutByCharacters) {
+    EXPECT_EQ(first_characters("Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e de luxe", 20), "Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e de");
+    EXPECT_EQ(first_characters("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9");
+    EXPECT_EQ(first_characters("short", 20), "short");
+    EXPECT_EQ(first_characters("", 3), "");
+    EXPECT_EQ(with_line_breaks("one\n\ntwo"), "one||two");
+}

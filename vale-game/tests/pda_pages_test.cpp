@@ -584,6 +584,11 @@ TEST(PdaChecklist, IdentifiedSpeciesLead) {
     EXPECT_EQ(page.lists[0].press, PRESS_NONE);
     const auto frame = w.draw(pda);
     EXPECT_TRUE(ink_in(frame, {119, 65, 402, 27}, 51));
+    // Parity 1: the first row shown takes the odd fill; slots past the rows go by slot.
+    const std::int32_t rh = page.lists[0].rh();
+    EXPECT_EQ(pixel(frame, 110, 119), (1 + page.lists[0].first) % 2 == 1 ? 199 : 198);
+    EXPECT_EQ(pixel(frame, 110, 119 + rh), (2 + page.lists[0].first) % 2 == 1 ? 199 : 198);
+    EXPECT_EQ(pixel(frame, 109 + 201 - 10, 200), 198);  // the scroll column takes the fill
 }
 
 // ---- Field Guide.
@@ -646,6 +651,11 @@ TEST(PdaEmail, AnsweringAQuestionLetter) {
     const auto list = w.draw(pda);
     EXPECT_EQ(pixel(list, 84, 91), 197);
     EXPECT_EQ(pixel(list, 84, 91 + mail.list.rh()), 198);
+    // The row under the pointer lights up, its text in the list's fill.
+    w.game.pointer = {300, 92 + mail.list.rh()};
+    const auto hovered = w.draw(pda);
+    EXPECT_EQ(pixel(hovered, 84, 91 + mail.list.rh()), 243);
+    EXPECT_TRUE(ink_in(hovered, {91, 90 + mail.list.rh(), 150, mail.list.rh()}, 197));
     pda.press(300, 92, w.ctx);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::MAIL_OPEN});
     ASSERT_TRUE(mail.open_mail.has_value());

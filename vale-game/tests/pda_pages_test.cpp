@@ -487,6 +487,9 @@ TEST(PdaBudget, LabelsOfTheYear) {
     ASSERT_EQ(labels.size(), 23u);
     EXPECT_EQ(labels[0].text, "Budget For Year 3");
     EXPECT_EQ(labels[2].text, "$1,000");
+    EXPECT_EQ(labels[5].text, "Plants");
+    EXPECT_EQ(labels[10].text, "$-7");
+    EXPECT_EQ(labels[12].text, "$2,147,483,000");
     EXPECT_EQ(labels[18].text, "$4");
     // The earnings hold at the top of the range instead of wrapping.
     EXPECT_EQ(labels[20].text, "$2,147,483,647");

@@ -46,11 +46,14 @@ BudgetPage BudgetPage::open(const PdaContext& ctx) {
         {"Tax Revenue", b.tax_revenue}, {"Park Revenue", b.park_revenue}, {"Eco Awards", b.eco_awards}};
     constexpr std::int32_t ROWS[] = {194, 218, 242};
     for (std::size_t i = 0; i < 3; ++i) {
-        const Rect left{84, ROWS[i], 221, 24}, right{335, ROWS[i], 206, 24};
-        l.push_back(label(spent[i].first, left, LEFT, 4));
-        l.push_back(label(ui8::format_money(spent[i].second), left, RIGHT, 4));
-        l.push_back(label(earned[i].first, right, LEFT, 4));
-        l.push_back(label(ui8::format_money(earned[i].second), right, RIGHT, 4));
+        const Rect row{84, ROWS[i], 221, 24};
+        l.push_back(label(spent[i].first, row, LEFT, 4));
+        l.push_back(label(ui8::format_money(spent[i].second), row, RIGHT, 4));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Rect row{335, ROWS[i], 206, 24};
+        l.push_back(label(earned[i].first, row, LEFT, 4));
+        l.push_back(label(ui8::format_money(earned[i].second), row, RIGHT, 4));
     }
     const Rect spent_total{84, 279, 221, 30}, earned_total{335, 279, 206, 30};
     l.push_back(label("Total Spent", spent_total, LEFT, 5));

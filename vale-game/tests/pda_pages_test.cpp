@@ -262,6 +262,12 @@ TEST(PdaIdentify, WalkingTheTreeToARightGuess) {
     EXPECT_TRUE(page.answer_pressed);
     pda.release(300, 300, w.ctx);
     EXPECT_EQ(page.path, "");
+    // Nor does a press the shell cancels.
+    pda.press(150, 300, w.ctx);
+    pda.cancel_drag();
+    EXPECT_FALSE(page.answer_pressed);
+    pda.release(150, 300, w.ctx);
+    EXPECT_EQ(page.path, "");
     for (char digit : path) {
         const std::int32_t x = digit == '0' ? 150 : 480;
         pda.press(x, 300, w.ctx);
@@ -703,6 +709,46 @@ TEST(PdaEmail, SpokenLettersDeleteAndLeaving) {
     const auto before = w.world().messages;
     pda.leave_page(w.ctx);
     EXPECT_EQ(w.world().messages, before);
+}
+
+TEST(PdaEmail, FingersChooseOnReleaseAndArrowsRepeat) {
+    PdaWorld w;
+    for (std::uint32_t id = 6; id < 36; ++id) w.world().messages.push_back({id, id, 53, true, true});
+    Pda pda = open_on(w, page_kind::EMAIL);
+    auto& mail = page_of<EmailPage>(pda);
+    ASSERT_GT(mail.list.max_first(), 0u);
+    const std::int32_t rh = mail.list.rh();
+    w.game.touch = true;
+    // A press selects nothing until the release; a drag of 8 pixels or more chooses nothing.
+    pda.press(300, 90 + 2 * rh + 2, w.ctx);
+    EXPECT_FALSE(mail.open_mail.has_value());
+    pda.drag(90 + 2 * rh + 2 - 10, w.ctx);
+    pda.release(300, 90 + 2 * rh + 2 - 10, w.ctx);
+    EXPECT_FALSE(mail.open_mail.has_value());
+    EXPECT_TRUE(w.take_sounds().empty());
+    pda.press(300, 90 + 2 * rh + 2, w.ctx);
+    pda.drag(90 + 2 * rh + 2 - 7, w.ctx);
+    pda.release(300, 90 + 2 * rh + 2 - 7, w.ctx);
+    ASSERT_TRUE(mail.open_mail.has_value());
+    EXPECT_EQ(mail.open_mail->row, mail.rows[2 + mail.list.first]);
+    pda.press(230, 380, w.ctx);  // Back
+    // The held down arrow repeats through the computer's update.
+    w.game.touch = false;
+    mail.list.first = 0;
+    w.game.time_ms = 1000;
+    pda.press(83 + 475 - 5, 90 + 282 - 5, w.ctx);
+    EXPECT_EQ(mail.list.first, 1u);
+    for (w.game.time_ms = 1025; w.game.time_ms <= 1875; w.game.time_ms += 25) pda.update(w.ctx);
+    EXPECT_EQ(mail.list.first, 3u);
+    pda.cancel_drag();
+    w.game.time_ms = 3000;
+    pda.update(w.ctx);
+    EXPECT_EQ(mail.list.first, 3u);
+    // The wheel scrolls the inbox wherever the pointer is inside the frame, and nowhere else.
+    pda.scroll(100, 450, 2, w.ctx);
+    EXPECT_EQ(mail.list.first, 5u);
+    pda.scroll(10, 450, 2, w.ctx);
+    EXPECT_EQ(mail.list.first, 5u);
 }
 
 // ---- Population graphs.

@@ -12,6 +12,9 @@
 #include "vale_game/cli.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/report.hpp"
+#include "vale_game/shell/shell.hpp"
+#include "vale_game/sound/sound_player.hpp"
+#include "vale_game/ui8/fonts.hpp"
 
 namespace vale_game {
 
@@ -83,6 +86,22 @@ StartupPlan plan_startup(const Cli& cli, const std::optional<Path>& default_conf
     return plan;
 }
 
+vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged) {
+    vale_platform::WindowConfig wc;
+    wc.unpaced = false;
+    wc.frame_rate = 40.0;
+    wc.title = "Verdale";
+    wc.width = 640;
+    wc.height = 480;
+    wc.scale = merged.scale;
+    wc.fit = merged.scaling == Scaling::Fit;
+    wc.fullscreen = merged.fullscreen;
+    wc.close_exits = false;
+    // The overlay writes in the faces the 8-bit fonts are made from.
+    wc.overlay_fonts = {ui8::LIBERATION_SANS_REGULAR, ui8::LIBERATION_SANS_BOLD};
+    return wc;
+}
+
 int run_main(const std::vector<std::string>& args) {
     vale_base::init_logger();
 
@@ -101,7 +120,16 @@ int run_main(const std::vector<std::string>& args) {
     const std::string dir_text = game_data->game_dir ? vale_base::path_text(*game_data->game_dir) : std::string();
     vale_base::log_info(LOG_TARGET, "game directory {}", dir_text);
 
-    common::GameContext context(game_data, std::move(plan.settings));
+    std::optional<sound::Audio> audio;
+    if (plan.audio) audio = sound::start_audio();
+    common::GameContext context(game_data, std::move(audio), std::move(plan.settings));
+
+    if (!cli.script) {
+        auto shell = std::make_unique<shell::Shell>(std::move(context));
+        auto ran = vale_platform::run(game_window_config(plan.merged), std::move(shell));
+        if (!ran) return fail(vale_base::to_error(ran.error()).context("game window"));
+        return 0;
+    }
 
     auto written = vale_base::fs::write_stdout(
         fmt::format("{} {}: game directory {}\n", PROGRAM_NAME, PROGRAM_VERSION, dir_text));

@@ -33,7 +33,7 @@ TEST(GameContext, StartsFromTheSettingsAndTheStore) {
     EXPECT_EQ(ctx.ranger_name, "Ranger ");
     EXPECT_EQ(ctx.climate, 5);
     EXPECT_EQ(ctx.ui_rng, 0x00070000u);
-    EXPECT_EQ(ctx.palette, vale_test::shared_sample_game().store->palette);
+    EXPECT_EQ(ctx.palette, vale_test::shared_sample_game().store->palette.rgb);
     EXPECT_EQ(ctx.pointer, (std::array<std::int32_t, 2>{-1, -1}));
     EXPECT_EQ(ctx.logical_size, (std::array<std::uint32_t, 2>{640, 480}));
     EXPECT_TRUE(ctx.focused);
@@ -47,6 +47,29 @@ TEST(GameContext, StartsFromTheSettingsAndTheStore) {
     (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
     (void)again.send_command(vale_sim::cmd::GenerateMap{});
     EXPECT_EQ(ctx.simulation.save(), again.simulation.save());
+}
+
+TEST(GameContext, SoundSwitchesVolumesFontsAndRenderer) {
+    Settings s = seeded(7);
+    s.sound_off = true;
+    s.music_off = true;
+    s.config.effects_volume = 150;
+    s.config.music_volume = 40;
+    GameContext ctx = sample_context(std::move(s));
+    const auto& sp = ctx.sound_player;
+    EXPECT_FALSE(sp.audio.has_value());
+    EXPECT_FALSE(sp.effects_on);
+    EXPECT_FALSE(sp.background_on);
+    EXPECT_TRUE(sp.active);
+    EXPECT_FALSE(sp.in_park);
+    EXPECT_EQ(sp.effects_volume, 100);
+    EXPECT_EQ(sp.music_volume, 40);
+    EXPECT_TRUE(sp.music_path.has_value());
+    for (std::uint8_t id = 0; id < 12; ++id) EXPECT_NE(ctx.fonts.get(id), nullptr) << int(id);
+
+    GameContext plain = sample_context(seeded(7));
+    EXPECT_TRUE(plain.sound_player.effects_on);
+    EXPECT_TRUE(plain.sound_player.background_on);
 }
 
 TEST(GameContext, HeadlessRunTracesEventsButNotTheAdvisorSwitchOfTheSettings) {

@@ -18,8 +18,11 @@ struct ProcessResult {
 
 // Runs the built program through the shell with standard error folded into the output.
 // Neither the game directory nor a configuration folder comes from the caller's environment.
+// The window library's dummy driver has no OpenGL, so a windowed run ends
+// with the game window's error as soon as start-up is through.
 ProcessResult run(const std::string& args, const std::string& env = "") {
-    std::string cmd = "cd /tmp && env -u VERDALE_DIR -u APPDATA -u VALE_LOG " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
+    std::string cmd = "cd /tmp && env -u VERDALE_DIR -u APPDATA -u VALE_LOG SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                      env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -27,6 +30,11 @@ ProcessResult run(const std::string& args, const std::string& env = "") {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     int st = pclose(p);
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+// Start-up went through to opening the game window.
+bool reached_window(const ProcessResult& r) {
+    return r.status == 1 && r.out.find("Error: game window\n") != std::string::npos;
 }
 
 }  // namespace
@@ -47,14 +55,14 @@ TEST(Program, ExitStatuses) {
     // The directory is found through the environment and its data opens.
     ASSERT_TRUE(vale_test::write_sample_game(t.path() / "game").has_value());
     ProcessResult found = run("", "VERDALE_DIR='" + (t.path() / "game").string() + "'");
-    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_TRUE(reached_window(found)) << found.out;
 }
 
 TEST(Program, OpensTheSampleGameData) {
     vale_test::TempDir t;
     ASSERT_TRUE(vale_test::write_sample_game(t.path()).has_value());
-    ProcessResult opened = run("--game-dir '" + t.path().string() + "'");
-    EXPECT_EQ(opened.status, 0) << opened.out;
+    ProcessResult opened = run("--game-dir '" + t.path().string() + "'", "VALE_LOG=info");
+    EXPECT_TRUE(reached_window(opened)) << opened.out;
     EXPECT_NE(opened.out.find("game directory " + t.path().string()), std::string::npos) << opened.out;
 }
 
@@ -99,7 +107,7 @@ struct ConfiguredGame {
 TEST(Program, ReadsTheConfigurationUnlessTheCommandLineForbidsIt) {
     ConfiguredGame g;
     ProcessResult read = run("", g.env());
-    EXPECT_EQ(read.status, 0) << read.out;
+    EXPECT_TRUE(reached_window(read)) << read.out;
 
     // --no-config: the file is neither read nor written.
     ProcessResult unread = run("--no-config", g.env());
@@ -117,7 +125,7 @@ TEST(Program, ReadsTheConfigurationUnlessTheCommandLineForbidsIt) {
     EXPECT_EQ(run("").status, 1);
     EXPECT_EQ(run("", "APPDATA=").status, 1);
     ProcessResult bare = run("--game-dir " + quoted_path(g.game));
-    EXPECT_EQ(bare.status, 0) << bare.out;
+    EXPECT_TRUE(reached_window(bare)) << bare.out;
     EXPECT_EQ(g.config_now(), g.config_text);
 }
 
@@ -125,7 +133,7 @@ TEST(Program, UnreadableConfigurationIsAWarningOnly) {
     ConfiguredGame g;
     g.t.mkdir("dir.ini");
     ProcessResult r = run("--game-dir " + quoted_path(g.game) + " --config " + quoted_path(g.t.path() / "dir.ini"));
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(reached_window(r)) << r.out;
     EXPECT_NE(r.out.find("[WARN vale_game::config] reading config " + (g.t.path() / "dir.ini").string() +
                          ": Is a directory\n"),
               std::string::npos)

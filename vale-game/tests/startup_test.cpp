@@ -99,3 +99,26 @@ TEST(Startup, SettingsFromTheCommandLineAndTheFile) {
     EXPECT_EQ(headless.settings.config_path, std::nullopt);
     EXPECT_FALSE(headless.audio);
 }
+
+TEST(Startup, GameWindowSettings) {
+    config::MergedConfig merged;
+    merged.scale = 3;
+    merged.scaling = Scaling::Fit;
+    merged.fullscreen = true;
+    const vale_platform::WindowConfig wc = game_window_config(merged);
+    EXPECT_FALSE(wc.unpaced);
+    EXPECT_EQ(wc.frame_rate, 40.0);
+    EXPECT_EQ(wc.title, "Verdale");
+    EXPECT_EQ(wc.width, 640u);
+    EXPECT_EQ(wc.height, 480u);
+    EXPECT_EQ(wc.scale, 3u);
+    EXPECT_TRUE(wc.fit);
+    EXPECT_TRUE(wc.fullscreen);
+    // The game asks before closing in the park.
+    EXPECT_FALSE(wc.close_exits);
+    EXPECT_EQ(wc.max_steps, 8u);
+    EXPECT_TRUE(wc.resizable);
+    EXPECT_TRUE(wc.vsync);
+    EXPECT_FALSE(wc.overlay_fonts.regular.empty());
+    EXPECT_FALSE(game_window_config(config::MergedConfig{}).fit);
+}

@@ -12,6 +12,7 @@
 #include "vale_game/cli.hpp"
 #include "vale_game/config.hpp"
 #include "vale_game/settings.hpp"
+#include "vale_platform/window.hpp"
 
 namespace vale_game {
 
@@ -46,6 +47,11 @@ struct StartupPlan {
 // Reads the configuration file the command line allows (logging a warning
 // when it cannot be read) and merges.
 StartupPlan plan_startup(const Cli& cli, const std::optional<Path>& default_config_path);
+
+// The game window of a windowed run: 40 paced steps per second, 640 × 480
+// frames at the merged scale and scaling, full screen as merged, and the close
+// button handed to the game (which may ask to save first).
+vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged);
 
 // The program: takes the process arguments, returns the exit status (0 after a
 // normal end, 1 after an error, 2 after a usage error).

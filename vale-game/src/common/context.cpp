@@ -34,19 +34,57 @@ std::uint32_t run_seed(const Settings& settings) {
     return settings.seed ? *settings.seed : seed_from_clock(vale_base::fs::clock_unix_nanos());
 }
 
-// The clock is read once: the simulation and the interface's generator share the seed.
-GameContext::GameContext(game_data::SharedGameData store, Settings run_settings)
-    : GameContext(std::move(store), std::move(run_settings), run_seed(run_settings)) {}
+namespace {
 
-GameContext::GameContext(game_data::SharedGameData&& store, Settings&& run_settings, std::uint32_t seed)
-    : simulation(vale_sim::build_catalog(*store), seed),
+// The fonts never change: they are rasterised once per process and copied
+// into every context (tests make many).
+const ui8::BitmapFonts& interface_fonts() {
+    static const ui8::BitmapFonts fonts = ui8::build_bitmap_fonts();
+    return fonts;
+}
+
+}  // namespace
+
+GameContext::GameContext(game_data::SharedGameData store, Settings run_settings)
+    : GameContext(std::move(store), std::nullopt, std::move(run_settings)) {}
+
+// The clock is read once: the simulation and the interface's generator share the seed.
+GameContext::GameContext(game_data::SharedGameData store, std::optional<sound::Audio> audio, Settings run_settings)
+    : GameContext(std::move(store), std::move(audio), std::move(run_settings), run_seed(run_settings)) {}
+
+GameContext::GameContext(game_data::SharedGameData&& store, std::optional<sound::Audio>&& audio,
+                         Settings&& run_settings, std::uint32_t seed)
+    : sound_player(store, std::move(audio)),
+      simulation(vale_sim::build_catalog(*store), seed),
+      renderer(store),
       game_ini(read_game_ini(*store)),
       settings(std::move(run_settings)),
-      data(std::move(store)) {
+      data(std::move(store)),
+      fonts(interface_fonts()) {
     vale_base::log_info(LOG_TARGET, "simulation seed {}", seed);
     // Not through send_command: the player did not ask for it, so it is not traced.
     if (settings.mallo_off) (void)simulation.apply(vale_sim::cmd::SetAdvisorOn{false});
-    palette = data->palette;
+
+    auto& sp = sound_player;
+    if (settings.sound_off) {
+        sp.effects_on = false;
+        sp.loop_slot.reset();
+        sp.voice_slot.reset();
+        if (sp.audio) sp.audio->mixer.stop_group(vale_audio::GROUP_EFFECTS, 0);
+        sp.update_fire_loop();
+    }
+    if (settings.music_off) {
+        sp.background_on = false;
+        sp.set_music();
+    }
+    sp.effects_volume = std::min<std::uint8_t>(settings.config.effects_volume, 100);
+    sp.music_volume = std::min<std::uint8_t>(settings.config.music_volume, 100);
+    if (sp.audio) {
+        sp.audio->mixer.set_group_gain(vale_audio::GROUP_EFFECTS, vale_audio::percent_gain(sp.effects_volume), 0);
+        sp.audio->mixer.set_group_gain(vale_audio::GROUP_BACKGROUND, vale_audio::percent_gain(sp.music_volume), 0);
+    }
+
+    palette = data->palette.rgb;
     touch = settings.touch;
     if (settings.headless) traced_events.emplace();
     ui_rng = ui_rng_from_seed(seed);

@@ -18,9 +18,12 @@
 
 #include "game_data/store.hpp"
 #include "vale_formats/ini.hpp"
-#include "vale_formats/palette.hpp"
 #include "vale_game/common/services.hpp"
 #include "vale_game/settings.hpp"
+#include "vale_game/sound/sound_player.hpp"
+#include "vale_game/ui8/fonts.hpp"
+#include "vale_render/draw.hpp"
+#include "vale_render/frame.hpp"
 #include "vale_sim/commands.hpp"
 #include "vale_sim/events.hpp"
 #include "vale_sim/simulation.hpp"
@@ -48,7 +51,12 @@ class GameContext {
 public:
     // Reads the game's INI (silently absent when it cannot be read), seeds and
     // builds the simulation, turns the advisor off without a trace when the
-    // settings say so, and copies the store's palette. Cannot fail.
+    // settings say so, builds the sound player around the audio output (none
+    // when headless, muted or failed) and follows the settings' sound
+    // switches and volumes, copies the store's palette and builds the fonts
+    // and the renderer. Cannot fail.
+    GameContext(game_data::SharedGameData data, std::optional<sound::Audio> audio, Settings settings);
+    // Without an audio output.
     GameContext(game_data::SharedGameData data, Settings settings);
 
     // Applies one command; in the headless mode its events are also traced.
@@ -71,9 +79,9 @@ public:
     // Flips the park's Park Map category of a tab position (0..6).
     void toggle_map_category(unsigned position);
 
-    // The sound player, the world renderer and the bitmap fonts join the
-    // context with their components.
+    sound::SoundPlayer sound_player;
     vale_sim::Simulation simulation;
+    vale_render::Renderer renderer;
     std::string ranger_name{DEFAULT_RANGER_NAME};
     std::uint8_t difficulty = 0;
     std::uint8_t climate = DEFAULT_CLIMATE;
@@ -89,11 +97,12 @@ public:
     std::uint8_t pda_page = 0;
     std::uint8_t graph_span = 0;
     game_data::SharedGameData data;
+    ui8::BitmapFonts fonts;
     // The shell's clock, 25 ms per step.
     std::uint64_t time_ms = 0;
     std::array<std::int32_t, 2> pointer{-1, -1};
     std::array<std::uint32_t, 2> logical_size{FRAME_WIDTH, FRAME_HEIGHT};
-    vale_formats::Palette palette;
+    vale_render::Palette palette{};
     std::array<std::uint32_t, 4> insets{};
     // The mail count the park view last saw, so old mail is not announced again.
     std::uint64_t mail_seen = 0;
@@ -111,7 +120,8 @@ public:
 
 private:
     // Takes references so that the seed is worked out before anything is moved.
-    GameContext(game_data::SharedGameData&& data, Settings&& settings, std::uint32_t seed);
+    GameContext(game_data::SharedGameData&& data, std::optional<sound::Audio>&& audio, Settings&& settings,
+                std::uint32_t seed);
     void trace(const std::vector<vale_sim::GameEvent>& events);
 };
 

@@ -1,0 +1,116 @@
+#pragma once
+// What every overlay window shares: the colour palette, the style given to a
+// window's content, the window frame, the modal pattern (a dimming backdrop
+// and a centred window of fixed width), the safe area, and the small family of
+// buttons and switches built on the toolkit's items. Sizes are in the
+// toolkit's logical points.
+//
+// Dear ImGui 1.86 has one border colour and width for every state, no window
+// shadows and no scroll bars that fade in: the buttons and switches here draw
+// their own fill and per-state outline with the window's draw list, modal
+// windows get a soft shadow drawn under them on the backdrop, and the scroll
+// bars take the nearest look the toolkit offers (thin, no track, a handle that
+// brightens when hovered and dragged).
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct ImGuiContext;
+struct ImGuiStyle;
+struct ImDrawList;
+struct ImFont;
+
+namespace vale_game::overlay {
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 255;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+inline constexpr Colour OVERLAY_TEXT{0xF2, 0xF5, 0xEC};
+inline constexpr Colour OVERLAY_MUTED_TEXT{0xAE, 0xBE, 0xB2};
+inline constexpr Colour OVERLAY_WINDOW_FILL{0x18, 0x22, 0x1C};
+inline constexpr Colour OVERLAY_FIELD_FILL{0x10, 0x18, 0x13};
+inline constexpr Colour OVERLAY_WIDGET_FILL{0x23, 0x31, 0x28};
+inline constexpr Colour OVERLAY_HOVER_FILL{0x2E, 0x42, 0x35};
+inline constexpr Colour OVERLAY_PRESSED_FILL{0x2F, 0x5C, 0x3E};
+inline constexpr Colour OVERLAY_OUTLINE{0x42, 0x5C, 0x4A};
+inline constexpr Colour OVERLAY_ACCENT{0x58, 0xB2, 0x68};
+inline constexpr Colour OVERLAY_DANGER{0xB8, 0x44, 0x3A};
+inline constexpr Colour OVERLAY_ERROR_TEXT{0xF0, 0x78, 0x6E};
+inline constexpr Colour HUD_FILL{0x16, 0x1F, 0x19, 230};
+inline constexpr Colour HUD_CAPTION_FILL{0x4F, 0xA0, 0x5E, 230};
+inline constexpr Colour BACKDROP_COLOUR{0, 0, 0, 155};
+inline constexpr Colour WHITE{255, 255, 255};
+
+// The toolkit's colour words.
+std::uint32_t to_u32(Colour c);
+
+// Smallest size of anything the player presses.
+inline constexpr float MIN_TARGET = 44.0f;
+inline constexpr float BUTTON_ROUNDING = 8.0f;
+inline constexpr float HUD_ROUNDING = 16.0f;
+
+// Writes the overlay's style into the toolkit's style (every overlay window
+// calls it first thing in its content).
+void apply_overlay_style(ImGuiStyle& style);
+// The same for the current context's style.
+void apply_overlay_style();
+
+struct Shadow {
+    float offset_x = 10, offset_y = 20, blur = 15, spread = 0;
+    Colour colour{0, 0, 0, 96};
+};
+
+struct WindowFrame {
+    Colour fill = OVERLAY_WINDOW_FILL;
+    Colour outline = OVERLAY_OUTLINE;
+    float outline_width = 1.5f;
+    float rounding = 12.0f;
+    float inner_margin = 16.0f;
+    float outer_margin = 0.0f;
+    Shadow shadow;
+};
+WindowFrame overlay_window_frame();
+
+struct OverlayRect {
+    float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    float width() const { return max_x - min_x; }
+    float height() const { return max_y - min_y; }
+};
+
+// The usable screen: the screen less the insets (physical pixels, turned into
+// points), never smaller than 120 × 120 points.
+OverlayRect safe_area_rect(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets);
+
+// A full-screen dimming layer behind a modal window; answers whether it was
+// clicked this frame.
+bool show_backdrop(ImGuiContext& ui, const char* id);
+
+// Opens a modal window in the foreground with the overlay frame: no title bar,
+// fixed, exactly `width` wide and as high as its content, placed with its
+// pivot (0..1 on each axis) at (x, y). Always pair with `end_modal_window`.
+void begin_modal_window(const char* title_and_id, float x, float y, float pivot_x, float pivot_y, float width);
+void end_modal_window();
+
+// Escape went down this frame.
+bool escape_pressed();
+
+// The buttons answer whether they were activated (clicked) this frame.
+bool overlay_button(std::string_view text, float min_width);
+bool overlay_primary_button(std::string_view text, float min_width);
+bool overlay_danger_button(std::string_view text, float min_width);
+// Muted text on the widget fill, for the way out of a three-button question.
+bool overlay_muted_button(std::string_view text, float min_width);
+// Flips `value` and sets `changed` when activated.
+void on_off_switch(bool& value, bool& changed);
+// The label at the left, the switch at the right end of the row.
+void switch_row(std::string_view label, bool& value, bool& changed);
+bool segment_button(std::string_view text, bool chosen, float width);
+// A floating touch button; `caption` gives the tool-caption look.
+bool hud_button(std::string_view text, float min_width, bool caption = false);
+// A section heading: strong, body size, muted.
+void section_label(std::string_view text);
+
+}  // namespace vale_game::overlay

@@ -1,0 +1,101 @@
+#pragma once
+// The application that the window loop drives (and the headless runner drives
+// directly): it owns the game context and the current screen and walks the
+// screen machine from the logo to the park. Screens answer `ScreenAction`s;
+// the shell builds the next screen with the sound changes of leaving one. It
+// runs the fixed 25 ms step, chooses the frame size, draws the screen and then
+// the caption, runs the overlay pass, takes the window's events (focus, size,
+// suspension, close) and turns input into `GameInput` records for the screen,
+// and publishes its cursor and window requests through the `Control`.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "vale_game/caption.hpp"
+#include "vale_game/common/context.hpp"
+#include "vale_game/game_input.hpp"
+#include "vale_game/shell/input.hpp"
+#include "vale_game/shell/screen.hpp"
+#include "vale_game/ui8/tooltip.hpp"
+#include "vale_platform/window.hpp"
+
+namespace vale_game::shell {
+
+inline constexpr std::string_view LOG_TARGET = "vale_game::shell";
+inline constexpr std::uint64_t STEP_MS = 25;
+// A touch held this long without moving shows the caption of its point.
+inline constexpr std::uint64_t LONG_PRESS_MS = 450;
+// How long a touch caption, or one a screen asked for, stays up.
+inline constexpr std::uint64_t CAPTION_MS = 2500;
+// A move of 10 pixels or more (squared: 100) ends a pending long press.
+inline constexpr std::int64_t LONG_PRESS_SLOP_SQUARED = 100;
+inline constexpr std::uint32_t MAX_PARK_WIDTH = 1920, MAX_PARK_HEIGHT = 1200;
+
+struct LongPress {
+    bool pending = false;
+    std::int32_t x = 0, y = 0;
+    std::uint64_t time_ms = 0;
+};
+
+// Cursor ids of the park tools 0 … 9 (the seven card categories, Net,
+// Bulldozer, Microphone).
+inline constexpr std::array<std::uint16_t, 10> TOOL_CURSORS{50, 51, 52, 56, 53, 54, 55, 30, 31, 32};
+
+class Shell final : public vale_platform::App {
+public:
+    // Opens the saved park of the settings at once when one is named (or the
+    // main menu with the failure), else starts the logo.
+    explicit Shell(common::GameContext context);
+
+    // vale_platform::App
+    void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override;
+    void update(vale_platform::Control& control) override;
+    void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override;
+    void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override;
+
+    // One 25 ms step of game time.
+    void update();
+    // One translated input record, from the window or a script.
+    void dispatch_input(const GameInput& input);
+    // The frame size wanted now.
+    std::pair<std::uint32_t, std::uint32_t> logical_size() const;
+    void apply_action(ScreenAction action);
+    // The screen an action leads to; none for Quit.
+    std::optional<Screen> next_screen(ScreenAction action);
+    // Publishes the cursor and the one-shot window requests.
+    void update_cursor(vale_platform::Control& control);
+    // The caption a screen offers at a point.
+    std::optional<Caption> caption_at(std::int32_t x, std::int32_t y);
+
+    common::GameContext context;
+    std::optional<std::uint64_t> tooltip_expiry;
+    ui8::Tooltip tooltip;
+    // The `id` of the caption in `tooltip`.
+    std::uint32_t tooltip_id = 0;
+    LongPress long_press;
+    TouchState touch_state;
+    Screen screen;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size;
+
+private:
+    // Leaving for the main menu: silences the menu and stops every voice and the music.
+    void leave_for_menu();
+    // Stores the wanted frame size in the context when it changed, telling the park.
+    void sync_logical_size();
+    // Adopts the window size of the control record when it changed.
+    void sync_window_size(const vale_platform::Control& control);
+    void window_event(const vale_platform::InputEvent& event);
+    void lose_focus();
+    // The Back key's innermost open element; answers whether one was closed.
+    bool back_key();
+    // The overlay holds the input, so the screen must not see it.
+    bool screen_input_held() const;
+    void set_caption(std::optional<Caption> caption);
+    void show_caption_until(std::optional<Caption> caption, std::uint64_t until);
+    void stop_voice_slot();
+};
+
+}  // namespace vale_game::shell

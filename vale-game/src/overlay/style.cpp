@@ -1,0 +1,292 @@
+#include "vale_game/overlay/style.hpp"
+
+#include <algorithm>
+#include <cfloat>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "vale_game/overlay/test_hook.hpp"
+#include "vale_platform/overlay.hpp"
+
+namespace vale_game::overlay {
+
+namespace {
+
+std::vector<WidgetRecord>* g_recorder = nullptr;
+// The draw list of the backdrop shown last this frame: a modal window's
+// shadow is drawn onto it, so it lies under the window and over the dimming.
+ImDrawList* g_backdrop_list = nullptr;
+int g_backdrop_frame = -1;
+
+ImVec4 to_vec4(Colour c) { return ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
+
+Colour with_alpha(Colour c, float alpha) {
+    c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return c;
+}
+
+ImFont* font_or_default(vale_platform::OverlayFont which) {
+    ImFont* f = vale_platform::overlay_font(which);
+    return f ? f : ImGui::GetFont();
+}
+
+struct ButtonLook {
+    Colour text = OVERLAY_TEXT;
+    // None: the style's fill of the state.
+    std::optional<Colour> fill;
+    // None: the style's outline of the state.
+    std::optional<std::pair<float, Colour>> outline;
+    float rounding = BUTTON_ROUNDING;
+    bool strong = false;
+    vale_platform::OverlayFont font = vale_platform::OverlayFont::Body;
+};
+
+// The toolkit's button behaviour with the overlay's own look: a fill and an
+// outline chosen by state (rest, under the pointer, pressed).
+bool look_button(std::string_view text, float min_width, float min_height, const ButtonLook& look) {
+    const std::string label(text);
+    ImFont* font = font_or_default(look.strong ? vale_platform::OverlayFont::BodyBold : look.font);
+    if (look.font == vale_platform::OverlayFont::HudBold) font = font_or_default(vale_platform::OverlayFont::HudBold);
+    ImGui::PushFont(font);
+    const ImVec2 text_size = ImGui::CalcTextSize(label.c_str(), nullptr, true);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 size(std::max(min_width, text_size.x + 2 * style.FramePadding.x),
+                      std::max(min_height, text_size.y + 2 * style.FramePadding.y));
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton(label.c_str(), size);
+    const ImVec2 max(min.x + size.x, min.y + size.y);
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+
+    Colour fill = held ? OVERLAY_PRESSED_FILL : hovered ? OVERLAY_HOVER_FILL : OVERLAY_WIDGET_FILL;
+    std::pair<float, Colour> outline = held      ? std::pair{2.0f, OVERLAY_ACCENT}
+                                       : hovered ? std::pair{1.5f, OVERLAY_ACCENT}
+                                                 : std::pair{1.0f, OVERLAY_OUTLINE};
+    if (look.fill) fill = *look.fill;
+    if (look.outline) outline = *look.outline;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(min, max, to_u32(fill), look.rounding);
+    dl->AddRect(min, max, to_u32(outline.second), look.rounding, 0, outline.first);
+    const std::string shown = label.substr(0, label.find("##"));
+    dl->AddText(font, font->FontSize, ImVec2(min.x + (size.x - text_size.x) / 2, min.y + (size.y - text_size.y) / 2),
+                to_u32(look.text), shown.c_str());
+    ImGui::PopFont();
+    record_widget(shown, min.x, min.y, max.x, max.y);
+    return clicked;
+}
+
+}  // namespace
+
+std::uint32_t to_u32(Colour c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+
+void set_widget_recorder(std::vector<WidgetRecord>* recorder) { g_recorder = recorder; }
+
+void record_widget(std::string_view label, float min_x, float min_y, float max_x, float max_y) {
+    if (g_recorder) g_recorder->push_back({std::string(label), min_x, min_y, max_x, max_y});
+}
+
+void apply_overlay_style(ImGuiStyle& s) {
+    s.ItemSpacing = ImVec2(10, 10);
+    s.FramePadding = ImVec2(14, 10);
+    s.GrabMinSize = 36;
+    s.ScrollbarSize = 10;
+    s.ScrollbarRounding = 5;
+    s.FrameBorderSize = 1.0f;
+    s.FrameRounding = BUTTON_ROUNDING;
+    s.WindowRounding = 12;
+    s.WindowPadding = ImVec2(16, 16);
+    s.WindowBorderSize = 1.5f;
+    s.ChildRounding = 8;
+    auto& c = s.Colors;
+    c[ImGuiCol_Text] = to_vec4(OVERLAY_TEXT);
+    c[ImGuiCol_TextDisabled] = to_vec4(OVERLAY_MUTED_TEXT);
+    c[ImGuiCol_WindowBg] = to_vec4(OVERLAY_WINDOW_FILL);
+    c[ImGuiCol_ChildBg] = to_vec4(OVERLAY_WINDOW_FILL);
+    c[ImGuiCol_PopupBg] = to_vec4(OVERLAY_WINDOW_FILL);
+    c[ImGuiCol_Border] = to_vec4(OVERLAY_OUTLINE);
+    c[ImGuiCol_FrameBg] = to_vec4(OVERLAY_FIELD_FILL);
+    c[ImGuiCol_FrameBgHovered] = to_vec4(OVERLAY_FIELD_FILL);
+    c[ImGuiCol_FrameBgActive] = to_vec4(OVERLAY_FIELD_FILL);
+    c[ImGuiCol_Button] = to_vec4(OVERLAY_WIDGET_FILL);
+    c[ImGuiCol_ButtonHovered] = to_vec4(OVERLAY_HOVER_FILL);
+    c[ImGuiCol_ButtonActive] = to_vec4(OVERLAY_PRESSED_FILL);
+    c[ImGuiCol_Header] = to_vec4(OVERLAY_WIDGET_FILL);
+    c[ImGuiCol_HeaderHovered] = to_vec4(OVERLAY_HOVER_FILL);
+    c[ImGuiCol_HeaderActive] = to_vec4(OVERLAY_PRESSED_FILL);
+    c[ImGuiCol_CheckMark] = to_vec4(OVERLAY_ACCENT);
+    c[ImGuiCol_SliderGrab] = to_vec4(OVERLAY_ACCENT);
+    c[ImGuiCol_SliderGrabActive] = to_vec4(OVERLAY_ACCENT);
+    c[ImGuiCol_TextSelectedBg] = to_vec4(OVERLAY_PRESSED_FILL);
+    c[ImGuiCol_NavHighlight] = to_vec4(OVERLAY_ACCENT);
+    // Scroll bars that fade in have no counterpart: no track, and the handle
+    // at the opacities of an active and a dragged bar (a dormant one would
+    // not be seen at all).
+    c[ImGuiCol_ScrollbarBg] = to_vec4(with_alpha(OVERLAY_FIELD_FILL, 0.0f));
+    c[ImGuiCol_ScrollbarGrab] = to_vec4(with_alpha(OVERLAY_OUTLINE, 0.6f));
+    c[ImGuiCol_ScrollbarGrabHovered] = to_vec4(with_alpha(OVERLAY_ACCENT, 0.6f));
+    c[ImGuiCol_ScrollbarGrabActive] = to_vec4(with_alpha(OVERLAY_ACCENT, 1.0f));
+}
+
+void apply_overlay_style() { apply_overlay_style(ImGui::GetStyle()); }
+
+WindowFrame overlay_window_frame() { return WindowFrame{}; }
+
+OverlayRect safe_area_rect(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets) {
+    ImGui::SetCurrentContext(&ui);
+    const ImGuiIO& io = ImGui::GetIO();
+    const float p = std::max(io.DisplayFramebufferScale.x, 0.5f);
+    const float left = static_cast<float>(insets[0]) / p, top = static_cast<float>(insets[1]) / p;
+    const float right = static_cast<float>(insets[2]) / p, bottom = static_cast<float>(insets[3]) / p;
+    OverlayRect r;
+    r.min_x = left;
+    r.min_y = top;
+    r.max_x = std::max(io.DisplaySize.x - right, r.min_x + 120.0f);
+    r.max_y = std::max(io.DisplaySize.y - bottom, r.min_y + 120.0f);
+    return r;
+}
+
+bool show_backdrop(ImGuiContext& ui, const char* id) {
+    ImGui::SetCurrentContext(&ui);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(screen, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    const std::string name = std::string("###") + id;
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoNav;
+    bool clicked = false;
+    if (ImGui::Begin(name.c_str(), nullptr, flags)) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddRectFilled(ImVec2(0, 0), screen, to_u32(BACKDROP_COLOUR), 0.0f);
+        clicked = ImGui::InvisibleButton("##backdrop", ImVec2(std::max(screen.x, 1.0f), std::max(screen.y, 1.0f)));
+        g_backdrop_list = dl;
+        g_backdrop_frame = ImGui::GetFrameCount();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    return clicked;
+}
+
+void begin_modal_window(const char* title_and_id, float x, float y, float pivot_x, float pivot_y, float width) {
+    const WindowFrame frame = overlay_window_frame();
+    ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always, ImVec2(pivot_x, pivot_y));
+    // A height of 0 fits the window to its content every frame.
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, frame.rounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(frame.inner_margin, frame.inner_margin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, frame.outline_width);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, to_vec4(frame.fill));
+    ImGui::PushStyleColor(ImGuiCol_Border, to_vec4(frame.outline));
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
+    ImGui::Begin(title_and_id, nullptr, flags);
+    // In front of the backdrop, which never comes forward itself. Only when it
+    // appears: focusing it every frame would cancel a press on the backdrop.
+    if (ImGui::IsWindowAppearing()) ImGui::SetWindowFocus();
+    apply_overlay_style();
+}
+
+void end_modal_window() {
+    const WindowFrame frame = overlay_window_frame();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(3);
+    // The toolkit draws no shadows: a few widening layers of the shadow's
+    // colour on the backdrop stand in for the blur.
+    if (g_backdrop_list && g_backdrop_frame == ImGui::GetFrameCount()) {
+        const Shadow& sh = frame.shadow;
+        constexpr int layers = 6;
+        for (int i = layers; i >= 1; --i) {
+            const float grow = sh.spread + sh.blur * static_cast<float>(i) / layers;
+            const ImVec2 a(pos.x + sh.offset_x - grow / 2, pos.y + sh.offset_y - grow / 2);
+            const ImVec2 b(pos.x + size.x + sh.offset_x + grow / 2, pos.y + size.y + sh.offset_y + grow / 2);
+            g_backdrop_list->AddRectFilled(a, b, to_u32(with_alpha(sh.colour, sh.colour.a / 255.0f / layers)),
+                                           frame.rounding + grow / 2);
+        }
+    }
+}
+
+bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
+
+bool overlay_button(std::string_view text, float min_width) {
+    return look_button(text, min_width, MIN_TARGET,
+                       {OVERLAY_TEXT, OVERLAY_WIDGET_FILL, std::pair{1.0f, OVERLAY_OUTLINE}, BUTTON_ROUNDING, false});
+}
+
+bool overlay_primary_button(std::string_view text, float min_width) {
+    return look_button(text, min_width, MIN_TARGET, {WHITE, OVERLAY_ACCENT, std::nullopt, BUTTON_ROUNDING, true});
+}
+
+bool overlay_danger_button(std::string_view text, float min_width) {
+    return look_button(text, min_width, MIN_TARGET, {WHITE, OVERLAY_DANGER, std::nullopt, BUTTON_ROUNDING, true});
+}
+
+bool overlay_muted_button(std::string_view text, float min_width) {
+    return look_button(text, min_width, MIN_TARGET,
+                       {OVERLAY_MUTED_TEXT, OVERLAY_WIDGET_FILL, std::nullopt, BUTTON_ROUNDING, false});
+}
+
+void on_off_switch(bool& value, bool& changed) {
+    ImGui::PushID(&value);
+    const bool clicked =
+        look_button(value ? "ON##switch" : "OFF##switch", 72, 38,
+                    {OVERLAY_TEXT, value ? OVERLAY_ACCENT : OVERLAY_WIDGET_FILL, std::pair{1.0f, OVERLAY_OUTLINE},
+                     BUTTON_ROUNDING, true});
+    ImGui::PopID();
+    if (clicked) {
+        value = !value;
+        changed = true;
+    }
+}
+
+void switch_row(std::string_view label, bool& value, bool& changed) {
+    const std::string text(label);
+    const float row_top = ImGui::GetCursorPosY();
+    const float switch_height = 38;
+    const float text_height = ImGui::GetTextLineHeight();
+    ImGui::SetCursorPosY(row_top + (switch_height - text_height) / 2);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::SameLine();
+    // The switch sits at the right end of the row.
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SetCursorPos(ImVec2(std::max(ImGui::GetCursorPosX(), right - 72), row_top));
+    ImGui::PushID(text.c_str());
+    on_off_switch(value, changed);
+    ImGui::PopID();
+}
+
+bool segment_button(std::string_view text, bool chosen, float width) {
+    return look_button(text, width, 38,
+                       {OVERLAY_TEXT, chosen ? OVERLAY_ACCENT : OVERLAY_WIDGET_FILL, std::pair{1.0f, OVERLAY_OUTLINE},
+                        BUTTON_ROUNDING, false});
+}
+
+bool hud_button(std::string_view text, float min_width, bool caption) {
+    ButtonLook look{caption ? WHITE : OVERLAY_TEXT, caption ? HUD_CAPTION_FILL : HUD_FILL,
+                    std::pair{1.0f, OVERLAY_OUTLINE}, HUD_ROUNDING, false, vale_platform::OverlayFont::HudBold};
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10, 6));
+    const bool clicked = look_button(text, min_width, 34, look);
+    ImGui::PopStyleVar();
+    return clicked;
+}
+
+void section_label(std::string_view text) {
+    const std::string s(text);
+    ImGui::PushFont(font_or_default(vale_platform::OverlayFont::BodyBold));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_vec4(OVERLAY_MUTED_TEXT));
+    ImGui::TextUnformatted(s.c_str());
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+}  // namespace vale_game::overlay

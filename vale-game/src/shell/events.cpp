@@ -1,0 +1,226 @@
+// The shell's side of the window: window state changes, the routing of input
+// to the screen, the Back key, captions and long presses, and the requests
+// handed back to the window loop.
+
+#include <type_traits>
+
+#include "vale_base/log.hpp"
+#include "vale_game/saves.hpp"
+#include "vale_game/shell/shell.hpp"
+
+namespace vale_game::shell {
+
+using vale_platform::Control;
+using vale_platform::InputEvent;
+
+void Shell::handle_input(const InputEvent& event, Control& control) {
+    context.pixels_per_point = control.pixels_per_point;
+    context.insets = control.insets;
+    window_event(event);
+    sync_window_size(control);
+
+    const auto* key = event.get<InputEvent::Key>();
+    const bool back = key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
+    if (!(back && back_key()) && !screen_input_held()) {
+        std::vector<GameInput> inputs;
+        if (const auto* touch = event.get<InputEvent::Touch>()) {
+            // The first touch switches the game to touch mode for the rest of the run.
+            context.touch = true;
+            inputs = translate_pointer_event(touch_state, touch->id, touch->phase, touch->x, touch->y);
+        } else {
+            inputs = translate_window_event(event);
+        }
+        for (const GameInput& input : inputs) {
+            if (input.kind == GameInputKind::None) break;
+            dispatch_input(input);
+        }
+    }
+    update_cursor(control);
+}
+
+void Shell::lose_focus() {
+    touch_state.clear();
+    long_press.pending = false;
+    context.focused = false;
+    if (auto* park = park_of(screen)) park->held_keys = 0;
+}
+
+void Shell::window_event(const InputEvent& event) {
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, InputEvent::Focus>) {
+                if (e.gained) {
+                    context.focused = true;
+                } else {
+                    lose_focus();
+                }
+            } else if constexpr (std::is_same_v<T, InputEvent::Resized>) {
+                window_size = std::pair{e.width, e.height};
+                const auto [w, h] = logical_size();
+                context.logical_size = {w, h};
+                if (auto* park = park_of(screen)) park->resize(context);
+            } else if constexpr (std::is_same_v<T, InputEvent::Suspended>) {
+                lose_focus();
+                // Sets `paused` also without an output, so that resuming pairs up.
+                context.sound_player.suspend();
+                if (park_of(screen)) {
+                    if (auto saved = saves::autosave(context); !saved)
+                        vale_base::log_warn(LOG_TARGET, "suspend autosave failed: {}", saved.error().message());
+                }
+            } else if constexpr (std::is_same_v<T, InputEvent::Resumed>) {
+                context.sound_player.resume();
+                context.focused = true;
+            } else if constexpr (std::is_same_v<T, InputEvent::CloseRequested>) {
+                if (auto* park = park_of(screen)) {
+                    park->confirm_exit(context);
+                } else {
+                    context.quit = true;
+                }
+            }
+        },
+        event.value());
+}
+
+void Shell::sync_window_size(const Control& control) {
+    if (control.window_size == window_size) return;
+    window_size = control.window_size;
+    const auto [w, h] = logical_size();
+    context.logical_size = {w, h};
+    if (auto* park = park_of(screen)) park->resize(context);
+}
+
+bool Shell::back_key() {
+    if (context.settings_open) {
+        context.settings_open = false;
+        return true;
+    }
+    if (auto* menu = std::get_if<screens::MainMenu>(&screen)) return menu->close_dialogs(context);
+    if (auto* name = std::get_if<screens::NameScreen>(&screen)) {
+        if (!name->editor_open) return false;
+        name->editor_open = false;
+        name->editor_focus = false;
+        return true;
+    }
+    if (auto* park = park_of(screen)) return park->close_for_back(context);
+    return false;
+}
+
+bool Shell::screen_input_held() const {
+    if (context.settings_open) return true;
+    if (const auto* menu = std::get_if<screens::MainMenu>(&screen)) return menu->overlay_takes_input(context);
+    if (const auto* name = std::get_if<screens::NameScreen>(&screen)) return name->editor_open;
+    if (const auto* park = park_of(screen)) return park->overlay_takes_input(context);
+    return false;
+}
+
+void Shell::dispatch_input(const GameInput& input) {
+    auto end_long_press = [&] { long_press.pending = false; };
+    switch (input.kind) {
+        case GameInputKind::Move: {
+            context.pointer = {input.x, input.y};
+            const std::int64_t dx = std::int64_t{input.x} - long_press.x;
+            const std::int64_t dy = std::int64_t{input.y} - long_press.y;
+            if (long_press.pending && dx * dx + dy * dy >= LONG_PRESS_SLOP_SQUARED) end_long_press();
+            break;
+        }
+        case GameInputKind::Press:
+            context.pointer = {input.x, input.y};
+            if (context.touch) long_press = {true, input.x, input.y, context.time_ms};
+            break;
+        case GameInputKind::Release:
+            context.pointer = {input.x, input.y};
+            end_long_press();
+            break;
+        case GameInputKind::Cancel: end_long_press(); break;
+        default: break;
+    }
+
+    apply_action(screen_handle_input(screen, input, context));
+    sync_logical_size();
+
+    if (context.caption_request) {
+        context.caption_request = false;
+        if (auto caption = caption_at(context.pointer[0], context.pointer[1]))
+            show_caption_until(std::move(caption), context.time_ms + CAPTION_MS);
+    } else if ((input.kind == GameInputKind::Move || input.kind == GameInputKind::Press) && !context.touch) {
+        // Desktop hover captions have no expiry: they stay while the pointer
+        // rests on the item, and one the player dismissed stays dismissed
+        // until another item is reached.
+        auto caption = caption_at(context.pointer[0], context.pointer[1]);
+        const bool had = tooltip.text.has_value();
+        const bool same_item = had && caption && caption->id == tooltip_id;
+        if (!same_item && (had || caption)) {
+            tooltip.dismissed = false;
+            tooltip_expiry.reset();
+        }
+        set_caption(std::move(caption));
+    }
+    if (context.hide_tooltip) {
+        context.hide_tooltip = false;
+        tooltip.dismissed = true;
+        tooltip_expiry.reset();
+    }
+}
+
+std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
+    if (std::holds_alternative<screens::NameScreen>(screen) || std::holds_alternative<screens::LocationScreen>(screen))
+        return screens::front_screen_tooltip(x, y, screens::BACK_BUTTON, screens::NEXT_CAPTION);
+    if (std::holds_alternative<screens::MapChoiceScreen>(screen))
+        return screens::front_screen_tooltip(x, y, screens::MAP_CHOICE_BACK_BUTTON, screens::START_CAPTION);
+    if (auto* park = park_of(screen)) return park->update_tooltip(x, y, context);
+    return std::nullopt;
+}
+
+void Shell::set_caption(std::optional<Caption> caption) {
+    if (!caption) {
+        tooltip.text.reset();
+        tooltip_id = 0;
+        return;
+    }
+    tooltip.text = std::move(caption->text);
+    tooltip.anchor = caption->anchor;
+    tooltip.above = caption->above;
+    tooltip_id = caption->id;
+}
+
+void Shell::show_caption_until(std::optional<Caption> caption, std::uint64_t until) {
+    if (!caption) return;
+    set_caption(std::move(caption));
+    tooltip.dismissed = false;
+    tooltip_expiry = until;
+}
+
+void Shell::update_cursor(Control& control) {
+    std::optional<std::uint16_t> wanted;
+    if (const auto* park = park_of(screen); park && !context.settings_open && !context.touch) {
+        const std::uint8_t tool = park->cursor_tool(context);
+        if (tool < TOOL_CURSORS.size()) wanted = TOOL_CURSORS[tool];
+    }
+    if (wanted) {
+        if (!control.cursor || control.cursor->id != *wanted) {
+            if (const auto* image = context.data->cursor(*wanted)) {
+                control.set_cursor(vale_platform::CursorRequest{image->rgba, image->width, image->height,
+                                                                image->hotspot_x, image->hotspot_y, *wanted});
+            } else {
+                control.set_cursor(std::nullopt);
+            }
+        }
+    } else if (control.cursor) {
+        control.set_cursor(std::nullopt);
+    }
+
+    if (auto fit = std::exchange(context.fit_request, std::nullopt); fit && *fit != control.fit) {
+        control.fit = *fit;
+        control.redraw = true;
+    }
+    if (auto full = std::exchange(context.fullscreen_request, std::nullopt); full && *full != control.fullscreen)
+        control.fullscreen = *full;
+    if (context.minimize_request) {
+        context.minimize_request = false;
+        control.minimize = true;
+    }
+    if (context.quit) control.exit = true;
+}
+
+}  // namespace vale_game::shell

@@ -1,0 +1,209 @@
+#include "vale_game/shell/shell.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "vale_audio/mixer.hpp"
+#include "vale_base/log.hpp"
+#include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/saves.hpp"
+
+namespace vale_game::shell {
+
+namespace {
+
+std::uint32_t clamp_u32(std::uint64_t v, std::uint32_t lo, std::uint32_t hi) {
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(v, lo, hi));
+}
+
+}  // namespace
+
+Shell::Shell(common::GameContext ctx)
+    : context(std::move(ctx)), screen(std::make_unique<screens::VideoScreen>(context.time_ms)) {
+    if (context.settings.park) {
+        if (auto first = next_screen(ScreenAction::OpenSavedPark)) screen = std::move(*first);
+    }
+    const auto [w, h] = logical_size();
+    context.logical_size = {w, h};
+    if (auto* park = park_of(screen)) park->resize(context);
+}
+
+// ---- the screen machine -------------------------------------------------
+
+void Shell::update() {
+    sync_logical_size();
+    context.time_ms += STEP_MS;
+    const std::uint64_t now = context.time_ms;
+
+    if (tooltip_expiry && now >= *tooltip_expiry) {
+        tooltip.text.reset();
+        tooltip_expiry.reset();
+        tooltip.dismissed = false;
+    }
+    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS) {
+        long_press.pending = false;
+        show_caption_until(caption_at(long_press.x, long_press.y), now + CAPTION_MS);
+    }
+
+    ScreenAction action = ScreenAction::None;
+    if (auto* park = park_of(screen)) {
+        action = park->update(context);
+    } else if (auto* video = std::get_if<std::unique_ptr<screens::VideoScreen>>(&screen)) {
+        action = (*video)->update(context);
+    }
+    apply_action(action);
+
+    // Finished voices are only bookkeeping here; the events are dropped.
+    if (context.sound_player.audio) (void)context.sound_player.audio->mixer.poll();
+}
+
+void Shell::stop_voice_slot() {
+    auto& sp = context.sound_player;
+    if (sp.voice_slot && sp.audio) sp.audio->mixer.stop_voice(*sp.voice_slot, 0);
+    sp.voice_slot.reset();
+}
+
+void Shell::apply_action(ScreenAction action) {
+    if (action == ScreenAction::None) return;
+    stop_voice_slot();
+    if (park_of(screen)) {
+        context.sound_player.in_park = false;
+        context.sound_player.set_music();
+    }
+    auto next = next_screen(action);
+    if (!next) {
+        context.quit = true;
+        return;
+    }
+    screen = std::move(*next);
+    vale_base::log_debug(LOG_TARGET, "screen {}", screen_name(screen));
+    const auto [w, h] = logical_size();
+    context.logical_size = {w, h};
+    if (auto* park = park_of(screen)) park->resize(context);
+
+    tooltip_expiry.reset();
+    set_caption(caption_at(context.pointer[0], context.pointer[1]));
+    // Shown only once the pointer reaches another item.
+    tooltip.dismissed = true;
+}
+
+void Shell::leave_for_menu() {
+    auto& sp = context.sound_player;
+    // Before anything of the menu could play: its buttons stay silent.
+    sp.active = false;
+    stop_voice_slot();
+    if (sp.audio) sp.audio->mixer.stop_group(vale_audio::ALL_GROUPS, 0);
+    sp.set_music();
+    sp.in_park = false;
+    sp.set_music();
+}
+
+std::optional<Screen> Shell::next_screen(ScreenAction action) {
+    auto& sp = context.sound_player;
+    switch (action) {
+        case ScreenAction::ToMainMenu:
+            leave_for_menu();
+            return Screen{screens::MainMenu{}};
+        case ScreenAction::ToName:
+            sp.active = true;
+            sp.set_music();
+            sp.in_park = false;
+            sp.set_music();
+            return Screen{screens::NameScreen{}};
+        case ScreenAction::ToLocation: return Screen{screens::LocationScreen{}};
+        case ScreenAction::ToMapChoice: return Screen{screens::MapChoiceScreen(context)};
+        case ScreenAction::EnterPark: return Screen{std::make_unique<park::ParkView>(context)};
+        case ScreenAction::OpenSavedPark: {
+            std::optional<Path> path = std::exchange(context.settings.park, std::nullopt);
+            if (!path) {
+                auto parks = saves::list_saved_parks(context.save_dir_or_current(), false);
+                if (parks.empty()) {
+                    leave_for_menu();
+                    return Screen{screens::MainMenu::with_message(std::string(screens::NO_SAVED_PARKS))};
+                }
+                path = parks.front().path;
+            }
+            if (auto loaded = saves::load_park_file(context, *path); !loaded) {
+                leave_for_menu();
+                return Screen{screens::MainMenu::with_message(loaded.error())};
+            }
+            return Screen{std::make_unique<park::ParkView>(context)};
+        }
+        case ScreenAction::Quit:
+        case ScreenAction::None: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::pair<std::uint32_t, std::uint32_t> Shell::logical_size() const {
+    constexpr std::pair<std::uint32_t, std::uint32_t> base{common::FRAME_WIDTH, common::FRAME_HEIGHT};
+    if (!park_of(screen) || !context.settings.resizable_park_view || !window_size) return base;
+    const auto [W, H] = *window_size;
+    const std::uint32_t k0 = std::max(1u, std::min(W / 640, H / 480));
+    const std::uint32_t u = context.settings.config.ui_scale;
+    auto by_factor = [&](std::uint32_t k) {
+        return std::pair{clamp_u32(W / k, 640, MAX_PARK_WIDTH), clamp_u32(H / k, 480, MAX_PARK_HEIGHT)};
+    };
+    if (u != 0) return by_factor(std::min(k0, u));
+    if (context.touch) {
+        if (W == 0 || H == 0) return base;
+        const double f = std::clamp(static_cast<double>(context.pixels_per_point), 1.5, 4.0);
+        const double rounded = std::round(static_cast<double>(H) / f);
+        const std::uint32_t height = clamp_u32(static_cast<std::uint64_t>(rounded), 480, MAX_PARK_HEIGHT);
+        const std::uint64_t width = std::uint64_t{W} * height / H;
+        return {clamp_u32(width, 640, MAX_PARK_WIDTH), height};
+    }
+    const std::uint32_t scale = context.settings.scale;
+    return by_factor(scale == 0 ? 1 : std::min(k0, scale));
+}
+
+void Shell::sync_logical_size() {
+    const auto [w, h] = logical_size();
+    if (context.logical_size == std::array<std::uint32_t, 2>{w, h}) return;
+    context.logical_size = {w, h};
+    if (auto* park = park_of(screen)) park->resize(context);
+}
+
+// ---- App ------------------------------------------------------------------
+
+void Shell::update(vale_platform::Control& control) {
+    sync_window_size(control);
+    update();
+    update_cursor(control);
+}
+
+void Shell::render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) {
+    const auto [w, h] = logical_size();
+    frame.resize(w, h);
+    context.logical_size = {frame.width, frame.height};
+    if (auto* park = park_of(screen)) park->resize(context);
+    palette = context.palette;
+    draw_screen(screen, frame, palette, context);
+    if (tooltip.text && !tooltip.dismissed) ui8::draw_tooltip(tooltip, frame, context.fonts);
+}
+
+void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
+    context.pixels_per_point = control.pixels_per_point;
+    context.insets = control.insets;
+    // The settings window joins here with its own module; while it is open
+    // the screens' overlays are held back.
+    if (!context.settings_open) {
+        ScreenAction action = ScreenAction::None;
+        if (auto* menu = std::get_if<screens::MainMenu>(&screen)) {
+            action = menu->overlay_ui(ui, context);
+        } else if (auto* park = park_of(screen)) {
+            action = park->overlay_ui(ui, context);
+        } else if (auto* name = std::get_if<screens::NameScreen>(&screen)) {
+            overlay::NameDialogState state{name->editor_open, name->editor_focus};
+            overlay::show_ranger_name_dialog(state, ui, context.insets, context.ranger_name);
+            name->editor_open = state.open;
+            name->editor_focus = state.focus_request;
+        }
+        apply_action(action);
+    }
+    sync_logical_size();
+    update_cursor(control);
+}
+
+}  // namespace vale_game::shell

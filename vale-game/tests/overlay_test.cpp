@@ -1,0 +1,292 @@
+// The overlay's style helpers and dialogs in a headless toolkit context: no
+// renderer, only the font atlas built; frames are stepped by hand and widgets
+// are pressed where the test hook saw them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/overlay/style.hpp"
+#include "vale_game/overlay/test_hook.hpp"
+
+using namespace vale_game;
+using namespace vale_game::overlay;
+using ui8::MessageBoxButton;
+using ui8::MessageBoxKind;
+
+namespace {
+
+constexpr int KEY_ESC = 27, KEY_RETURN = 13;
+
+class HeadlessUi {
+public:
+    HeadlessUi(float width, float height, float pixels_per_point = 1.0f) {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(width, height);
+        io.DisplayFramebufferScale = ImVec2(pixels_per_point, pixels_per_point);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.KeyMap[ImGuiKey_Escape] = KEY_ESC;
+        io.KeyMap[ImGuiKey_Enter] = KEY_RETURN;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        set_widget_recorder(&widgets);
+    }
+    ~HeadlessUi() {
+        set_widget_recorder(nullptr);
+        ImGui::DestroyContext(ctx_);
+    }
+    HeadlessUi(const HeadlessUi&) = delete;
+    HeadlessUi& operator=(const HeadlessUi&) = delete;
+
+    ImGuiContext& ui() { return *ctx_; }
+
+    // One frame; keys listed are held down during it.
+    void frame(const std::function<void()>& body, std::initializer_list<int> keys = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        for (int k : keys) io.KeysDown[k] = true;
+        widgets.clear();
+        ImGui::NewFrame();
+        body();
+        ImGui::Render();
+        for (int k : keys) io.KeysDown[k] = false;
+    }
+    // Moves the pointer to (x, y), presses and releases it over three frames
+    // running the same body.
+    void click(float x, float y, const std::function<void()>& body) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        frame(body);
+        io.MouseDown[0] = true;
+        frame(body);
+        io.MouseDown[0] = false;
+        frame(body);
+    }
+    const WidgetRecord* find(std::string_view label) const {
+        for (const auto& w : widgets)
+            if (w.label == label) return &w;
+        return nullptr;
+    }
+    void click_widget(std::string_view label, const std::function<void()>& body) {
+        const WidgetRecord* w = find(label);
+        ASSERT_NE(w, nullptr) << label;
+        click((w->min_x + w->max_x) / 2, (w->min_y + w->max_y) / 2, body);
+    }
+    float window_width(const char* name) const {
+        const ImGuiWindow* w = ImGui::FindWindowByName(name);
+        return w ? w->Size.x : -1.0f;
+    }
+
+    std::vector<WidgetRecord> widgets;
+
+private:
+    ImGuiContext* ctx_ = nullptr;
+};
+
+constexpr std::array<std::uint32_t, 4> NO_INSETS{0, 0, 0, 0};
+
+}  // namespace
+
+TEST(OverlaySafeArea, InsetsInPointsWithAFloor) {
+    {
+        HeadlessUi ui(800, 600);
+        const OverlayRect r = safe_area_rect(ui.ui(), NO_INSETS);
+        EXPECT_EQ(r.min_x, 0);
+        EXPECT_EQ(r.min_y, 0);
+        EXPECT_EQ(r.max_x, 800);
+        EXPECT_EQ(r.max_y, 600);
+    }
+    {
+        // A scale factor of 0.25 divides the insets by 0.5.
+        HeadlessUi ui(800, 600, 0.25f);
+        const OverlayRect r = safe_area_rect(ui.ui(), {10, 20, 30, 40});
+        EXPECT_EQ(r.min_x, 20);
+        EXPECT_EQ(r.min_y, 40);
+        EXPECT_EQ(r.max_x, 740);
+        EXPECT_EQ(r.max_y, 520);
+    }
+    {
+        HeadlessUi ui(100, 100, 2.0f);
+        const OverlayRect r = safe_area_rect(ui.ui(), {20, 40, 200, 200});
+        EXPECT_EQ(r.min_x, 10);
+        EXPECT_EQ(r.min_y, 20);
+        EXPECT_EQ(r.width(), 120);
+        EXPECT_EQ(r.height(), 120);
+    }
+}
+
+TEST(OverlayConfirmDialog, AnswersWithItsButtons) {
+    HeadlessUi ui(1000, 700);
+    MessageBoxButton answer = MessageBoxButton::None;
+    auto show = [&](MessageBoxKind kind) {
+        return [&, kind] {
+            const MessageBoxButton b = show_confirm_dialog(ui.ui(), NO_INSETS, "Save the park?|It is new.", kind);
+            if (b != MessageBoxButton::None) answer = b;
+        };
+    };
+    ui.frame(show(MessageBoxKind::YesNoCancel));
+    ui.frame(show(MessageBoxKind::YesNoCancel));
+    EXPECT_EQ(ui.window_width("Verdale###touch_confirm_dialog"), 440.0f);
+    // Laid out from the right: Yes at the right edge, then No, then Cancel.
+    const WidgetRecord* yes = ui.find("Yes");
+    const WidgetRecord* no = ui.find("No");
+    const WidgetRecord* cancel = ui.find("Cancel");
+    ASSERT_TRUE(yes && no && cancel);
+    EXPECT_GT(yes->min_x, no->max_x);
+    EXPECT_GT(no->min_x, cancel->max_x);
+    EXPECT_EQ(yes->max_x - yes->min_x, 96.0f);
+    EXPECT_EQ(yes->max_y - yes->min_y, MIN_TARGET);
+    EXPECT_EQ(answer, MessageBoxButton::None);
+
+    // A tap on the dimmed area answers nothing.
+    ui.click(5, 5, show(MessageBoxKind::YesNoCancel));
+    EXPECT_EQ(answer, MessageBoxButton::None);
+    ui.click_widget("No", show(MessageBoxKind::YesNoCancel));
+    EXPECT_EQ(answer, MessageBoxButton::No);
+    ui.click_widget("Cancel", show(MessageBoxKind::YesNoCancel));
+    EXPECT_EQ(answer, MessageBoxButton::Cancel);
+    ui.frame(show(MessageBoxKind::Ok));
+    ui.click_widget("OK", show(MessageBoxKind::Ok));
+    EXPECT_EQ(answer, MessageBoxButton::Ok);
+}
+
+TEST(OverlayConfirmDialog, EscapeAnswersTheWayOutWithoutShowing) {
+    HeadlessUi ui(300, 500);
+    const std::pair<MessageBoxKind, MessageBoxButton> cases[] = {{MessageBoxKind::Ok, MessageBoxButton::Ok},
+                                                                 {MessageBoxKind::YesNo, MessageBoxButton::No},
+                                                                 {MessageBoxKind::YesNoCancel, MessageBoxButton::Cancel}};
+    for (const auto& [kind, want] : cases) {
+        MessageBoxButton got = MessageBoxButton::None;
+        ui.frame([&] { got = show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", kind); }, {KEY_ESC});
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(ui.widgets.empty());
+        ui.frame([] {});  // the key goes up
+    }
+    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo); });
+    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo); });
+    EXPECT_EQ(ui.window_width("Verdale###touch_confirm_dialog"), 268.0f);
+}
+
+TEST(OverlayNameDialog, EditsTheNameInPlaceAndCloses) {
+    HeadlessUi ui(800, 600);
+    NameDialogState state{true, true};
+    std::string name = "Ranger ";
+    auto show = [&] { show_ranger_name_dialog(state, ui.ui(), NO_INSETS, name); };
+    ui.frame(show);
+    EXPECT_FALSE(state.focus_request);  // the field took the focus once
+    ui.frame(show);
+    ImGuiIO& io = ImGui::GetIO();
+    for (char c : std::string("Bobby Dazzler")) {
+        io.AddInputCharacter(static_cast<unsigned>(c));
+        ui.frame(show);
+    }
+    // The field refuses the seventeenth character.
+    EXPECT_EQ(name, "Ranger Bobby Daz");
+    EXPECT_TRUE(state.open);
+    const WidgetRecord* field = ui.find("ranger_name");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->max_y - field->min_y, MIN_TARGET);
+
+    ui.click_widget("Clear", show);
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(state.open);
+    ui.frame(show);
+    ui.frame(show);
+    EXPECT_FALSE(state.focus_request);
+    io.AddInputCharacter('Z');
+    ui.frame(show);
+    EXPECT_EQ(name, "Z");
+
+    ui.click_widget("Done", show);
+    EXPECT_FALSE(state.open);
+    EXPECT_EQ(name, "Z");
+
+    // Escape, and a tap outside, close it too and keep the name.
+    state = {true, false};
+    ui.frame(show);
+    ui.frame(show, {KEY_ESC});
+    EXPECT_FALSE(state.open);
+    state = {true, true};
+    ui.frame(show);
+    ui.click(5, 590, show);
+    EXPECT_FALSE(state.open);
+    EXPECT_FALSE(state.focus_request);
+    EXPECT_EQ(name, "Z");
+}
+
+TEST(OverlayNameDialog, EnterOnLeavingTheFieldIsDone) {
+    HeadlessUi ui(800, 600);
+    NameDialogState state{true, true};
+    std::string name = "Ada";
+    auto show = [&] { show_ranger_name_dialog(state, ui.ui(), NO_INSETS, name); };
+    ui.frame(show);
+    ui.frame(show);
+    ui.frame(show, {KEY_RETURN});
+    EXPECT_FALSE(state.open);
+    EXPECT_EQ(name, "Ada");
+}
+
+TEST(OverlayWidgets, SwitchFlipsAndSettingsButtonOpens) {
+    HeadlessUi ui(800, 600);
+    bool value = false, changed = false;
+    auto body = [&] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("switches", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        apply_overlay_style();
+        switch_row("Sound", value, changed);
+        ImGui::End();
+    };
+    // The window takes the overlay style from its second frame on.
+    ui.frame(body);
+    ui.frame(body);
+    EXPECT_EQ(ui.find("ON"), nullptr);
+    const WidgetRecord* off = ui.find("OFF");
+    ASSERT_NE(off, nullptr);
+    EXPECT_EQ(off->max_x, 10 + 300 - 16);  // at the right end of the row
+    ui.click_widget("OFF", body);
+    EXPECT_TRUE(value);
+    EXPECT_TRUE(changed);
+    changed = false;
+    ui.frame(body);
+    ui.click_widget("ON", body);
+    EXPECT_FALSE(value);
+    EXPECT_TRUE(changed);
+
+    bool settings_open = false;
+    auto button = [&] { settings_button(ui.ui(), NO_INSETS, settings_open); };
+    ui.frame(button);
+    ui.frame(button);
+    const WidgetRecord* b = ui.find("Settings");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->max_x, 790.0f);  // 10 points in from the right edge
+    EXPECT_EQ(b->min_y, 8.0f);
+    EXPECT_GE(b->max_x - b->min_x, 92.0f);
+    EXPECT_EQ(b->max_y - b->min_y, 34.0f);
+    ui.click_widget("Settings", button);
+    EXPECT_TRUE(settings_open);
+}
+
+TEST(OverlayStyle, SetsTheOverlayLook) {
+    ImGuiStyle style;
+    apply_overlay_style(style);
+    EXPECT_EQ(style.ItemSpacing.x, 10.0f);
+    EXPECT_EQ(style.FramePadding.y, 10.0f);
+    EXPECT_EQ(style.ScrollbarSize, 10.0f);
+    EXPECT_EQ(style.GrabMinSize, 36.0f);
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_WindowBg]), to_u32(OVERLAY_WINDOW_FILL));
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_Text]), to_u32(OVERLAY_TEXT));
+    EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_FrameBg]), to_u32(OVERLAY_FIELD_FILL));
+    const WindowFrame frame = overlay_window_frame();
+    EXPECT_EQ(frame.rounding, 12.0f);
+    EXPECT_EQ(frame.inner_margin, 16.0f);
+    EXPECT_EQ(frame.shadow.offset_y, 20.0f);
+}

@@ -1,0 +1,446 @@
+// The shell's screen machine with the stand-in screens, its frame size, the
+// window events, captions, long presses and the cursor, all on a plain
+// `Control` without a window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "vale_game/saves.hpp"
+#include "vale_game/shell/shell.hpp"
+#include "vale_test/sample_game_store.hpp"
+#include "vale_test/temp_dir.hpp"
+
+using namespace vale_game;
+using vale_platform::Control;
+using vale_platform::InputEvent;
+using vale_platform::Key;
+using vale_platform::TouchPhase;
+
+namespace {
+
+Settings seeded() {
+    Settings s;
+    s.seed = 5;
+    return s;
+}
+
+std::unique_ptr<shell::Shell> make_shell(Settings s = seeded()) {
+    return std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+}
+
+void steps(shell::Shell& sh, int n) {
+    for (int i = 0; i < n; ++i) sh.update();
+}
+
+std::string name_of(const shell::Shell& sh) { return std::string(screen_name(sh.screen)); }
+
+const std::string* menu_message(const shell::Shell& sh) {
+    const auto* menu = std::get_if<screens::MainMenu>(&sh.screen);
+    return menu && menu->message ? &menu->message->text : nullptr;
+}
+
+InputEvent key_event(Key key, bool pressed = true) { return InputEvent::Key{std::nullopt, key, {}, pressed, false}; }
+
+// A park file made by a started park.
+Path write_park(const Path& path) {
+    common::GameContext ctx(vale_test::shared_sample_game().store, seeded());
+    (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
+    (void)ctx.send_command(vale_sim::cmd::StartPark{"Ada", 1, 2});
+    EXPECT_TRUE(saves::save_park_file(ctx, path).has_value());
+    return path;
+}
+
+}  // namespace
+
+TEST(ScreenMachine, WalksTheStartUpStagesOnTheClock) {
+    auto sh = make_shell();
+    EXPECT_EQ(name_of(*sh), "logo");
+    EXPECT_EQ(sh->context.logical_size, (std::array<std::uint32_t, 2>{640, 480}));
+    steps(*sh, 79);
+    EXPECT_EQ(name_of(*sh), "logo");  // 1975 ms
+    steps(*sh, 1);
+    EXPECT_EQ(name_of(*sh), "intro");  // 2000 ms; without the video it ends at the next step
+    steps(*sh, 1);
+    EXPECT_EQ(name_of(*sh), "title");
+    steps(*sh, 7);
+    EXPECT_EQ(name_of(*sh), "title");  // 200 ms of the title picture
+    steps(*sh, 1);
+    EXPECT_EQ(name_of(*sh), "boss");
+    steps(*sh, 1);
+    EXPECT_EQ(name_of(*sh), "main-menu");
+    EXPECT_EQ(sh->context.time_ms, 90u * 25u);
+    EXPECT_FALSE(sh->context.sound_player.active);
+}
+
+TEST(ScreenMachine, PressesAndKeysSkipTheStartUp) {
+    auto sh = make_shell();
+    sh->dispatch_input(GameInput::move(5, 5));
+    EXPECT_EQ(name_of(*sh), "logo");
+    sh->dispatch_input(GameInput::press(5, 5));
+    EXPECT_EQ(name_of(*sh), "title");
+    sh->dispatch_input(GameInput::press(5, 5));
+    EXPECT_EQ(name_of(*sh), "title");
+    steps(*sh, 8);
+    EXPECT_EQ(name_of(*sh), "boss");
+    sh->dispatch_input(GameInput::key('x'));
+    EXPECT_EQ(name_of(*sh), "main-menu");
+}
+
+TEST(ScreenMachine, EveryActionLeadsToItsScreen) {
+    auto sh = make_shell();
+    auto& sp = sh->context.sound_player;
+    sh->apply_action(ScreenAction::None);
+    EXPECT_EQ(name_of(*sh), "logo");
+    sh->apply_action(ScreenAction::ToMainMenu);
+    EXPECT_EQ(name_of(*sh), "main-menu");
+    EXPECT_FALSE(sp.active);
+    sh->apply_action(ScreenAction::ToName);
+    EXPECT_EQ(name_of(*sh), "name");
+    EXPECT_TRUE(sp.active);
+    sh->apply_action(ScreenAction::ToLocation);
+    EXPECT_EQ(name_of(*sh), "location");
+    sh->apply_action(ScreenAction::ToMapChoice);
+    EXPECT_EQ(name_of(*sh), "map-choice");
+    sh->apply_action(ScreenAction::EnterPark);
+    EXPECT_EQ(name_of(*sh), "park");
+    EXPECT_TRUE(sp.in_park);
+    sp.voice_slot = vale_audio::VoiceHandle{7};
+    sh->apply_action(ScreenAction::ToMainMenu);
+    EXPECT_EQ(name_of(*sh), "main-menu");
+    EXPECT_FALSE(sp.in_park);
+    EXPECT_FALSE(sp.active);
+    EXPECT_FALSE(sp.voice_slot.has_value());
+
+    sh->apply_action(ScreenAction::Quit);
+    EXPECT_EQ(name_of(*sh), "main-menu");
+    EXPECT_TRUE(sh->context.quit);
+    Control control;
+    sh->update_cursor(control);
+    EXPECT_TRUE(control.exit);
+}
+
+TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::ToName);
+    sh->dispatch_input(GameInput::press(500, 380));
+    EXPECT_EQ(name_of(*sh), "location");
+    sh->dispatch_input(GameInput::press(500, 380));
+    EXPECT_EQ(name_of(*sh), "map-choice");
+    sh->dispatch_input(GameInput::key(KEY_ESCAPE));
+    EXPECT_EQ(name_of(*sh), "location");
+    sh->dispatch_input(GameInput::press(100, 365));
+    EXPECT_EQ(name_of(*sh), "name");
+    sh->dispatch_input(GameInput::press(100, 365));
+    EXPECT_EQ(name_of(*sh), "main-menu");
+}
+
+TEST(ScreenMachine, OpensTheParkOfTheCommandLineOnce) {
+    vale_test::TempDir t;
+    const Path good = write_park(t.path() / "saves" / "good.vpk");
+    Settings s = seeded();
+    s.save_dir = t.path() / "saves";
+    s.park = good;
+    auto sh = make_shell(s);
+    EXPECT_EQ(name_of(*sh), "park");
+    EXPECT_EQ(sh->context.simulation.world.park.ranger_name, "Ada");
+    EXPECT_FALSE(sh->context.settings.park.has_value());
+
+    // A damaged file: the main menu shows why, and the game goes on.
+    const Path bad = t.write("bad.vpk", "not a park");
+    s.park = bad;
+    auto damaged = make_shell(s);
+    EXPECT_EQ(name_of(*damaged), "main-menu");
+    ASSERT_NE(menu_message(*damaged), nullptr);
+    EXPECT_EQ(*menu_message(*damaged), bad.string() + ": not a saved park");
+    // The name was used once: now the newest park of the save folder opens.
+    damaged->apply_action(ScreenAction::OpenSavedPark);
+    EXPECT_EQ(name_of(*damaged), "park");
+
+    Settings empty = seeded();
+    empty.save_dir = t.path() / "empty";
+    auto none = make_shell(empty);
+    none->apply_action(ScreenAction::OpenSavedPark);
+    EXPECT_EQ(name_of(*none), "main-menu");
+    ASSERT_NE(menu_message(*none), nullptr);
+    EXPECT_EQ(*menu_message(*none), "There are no saved parks to open.");
+}
+
+TEST(ScreenMachine, FrameSizeFollowsTheWindowOnlyInThePark) {
+    struct Case {
+        std::uint32_t w, h, scale;
+        std::uint8_t ui_scale;
+        bool touch;
+        float ppp;
+        std::uint32_t want_w, want_h;
+    };
+    const Case cases[] = {
+        {2560, 1440, 2, 0, false, 1.0f, 1280, 720}, {2560, 1440, 2, 3, false, 1.0f, 853, 480},
+        {1000, 700, 2, 0, false, 1.0f, 1000, 700},  {2400, 1080, 2, 0, true, 2.0f, 1200, 540},
+        {8000, 8000, 1, 0, false, 1.0f, 1920, 1200}, {300, 200, 2, 0, false, 1.0f, 640, 480},
+        {2400, 1080, 2, 0, true, 1.0f, 1600, 720},   {0, 0, 2, 0, true, 2.0f, 640, 480},
+        {1280, 960, 0, 0, false, 1.0f, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        Settings s = seeded();
+        s.scale = c.scale;
+        s.config.ui_scale = c.ui_scale;
+        s.touch = c.touch;
+        auto sh = make_shell(s);
+        sh->context.pixels_per_point = c.ppp;
+        sh->window_size = std::pair{c.w, c.h};
+        EXPECT_EQ(sh->logical_size(), (std::pair<std::uint32_t, std::uint32_t>{640, 480}));
+        sh->apply_action(ScreenAction::EnterPark);
+        EXPECT_EQ(sh->logical_size(), (std::pair{c.want_w, c.want_h})) << c.w << "x" << c.h;
+        EXPECT_EQ(sh->context.logical_size, (std::array{c.want_w, c.want_h}));
+        EXPECT_EQ(park_of(sh->screen)->view_rect.width, static_cast<std::int32_t>(c.want_w));
+    }
+    Settings fixed = seeded();
+    fixed.resizable_park_view = false;
+    auto sh = make_shell(fixed);
+    sh->window_size = std::pair{2560u, 1440u};
+    sh->apply_action(ScreenAction::EnterPark);
+    EXPECT_EQ(sh->logical_size(), (std::pair<std::uint32_t, std::uint32_t>{640, 480}));
+}
+
+TEST(ScreenMachine, RenderDrawsTheFrameAtTheLogicalSize) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::EnterPark);
+    Control control;
+    control.window_size = std::pair{1600u, 1200u};
+    sh->update(control);
+    vale_render::FrameBuffer frame(10, 10);
+    vale_render::Palette palette{};
+    sh->render(frame, palette);
+    EXPECT_EQ(frame.width, 800u);
+    EXPECT_EQ(frame.height, 600u);
+    EXPECT_EQ(palette, sh->context.palette);
+    EXPECT_EQ(park_of(sh->screen)->view_rect.height, 600);
+}
+
+// ---- window events ---------------------------------------------------------
+
+TEST(WindowEvents, CloseEndsAtOnceOutsideThePark) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::ToMainMenu);
+    Control control;
+    sh->handle_input(InputEvent::CloseRequested{}, control);
+    EXPECT_TRUE(control.exit);
+
+    auto park = make_shell();
+    park->apply_action(ScreenAction::EnterPark);
+    Control c2;
+    park->handle_input(InputEvent::CloseRequested{}, c2);
+    EXPECT_FALSE(c2.exit);
+    EXPECT_FALSE(park->context.quit);
+}
+
+TEST(WindowEvents, FocusSuspensionAndResumption) {
+    vale_test::TempDir t;
+    Settings s = seeded();
+    s.save_dir = t.path();
+    auto sh = make_shell(s);
+    sh->apply_action(ScreenAction::ToMainMenu);
+    Control control;
+    sh->handle_input(InputEvent::Suspended{}, control);
+    EXPECT_FALSE(sh->context.focused);
+    // Without an audio output the flag still pairs suspension and resumption.
+    EXPECT_TRUE(sh->context.sound_player.paused);
+    EXPECT_FALSE(std::filesystem::exists(t.path() / "autosave.vpk"));
+    sh->handle_input(InputEvent::Resumed{}, control);
+    EXPECT_FALSE(sh->context.sound_player.paused);
+    EXPECT_TRUE(sh->context.focused);
+
+    sh->apply_action(ScreenAction::EnterPark);
+    auto* park = park_of(sh->screen);
+    park->held_keys = 5;
+    sh->handle_input(InputEvent::Touch{1, 10, 10, TouchPhase::Started}, control);
+    sh->handle_input(InputEvent::Focus{false}, control);
+    EXPECT_EQ(park->held_keys, 0);
+    EXPECT_TRUE(sh->touch_state.points.empty());
+    EXPECT_FALSE(sh->long_press.pending);
+    EXPECT_FALSE(sh->context.focused);
+    sh->handle_input(InputEvent::Focus{true}, control);
+    EXPECT_TRUE(sh->context.focused);
+
+    sh->handle_input(InputEvent::Suspended{}, control);
+    EXPECT_TRUE(std::filesystem::exists(t.path() / "autosave.vpk"));
+    EXPECT_TRUE(sh->context.sound_player.paused);
+}
+
+TEST(WindowEvents, ResizeInTheParkResizesTheView) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::EnterPark);
+    Control control;
+    // The loop has written the new size into the control by then.
+    control.window_size = std::pair{1920u, 1080u};
+    sh->handle_input(InputEvent::Resized{1920, 1080}, control);
+    EXPECT_EQ(sh->context.logical_size, (std::array<std::uint32_t, 2>{960, 540}));
+    EXPECT_EQ(park_of(sh->screen)->view_rect.width, 960);
+    control.window_size = std::pair{1300u, 1000u};
+    sh->update(control);
+    EXPECT_EQ(sh->context.logical_size, (std::array<std::uint32_t, 2>{650, 500}));
+}
+
+TEST(WindowEvents, FirstTouchSwitchesToTouchMode) {
+    auto sh = make_shell();
+    Control control;
+    control.pixels_per_point = 2.0f;
+    control.insets = {1, 2, 3, 4};
+    EXPECT_FALSE(sh->context.touch);
+    sh->handle_input(InputEvent::Touch{4, 20, 30, TouchPhase::Started}, control);
+    EXPECT_TRUE(sh->context.touch);
+    EXPECT_EQ(name_of(*sh), "title");  // the finger pressed like a mouse
+    EXPECT_EQ(sh->context.pointer, (std::array<std::int32_t, 2>{20, 30}));
+    EXPECT_EQ(sh->context.pixels_per_point, 2.0f);
+    EXPECT_EQ(sh->context.insets, (std::array<std::uint32_t, 4>{1, 2, 3, 4}));
+}
+
+TEST(WindowEvents, SettingsWindowHoldsInputBackAndBackClosesIt) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::ToName);
+    sh->context.settings_open = true;
+    Control control;
+    sh->handle_input(InputEvent::PointerButton{{}, 500, 380, true}, control);
+    EXPECT_EQ(name_of(*sh), "name");
+    sh->handle_input(key_event(Key::named(Key::Code::Back)), control);
+    EXPECT_FALSE(sh->context.settings_open);
+    EXPECT_EQ(name_of(*sh), "name");
+
+    // The name editor closes next; with nothing open Back is Escape.
+    auto& name = std::get<screens::NameScreen>(sh->screen);
+    name.editor_open = name.editor_focus = true;
+    sh->handle_input(key_event(Key::character(U'x')), control);
+    EXPECT_TRUE(name.editor_open);  // the overlay's dialog takes the keys
+    sh->handle_input(key_event(Key::named(Key::Code::Back)), control);
+    EXPECT_FALSE(name.editor_open);
+    EXPECT_FALSE(name.editor_focus);
+    EXPECT_EQ(name_of(*sh), "name");
+    sh->handle_input(key_event(Key::named(Key::Code::Back)), control);
+    EXPECT_EQ(name_of(*sh), "main-menu");
+}
+
+// ---- captions ----------------------------------------------------------------
+
+TEST(Captions, DesktopHoverCaptionsStayWhileOnTheItem) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::ToName);
+    sh->dispatch_input(GameInput::move(100, 370));
+    ASSERT_TRUE(sh->tooltip.text.has_value());
+    EXPECT_EQ(*sh->tooltip.text, "Back");
+    EXPECT_FALSE(sh->tooltip.dismissed);
+    EXPECT_FALSE(sh->tooltip_expiry.has_value());
+    steps(*sh, 400);
+    EXPECT_TRUE(sh->tooltip.text.has_value());
+
+    // A screen hides it; it stays hidden on the same item.
+    sh->context.hide_tooltip = true;
+    sh->dispatch_input(GameInput::move(101, 370));
+    EXPECT_TRUE(sh->tooltip.dismissed);
+    sh->dispatch_input(GameInput::move(102, 371));
+    EXPECT_TRUE(sh->tooltip.dismissed);
+    sh->dispatch_input(GameInput::move(480, 370));
+    EXPECT_EQ(*sh->tooltip.text, "Next");
+    EXPECT_FALSE(sh->tooltip.dismissed);
+    sh->dispatch_input(GameInput::move(300, 300));
+    EXPECT_FALSE(sh->tooltip.text.has_value());
+}
+
+TEST(Captions, CaptionUnderThePointerWaitsAfterAScreenChange) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::ToMainMenu);
+    sh->context.pointer = {480, 370};
+    sh->apply_action(ScreenAction::ToName);
+    ASSERT_TRUE(sh->tooltip.text.has_value());
+    EXPECT_EQ(*sh->tooltip.text, "Next");
+    EXPECT_TRUE(sh->tooltip.dismissed);
+
+    sh->context.caption_request = true;
+    sh->dispatch_input(GameInput::key('q'));
+    EXPECT_FALSE(sh->tooltip.dismissed);
+    ASSERT_TRUE(sh->tooltip_expiry.has_value());
+    EXPECT_EQ(*sh->tooltip_expiry, sh->context.time_ms + shell::CAPTION_MS);
+}
+
+TEST(Captions, LongPressShowsTheCaptionForAWhile) {
+    Settings s = seeded();
+    s.touch = true;
+    auto sh = make_shell(s);
+    sh->apply_action(ScreenAction::ToName);
+    // A finger press starts a long press (a press on the button itself would
+    // act at once, so the press is placed on it directly).
+    sh->dispatch_input(GameInput::press(300, 300));
+    EXPECT_TRUE(sh->long_press.pending);
+    EXPECT_EQ(sh->long_press.time_ms, sh->context.time_ms);
+    sh->long_press = {true, 100, 370, sh->context.time_ms};
+    sh->dispatch_input(GameInput::move(100, 370));
+    EXPECT_FALSE(sh->tooltip.text.has_value());  // no hover captions for fingers
+    steps(*sh, 17);
+    EXPECT_FALSE(sh->tooltip.text.has_value());  // 425 ms
+    steps(*sh, 1);
+    ASSERT_TRUE(sh->tooltip.text.has_value());
+    EXPECT_EQ(*sh->tooltip.text, "Back");
+    EXPECT_FALSE(sh->long_press.pending);
+    steps(*sh, 99);
+    EXPECT_TRUE(sh->tooltip.text.has_value());
+    steps(*sh, 1);
+    EXPECT_FALSE(sh->tooltip.text.has_value());
+
+    // A move of 10 pixels before the time cancels it; 9 does not.
+    sh->dispatch_input(GameInput::press(300, 300));
+    sh->dispatch_input(GameInput::move(306, 307));
+    EXPECT_TRUE(sh->long_press.pending);
+    sh->dispatch_input(GameInput::move(306, 300));
+    sh->dispatch_input(GameInput::move(310, 300));
+    EXPECT_FALSE(sh->long_press.pending);
+    steps(*sh, 30);
+    EXPECT_FALSE(sh->tooltip.text.has_value());
+}
+
+// ---- cursor and window requests ------------------------------------------------
+
+TEST(Cursor, ParkToolsShowTheirCursorsOnTheDesktopOnly) {
+    auto sh = make_shell();
+    sh->apply_action(ScreenAction::EnterPark);
+    auto* park = park_of(sh->screen);
+    Control control;
+    sh->update_cursor(control);
+    EXPECT_FALSE(control.cursor.has_value());
+    park->tool = park::TOOL_BULLDOZER;
+    sh->update_cursor(control);
+    ASSERT_TRUE(control.cursor.has_value());
+    EXPECT_EQ(control.cursor->id, 31);
+    EXPECT_FALSE(control.cursor->rgba.empty());
+    park->tool = 3;
+    sh->update_cursor(control);
+    EXPECT_EQ(control.cursor->id, 56);
+    sh->context.settings_open = true;
+    sh->update_cursor(control);
+    EXPECT_FALSE(control.cursor.has_value());
+    sh->context.settings_open = false;
+    sh->context.touch = true;
+    sh->update_cursor(control);
+    EXPECT_FALSE(control.cursor.has_value());
+}
+
+TEST(Cursor, OneShotRequestsArePassedOnOnce) {
+    auto sh = make_shell();
+    Control control;
+    sh->context.fit_request = true;
+    sh->context.fullscreen_request = true;
+    sh->context.minimize_request = true;
+    sh->update_cursor(control);
+    EXPECT_TRUE(control.fit);
+    EXPECT_TRUE(control.redraw);
+    EXPECT_TRUE(control.fullscreen);
+    EXPECT_TRUE(control.minimize);
+    EXPECT_FALSE(sh->context.fit_request.has_value());
+    EXPECT_FALSE(sh->context.minimize_request);
+    control.redraw = false;
+    sh->context.fit_request = true;  // unchanged: no redraw
+    sh->update_cursor(control);
+    EXPECT_FALSE(control.redraw);
+    EXPECT_FALSE(control.exit);
+}

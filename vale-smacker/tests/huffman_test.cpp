@@ -1,0 +1,213 @@
+// Tree blocks assembled bit by bit from the format's layout: the limits of the
+// byte and code trees, the escapes and the cache, and missing bits.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fixtures.hpp"
+#include "vale_smacker/huffman.hpp"
+
+namespace {
+
+using namespace smacker_test;
+using vale_smacker::BitReader;
+using vale_smacker::HuffmanTree;
+using vale_smacker::read_trees;
+using vale_test::SmackerBits;
+
+// A byte tree holding one value.
+void single_byte_tree(SmackerBits& b, std::uint8_t value) { b.bit(1).bit(0).bits(value, 8).bit(0); }
+
+// A code tree whose low bytes come from a balanced byte tree of `lows` (which
+// must have a power-of-two size) and whose high bytes are all 0 (absent tree);
+// its structure is a balanced tree of the same leaves, so leaf i is spelled by
+// its index bits twice: once for the structure, once for the low byte.
+void balanced_code_tree(SmackerBits& b, const std::vector<std::uint8_t>& lows, std::array<std::uint16_t, 3> escapes) {
+    unsigned depth = 0;
+    while ((1u << depth) < lows.size()) ++depth;
+    b.bit(1);
+    // Low-byte tree.
+    b.bit(1);
+    std::function<void(std::size_t, std::size_t)> bytes = [&](std::size_t lo, std::size_t hi) {
+        if (hi - lo == 1) {
+            b.bit(0).bits(lows[lo], 8);
+            return;
+        }
+        b.bit(1);
+        bytes(lo, (lo + hi) / 2);
+        bytes((lo + hi) / 2, hi);
+    };
+    bytes(0, lows.size());
+    b.bit(0);
+    b.bit(0);  // high-byte tree absent
+    for (auto e : escapes) b.bits(e, 16);
+    std::function<void(std::size_t, std::size_t, std::uint32_t, unsigned)> nodes = [&](std::size_t lo, std::size_t hi,
+                                                                                        std::uint32_t path, unsigned d) {
+        if (hi - lo == 1) {
+            b.bit(0);
+            for (unsigned k = 0; k < depth; ++k) b.bit((path >> (depth - 1 - k)) & 1u);
+            return;
+        }
+        b.bit(1);
+        nodes(lo, (lo + hi) / 2, path << 1, d + 1);
+        nodes((lo + hi) / 2, hi, path << 1 | 1, d + 1);
+    };
+    nodes(0, lows.size(), 0, 0);
+    b.bit(0);
+}
+
+std::string trees_error(const SmackerBits& bits, std::array<std::uint32_t, 4> sizes = {1000, 1000, 1000, 1000}) {
+    auto trees = read_trees(bits.bytes(), sizes);
+    return trees ? std::string("read") : trees.error();
+}
+
+TEST(SmackerTrees, MissingTrees) {
+    EXPECT_EQ(trees_error(SmackerBits{}), "no Huffman trees");
+    EXPECT_EQ(trees_error(SmackerBits{}.bits(0, 4)), "all four Huffman trees are missing");
+
+    // Only TYPE present, a single leaf 0x0203: the others give 0 and read no bits.
+    SmackerBits one;
+    one.bits(0, 3).bit(1);
+    single_byte_tree(one, 0x03);
+    single_byte_tree(one, 0x02);
+    one.bits(0xFFFF, 16).bits(0xFFFE, 16).bits(0xFFFD, 16).bit(0).bit(0);
+    auto trees = read_trees(one.bytes(), {0, 0, 0, 4});
+    ASSERT_TRUE(trees) << trees.error();
+    const Bytes data = {0xFF};
+    BitReader in(data);
+    EXPECT_EQ((*trees)[vale_smacker::MMAP].lookup(in), 0);
+    EXPECT_EQ((*trees)[vale_smacker::TYPE].lookup(in), 0x0203);
+    EXPECT_EQ(in.position(), 0u);
+}
+
+TEST(SmackerTrees, ByteTreeLimits) {
+    // 512 leaves: the 257th is refused.
+    SmackerBits wide;
+    wide.bit(1).bit(1);
+    std::function<void(unsigned)> full = [&](unsigned d) {
+        if (d == 9) {
+            wide.bit(0).bits(0x5A, 8);
+            return;
+        }
+        wide.bit(1);
+        full(d + 1);
+        full(d + 1);
+    };
+    full(0);
+    EXPECT_EQ(trees_error(wide), "byte tree has more than 256 leaves");
+
+    SmackerBits deep;
+    deep.bit(1).bit(1).bits(0xFFFFFFF, 28).bits(0, 64);
+    EXPECT_EQ(trees_error(deep), "byte tree too deep");
+    SmackerBits deep_ok;  // 27 branches: the leaves sit at depth 27
+    deep_ok.bit(1).bit(1).bits(0x7FFFFFF, 27);
+    for (int i = 0; i < 28; ++i) deep_ok.bit(0).bits(1, 8);
+    EXPECT_NE(trees_error(deep_ok), "byte tree too deep");
+
+    SmackerBits cut;
+    cut.bit(1).bit(1).bit(0).bits(0x3, 5);  // a leaf with 5 of its 8 bits
+    EXPECT_EQ(trees_error(cut), "byte tree truncated");
+}
+
+TEST(SmackerTrees, CodeTreeLimits) {
+    // Declared size 12 holds three nodes (a branch and two leaves) ...
+    SmackerBits three;
+    balanced_code_tree(three, {1, 2}, {0xF0, 0xF1, 0xF2});
+    three.bits(0, 3);
+    auto trees = read_trees(three.bytes(), {12, 0, 0, 0});
+    ASSERT_TRUE(trees) << trees.error();
+    // ... and the three cache leaves follow beyond the limit.
+    EXPECT_EQ((*trees)[0].nodes().size(), 6u);
+    // A fourth node is refused.
+    SmackerBits five;
+    balanced_code_tree(five, {1, 2, 3, 4}, {0xF0, 0xF1, 0xF2});
+    five.bits(0, 3);
+    EXPECT_EQ(trees_error(five, {12, 0, 0, 0}), "code tree larger than its declared size");
+    EXPECT_EQ(trees_error(five, {0xFFFFFFF, 0, 0, 0}), "code tree size too large");
+    EXPECT_EQ(trees_error(five, {0xFFFFFFE, 0, 0, 0}), "read");
+
+    SmackerBits deep;
+    deep.bit(1);
+    single_byte_tree(deep, 1);
+    single_byte_tree(deep, 0);
+    deep.bits(0, 48);
+    for (int i = 0; i < 501; ++i) deep.bit(1);
+    deep.bits(0, 64);
+    EXPECT_EQ(trees_error(deep, {100000, 0, 0, 0}), "code tree too deep");
+
+    SmackerBits cut;
+    cut.bit(1);
+    single_byte_tree(cut, 1);
+    single_byte_tree(cut, 0);
+    cut.bits(0, 48);
+    const std::size_t used = cut.size();
+    // The structure's branches run to the end of the block.
+    while (cut.size() % 8 != 0 || cut.size() == used) cut.bit(1);
+    EXPECT_EQ(trees_error(cut, {100000, 0, 0, 0}), "code tree truncated");
+}
+
+TEST(SmackerTrees, LastLeafReadsPastTheEnd) {
+    // Three trees absent, then TYPE with low bytes 0x10, 0x20, 0x30 and no
+    // high-byte tree: 84 bits before the structure. The structure is a branch
+    // and two leaves, the last leaf's own bit being the block's last (bit 87);
+    // its low-byte walk reads past the end as 0, the leaf is completed, and
+    // only then is the block found short.
+    SmackerBits b;
+    b.bits(0, 3).bit(1);
+    b.bit(1).bit(1).bit(0).bits(0x10, 8).bit(1).bit(0).bits(0x20, 8).bit(0).bits(0x30, 8).bit(0);
+    b.bit(0);
+    b.bits(0xAAAA, 16).bits(0xBBBB, 16).bits(0xCCCC, 16);
+    ASSERT_EQ(b.size(), 84u);
+    b.bit(1).bit(0).bit(0).bit(0);
+    ASSERT_EQ(b.bytes().size(), 11u);
+    EXPECT_EQ(trees_error(b, {0, 0, 0, 12}), "Huffman trees truncated");
+    // One bit earlier the structure itself is cut.
+    Bytes shorter = b.bytes();
+    shorter.resize(10);
+    auto trees = read_trees(shorter, {0, 0, 0, 12});
+    ASSERT_FALSE(trees);
+    EXPECT_EQ(trees.error(), "code tree truncated");
+}
+
+TEST(SmackerTrees, CacheTakesTheEscapedLeaves) {
+    // Four leaves: 0x01, 0x02, 0x03 and the escape 0xF0 (slot 0).
+    SmackerBits b;
+    balanced_code_tree(b, {0x01, 0x02, 0x03, 0xF0}, {0xF0, 0xF1, 0xF2});
+    b.bits(0, 3);
+    auto trees = read_trees(b.bytes(), {28, 0, 0, 0});
+    ASSERT_TRUE(trees) << trees.error();
+    HuffmanTree& t = (*trees)[0];
+    EXPECT_EQ(t.cache()[0], 6u);  // the fourth leaf, in preorder after three branches and three leaves
+    auto slot = [&](int k) { return t.nodes()[t.cache()[k]]; };
+    // Codes, first bit first: 00 → 0x01, 01 → 0x02, 10 → 0x03, 11 → escape 0.
+    // In least-significant-bit-first order the bytes read: a = 01, b = 10,
+    // c = 00; then a again twice, then the escape.
+    SmackerBits data;
+    data.bit(0).bit(0);  // 0x01
+    data.bit(0).bit(1);  // 0x02
+    data.bit(1).bit(0);  // 0x03
+    data.bit(1).bit(0);  // 0x03 again: no change
+    data.bit(1).bit(1);  // escape slot 0: 0x03
+    const Bytes bytes = data.bytes();
+    BitReader in(bytes);
+    t.reset_cache();
+    EXPECT_EQ(t.lookup(in), 1);
+    EXPECT_EQ(t.lookup(in), 2);
+    EXPECT_EQ(t.lookup(in), 3);
+    EXPECT_EQ(slot(0), 3u);
+    EXPECT_EQ(slot(1), 2u);
+    EXPECT_EQ(slot(2), 1u);
+    EXPECT_EQ(t.lookup(in), 3);
+    EXPECT_EQ(slot(0), 3u);
+    EXPECT_EQ(slot(1), 2u);
+    EXPECT_EQ(slot(2), 1u);
+    EXPECT_EQ(t.lookup(in), 3);
+    t.reset_cache();
+    EXPECT_EQ(slot(0) | slot(1) | slot(2), 0u);
+    // The byte's last six bits are zeros; past them a walk fails.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.lookup(in), 1);
+    EXPECT_EQ(t.lookup(in), -1);
+}
+
+}  // namespace

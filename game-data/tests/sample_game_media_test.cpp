@@ -76,8 +76,13 @@ TEST_F(SampleGameMedia, FilesAreTheSameEveryTime) {
     EXPECT_EQ(a.files, b.files);
     std::set<std::string> paths;
     for (const auto& [path, bytes] : a.files) paths.insert(path);
-    EXPECT_EQ(paths, (std::set<std::string>{std::string(sample::INI_FILE), std::string(sample::CERTIFICATE_FILE),
-                                            std::string(sample::MUSIC_FILE), std::string(sample::LEGACY_PARK_FILE)}));
+    std::set<std::string> expected{std::string(sample::INI_FILE), std::string(sample::CERTIFICATE_FILE),
+                                   std::string(sample::MUSIC_FILE), std::string(sample::LEGACY_PARK_FILE)};
+    // The start-up videos and the advisor's clips lie in the video folder.
+    for (const char* video : {"INTRO", "BOSS", "WAVESI01", "WAVBOT1", "MALHEAD", "HEDAPS01", "BHEAVE01", "JUMPDIS1",
+                              "JIN", "JOUT", "MALBOD", "PICTEE", "CATFLY01"})
+        expected.insert(std::string(sample::VIDEO_DIR) + "/" + video + ".SMK");
+    EXPECT_EQ(paths, expected);
 }
 
 TEST_F(SampleGameMedia, IdentificationTreesLeadToEverySpeciesOfTheirCategory) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <memory>
 #include <queue>
 #include <set>
@@ -160,10 +161,13 @@ CodeTree build_code_tree(const std::map<std::uint32_t, std::uint64_t>& counts) {
         for (auto l : lows)
             if (free.size() < 3 && !direct.contains(static_cast<std::uint16_t>(h << 8 | l)))
                 free.push_back(static_cast<std::uint16_t>(h << 8 | l));
-    for (std::uint32_t v = 0xFFFF; free.size() < 3; --v)
+    // A tree that uses nearly all 65536 values leaves no room for escapes; the
+    // clips written here never come close.
+    for (std::uint32_t v = 0x10000; v-- > 0 && free.size() < 3;)
         if (!direct.contains(static_cast<std::uint16_t>(v)) &&
             std::find(free.begin(), free.end(), static_cast<std::uint16_t>(v)) == free.end())
             free.push_back(static_cast<std::uint16_t>(v));
+    assert(free.size() == 3);
     std::copy(free.begin(), free.end(), t.escapes.begin());
     t.root = huffman(counts);
     std::vector<std::uint8_t> path;
@@ -211,22 +215,36 @@ std::vector<Event> frame_events(const SmackerOptions& o, const SmackerFrameSpec&
     list.reserve(blocks);
     for (std::uint32_t b = 0; b < blocks; ++b) {
         const std::size_t x = 4 * std::size_t{b % bpr}, y = 4 * std::size_t{b / bpr};
+        if (!f.key_frame && !first) {
+            bool same = true;
+            for (std::size_t r = 0; r < 4 && same; ++r) {
+                const std::size_t at = (y + r) * o.width + x;
+                same = std::memcmp(shown.data() + at, f.pixels.data() + at, 4) == 0;
+            }
+            if (same) {
+                list.push_back({.kind = 2});
+                continue;
+            }
+        }
         Block k{};
         bool unchanged = true;
-        std::set<std::uint8_t> colours;
+        // Up to three distinct colours are told apart; more count as three.
+        std::uint8_t colours[3] = {};
+        std::size_t distinct = 0;
         for (std::size_t r = 0; r < 4; ++r)
             for (std::size_t c = 0; c < 4; ++c) {
                 const std::size_t at = (y + r) * o.width + x + c;
-                k.p[r][c] = f.pixels[at];
-                unchanged = unchanged && shown[at] == f.pixels[at];
-                colours.insert(f.pixels[at]);
+                const std::uint8_t v = f.pixels[at];
+                k.p[r][c] = v;
+                unchanged = unchanged && shown[at] == v;
+                if (std::find(colours, colours + distinct, v) == colours + distinct && distinct < 3) colours[distinct++] = v;
             }
         if (unchanged && !f.key_frame && !first) {
             k.kind = 2;
-        } else if (colours.size() == 1) {
+        } else if (distinct == 1) {
             k.kind = 3;
-            k.colour = *colours.begin();
-        } else if (colours.size() == 2) {
+            k.colour = colours[0];
+        } else if (distinct == 2) {
             k.kind = 0;
         } else {
             k.kind = 1;

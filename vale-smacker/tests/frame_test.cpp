@@ -370,6 +370,22 @@ TEST(SmackerFrames, PaletteChangeOfAFailedFrameIsReportedWithTheNextGoodOne) {
     EXPECT_EQ(f.index, 3u);
 }
 
+TEST(SmackerFrames, PaletteChunkFailingHalfWayStillReportsItsChanges) {
+    // Entry 0 is set to white, then a copy runs past entry 255: the entries
+    // changed so far stay changed, and the next good frame says so.
+    SmackerOptions o = small();
+    o.damage[2] = {.palette_data = Bytes{0x3F, 0x3F, 0x3F, 0x45, 251}};
+    auto specs = clip(16, 16, 4);
+    specs[3].palette.reset();
+    SmackerVideo video = open_ok(vale_test::write_smacker(o, specs).bytes);
+    frame_ok(video);
+    frame_ok(video);
+    EXPECT_EQ(frame_error(video), "Smacker frame 2: palette copy runs past entry 255");
+    SmackerFrame f = frame_ok(video);
+    EXPECT_TRUE(f.palette_changed);
+    EXPECT_EQ(copy(f.palette.first(3)), (Bytes{255, 255, 255}));
+}
+
 TEST(SmackerFrames, KeyFrames) {
     auto specs = clip(16, 16, 3);
     specs[0].key_frame = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "parts.hpp"
 
@@ -41,6 +42,9 @@ Bytes background_music();
 
 // The picture the ranger certificate is printed on.
 Bytes certificate_picture();
+
+// The start-up videos and the advisor's clips, by their path below the game directory.
+std::map<std::string, Bytes> videos();
 
 // A small park of the earlier edition made of the sample's kinds.
 Bytes legacy_park();

@@ -107,6 +107,8 @@ std::array<std::uint8_t, vale_formats::PALETTE_BYTES> palette_rgb() {
         {colour::MINIMAP_REPTILES, {138, 128, 42}}, {colour::MINIMAP_OBJECTS, {170, 166, 156}},
     };
     for (const auto& [i, c] : minimap_colours) put(p, i, c);
+    // The background of the advisor's clips, which the clip player maps here and leaves out.
+    put(p, 253, {255, 0, 255});
     return p;
 }
 

@@ -83,6 +83,7 @@ SampleGame build_sample_game() {
         {std::string(sample::MUSIC_FILE), background_music()},
         {std::string(sample::LEGACY_PARK_FILE), legacy_park()},
     };
+    game.files.merge(videos());
     return game;
 }
 

@@ -125,7 +125,7 @@ private:
     std::vector<Jump> table_;
 };
 
-inline constexpr unsigned TABLE_BITS = 10;
+inline constexpr unsigned TABLE_BITS = 12;
 
 // The four trees in the order MMAP, MCLR, FULL, TYPE.
 using Trees = std::array<HuffmanTree, 4>;

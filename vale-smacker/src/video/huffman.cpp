@@ -3,6 +3,8 @@
 #include "vale_smacker/huffman.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace vale_smacker {
 
@@ -14,6 +16,8 @@ constexpr unsigned MAX_BYTE_TREE_LEAVES = 256;
 constexpr std::uint32_t MAX_DECLARED_SIZE = 0xFFFFFFE;
 constexpr std::uint32_t SUBTREE_MASK = 0x7FFFFFFFu;
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
+// Bits a 64-bit peek surely holds wherever the position lies in its byte.
+constexpr unsigned PEEK_BITS = 56;
 
 // Where a branch's 1-subtree starts: after the branch and its 0-subtree,
 // saturating like the stored count.
@@ -27,6 +31,11 @@ std::uint64_t BitReader::peek64() const {
     if (pos_ >= end_) return 0;
     const std::size_t byte = static_cast<std::size_t>(pos_ >> 3);
     std::uint64_t v = 0;
+    if (data_.size() - byte >= 8) {
+        std::memcpy(&v, data_.data() + byte, 8);
+        if constexpr (std::endian::native == std::endian::big) v = std::byteswap(v);
+        return v >> (pos_ & 7);
+    }
     const std::size_t n = std::min<std::size_t>(8, data_.size() - byte);
     for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{data_[byte + i]} << (8 * i);
     return v >> (pos_ & 7);
@@ -149,7 +158,27 @@ void HuffmanTree::build_table() {
 
 std::int32_t HuffmanTree::lookup(BitReader& in) {
     std::uint64_t i = 0;
-    if (!table_.empty() && in.left() >= TABLE_BITS) {
+    if (!table_.empty() && in.left() >= PEEK_BITS) {
+        // Every bit of the walk up to PEEK_BITS lies in the data, so none of
+        // them can end it early: walk them from one word.
+        const std::uint64_t word = in.peek64();
+        const Jump j = table_[word & ((1u << TABLE_BITS) - 1)];
+        unsigned used = j.bits;
+        if (j.node == NO_NODE) {
+            in.skip(used);
+            return -1;
+        }
+        i = j.node;
+        while ((nodes_[i] & BRANCH) != 0 && used < PEEK_BITS) {
+            i = ((word >> used) & 1u) ? one_child(i, nodes_[i]) : i + 1;
+            ++used;
+            if (i >= nodes_.size()) {
+                in.skip(used);
+                return -1;
+            }
+        }
+        in.skip(used);
+    } else if (!table_.empty() && in.left() >= TABLE_BITS) {
         const Jump j = table_[in.peek64() & ((1u << TABLE_BITS) - 1)];
         in.skip(j.bits);
         if (j.node == NO_NODE) return -1;

@@ -1,0 +1,80 @@
+// Decoding a 640 × 480 clip frame by frame: a frame must take a small part of
+// its 66 ms. One iteration decodes the whole clip; items are frames.
+#include <benchmark/benchmark.h>
+
+#include "vale_smacker/smacker.hpp"
+#include "vale_test/smacker_writer.hpp"
+
+namespace {
+
+constexpr std::uint32_t W = 640, H = 480, FRAMES = 12;
+
+// A scene of still sky (void after the first frame), a moving two-colour
+// pattern (mono), a drifting gradient (full blocks) and a flat ground (solid).
+std::vector<std::uint8_t> scene(std::uint32_t t) {
+    std::vector<std::uint8_t> p(std::size_t{W} * H);
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) {
+            std::uint32_t c;
+            if (y < 120) c = 1 + y / 8;
+            else if (y < 240) c = ((x + 3 * t) / 5 + y / 7) % 2 ? 40 : 41;
+            else if (y < 400) c = 64 + (x + y + 4 * t) / 3 % 96;
+            else c = 200;
+            p[std::size_t{y} * W + x] = static_cast<std::uint8_t>(c);
+        }
+    return p;
+}
+
+// Every block a full block of 128 colours at random: the FULL tree holds
+// nearly every pair of them.
+std::vector<std::uint8_t> noise(std::uint32_t t) {
+    std::vector<std::uint8_t> p(std::size_t{W} * H);
+    std::uint32_t s = 12345 + t;
+    for (auto& v : p) {
+        s = s * 1103515245 + 12345;
+        v = static_cast<std::uint8_t>((s >> 16) & 0x7F);
+    }
+    return p;
+}
+
+std::vector<std::uint8_t> clip(char version, std::vector<std::uint8_t> (*picture)(std::uint32_t)) {
+    std::vector<vale_test::SmackerFrameSpec> frames;
+    vale_test::SmackerPalette palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i);
+    for (std::uint32_t t = 0; t < FRAMES; ++t) frames.push_back({.pixels = picture(t), .key_frame = t == 0});
+    frames[0].palette = palette;
+    return vale_test::write_smacker({.version = version, .width = W, .height = H, .frame_rate = 66}, frames).bytes;
+}
+
+void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    for (auto _ : state) {
+        auto video = vale_smacker::SmackerVideo::open(bytes);
+        if (!video) {
+            state.SkipWithError(video.error().message().c_str());
+            return;
+        }
+        for (std::uint32_t i = 0; i < FRAMES; ++i) {
+            auto frame = video->next_frame();
+            if (!frame || !*frame) {
+                state.SkipWithError("frame failed");
+                return;
+            }
+            benchmark::DoNotOptimize((*frame)->pixels.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * FRAMES);
+}
+
+void BM_DecodeScene(benchmark::State& state) {
+    static const auto bytes = clip('4', scene);
+    decode(state, bytes);
+}
+BENCHMARK(BM_DecodeScene)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeNoiseWorstCase(benchmark::State& state) {
+    static const auto bytes = clip('2', noise);
+    decode(state, bytes);
+}
+BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
+
+}  // namespace

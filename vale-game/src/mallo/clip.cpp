@@ -44,7 +44,8 @@ bool inside(const std::optional<vale_render::Rect>& r, std::int64_t x, std::int6
 
 }  // namespace
 
-SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palette& game_palette) {
+SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palette& game_palette,
+                       std::uint64_t max_bytes) {
     auto video = vale_smacker::SmackerVideo::open(std::move(bytes));
     if (!video) {
         vale_base::log_warn(CLIP_LOG_TARGET, "video: {}", video.error().message());
@@ -55,17 +56,18 @@ SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palet
     clip->height = video->height();
     clip->frame_ms = frame_ms_of(video->frame_rate());
     const std::uint64_t frame_bytes = clip->width * clip->height;
+    // The header's count bounds the frames the decoder can hand out.
+    if (std::uint64_t{video->frames()} * frame_bytes > max_bytes) {
+        vale_base::log_warn(CLIP_LOG_TARGET, "video: {} frames of {} × {} would take more than {} bytes; clip left out",
+                            video->frames(), clip->width, clip->height, max_bytes);
+        return nullptr;
+    }
 
     std::array<std::uint8_t, 256> table{};
     std::vector<std::uint8_t> table_palette;
     while (true) {
         auto frame = video->next_frame();
         if (frame && !*frame) break;
-        if ((clip->frames.size() + 1) * frame_bytes > MAX_CLIP_BYTES) {
-            vale_base::log_warn(CLIP_LOG_TARGET, "video: decoded frames of {} × {} pass {} bytes; clip left out",
-                                clip->width, clip->height, MAX_CLIP_BYTES);
-            return nullptr;
-        }
         if (!frame) {
             vale_base::log_warn(CLIP_LOG_TARGET, "video: {}", frame.error().message());
             if (clip->frames.empty())

@@ -55,8 +55,10 @@ struct MalloClip {
 using SharedClip = std::shared_ptr<const MalloClip>;
 
 // Decodes a whole clip; warnings "video: {}" for a file that is no video and
-// for each frame that fails.
-SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palette& game_palette);
+// for each frame that fails. A clip whose frames would take more than
+// `max_bytes` is refused before any frame is decoded.
+SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palette& game_palette,
+                       std::uint64_t max_bytes = MAX_CLIP_BYTES);
 // Reads and decodes a clip file; warning "video {}: {}" when it cannot be read.
 SharedClip open_clip(const vale_base::fs::Path& path, const vale_render::Palette& game_palette);
 

@@ -85,6 +85,16 @@ protected:
         return player.update(ctx);
     }
 
+    // Steps until the condition holds, for at most a minute.
+    template <class F>
+    bool step_until(F done) {
+        for (int k = 0; k < 2400; ++k) {
+            if (done()) return true;
+            (void)step();
+        }
+        return done();
+    }
+
     // The colour of a pixel after a draw over an empty frame.
     std::uint8_t drawn_at(std::int32_t x, std::int32_t y) {
         vale_render::FrameBuffer frame(640, 480);
@@ -233,6 +243,146 @@ TEST_F(MalloPlayerTest, AnAppearanceEntersGreetsSpeaksItsLinesAndLeaves) {
     EXPECT_EQ(time_of(log, "clip 80"), exit);
     EXPECT_EQ(time_of(log, "done"), exit + 100);
     EXPECT_EQ(log.back().what, "done");
+}
+
+TEST_F(MalloPlayerTest, AtTheBottomTheSnackComesFirstAndTheFigureTalksInTheMiddle) {
+    inject_clips();
+    vale_sim::Appearance visit = left_visit();
+    visit.side = Side::Bottom;
+    visit.snack = vale_sim::Snack::CatchFly;
+    visit.fillers = {};
+    events({ev::MalloAppearance{visit}});
+    ASSERT_TRUE(player.scene);
+    EXPECT_EQ(player.scene->body_rect().x, 222);
+    EXPECT_EQ(player.scene->body_rect().y, 168);
+    (void)step();
+    EXPECT_EQ(drawn_at(222, 168), fill::ENTER_BOTTOM);
+    // Entrance and pause, then the snack at its place beside the figure.
+    ASSERT_TRUE(step_until([&] { return shown() == "clip " + std::to_string(fill::CATCH_FLY); }));
+    const auto* snack = std::get_if<ClipFrame>(&player.scene->display);
+    EXPECT_EQ(snack->x, 212);
+    EXPECT_EQ(snack->y, 276);
+    // Then the snack's line: body and head in the middle, the snack's last
+    // frame kept beside the body.
+    ASSERT_TRUE(step_until([&] { return shown() == "talk"; }));
+    const std::uint8_t body = drawn_at(300, 400), head = drawn_at(222 + 62, 168 + 42);
+    EXPECT_EQ(body, fill::BODY + player.scene->body_frame % 6);
+    EXPECT_EQ(head, fill::HEAD + player.scene->mouth_frame % 7);
+    EXPECT_EQ(drawn_at(212, 300), fill::CATCH_FLY + 4);
+    EXPECT_EQ(drawn_at(221, 300), fill::CATCH_FLY + 4);
+    const auto log = run_scene();
+    EXPECT_EQ(whats(log, "voice"), (std::vector<std::string>{"voice 1100", "voice 1400", "voice 1401", "voice 1800"}));
+    EXPECT_EQ(ctx.sound_player.played_voices.front(), (std::pair<std::uint32_t, std::uint32_t>{0, SNACK_LINE}));
+    EXPECT_EQ(log.back().what, "done");
+}
+
+TEST_F(MalloPlayerTest, APressSaysGoodbyeAndLeavesWithoutTheExit) {
+    inject_clips();
+    events({ev::MalloAppearance{left_visit()}});
+    ASSERT_TRUE(step_until([&] { return !ctx.sound_player.played_voices.empty(); }));
+    // Pressing twice changes nothing more.
+    player.request_end();
+    player.request_end();
+    EXPECT_EQ(player.scene->ending, ENDING_ASKED);
+    const auto log = run_scene();
+    EXPECT_EQ(whats(log, "voice"), (std::vector<std::string>{"voice 2200"}));
+    EXPECT_EQ(log.front(), (Moment{time_of(log, "voice 2200"), "voice 2200"}));
+    EXPECT_EQ(log.back().what, "done");
+    EXPECT_EQ(log.back().at, ceil_step(log.front().at + std::max(expand_step_track(builtin_mallo_script(2200).mouth, 0).size() * STEP_MS,
+                                                                  voice_ms(2200))));
+    EXPECT_EQ(whats(log, "clip " + std::to_string(fill::EXIT_LEFT)), std::vector<std::string>{});
+}
+
+TEST_F(MalloPlayerTest, APressDuringTheExitIsIgnored) {
+    inject_clips();
+    events({ev::MalloAppearance{left_visit()}});
+    ASSERT_TRUE(step_until([&] { return shown() == "clip " + std::to_string(fill::EXIT_LEFT); }));
+    player.request_end();
+    EXPECT_EQ(player.scene->ending, ENDING_UNDER_WAY);
+    const std::size_t before = ctx.sound_player.played_voices.size();
+    const auto log = run_scene();
+    EXPECT_EQ(ctx.sound_player.played_voices.size(), before);
+    EXPECT_EQ(log.back(), (Moment{ctx.time_ms, "done"}));
+}
+
+TEST_F(MalloPlayerTest, AReportTakesTheVoiceSlotFromTheScene) {
+    inject_clips();
+    events({ev::MalloAppearance{left_visit()}});
+    ASSERT_TRUE(step_until([&] { return !ctx.sound_player.played_voices.empty(); }));
+    const std::uint64_t greeting_ends = player.voice_end_ms;
+    // A long report: every one of its voices plays, one after the other.
+    std::vector<std::uint32_t> report;
+    for (std::uint32_t id = 3000; id <= 3012; ++id)
+        if (id != 3008) report.push_back(id);
+    events({ev::MicReport{report}});
+    EXPECT_TRUE(player.sound_queue_active);
+    const auto log = run_scene();
+    std::vector<std::uint32_t> ids;
+    for (const auto& [kind, id] : ctx.sound_player.played_voices) ids.push_back(id);
+    // The greeting, then the report; the filler started meanwhile is not
+    // heard, and the scene did not wait for the report.
+    ASSERT_GE(ids.size(), 1 + report.size());
+    EXPECT_EQ(ids[0], 1100u);
+    EXPECT_EQ((std::vector<std::uint32_t>{ids.begin() + 1, ids.begin() + 1 + static_cast<std::ptrdiff_t>(report.size())}),
+              report);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 6000u), 0);
+    const std::uint64_t first_report = greeting_ends;
+    EXPECT_LE(first_report, ctx.time_ms);
+    EXPECT_EQ(log.back().what, "done");
+}
+
+TEST_F(MalloPlayerTest, RemarksAndTheKudzuRemark) {
+    events({ev::Remark{20003}, ev::MicKudzu{}});
+    EXPECT_EQ(ctx.sound_player.played_voices, (Voices{{sound::VOICE_FROM_SOUNDS, 20003}}));
+    EXPECT_EQ(player.voice_kind, VOICE_SOUND);
+    EXPECT_EQ(player.voice_end_ms, ctx.time_ms + ctx.sound_player.voice_sound(1, 20003)->length_ms());
+    EXPECT_EQ(ctx.sound_player.played_sounds, (std::vector<std::uint32_t>{4003}));
+    // While a report plays, remarks and peek calls keep quiet.
+    events({ev::MicReport{{3000, 3001}}});
+    events({ev::Remark{20004}, ev::MalloPeek{0, 1000}});
+    EXPECT_EQ(ctx.sound_player.played_voices.size(), 1u);
+    ASSERT_TRUE(step_until([&] { return !player.sound_queue_active; }));
+    EXPECT_EQ(ctx.sound_player.played_voices,
+              (Voices{{sound::VOICE_FROM_SOUNDS, 20003}, {0, 3000}, {0, 3001}}));
+}
+
+TEST_F(MalloPlayerTest, WithoutClipsOrVoicesTheSceneStillRunsItsCourse) {
+    for (std::uint8_t i = 0; i < CLIP_NAMES.size(); ++i) player.clip_cache[i] = nullptr;
+    // No voice: greeting 1104, line 999 and exit 1899 are not in the sample.
+    const vale_sim::Appearance visit{.side = Side::Left, .greeting = 1104, .lines = {999}, .farewell = 2200,
+                                     .exit_sound = 1899, .snack = std::nullopt, .fillers = {}};
+    const std::uint64_t t0 = ctx.time_ms;
+    events({ev::MalloAppearance{visit}});
+    const auto log = run_scene();
+    // The clips take no time; each line is its 100 still steps long.
+    EXPECT_EQ(whats(log, "voice"), (std::vector<std::string>{"voice 1104", "voice 999", "voice 1899"}));
+    EXPECT_EQ(time_of(log, "voice 1104"), t0 + STEP + PAUSE_MS);
+    EXPECT_EQ(time_of(log, "voice 999"), time_of(log, "voice 1104") + 100 * STEP_MS + PAUSE_MS);
+    EXPECT_EQ(time_of(log, "done"), time_of(log, "voice 999") + 100 * STEP_MS + PAUSE_MS);
+    // The talking figure has no pictures to draw.
+    events({ev::MalloAppearance{visit}});
+    for (int k = 0; k < 20; ++k) (void)step();
+    EXPECT_EQ(shown(), "talk");
+    vale_render::FrameBuffer frame(640, 480);
+    player.draw(frame, ctx);
+    EXPECT_EQ(frame, vale_render::FrameBuffer(640, 480));
+}
+
+TEST_F(MalloPlayerTest, APeekWaitsOutAnAppearance) {
+    inject_clips();
+    (void)player.update(ctx);
+    events({ev::MalloPeek{0, 1000}});
+    for (int k = 0; k < 8; ++k) (void)step();
+    EXPECT_EQ(player.peek_elapsed_ms, 200u);
+    events({ev::MalloAppearance{left_visit()}});
+    EXPECT_FALSE(player.peek_hit(0, 240));
+    const auto log = run_scene();
+    EXPECT_EQ(log.back().what, "done");
+    EXPECT_EQ(player.peek_elapsed_ms, 200u);
+    EXPECT_TRUE(player.peek_active);
+    EXPECT_EQ(drawn_at(0, 235), fill::PEEK_LEFT + 2);
+    (void)step();
+    EXPECT_EQ(player.peek_elapsed_ms, 225u);
 }
 
 }  // namespace

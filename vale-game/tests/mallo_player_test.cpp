@@ -385,5 +385,91 @@ TEST_F(MalloPlayerTest, APeekWaitsOutAnAppearance) {
     EXPECT_EQ(player.peek_elapsed_ms, 225u);
 }
 
+// The park view's share, as small as it can be: the advisor's update first,
+// its commands sent and their events handed back; a simulation tick every
+// 125 ms while the advisor is idle, its events handed over.
+class MalloInParkTest : public MalloPlayerTest {
+protected:
+    MalloInParkTest() {
+        (void)ctx.send_command(cmd::GenerateMap{});
+        (void)ctx.send_command(cmd::StartPark{"Ada", 1, 2});
+    }
+
+    void park_step() {
+        ctx.time_ms += STEP;
+        const bool holding = player.peek_active || player.scene.has_value();
+        for (const auto& command : player.update(ctx)) {
+            sent.push_back(command);
+            const auto answer = ctx.send_command(command);
+            player.play_events(answer, ctx);
+        }
+        if (holding || ctx.time_ms % 125 != 0) return;
+        const auto ticked = ctx.tick_sim();
+        for (const auto& e : ticked)
+            if (std::holds_alternative<ev::MalloPeek>(e) || std::holds_alternative<ev::MalloAppearance>(e)) seen.push_back(e);
+        player.play_events(ticked, ctx);
+    }
+
+    std::vector<Command> sent;
+    std::vector<GameEvent> seen;
+};
+
+TEST_F(MalloInParkTest, AVisitAskedForByTheReportWordIsPlayedAndAnswered) {
+    // The word's own events bring him.
+    const auto answer = ctx.send_command(cmd::TypedWord{"QOPHA"});
+    const auto found = std::ranges::find_if(
+        answer, [](const GameEvent& e) { return std::holds_alternative<ev::MalloAppearance>(e); });
+    ASSERT_NE(found, answer.end());
+    const auto visit = std::get<ev::MalloAppearance>(*found).appearance;
+    player.play_events(answer, ctx);
+    ASSERT_TRUE(player.scene);
+    const std::uint64_t clock = ctx.simulation.world.clock_ms;
+    for (int k = 0; k < 2400 && player.scene; ++k) park_step();
+    EXPECT_FALSE(player.scene);
+    EXPECT_EQ(sent, (std::vector<Command>{cmd::AdvisorDone{}}));
+    // The park's clock stood still while he spoke.
+    EXPECT_EQ(ctx.simulation.world.clock_ms, clock);
+    // He was heard: greeting, every line, the exit call.
+    std::vector<std::uint32_t> heard;
+    for (const auto& [kind, id] : ctx.sound_player.played_voices) heard.push_back(id);
+    std::vector<std::uint32_t> expected{visit.greeting};
+    for (std::size_t j = 0; j < visit.lines.size(); ++j) {
+        if (j < visit.fillers.size() && visit.fillers[j]) expected.push_back(*visit.fillers[j]);
+        expected.push_back(visit.lines[j]);
+    }
+    expected.push_back(visit.exit_sound);
+    if (visit.snack) expected.insert(expected.begin(), SNACK_LINE);
+    EXPECT_EQ(heard, expected);
+    // Every clip he needed came from the sample game's video folder.
+    for (const auto& [index, clip] : player.clip_cache) EXPECT_TRUE(clip) << CLIP_NAMES[index];
+}
+
+TEST_F(MalloInParkTest, AClickedPeekBringsHimOn) {
+    for (int k = 0; k < 5 * 8 * 60 * 10 && seen.empty(); ++k) park_step();
+    ASSERT_EQ(seen.size(), 1u);
+    const auto peek = std::get<ev::MalloPeek>(seen[0]);
+    ASSERT_TRUE(player.peek_active && player.peek_clip);
+    EXPECT_EQ(ctx.sound_player.played_voices.back(), (std::pair<std::uint32_t, std::uint32_t>{0, peek.call}));
+    ASSERT_TRUE(player.peek_hit(player.peek_x + 1, player.peek_y + 1));
+    player.peek_clicked = true;
+    for (int k = 0; k < 10 && seen.size() < 2; ++k) park_step();
+    EXPECT_EQ(sent, (std::vector<Command>{cmd::AdvisorFlag{1}}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<ev::MalloAppearance>(seen[1]));
+    EXPECT_TRUE(player.scene);
+}
+
+TEST_F(MalloInParkTest, SwitchedOffHeNeverPeeks) {
+    (void)ctx.send_command(cmd::SetAdvisorOn{false});
+    for (int k = 0; k < 5 * 8 * 60 * 10; ++k) park_step();
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(player.peek_active || player.scene);
+    EXPECT_TRUE(ctx.sound_player.played_voices.empty());
+    vale_render::FrameBuffer frame(640, 480);
+    player.draw(frame, ctx);
+    EXPECT_EQ(frame, vale_render::FrameBuffer(640, 480));
+}
+
 }  // namespace
 }  // namespace vale_game::mallo

@@ -25,8 +25,8 @@ void put(auto& palette, std::size_t index, std::uint8_t r, std::uint8_t g, std::
 // Greys, magenta at 253 and one red twice (a tie goes to the lower index).
 vale_render::Palette game_palette() {
     vale_render::Palette p{};
-    for (std::size_t i = 0; i < 256; ++i) put(p, i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
-                                               static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < 256; ++i)
+        put(p, i, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i));
     put(p, 253, 255, 0, 255);
     put(p, 10, 250, 10, 10);
     put(p, 11, 250, 10, 10);
@@ -53,7 +53,8 @@ std::vector<std::uint8_t> pattern(std::uint8_t shift) {
 std::vector<SmackerFrameSpec> frames(std::size_t n) {
     std::vector<SmackerFrameSpec> out;
     for (std::size_t k = 0; k < n; ++k)
-        out.push_back({.pixels = pattern(static_cast<std::uint8_t>(k)), .palette = k == 0 ? std::optional(clip_palette()) : std::nullopt,
+        out.push_back({.pixels = pattern(static_cast<std::uint8_t>(k)),
+                       .palette = k == 0 ? std::optional(clip_palette()) : std::nullopt,
                        .key_frame = k == 0});
     return out;
 }
@@ -143,7 +144,9 @@ TEST(MalloClip, AClipOverTheMemoryCapIsLeftOut) {
 
 TEST(MalloClip, BlitLeavesOutTransparencyTheEdgesAndTheRectangles) {
     MalloClip clip{.frames = {std::vector<std::uint8_t>(16, 1), std::vector<std::uint8_t>(16, 2)},
-                   .width = 4, .height = 4, .frame_ms = 100};
+                   .width = 4,
+                   .height = 4,
+                   .frame_ms = 100};
     clip.frames[1][5] = TRANSPARENT_INDEX;  // (1, 1)
     vale_render::FrameBuffer frame(6, 5);
     // Frame 3 is frame 1; the clip hangs over the left and the bottom edge.

@@ -86,8 +86,13 @@ TEST_F(MalloPictures, Peeks) {
 }
 
 TEST_F(MalloPictures, AppearanceTalking) {
-    const vale_sim::Appearance visit{.side = vale_sim::Side::Bottom, .greeting = 1100, .lines = {1400},
-                                     .farewell = 2200, .exit_sound = 1800, .snack = std::nullopt, .fillers = {}};
+    const vale_sim::Appearance visit{.side = vale_sim::Side::Bottom,
+                                     .greeting = 1100,
+                                     .lines = {1400},
+                                     .farewell = 2200,
+                                     .exit_sound = 1800,
+                                     .snack = std::nullopt,
+                                     .fillers = {}};
     player.play_events(std::vector<vale_sim::GameEvent>{ev::MalloAppearance{visit}}, ctx);
     // Half-way up out of the bottom edge.
     steps(14);

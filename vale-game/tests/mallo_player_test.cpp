@@ -37,8 +37,8 @@ SharedClip clip_of(std::size_t n, std::uint64_t frame_ms, std::uint8_t base, std
 
 // Made-up clips for every index: fill values tell them apart on screen.
 namespace fill {
-constexpr std::uint8_t PEEK_LEFT = 10, PEEK_BOTTOM = 20, HEAD = 30, PEEK_HEAD = 40, ENTER_BOTTOM = 50,
-                       EXIT_BOTTOM = 60, ENTER_LEFT = 70, EXIT_LEFT = 80, BODY = 90, PICTEE = 100, CATCH_FLY = 110;
+constexpr std::uint8_t PEEK_LEFT = 10, PEEK_BOTTOM = 20, HEAD = 30, PEEK_HEAD = 40, ENTER_BOTTOM = 50, EXIT_BOTTOM = 60,
+                       ENTER_LEFT = 70, EXIT_LEFT = 80, BODY = 90, PICTEE = 100, CATCH_FLY = 110;
 }
 
 std::uint64_t ceil_step(std::uint64_t t) { return (t + STEP - 1) / STEP * STEP; }
@@ -116,7 +116,8 @@ protected:
             const std::string now = shown();
             if (now != last_shown) out.push_back({ctx.time_ms, now});
             last_shown = now;
-            for (const auto& c : commands) out.push_back({ctx.time_ms, std::holds_alternative<cmd::AdvisorDone>(c) ? "done" : "flag"});
+            for (const auto& c : commands)
+                out.push_back({ctx.time_ms, std::holds_alternative<cmd::AdvisorDone>(c) ? "done" : "flag"});
             if (!player.scene) break;
         }
         return out;
@@ -207,8 +208,13 @@ TEST_F(MalloPlayerTest, APeekWithoutItsClipEndsAtTheNextUpdate) {
 }
 
 vale_sim::Appearance left_visit() {
-    return {.side = Side::Left, .greeting = 1100, .lines = {1400, 1401}, .farewell = 2200, .exit_sound = 1800,
-            .snack = std::nullopt, .fillers = {6000, std::nullopt}};
+    return {.side = Side::Left,
+            .greeting = 1100,
+            .lines = {1400, 1401},
+            .farewell = 2200,
+            .exit_sound = 1800,
+            .snack = std::nullopt,
+            .fillers = {6000, std::nullopt}};
 }
 
 TEST_F(MalloPlayerTest, AnAppearanceEntersGreetsSpeaksItsLinesAndLeaves) {
@@ -288,8 +294,9 @@ TEST_F(MalloPlayerTest, APressSaysGoodbyeAndLeavesWithoutTheExit) {
     EXPECT_EQ(whats(log, "voice"), (std::vector<std::string>{"voice 2200"}));
     EXPECT_EQ(log.front(), (Moment{time_of(log, "voice 2200"), "voice 2200"}));
     EXPECT_EQ(log.back().what, "done");
-    EXPECT_EQ(log.back().at, ceil_step(log.front().at + std::max(expand_step_track(builtin_mallo_script(2200).mouth, 0).size() * STEP_MS,
-                                                                  voice_ms(2200))));
+    EXPECT_EQ(log.back().at, ceil_step(log.front().at +
+                                       std::max(expand_step_track(builtin_mallo_script(2200).mouth, 0).size() * STEP_MS,
+                                                voice_ms(2200))));
     EXPECT_EQ(whats(log, "clip " + std::to_string(fill::EXIT_LEFT)), std::vector<std::string>{});
 }
 
@@ -323,8 +330,9 @@ TEST_F(MalloPlayerTest, AReportTakesTheVoiceSlotFromTheScene) {
     // heard, and the scene did not wait for the report.
     ASSERT_GE(ids.size(), 1 + report.size());
     EXPECT_EQ(ids[0], 1100u);
-    EXPECT_EQ((std::vector<std::uint32_t>{ids.begin() + 1, ids.begin() + 1 + static_cast<std::ptrdiff_t>(report.size())}),
-              report);
+    EXPECT_EQ(
+        (std::vector<std::uint32_t>{ids.begin() + 1, ids.begin() + 1 + static_cast<std::ptrdiff_t>(report.size())}),
+        report);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 6000u), 0);
     const std::uint64_t first_report = greeting_ends;
     EXPECT_LE(first_report, ctx.time_ms);
@@ -342,15 +350,19 @@ TEST_F(MalloPlayerTest, RemarksAndTheKudzuRemark) {
     events({ev::Remark{20004}, ev::MalloPeek{0, 1000}});
     EXPECT_EQ(ctx.sound_player.played_voices.size(), 1u);
     ASSERT_TRUE(step_until([&] { return !player.sound_queue_active; }));
-    EXPECT_EQ(ctx.sound_player.played_voices,
-              (Voices{{sound::VOICE_FROM_SOUNDS, 20003}, {0, 3000}, {0, 3001}}));
+    EXPECT_EQ(ctx.sound_player.played_voices, (Voices{{sound::VOICE_FROM_SOUNDS, 20003}, {0, 3000}, {0, 3001}}));
 }
 
 TEST_F(MalloPlayerTest, WithoutClipsOrVoicesTheSceneStillRunsItsCourse) {
     for (std::uint8_t i = 0; i < CLIP_NAMES.size(); ++i) player.clip_cache[i] = nullptr;
     // No voice: greeting 1104, line 999 and exit 1899 are not in the sample.
-    const vale_sim::Appearance visit{.side = Side::Left, .greeting = 1104, .lines = {999}, .farewell = 2200,
-                                     .exit_sound = 1899, .snack = std::nullopt, .fillers = {}};
+    const vale_sim::Appearance visit{.side = Side::Left,
+                                     .greeting = 1104,
+                                     .lines = {999},
+                                     .farewell = 2200,
+                                     .exit_sound = 1899,
+                                     .snack = std::nullopt,
+                                     .fillers = {}};
     const std::uint64_t t0 = ctx.time_ms;
     events({ev::MalloAppearance{visit}});
     const auto log = run_scene();
@@ -406,7 +418,8 @@ protected:
         if (holding || ctx.time_ms % 125 != 0) return;
         const auto ticked = ctx.tick_sim();
         for (const auto& e : ticked)
-            if (std::holds_alternative<ev::MalloPeek>(e) || std::holds_alternative<ev::MalloAppearance>(e)) seen.push_back(e);
+            if (std::holds_alternative<ev::MalloPeek>(e) || std::holds_alternative<ev::MalloAppearance>(e))
+                seen.push_back(e);
         player.play_events(ticked, ctx);
     }
 
@@ -417,8 +430,8 @@ protected:
 TEST_F(MalloInParkTest, AVisitAskedForByTheReportWordIsPlayedAndAnswered) {
     // The word's own events bring him.
     const auto answer = ctx.send_command(cmd::TypedWord{"QOPHA"});
-    const auto found = std::ranges::find_if(
-        answer, [](const GameEvent& e) { return std::holds_alternative<ev::MalloAppearance>(e); });
+    const auto found =
+        std::ranges::find_if(answer, [](const GameEvent& e) { return std::holds_alternative<ev::MalloAppearance>(e); });
     ASSERT_NE(found, answer.end());
     const auto visit = std::get<ev::MalloAppearance>(*found).appearance;
     player.play_events(answer, ctx);

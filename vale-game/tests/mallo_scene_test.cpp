@@ -46,8 +46,8 @@ TEST(MalloScene, ATalkLineStepsEvery125MsAndLastsAsLongAsItsVoice) {
         std::uint64_t at;
         std::string expected;
     };
-    for (const Step& step : {Step{1100, "none"}, Step{1125, "talk 1 0"}, Step{1250, "talk 2 1"},
-                            Step{1500, "talk 4 3"}, Step{1625, "talk 4 3"}, Step{2975, "talk 4 3"}}) {
+    for (const Step& step : {Step{1100, "none"}, Step{1125, "talk 1 0"}, Step{1250, "talk 2 1"}, Step{1500, "talk 4 3"},
+                             Step{1625, "talk 4 3"}, Step{2975, "talk 4 3"}}) {
         const SceneProgress p = advance_talk_animation(s, step.at, true);
         EXPECT_FALSE(p.voice || p.finished) << step.at;
         EXPECT_EQ(shown(s), step.expected) << step.at;
@@ -86,8 +86,8 @@ TEST(MalloScene, LinesWithoutMouthStepsEndAtOnceAndOnlyTheLastVoiceIsAskedFor) {
 TEST(MalloScene, ClipsShowTheirFramesUpToTheLastShownAndMissingClipsTakeNoTime) {
     MalloScene s;
     const SharedClip enter = clip_of(5, 100, 10);  // frames 0..3 shown, 300 ms
-    s.queue = {item::Clip{enter, ClipMode::Entrance, 0, 1800, 4, 5}, item::Clip{nullptr, ClipMode::Entrance, 0, {}, 0, 0},
-               item::Pause{}};
+    s.queue = {item::Clip{enter, ClipMode::Entrance, 0, 1800, 4, 5},
+               item::Clip{nullptr, ClipMode::Entrance, 0, {}, 0, 0}, item::Pause{}};
     EXPECT_EQ(advance_talk_animation(s, 0, false).voice, 1800u);
     EXPECT_EQ(shown(s), "clip 10 @4,5");
     (void)advance_talk_animation(s, 150, true);

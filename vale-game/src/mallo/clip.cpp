@@ -58,7 +58,7 @@ SharedClip decode_clip(std::vector<std::uint8_t> bytes, const vale_render::Palet
     const std::uint64_t frame_bytes = clip->width * clip->height;
     // The header's count bounds the frames the decoder can hand out.
     if (std::uint64_t{video->frames()} * frame_bytes > max_bytes) {
-        vale_base::log_warn(CLIP_LOG_TARGET, "video: {} frames of {} × {} would take more than {} bytes; clip left out",
+        vale_base::log_warn(CLIP_LOG_TARGET, "video: {} frames of {} × {} take more than {} bytes; clip left out",
                             video->frames(), clip->width, clip->height, max_bytes);
         return nullptr;
     }

@@ -56,8 +56,7 @@ SharedClip MalloPlayer::cached_clip(std::uint8_t index) const {
 }
 
 void MalloPlayer::start_voice(std::uint8_t kind, std::uint32_t id, std::uint64_t now, common::GameContext& ctx) {
-    const std::uint32_t length =
-        ctx.sound_player.play_voice(kind == VOICE_SOUND ? sound::VOICE_FROM_SOUNDS : 0, id);
+    const std::uint32_t length = ctx.sound_player.play_voice(kind == VOICE_SOUND ? sound::VOICE_FROM_SOUNDS : 0, id);
     voice_kind = kind;
     voice_id = id;
     voice_end_ms = now + length;
@@ -75,8 +74,7 @@ void MalloPlayer::serve_voice_slot(std::uint64_t now, common::GameContext& ctx) 
     start_voice(VOICE_ADVISOR, id, now, ctx);
 }
 
-void MalloPlayer::play_sound_sequence(std::span<const std::uint32_t> ids, std::uint64_t now,
-                                      common::GameContext& ctx) {
+void MalloPlayer::play_sound_sequence(std::span<const std::uint32_t> ids, std::uint64_t now, common::GameContext& ctx) {
     sound_queue.assign(ids.begin(), ids.end());
     sound_queue_active = !ids.empty();
     const std::uint64_t old = next_voice_check_ms;

@@ -34,8 +34,7 @@ std::optional<std::uint32_t> MalloScene::start_next(std::uint64_t t) {
                 [](const item::PlayVoice& v) -> std::optional<std::uint32_t> { return v.id; },
                 [&](const TalkLine& line) -> std::optional<std::uint32_t> {
                     started.mouth_track = expand_step_track(line.mouth, mouth_frame);
-                    started.gesture_track =
-                        build_gesture_track(line.gesture, body_frame, started.mouth_track.size());
+                    started.gesture_track = build_gesture_track(line.gesture, body_frame, started.mouth_track.size());
                     return line.line_id;
                 },
                 [&](const item::Clip& c) -> std::optional<std::uint32_t> {
@@ -43,8 +42,7 @@ std::optional<std::uint32_t> MalloScene::start_next(std::uint64_t t) {
                     if (c.mode == ClipMode::Snack) kept_clip.reset();
                     // The exit cannot be cut short any more.
                     if (c.mode == ClipMode::Exit) ending = ENDING_UNDER_WAY;
-                    if (c.clip)
-                        started.duration_ms = c.clip->frame_ms * (c.clip->last_shown_frame() - resumed_from(c));
+                    if (c.clip) started.duration_ms = c.clip->frame_ms * (c.clip->last_shown_frame() - resumed_from(c));
                     return c.sound;
                 },
             },
@@ -87,7 +85,8 @@ SceneProgress advance_talk_animation(MalloScene& scene, std::uint64_t now, bool 
             continue;
         }
         CurrentItem& cur = *scene.current;
-        const bool cuttable = std::holds_alternative<item::Clip>(cur.item) || std::holds_alternative<TalkLine>(cur.item);
+        const bool cuttable =
+            std::holds_alternative<item::Clip>(cur.item) || std::holds_alternative<TalkLine>(cur.item);
         std::uint64_t restart_at = now;
         if (!(scene.ending == ENDING_ASKED && cuttable)) {
             const std::uint64_t start = scene.current_start_ms;

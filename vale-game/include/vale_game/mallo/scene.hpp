@@ -62,7 +62,7 @@ using SceneItem = std::variant<item::Clip, item::Pause, TalkLine, item::PlayVoic
 // The item under way with what it worked out when it started.
 struct CurrentItem {
     SceneItem item;
-    std::uint64_t duration_ms = 0;  // clips
+    std::uint64_t duration_ms = 0;     // clips
     Track mouth_track, gesture_track;  // talk lines
 };
 

@@ -334,8 +334,15 @@ TEST_F(MalloPlayerTest, AReportTakesTheVoiceSlotFromTheScene) {
         (std::vector<std::uint32_t>{ids.begin() + 1, ids.begin() + 1 + static_cast<std::ptrdiff_t>(report.size())}),
         report);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 6000u), 0);
-    const std::uint64_t first_report = greeting_ends;
-    EXPECT_LE(first_report, ctx.time_ms);
+    // Each starts at the first look at the slot (every 50 ms) after the one
+    // before has ended.
+    std::uint64_t free_at = greeting_ends;
+    for (const std::uint32_t id : report) {
+        const std::uint64_t at = time_of(log, "voice " + std::to_string(id));
+        EXPECT_GE(at, free_at) << id;
+        EXPECT_LT(at, free_at + VOICE_CHECK_MS + STEP) << id;
+        free_at = at + voice_ms(id);
+    }
     EXPECT_EQ(log.back().what, "done");
 }
 

@@ -203,7 +203,6 @@ void FilePicker::list(std::optional<std::int64_t> now) {
                     to_u32(OVERLAY_ACCENT), tag.data(), tag.data() + tag.size());
         record_widget(entry.name, min.x, min.y, max.x, max.y);
         add_space(4.0f - ImGui::GetStyle().ItemSpacing.y);
-        ImGui::Dummy(ImVec2(0, 0));
     }
 }
 

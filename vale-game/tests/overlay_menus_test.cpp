@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +24,7 @@
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/text_edit.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_platform/picture.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -93,6 +96,64 @@ public:
         ASSERT_NE(w, nullptr) << label;
         click(w->min_x + (w->max_x - w->min_x) * fx, (w->min_y + w->max_y) / 2, body);
     }
+    // Draws the last frame's output in software into a picture for people to
+    // look at: triangles with the font texture, blended over a dark grey.
+    void shot(std::string_view file_name) const {
+        const ImDrawData* dd = ImGui::GetDrawData();
+        ImGuiIO& io = ImGui::GetIO();
+        unsigned char* tex = nullptr;
+        int tw = 0, th = 0;
+        io.Fonts->GetTexDataAsRGBA32(&tex, &tw, &th);
+        const int w = static_cast<int>(io.DisplaySize.x), h = static_cast<int>(io.DisplaySize.y);
+        std::vector<float> canvas(static_cast<std::size_t>(w * h) * 3, 0.25f);
+        for (int l = 0; l < dd->CmdListsCount; ++l) {
+            const ImDrawList* list = dd->CmdLists[l];
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                if (cmd.UserCallback) continue;
+                for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
+                    const ImDrawVert* v[3];
+                    for (int k = 0; k < 3; ++k)
+                        v[k] = &list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + e) + k])];
+                    const float area = (v[1]->pos.x - v[0]->pos.x) * (v[2]->pos.y - v[0]->pos.y) -
+                                       (v[2]->pos.x - v[0]->pos.x) * (v[1]->pos.y - v[0]->pos.y);
+                    if (std::abs(area) < 1e-6f) continue;
+                    const int x0 = std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x, cmd.ClipRect.z}))), std::max(0, static_cast<int>(cmd.ClipRect.x)));
+                    const int x1 = std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}))), std::min(w, static_cast<int>(cmd.ClipRect.z)));
+                    const int y0 = std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))), std::max(0, static_cast<int>(cmd.ClipRect.y)));
+                    const int y1 = std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))), std::min(h, static_cast<int>(cmd.ClipRect.w)));
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x) {
+                            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                            float b[3];
+                            for (int k = 0; k < 3; ++k) {
+                                const ImDrawVert* a = v[(k + 1) % 3];
+                                const ImDrawVert* c = v[(k + 2) % 3];
+                                b[k] = ((c->pos.x - a->pos.x) * (py - a->pos.y) - (px - a->pos.x) * (c->pos.y - a->pos.y)) / area;
+                            }
+                            if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
+                            float u = 0, t = 0, col[4] = {0, 0, 0, 0};
+                            for (int k = 0; k < 3; ++k) {
+                                u += b[k] * v[k]->uv.x;
+                                t += b[k] * v[k]->uv.y;
+                                for (int ch = 0; ch < 4; ++ch) col[ch] += b[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
+                            }
+                            const int tx = std::clamp(static_cast<int>(u * static_cast<float>(tw)), 0, tw - 1);
+                            const int ty = std::clamp(static_cast<int>(t * static_cast<float>(th)), 0, th - 1);
+                            const float alpha = col[3] * static_cast<float>(tex[(ty * tw + tx) * 4 + 3]) / 255.0f;
+                            float* dst = &canvas[static_cast<std::size_t>(y * w + x) * 3];
+                            for (int ch = 0; ch < 3; ++ch) dst[ch] = dst[ch] * (1 - alpha) + col[ch] * alpha;
+                        }
+                }
+            }
+        }
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4, 255);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w * h); ++i)
+            for (int ch = 0; ch < 3; ++ch)
+                rgba[i * 4 + static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(std::clamp(canvas[i * 3 + static_cast<std::size_t>(ch)], 0.0f, 1.0f) * 255.0f + 0.5f);
+        EXPECT_TRUE(vale_platform::write_png(vale_test::test_output_dir() / file_name, static_cast<std::uint32_t>(w),
+                                             static_cast<std::uint32_t>(h), rgba)
+                        .has_value());
+    }
     // The first window whose name holds the text.
     const ImGuiWindow* window(std::string_view part) const {
         for (ImGuiWindow* w : GImGui->Windows)
@@ -136,6 +197,7 @@ TEST(OverlayGameMenu, EveryItemAnswersItsCommand) {
     run.state.elk = true;
     ui.frame(run.body());
     ui.frame(run.body());
+    ui.shot("overlay-game-menu.png");
     const std::pair<const char*, std::uint8_t> items[] = {
         {"Save Park...", 3},  {"Load Park...", 2},  {"New Park", 1},   {"Save Screenshot (PNG)", 6},
         {"Export Elk Certificate", 4}, {"Exit Verdale", 7}, {"Settings...", 17}, {"Pause Sim", 13},
@@ -235,6 +297,7 @@ TEST(OverlayTouchHud, MenuAndToolButtons) {
     // The pair stands centred at the top.
     const WidgetRecord* tool = ui.find("✕ Bulldozer");
     EXPECT_NEAR((ui.find("☰ Menu")->min_x + tool->max_x) / 2, 400.0f, 1.0f);
+    ui.shot("overlay-touch-hud.png");
     EXPECT_EQ(run.press("✕ Bulldozer"), MENU_RESULT_DROP_TOOL);
     EXPECT_EQ(run.press("☰ Menu"), MENU_RESULT_OPEN);
 }
@@ -389,6 +452,7 @@ TEST(OverlaySettings, ChosenScalingAndEscapeWriteNothing) {
 TEST(OverlaySettings, DoneAndTheBackdropClose) {
     SettingsRig rig(true);
     ASSERT_NE(rig.ui.window("touch_settings_window"), nullptr);
+    rig.ui.shot("overlay-settings-touch.png");
     EXPECT_EQ(rig.ui.window("touch_settings_window")->Size.x, 560.0f);
     rig.ui.click_widget("Done", rig.body());
     EXPECT_FALSE(rig.ctx.settings_open);
@@ -447,6 +511,7 @@ TEST(OverlaySettings, EffectsOffSilencesTheFireLoopAndEveryEffectAtOnce) {
 TEST(OverlaySettings, DesktopFormActsAndCloses) {
     SettingsRig rig(false);
     ASSERT_NE(rig.ui.window("Verdale Settings"), nullptr);
+    rig.ui.shot("overlay-settings-desktop.png");
     rig.ui.click_widget("Fit (fill window)", rig.body());
     EXPECT_EQ(rig.ctx.fit_request, std::optional<bool>(true));
     EXPECT_EQ(rig.on_disk().scaling, Scaling::Fit);
@@ -550,6 +615,7 @@ TEST(OverlayFilePicker, ListsRowsNewestFirstWithLegacyOnlyWhenLoading) {
     EXPECT_EQ(recent->max_x - recent->min_x, legacy->max_x - legacy->min_x);
     EXPECT_EQ(rig.ui.find("park_name"), nullptr);
     EXPECT_NE(rig.ui.find("Delete"), nullptr);
+    rig.ui.shot("overlay-file-picker-load.png");
 
     rig.ui.click_widget("Legacy.PRK", rig.body());
     EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(2));

@@ -82,8 +82,8 @@ TEST(OverlayCertificate, FileNames) {
 
 TEST(OverlayCertificate, DatesFromDays) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "01/01/70"},      {-3, "01/01/70"},     {20638, "07/04/26"}, {20803, "12/16/26"},
-        {11016, "02/29/00"},  {11017, "03/01/00"},  {10957, "01/01/00"}, {47481, "12/31/99"},
+        {0, "01/01/70"},     {-3, "01/01/70"},    {20638, "07/04/26"}, {20803, "12/16/26"},
+        {11016, "02/29/00"}, {11017, "03/01/00"}, {10957, "01/01/00"}, {47481, "12/31/99"},
     };
     for (const auto& [days, text] : cases) EXPECT_EQ(certificate_date_for_day(days), text) << days;
     const std::string today = certificate_date();
@@ -96,7 +96,8 @@ TEST(OverlayCertificate, CodesCarryTheNameAndDateMarks) {
     EXPECT_EQ(seed & 1u, 1u);
     const std::string code = certificate_code(seed, "Annie", "07/04/26");
     ASSERT_EQ(code.size(), CERTIFICATE_CODE_LENGTH);
-    for (char c : code) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) << code;
+    for (char c : code)
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) << code;
     EXPECT_EQ(code[4], 'E');
     EXPECT_EQ(code[5], '7');
     // The same clocks give the same code; others a different one.

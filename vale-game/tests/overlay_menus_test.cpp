@@ -23,8 +23,8 @@
 #include "vale_game/overlay/style.hpp"
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/text_edit.hpp"
-#include "vale_test/sample_game_store.hpp"
 #include "vale_platform/picture.hpp"
+#include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -113,14 +113,23 @@ public:
                 for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
                     const ImDrawVert* v[3];
                     for (int k = 0; k < 3; ++k)
-                        v[k] = &list->VtxBuffer[static_cast<int>(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + e) + k])];
+                        v[k] = &list->VtxBuffer[static_cast<int>(
+                            cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + e) + k])];
                     const float area = (v[1]->pos.x - v[0]->pos.x) * (v[2]->pos.y - v[0]->pos.y) -
                                        (v[2]->pos.x - v[0]->pos.x) * (v[1]->pos.y - v[0]->pos.y);
                     if (std::abs(area) < 1e-6f) continue;
-                    const int x0 = std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x, cmd.ClipRect.z}))), std::max(0, static_cast<int>(cmd.ClipRect.x)));
-                    const int x1 = std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}))), std::min(w, static_cast<int>(cmd.ClipRect.z)));
-                    const int y0 = std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))), std::max(0, static_cast<int>(cmd.ClipRect.y)));
-                    const int y1 = std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))), std::min(h, static_cast<int>(cmd.ClipRect.w)));
+                    const int x0 = std::max<int>(
+                        static_cast<int>(std::floor(std::min({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x, cmd.ClipRect.z}))),
+                        std::max(0, static_cast<int>(cmd.ClipRect.x)));
+                    const int x1 =
+                        std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}))),
+                                      std::min(w, static_cast<int>(cmd.ClipRect.z)));
+                    const int y0 =
+                        std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))),
+                                      std::max(0, static_cast<int>(cmd.ClipRect.y)));
+                    const int y1 =
+                        std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))),
+                                      std::min(h, static_cast<int>(cmd.ClipRect.w)));
                     for (int y = y0; y < y1; ++y)
                         for (int x = x0; x < x1; ++x) {
                             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -128,14 +137,17 @@ public:
                             for (int k = 0; k < 3; ++k) {
                                 const ImDrawVert* a = v[(k + 1) % 3];
                                 const ImDrawVert* c = v[(k + 2) % 3];
-                                b[k] = ((c->pos.x - a->pos.x) * (py - a->pos.y) - (px - a->pos.x) * (c->pos.y - a->pos.y)) / area;
+                                b[k] = ((c->pos.x - a->pos.x) * (py - a->pos.y) -
+                                        (px - a->pos.x) * (c->pos.y - a->pos.y)) /
+                                       area;
                             }
                             if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
                             float u = 0, t = 0, col[4] = {0, 0, 0, 0};
                             for (int k = 0; k < 3; ++k) {
                                 u += b[k] * v[k]->uv.x;
                                 t += b[k] * v[k]->uv.y;
-                                for (int ch = 0; ch < 4; ++ch) col[ch] += b[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
+                                for (int ch = 0; ch < 4; ++ch)
+                                    col[ch] += b[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
                             }
                             const int tx = std::clamp(static_cast<int>(u * static_cast<float>(tw)), 0, tw - 1);
                             const int ty = std::clamp(static_cast<int>(t * static_cast<float>(th)), 0, th - 1);
@@ -149,7 +161,8 @@ public:
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4, 255);
         for (std::size_t i = 0; i < static_cast<std::size_t>(w * h); ++i)
             for (int ch = 0; ch < 3; ++ch)
-                rgba[i * 4 + static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(std::clamp(canvas[i * 3 + static_cast<std::size_t>(ch)], 0.0f, 1.0f) * 255.0f + 0.5f);
+                rgba[i * 4 + static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(
+                    std::clamp(canvas[i * 3 + static_cast<std::size_t>(ch)], 0.0f, 1.0f) * 255.0f + 0.5f);
         EXPECT_TRUE(vale_platform::write_png(vale_test::test_output_dir() / file_name, static_cast<std::uint32_t>(w),
                                              static_cast<std::uint32_t>(h), rgba)
                         .has_value());
@@ -175,8 +188,8 @@ struct MenuRun {
     std::uint8_t answer = MENU_RESULT_NONE;
     std::function<void()> body() {
         return [this] {
-            const std::uint8_t a = hud ? show_touch_hud(ui.ui(), NO_INSETS, state)
-                                       : show_game_menu(ui.ui(), NO_INSETS, state);
+            const std::uint8_t a =
+                hud ? show_touch_hud(ui.ui(), NO_INSETS, state) : show_game_menu(ui.ui(), NO_INSETS, state);
             if (a != MENU_RESULT_NONE) answer = a;
         };
     }
@@ -199,11 +212,24 @@ TEST(OverlayGameMenu, EveryItemAnswersItsCommand) {
     ui.frame(run.body());
     ui.shot("overlay-game-menu.png");
     const std::pair<const char*, std::uint8_t> items[] = {
-        {"Save Park...", 3},  {"Load Park...", 2},  {"New Park", 1},   {"Save Screenshot (PNG)", 6},
-        {"Export Elk Certificate", 4}, {"Exit Verdale", 7}, {"Settings...", 17}, {"Pause Sim", 13},
-        {"Sound Effects", 14}, {"Music", 15},       {"Mallo Hints", 16}, {"About Verdale", 18},
-        {"Disable Random Disasters", 12}, {"Fire", 8}, {"Kudzu", 9}, {"Garbage Dump", 10},
-        {"Aliens", 11},       {"Resume", MENU_RESULT_CLOSE},
+        {"Save Park...", 3},
+        {"Load Park...", 2},
+        {"New Park", 1},
+        {"Save Screenshot (PNG)", 6},
+        {"Export Elk Certificate", 4},
+        {"Exit Verdale", 7},
+        {"Settings...", 17},
+        {"Pause Sim", 13},
+        {"Sound Effects", 14},
+        {"Music", 15},
+        {"Mallo Hints", 16},
+        {"About Verdale", 18},
+        {"Disable Random Disasters", 12},
+        {"Fire", 8},
+        {"Kudzu", 9},
+        {"Garbage Dump", 10},
+        {"Aliens", 11},
+        {"Resume", MENU_RESULT_CLOSE},
     };
     for (const auto& [label, id] : items) EXPECT_EQ(run.press(label), id) << label;
 
@@ -265,8 +291,8 @@ TEST(OverlayGameMenu, ColumnsHeightsAndTheElkItem) {
         EXPECT_EQ(park, (std::vector<std::string>{"Resume", "Save Park...", "Load Park...", "New Park",
                                                   "Save Screenshot (PNG)", "Export Elk Certificate", "Exit Verdale"}));
     }
-    for (const auto& [height, window, scroll] : {std::tuple{240.0f, 220.0f, 146.0f}, std::tuple{200.0f, 220.0f, 146.0f},
-                                                std::tuple{700.0f, 676.0f, 602.0f}}) {
+    for (const auto& [height, window, scroll] :
+         {std::tuple{240.0f, 220.0f, 146.0f}, std::tuple{200.0f, 220.0f, 146.0f}, std::tuple{700.0f, 676.0f, 602.0f}}) {
         HeadlessUi ui(800, height);
         MenuRun run{ui, {}};
         ui.frame(run.body());
@@ -356,7 +382,7 @@ private:
 
 TEST(OverlaySettings, VolumeGains) {
     for (const auto& [v, gain] : {std::pair{0, 0u}, std::pair{1, 655u}, std::pair{37, 24248u}, std::pair{50, 32768u},
-                                 std::pair{99, 64880u}, std::pair{100, 65536u}})
+                                  std::pair{99, 64880u}, std::pair{100, 65536u}})
         EXPECT_EQ(volume_gain(static_cast<std::uint8_t>(v)), gain) << v;
 
     SettingsRig rig(true);

@@ -160,8 +160,8 @@ void FilePicker::list(std::optional<std::int64_t> now) {
         add_space(16.0f);
         const char* text = "No saved parks found.";
         const float width = ImGui::CalcTextSize(text).x;
-        ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(),
-                                      ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - width) / 2));
+        ImGui::SetCursorPosX(
+            std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + (ImGui::GetContentRegionAvail().x - width) / 2));
         ImGui::PushStyleColor(ImGuiCol_Text, vec4(OVERLAY_MUTED_TEXT));
         ImGui::TextUnformatted(text);
         ImGui::PopStyleColor();
@@ -173,8 +173,7 @@ void FilePicker::list(std::optional<std::int64_t> now) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const saves::SavedPark& entry = entries[i];
         const std::optional<std::string> age = park_age_line(entry, now);
-        const float height =
-            2 * margin_y + strong->FontSize + (age ? line_gap + body->FontSize : 0.0f);
+        const float height = 2 * margin_y + strong->FontSize + (age ? line_gap + body->FontSize : 0.0f);
         const ImVec2 min = ImGui::GetCursorScreenPos();
         const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
         ImGui::PushID(static_cast<int>(i));
@@ -191,7 +190,8 @@ void FilePicker::list(std::optional<std::int64_t> now) {
         dl->AddRect(min, max, to_u32(chosen ? OVERLAY_ACCENT : OVERLAY_OUTLINE), BUTTON_ROUNDING, 0,
                     chosen ? 2.0f : 1.0f);
         const std::string_view tag = park_tag(entry.name);
-        const float tag_width = body->CalcTextSizeA(body->FontSize, FLT_MAX, 0.0f, tag.data(), tag.data() + tag.size()).x;
+        const float tag_width =
+            body->CalcTextSizeA(body->FontSize, FLT_MAX, 0.0f, tag.data(), tag.data() + tag.size()).x;
         const float text_right = max.x - margin_x - tag_width - 8.0f;
         const ImVec4 clip(min.x + margin_x, min.y, std::max(min.x + margin_x, text_right), max.y);
         dl->AddText(strong, strong->FontSize, ImVec2(min.x + margin_x, min.y + margin_y), to_u32(OVERLAY_TEXT),

@@ -23,6 +23,13 @@ ImFont* font_or_default(vale_platform::OverlayFont which) {
     return f ? f : ImGui::GetFont();
 }
 
+// A section heading of the desktop form.
+void heading(const char* text) {
+    ImGui::PushFont(font_or_default(vale_platform::OverlayFont::BodyBold));
+    ImGui::TextUnformatted(text);
+    ImGui::PopFont();
+}
+
 void record_last(const char* label) {
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     record_widget(label, min.x, min.y, max.x, max.y);
@@ -114,7 +121,8 @@ void set_background_on(GameContext& ctx, bool on) {
 void set_effects_volume(GameContext& ctx, int percent) {
     const auto v = static_cast<std::uint8_t>(std::clamp(percent, 0, 100));
     ctx.sound_player.effects_volume = v;
-    if (ctx.sound_player.audio) ctx.sound_player.audio->mixer.set_group_gain(vale_audio::GROUP_EFFECTS, volume_gain(v), 0);
+    if (ctx.sound_player.audio)
+        ctx.sound_player.audio->mixer.set_group_gain(vale_audio::GROUP_EFFECTS, volume_gain(v), 0);
     ctx.settings.config.effects_volume = v;
 }
 
@@ -135,7 +143,7 @@ bool settings_contents(GameContext& ctx) {
     bool changed = false;
     auto& config = ctx.settings.config;
 
-    ImGui::TextUnformatted("Display");
+    heading("Display");
     ImGui::TextUnformatted("Scaling:");
     ImGui::SameLine();
     if (ImGui::RadioButton("Integer (sharp pixels)", config.scaling == Scaling::Integer) &&
@@ -162,12 +170,12 @@ bool settings_contents(GameContext& ctx) {
     }
     ImGui::Separator();
 
-    ImGui::TextUnformatted("Controls");
+    heading("Controls");
     changed |= checkbox("WASD viewport scrolling", config.wasd_scroll);
     small_text("Arrow keys always scroll", false);
     ImGui::Separator();
 
-    ImGui::TextUnformatted("Audio");
+    heading("Audio");
     bool effects = ctx.sound_player.effects_on;
     if (checkbox("Sound effects", effects)) {
         set_effects_on(ctx, effects);
@@ -189,7 +197,7 @@ bool settings_contents(GameContext& ctx) {
     }
     ImGui::Separator();
 
-    ImGui::TextUnformatted("Mallo");
+    heading("Mallo");
     bool advisor = ctx.simulation.world.advisor_on;
     if (checkbox("Mallo hints & appearances", advisor)) {
         set_advisor_on(ctx, advisor);

@@ -37,7 +37,7 @@ struct MenuState {
 
 // Answers of the two functions besides the menu command ids 0..18.
 inline constexpr std::uint8_t MENU_RESULT_NONE = 19;
-inline constexpr std::uint8_t MENU_RESULT_OPEN = 20;   // HUD only
+inline constexpr std::uint8_t MENU_RESULT_OPEN = 20;  // HUD only
 inline constexpr std::uint8_t MENU_RESULT_CLOSE = 21;
 inline constexpr std::uint8_t MENU_RESULT_DROP_TOOL = 22;  // HUD only
 // A menu piece with no answer this frame.

@@ -7,6 +7,7 @@
 #include "vale_audio/mixer.hpp"
 #include "vale_base/log.hpp"
 #include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/overlay/settings_window.hpp"
 #include "vale_game/saves.hpp"
 
 namespace vale_game::shell {
@@ -188,6 +189,7 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.insets = control.insets;
     // The settings window joins here with its own module; while it is open
     // the screens' overlays are held back.
+    overlay::show_settings_window(ui, context);
     if (!context.settings_open) {
         ScreenAction action = ScreenAction::None;
         if (auto* menu = std::get_if<screens::MainMenu>(&screen)) {

@@ -1,0 +1,782 @@
+// The game menu, the touch HUD, the settings window and the touch file picker
+// in a headless toolkit context: no renderer, only the font atlas built;
+// frames are stepped by hand and widgets are pressed where the test hook saw
+// them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "vale_base/fs.hpp"
+#include "vale_game/common/context.hpp"
+#include "vale_game/overlay/file_picker.hpp"
+#include "vale_game/overlay/game_menu.hpp"
+#include "vale_game/overlay/settings_window.hpp"
+#include "vale_game/overlay/style.hpp"
+#include "vale_game/overlay/test_hook.hpp"
+#include "vale_game/text_edit.hpp"
+#include "vale_platform/picture.hpp"
+#include "vale_test/sample_game_store.hpp"
+#include "vale_test/temp_dir.hpp"
+
+using namespace vale_game;
+using namespace vale_game::overlay;
+
+namespace {
+
+constexpr int KEY_ESC = 27, KEY_RETURN = 13;
+constexpr std::array<std::uint32_t, 4> NO_INSETS{0, 0, 0, 0};
+
+class HeadlessUi {
+public:
+    HeadlessUi(float width, float height) {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(width, height);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.KeyMap[ImGuiKey_Escape] = KEY_ESC;
+        io.KeyMap[ImGuiKey_Enter] = KEY_RETURN;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        set_widget_recorder(&widgets);
+    }
+    ~HeadlessUi() {
+        set_widget_recorder(nullptr);
+        ImGui::DestroyContext(ctx_);
+    }
+    HeadlessUi(const HeadlessUi&) = delete;
+    HeadlessUi& operator=(const HeadlessUi&) = delete;
+
+    ImGuiContext& ui() { return *ctx_; }
+
+    // One frame; keys listed are held down during it.
+    void frame(const std::function<void()>& body, std::initializer_list<int> keys = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        for (int k : keys) io.KeysDown[k] = true;
+        widgets.clear();
+        ImGui::NewFrame();
+        body();
+        ImGui::Render();
+        for (int k : keys) io.KeysDown[k] = false;
+    }
+    // Press and release at (x, y) over three frames of the same body, then
+    // one more so that the widgets seen are those of the new state.
+    void click(float x, float y, const std::function<void()>& body) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        frame(body);
+        io.MouseDown[0] = true;
+        frame(body);
+        io.MouseDown[0] = false;
+        frame(body);
+        frame(body);
+    }
+    const WidgetRecord* find(std::string_view label) const {
+        for (const auto& w : widgets)
+            if (w.label == label) return &w;
+        return nullptr;
+    }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (const auto& w : widgets) out.push_back(w.label);
+        return out;
+    }
+    void click_widget(std::string_view label, const std::function<void()>& body, float fx = 0.5f) {
+        const WidgetRecord* w = find(label);
+        ASSERT_NE(w, nullptr) << label;
+        click(w->min_x + (w->max_x - w->min_x) * fx, (w->min_y + w->max_y) / 2, body);
+    }
+    // Draws the last frame's output in software into a picture for people to
+    // look at: triangles with the font texture, blended over a dark grey.
+    void shot(std::string_view file_name) const {
+        const ImDrawData* dd = ImGui::GetDrawData();
+        ImGuiIO& io = ImGui::GetIO();
+        unsigned char* tex = nullptr;
+        int tw = 0, th = 0;
+        io.Fonts->GetTexDataAsRGBA32(&tex, &tw, &th);
+        const int w = static_cast<int>(io.DisplaySize.x), h = static_cast<int>(io.DisplaySize.y);
+        std::vector<float> canvas(static_cast<std::size_t>(w * h) * 3, 0.25f);
+        for (int l = 0; l < dd->CmdListsCount; ++l) {
+            const ImDrawList* list = dd->CmdLists[l];
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                if (cmd.UserCallback) continue;
+                for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
+                    const ImDrawVert* v[3];
+                    for (int k = 0; k < 3; ++k)
+                        v[k] = &list->VtxBuffer[static_cast<int>(
+                            cmd.VtxOffset + list->IdxBuffer[static_cast<int>(cmd.IdxOffset + e) + k])];
+                    const float area = (v[1]->pos.x - v[0]->pos.x) * (v[2]->pos.y - v[0]->pos.y) -
+                                       (v[2]->pos.x - v[0]->pos.x) * (v[1]->pos.y - v[0]->pos.y);
+                    if (std::abs(area) < 1e-6f) continue;
+                    const int x0 = std::max<int>(
+                        static_cast<int>(std::floor(std::min({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x, cmd.ClipRect.z}))),
+                        std::max(0, static_cast<int>(cmd.ClipRect.x)));
+                    const int x1 =
+                        std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.x, v[1]->pos.x, v[2]->pos.x}))),
+                                      std::min(w, static_cast<int>(cmd.ClipRect.z)));
+                    const int y0 =
+                        std::max<int>(static_cast<int>(std::floor(std::min({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))),
+                                      std::max(0, static_cast<int>(cmd.ClipRect.y)));
+                    const int y1 =
+                        std::min<int>(static_cast<int>(std::ceil(std::max({v[0]->pos.y, v[1]->pos.y, v[2]->pos.y}))),
+                                      std::min(h, static_cast<int>(cmd.ClipRect.w)));
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x) {
+                            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                            float b[3];
+                            for (int k = 0; k < 3; ++k) {
+                                const ImDrawVert* a = v[(k + 1) % 3];
+                                const ImDrawVert* c = v[(k + 2) % 3];
+                                b[k] = ((c->pos.x - a->pos.x) * (py - a->pos.y) -
+                                        (px - a->pos.x) * (c->pos.y - a->pos.y)) /
+                                       area;
+                            }
+                            if (b[0] < 0 || b[1] < 0 || b[2] < 0) continue;
+                            float u = 0, t = 0, col[4] = {0, 0, 0, 0};
+                            for (int k = 0; k < 3; ++k) {
+                                u += b[k] * v[k]->uv.x;
+                                t += b[k] * v[k]->uv.y;
+                                for (int ch = 0; ch < 4; ++ch)
+                                    col[ch] += b[k] * static_cast<float>((v[k]->col >> (8 * ch)) & 0xFF) / 255.0f;
+                            }
+                            const int tx = std::clamp(static_cast<int>(u * static_cast<float>(tw)), 0, tw - 1);
+                            const int ty = std::clamp(static_cast<int>(t * static_cast<float>(th)), 0, th - 1);
+                            const float alpha = col[3] * static_cast<float>(tex[(ty * tw + tx) * 4 + 3]) / 255.0f;
+                            float* dst = &canvas[static_cast<std::size_t>(y * w + x) * 3];
+                            for (int ch = 0; ch < 3; ++ch) dst[ch] = dst[ch] * (1 - alpha) + col[ch] * alpha;
+                        }
+                }
+            }
+        }
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h) * 4, 255);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(w * h); ++i)
+            for (int ch = 0; ch < 3; ++ch)
+                rgba[i * 4 + static_cast<std::size_t>(ch)] = static_cast<std::uint8_t>(
+                    std::clamp(canvas[i * 3 + static_cast<std::size_t>(ch)], 0.0f, 1.0f) * 255.0f + 0.5f);
+        EXPECT_TRUE(vale_platform::write_png(vale_test::test_output_dir() / file_name, static_cast<std::uint32_t>(w),
+                                             static_cast<std::uint32_t>(h), rgba)
+                        .has_value());
+    }
+    // The first window whose name holds the text.
+    const ImGuiWindow* window(std::string_view part) const {
+        for (ImGuiWindow* w : GImGui->Windows)
+            if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+        return nullptr;
+    }
+
+    std::vector<WidgetRecord> widgets;
+
+private:
+    ImGuiContext* ctx_ = nullptr;
+};
+
+// Runs a menu body and keeps its last answer other than "nothing".
+struct MenuRun {
+    HeadlessUi& ui;
+    MenuState state;
+    bool hud = false;
+    std::uint8_t answer = MENU_RESULT_NONE;
+    std::function<void()> body() {
+        return [this] {
+            const std::uint8_t a =
+                hud ? show_touch_hud(ui.ui(), NO_INSETS, state) : show_game_menu(ui.ui(), NO_INSETS, state);
+            if (a != MENU_RESULT_NONE) answer = a;
+        };
+    }
+    std::uint8_t press(std::string_view label) {
+        // A frame that ends early with an answer leaves later items undrawn.
+        ui.frame(body());
+        answer = MENU_RESULT_NONE;
+        ui.click_widget(label, body());
+        return answer;
+    }
+};
+
+}  // namespace
+
+TEST(OverlayGameMenu, EveryItemAnswersItsCommand) {
+    HeadlessUi ui(900, 1400);
+    MenuRun run{ui, {}};
+    run.state.elk = true;
+    ui.frame(run.body());
+    ui.frame(run.body());
+    ui.shot("overlay-game-menu.png");
+    const std::pair<const char*, std::uint8_t> items[] = {
+        {"Save Park...", 3},
+        {"Load Park...", 2},
+        {"New Park", 1},
+        {"Save Screenshot (PNG)", 6},
+        {"Export Elk Certificate", 4},
+        {"Exit Verdale", 7},
+        {"Settings...", 17},
+        {"Pause Sim", 13},
+        {"Sound Effects", 14},
+        {"Music", 15},
+        {"Mallo Hints", 16},
+        {"About Verdale", 18},
+        {"Disable Random Disasters", 12},
+        {"Fire", 8},
+        {"Kudzu", 9},
+        {"Garbage Dump", 10},
+        {"Aliens", 11},
+        {"Resume", MENU_RESULT_CLOSE},
+    };
+    for (const auto& [label, id] : items) EXPECT_EQ(run.press(label), id) << label;
+
+    // The switches show the state and do not change it themselves.
+    // (Each switch is recorded as "ON" or "OFF", then under its row's label.)
+    ui.frame(run.body());
+    auto labels = ui.labels();
+    auto pause = std::find(labels.begin(), labels.end(), "Pause Sim");
+    ASSERT_NE(pause, labels.end());
+    EXPECT_EQ(*(pause - 1), "OFF");
+    EXPECT_EQ(*(pause + 1), "ON");  // Sound Effects shows "not sound off"
+    run.state.paused = true;
+    run.state.sound_off = true;
+    ui.frame(run.body());
+    labels = ui.labels();
+    pause = std::find(labels.begin(), labels.end(), "Pause Sim");
+    ASSERT_NE(pause, labels.end());
+    EXPECT_EQ(*(pause - 1), "ON");
+    EXPECT_EQ(*(pause + 1), "OFF");
+
+    // Escape and a tap on the dimmed backdrop close it without a command.
+    run.answer = MENU_RESULT_NONE;
+    ui.frame(run.body(), {KEY_ESC});
+    EXPECT_EQ(run.answer, MENU_RESULT_CLOSE);
+    EXPECT_TRUE(ui.widgets.empty());
+    run.answer = MENU_RESULT_NONE;
+    ui.click(3, 3, run.body());
+    EXPECT_EQ(run.answer, MENU_RESULT_CLOSE);
+}
+
+TEST(OverlayGameMenu, ColumnsHeightsAndTheElkItem) {
+    struct Case {
+        float screen_width;
+        bool side_by_side;
+    };
+    for (const Case c : {Case{483, false}, Case{484, true}}) {
+        HeadlessUi ui(c.screen_width, 900);
+        MenuRun run{ui, {}};
+        ui.frame(run.body());
+        ui.frame(run.body());
+        EXPECT_EQ(ui.window("Menu###touch_game_menu")->Size.x, c.screen_width - 24) << c.screen_width;
+        const WidgetRecord* exit = ui.find("Exit Verdale");
+        const WidgetRecord* settings = ui.find("Settings...");
+        ASSERT_TRUE(exit && settings);
+        if (c.side_by_side) {
+            EXPECT_GT(settings->min_x, exit->max_x);
+            EXPECT_LT(settings->min_y, exit->min_y);
+        } else {
+            EXPECT_GT(settings->min_y, exit->max_y);
+            EXPECT_EQ(settings->min_x, exit->min_x);
+            EXPECT_EQ(settings->max_x, exit->max_x);  // as wide as the column
+        }
+        // Before the Elk class five Park buttons, at it six.
+        EXPECT_EQ(ui.find("Export Elk Certificate"), nullptr);
+        run.state.elk = true;
+        ui.frame(run.body());
+        const auto labels = ui.labels();
+        const std::vector<std::string> park(labels.begin(), labels.begin() + 7);
+        EXPECT_EQ(park, (std::vector<std::string>{"Resume", "Save Park...", "Load Park...", "New Park",
+                                                  "Save Screenshot (PNG)", "Export Elk Certificate", "Exit Verdale"}));
+    }
+    for (const auto& [height, window, scroll] :
+         {std::tuple{240.0f, 220.0f, 146.0f}, std::tuple{200.0f, 220.0f, 146.0f}, std::tuple{700.0f, 676.0f, 602.0f}}) {
+        HeadlessUi ui(800, height);
+        MenuRun run{ui, {}};
+        ui.frame(run.body());
+        ui.frame(run.body());
+        EXPECT_EQ(ui.window("Menu###touch_game_menu")->Size.y, window) << height;
+        EXPECT_EQ(ui.window("touch_game_menu_scroll")->Size.y, scroll) << height;
+    }
+}
+
+TEST(OverlayTouchHud, MenuAndToolButtons) {
+    HeadlessUi ui(800, 600);
+    MenuRun run{ui, {}};
+    run.hud = true;
+    ui.frame(run.body());
+    ui.frame(run.body());
+    ASSERT_EQ(ui.widgets.size(), 2u);  // the button, and the same under its full label
+    EXPECT_EQ(ui.widgets[1].label, "☰ Menu");
+    const WidgetRecord* menu = ui.find("☰ Menu");
+    EXPECT_GE(menu->max_x - menu->min_x, 84.0f);
+    EXPECT_EQ(menu->max_y - menu->min_y, 34.0f);
+    EXPECT_EQ(menu->min_y, 6.0f);
+    EXPECT_EQ(run.press("☰ Menu"), MENU_RESULT_OPEN);
+
+    run.state.tool_caption = "Bulldozer";
+    ui.frame(run.body());
+    ui.frame(run.body());
+    ASSERT_NE(ui.find("✕ Bulldozer"), nullptr);
+    // The pair stands centred at the top.
+    const WidgetRecord* tool = ui.find("✕ Bulldozer");
+    EXPECT_NEAR((ui.find("☰ Menu")->min_x + tool->max_x) / 2, 400.0f, 1.0f);
+    ui.shot("overlay-touch-hud.png");
+    EXPECT_EQ(run.press("✕ Bulldozer"), MENU_RESULT_DROP_TOOL);
+    EXPECT_EQ(run.press("☰ Menu"), MENU_RESULT_OPEN);
+}
+
+// ---------------------------------------------------------------------------
+// The settings window.
+
+namespace {
+
+struct SettingsRig {
+    explicit SettingsRig(bool touch) : SettingsRig(touch, vale_audio::create_mixer(sound::audio_config())) {}
+
+    void render() {
+        engine.apply_commands();
+        engine.mix(64);
+        engine.flush_backlog();
+    }
+    std::size_t busy_voices() const {
+        std::size_t n = 0;
+        for (const auto& v : engine.voice_slots()) n += v.has_value();
+        return n;
+    }
+    std::function<void()> body() {
+        return [this] { show_settings_window(ui.ui(), ctx); };
+    }
+    bool written() const { return std::filesystem::exists(config_file); }
+    config::Config on_disk() const { return config::Config::load(config_file); }
+
+    vale_test::TempDir dir;
+    Path config_file;
+    vale_audio::MixerEngine engine;
+    common::GameContext ctx;
+    HeadlessUi ui{800, 1200};
+
+private:
+    static Settings settings_for(const Path& file) {
+        Settings s;
+        s.seed = 3;
+        s.config_path = file;
+        return s;
+    }
+    SettingsRig(bool touch, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
+        : config_file(dir.path() / "cfg" / "config.ini"),
+          engine(std::move(halves.second)),
+          ctx(vale_test::shared_sample_game().store,
+              std::optional<sound::Audio>(sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}),
+              settings_for(config_file)) {
+        ctx.touch = touch;
+        ctx.settings_open = true;
+        // A window that fits its content settles in a few frames.
+        for (int i = 0; i < 4; ++i) ui.frame(body());
+    }
+};
+
+}  // namespace
+
+TEST(OverlaySettings, VolumeGains) {
+    for (const auto& [v, gain] : {std::pair{0, 0u}, std::pair{1, 655u}, std::pair{37, 24248u}, std::pair{50, 32768u},
+                                  std::pair{99, 64880u}, std::pair{100, 65536u}})
+        EXPECT_EQ(volume_gain(static_cast<std::uint8_t>(v)), gain) << v;
+
+    SettingsRig rig(true);
+    set_effects_volume(rig.ctx, 37);
+    set_music_volume(rig.ctx, 140);
+    rig.render();
+    EXPECT_EQ(rig.engine.group_gain(0).target, 24248u);
+    EXPECT_EQ(rig.engine.group_gain(1).target, 65536u);
+    EXPECT_EQ(rig.ctx.sound_player.effects_volume, 37);
+    EXPECT_EQ(rig.ctx.settings.config.effects_volume, 37);
+    EXPECT_EQ(rig.ctx.sound_player.music_volume, 100);
+}
+
+TEST(OverlaySettings, TouchSwitchesActAndSaveInTheFrame) {
+    using Check = std::function<void(const common::GameContext&, const config::Config&)>;
+    struct Case {
+        const char* label;
+        Check check;
+    };
+    const Case cases[] = {
+        {"Sound effects",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_FALSE(ctx.sound_player.effects_on);
+             EXPECT_TRUE(c.sound_off);
+         }},
+        {"Background music",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_FALSE(ctx.sound_player.background_on);
+             EXPECT_TRUE(c.music_off);
+         }},
+        {"Mallo hints & appearances",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_FALSE(ctx.simulation.world.advisor_on);
+             EXPECT_TRUE(c.mallo_off);
+         }},
+        {"Fullscreen",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_EQ(ctx.fullscreen_request, std::optional<bool>(true));
+             EXPECT_EQ(c.fullscreen, std::optional<bool>(true));
+         }},
+        {"Widescreen park view",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_FALSE(ctx.settings.resizable_park_view);
+             EXPECT_FALSE(c.resizable_park_view);
+         }},
+        {"Drag to aim buildings (release to place)",
+         [](const auto&, const auto& c) { EXPECT_FALSE(c.touch_place_on_release); }},
+        {"Fit Screen",
+         [](const auto& ctx, const auto& c) {
+             EXPECT_EQ(ctx.fit_request, std::optional<bool>(true));
+             EXPECT_EQ(c.scaling, Scaling::Fit);
+         }},
+        {"3×", [](const auto&, const auto& c) { EXPECT_EQ(c.ui_scale, 3); }},
+    };
+    for (const Case& c : cases) {
+        SettingsRig rig(true);
+        EXPECT_FALSE(rig.written());
+        rig.ui.click_widget(c.label, rig.body());
+        ASSERT_TRUE(rig.written()) << c.label;
+        SCOPED_TRACE(c.label);
+        c.check(rig.ctx, rig.on_disk());
+        EXPECT_EQ(rig.on_disk(), rig.ctx.settings.config);
+        EXPECT_TRUE(rig.ctx.settings_open);
+    }
+}
+
+TEST(OverlaySettings, ChosenScalingAndEscapeWriteNothing) {
+    SettingsRig rig(true);
+    rig.ui.click_widget("Sharp Integer", rig.body());
+    EXPECT_FALSE(rig.written());
+    EXPECT_FALSE(rig.ctx.fit_request);
+    rig.ui.click_widget("Fit Screen", rig.body());
+    ASSERT_TRUE(rig.written());
+    std::filesystem::remove(rig.config_file);
+    rig.ui.click_widget("Fit Screen", rig.body());
+    EXPECT_FALSE(rig.written());
+
+    // Switching the widescreen view off hides the UI Size row and keeps its value.
+    rig.ui.click_widget("2×", rig.body());
+    EXPECT_EQ(rig.ctx.settings.config.ui_scale, 2);
+    rig.ui.click_widget("Widescreen park view", rig.body());
+    EXPECT_EQ(rig.ui.find("Auto"), nullptr);
+    EXPECT_EQ(rig.on_disk().ui_scale, 2);
+
+    std::filesystem::remove(rig.config_file);
+    rig.ui.frame(rig.body(), {KEY_ESC});
+    EXPECT_FALSE(rig.ctx.settings_open);
+    EXPECT_FALSE(rig.written());
+    rig.ui.frame(rig.body());
+    EXPECT_TRUE(rig.ui.widgets.empty());
+}
+
+TEST(OverlaySettings, DoneAndTheBackdropClose) {
+    SettingsRig rig(true);
+    ASSERT_NE(rig.ui.window("touch_settings_window"), nullptr);
+    rig.ui.shot("overlay-settings-touch.png");
+    EXPECT_EQ(rig.ui.window("touch_settings_window")->Size.x, 560.0f);
+    rig.ui.click_widget("Done", rig.body());
+    EXPECT_FALSE(rig.ctx.settings_open);
+    rig.ctx.settings_open = true;
+    rig.ui.frame(rig.body());
+    rig.ui.click(2, 2, rig.body());
+    EXPECT_FALSE(rig.ctx.settings_open);
+    EXPECT_FALSE(rig.written());
+}
+
+TEST(OverlaySettings, TouchSlidersSetTheGainAndTheFile) {
+    SettingsRig rig(true);
+    rig.ui.click_widget("Effects vol:", rig.body(), 0.3f);
+    const std::uint8_t v = rig.ctx.sound_player.effects_volume;
+    EXPECT_GT(v, 10);
+    EXPECT_LT(v, 50);
+    rig.render();
+    EXPECT_EQ(rig.engine.group_gain(0).target, volume_gain(v));
+    ASSERT_TRUE(rig.written());
+    EXPECT_EQ(rig.on_disk().effects_volume, v);
+
+    rig.ui.click_widget("Music vol:", rig.body(), 0.8f);
+    const std::uint8_t m = rig.ctx.sound_player.music_volume;
+    EXPECT_GT(m, 60);
+    EXPECT_LT(m, 100);
+    rig.render();
+    EXPECT_EQ(rig.engine.group_gain(1).target, volume_gain(m));
+    EXPECT_EQ(rig.on_disk().music_volume, m);
+}
+
+TEST(OverlaySettings, EffectsOffSilencesTheFireLoopAndEveryEffectAtOnce) {
+    SettingsRig rig(true);
+    auto& player = rig.ctx.sound_player;
+    player.in_park = true;
+    player.fire_present = true;
+    player.update_fire_loop();
+    player.play_loop(sound::SCROLL_LOOP_SOUND);
+    player.play_sound(20005);
+    rig.render();
+    EXPECT_EQ(rig.busy_voices(), 3u);
+
+    rig.ui.click_widget("Sound effects", rig.body());
+    EXPECT_FALSE(player.fire_slot);
+    EXPECT_FALSE(player.loop_slot);
+    rig.render();
+    EXPECT_EQ(rig.busy_voices(), 0u);
+
+    rig.ui.click_widget("Sound effects", rig.body());
+    EXPECT_TRUE(player.effects_on);
+    EXPECT_TRUE(player.fire_slot);
+    rig.render();
+    EXPECT_EQ(rig.busy_voices(), 1u);
+    EXPECT_FALSE(rig.on_disk().sound_off);
+}
+
+TEST(OverlaySettings, DesktopFormActsAndCloses) {
+    SettingsRig rig(false);
+    ASSERT_NE(rig.ui.window("Verdale Settings"), nullptr);
+    rig.ui.shot("overlay-settings-desktop.png");
+    rig.ui.click_widget("Fit (fill window)", rig.body());
+    EXPECT_EQ(rig.ctx.fit_request, std::optional<bool>(true));
+    EXPECT_EQ(rig.on_disk().scaling, Scaling::Fit);
+    rig.ui.click_widget("WASD viewport scrolling", rig.body());
+    EXPECT_FALSE(rig.on_disk().wasd_scroll);
+    rig.ui.click_widget("Resizable park view (larger than 640×480)", rig.body());
+    EXPECT_FALSE(rig.ctx.settings.resizable_park_view);
+    rig.ui.click_widget("Background sounds & music", rig.body());
+    EXPECT_TRUE(rig.on_disk().music_off);
+    rig.ui.click_widget("Mallo hints & appearances", rig.body());
+    EXPECT_FALSE(rig.ctx.simulation.world.advisor_on);
+    rig.ui.click_widget("Effects volume", rig.body(), 0.5f);
+    EXPECT_EQ(rig.on_disk().effects_volume, rig.ctx.sound_player.effects_volume);
+    EXPECT_NE(rig.ctx.sound_player.effects_volume, 100);
+    EXPECT_TRUE(rig.ctx.settings_open);
+    rig.ui.click_widget("Close", rig.body());
+    EXPECT_FALSE(rig.ctx.settings_open);
+}
+
+// ---------------------------------------------------------------------------
+// The touch file picker.
+
+namespace {
+
+constexpr std::int64_t SECOND = 1'000'000'000;
+constexpr std::int64_t NOW = 1'780'000'000 * SECOND;
+
+struct PickerRig {
+    PickerRig() : ui(800, 900) {}
+    Path file(std::string_view name, std::int64_t age_seconds) {
+        const Path p = dir.write(name, "park");
+        EXPECT_TRUE(vale_base::fs::set_modified(p, NOW - age_seconds * SECOND).has_value());
+        return p;
+    }
+    void use(FilePicker p) {
+        picker = std::move(p);
+        picker.clock = [] { return std::optional<std::int64_t>(NOW); };
+        ui.frame(body());
+        ui.frame(body());
+    }
+    std::function<void()> body() {
+        return [this] {
+            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS);
+            if (!o.is_open()) outcome = o;
+        };
+    }
+    vale_test::TempDir dir;
+    HeadlessUi ui;
+    FilePicker picker;
+    FileDialogOutcome outcome{FileDialogOutcome::Open{}};
+};
+
+}  // namespace
+
+TEST(OverlayFilePicker, AgeLinesAndTags) {
+    using saves::SavedPark;
+    struct Case {
+        SavedPark park;
+        std::optional<std::int64_t> now;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {{"AUTOSAVE.VPK", {}, NOW - 90 * 60 * SECOND}, NOW, "Autosave · 1h ago"},
+        {{"a.vpk", {}, NOW - 59 * SECOND}, NOW, "Just now"},
+        {{"a.vpk", {}, NOW - 119 * SECOND}, NOW, "1m ago"},
+        {{"a.vpk", {}, NOW - 3599 * SECOND}, NOW, "59m ago"},
+        {{"a.vpk", {}, NOW - 86399 * SECOND}, NOW, "23h ago"},
+        {{"a.vpk", {}, NOW - 3 * 86400 * SECOND}, NOW, "3d ago"},
+        {{"a.vpk", {}, NOW}, NOW, "Just now"},
+        // The clock behind the file, or no time at all.
+        {{"a.vpk", {}, NOW + SECOND}, NOW, std::nullopt},
+        {{"autosave.vpk", {}, NOW + SECOND}, NOW, "Autosave"},
+        {{"autosave.vpk", {}, std::nullopt}, NOW, "Autosave"},
+        {{"a.vpk", {}, std::nullopt}, NOW, std::nullopt},
+        {{"a.vpk", {}, NOW}, std::nullopt, std::nullopt},
+        // The widest span still gives days.
+        {{"a.vpk", {}, INT64_MIN}, INT64_MAX, fmt::format("{}d ago", UINT64_MAX / SECOND / 86400)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(park_age_line(c.park, c.now), c.line) << c.park.name;
+    EXPECT_EQ(park_tag("old.PRK"), "PRK");
+    EXPECT_EQ(park_tag("old.prk"), "PRK");
+    EXPECT_EQ(park_tag("new.vpk"), "VPK");
+    EXPECT_EQ(park_tag("prk"), "VPK");
+}
+
+TEST(OverlayFilePicker, ListsRowsNewestFirstWithLegacyOnlyWhenLoading) {
+    PickerRig rig;
+    rig.file("AUTOSAVE.VPK", 90 * 60);
+    rig.file("Recent.vpk", 59);
+    rig.file("Legacy.PRK", 3 * 86400);
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    ASSERT_EQ(rig.picker.entries.size(), 3u);
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(0));
+    const WidgetRecord* recent = rig.ui.find("Recent.vpk");
+    const WidgetRecord* autosave = rig.ui.find("AUTOSAVE.VPK");
+    const WidgetRecord* legacy = rig.ui.find("Legacy.PRK");
+    ASSERT_TRUE(recent && autosave && legacy);
+    EXPECT_LT(recent->max_y, autosave->min_y);
+    EXPECT_EQ(autosave->min_y - recent->max_y, 4.0f);
+    EXPECT_LT(autosave->max_y, legacy->min_y);
+    EXPECT_EQ(recent->max_x - recent->min_x, legacy->max_x - legacy->min_x);
+    EXPECT_EQ(rig.ui.find("park_name"), nullptr);
+    EXPECT_NE(rig.ui.find("Delete"), nullptr);
+    rig.ui.shot("overlay-file-picker-load.png");
+
+    rig.ui.click_widget("Legacy.PRK", rig.body());
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(2));
+    rig.ui.click_widget("Load Park", rig.body());
+    ASSERT_NE(rig.outcome.chosen(), nullptr);
+    EXPECT_EQ(*rig.outcome.chosen(), rig.dir.path() / "Legacy.PRK");
+
+    rig.use(FilePicker::open_save(rig.dir.path(), "Lake Park"));
+    EXPECT_EQ(rig.picker.entries.size(), 2u);
+    EXPECT_EQ(rig.ui.find("Legacy.PRK"), nullptr);
+    EXPECT_FALSE(rig.picker.selected);
+    EXPECT_EQ(rig.picker.name, "Lake Park.vpk");
+    EXPECT_EQ(rig.ui.find("Delete"), nullptr);
+}
+
+TEST(OverlayFilePicker, OverwriteQuestionBackAndEscape) {
+    PickerRig rig;
+    rig.file("My Park.vpk", 600);
+    rig.use(FilePicker::open_save(rig.dir.path(), ""));
+    EXPECT_EQ(rig.picker.name, "park.vpk");
+    rig.picker.name = "My Park";
+    rig.ui.click_widget("Save Park", rig.body());
+    EXPECT_TRUE(rig.outcome.is_open());
+    ASSERT_EQ(rig.picker.pending_overwrite, std::optional<Path>(rig.dir.path() / "My Park.vpk"));
+    ASSERT_NE(rig.ui.find("Overwrite"), nullptr);
+    EXPECT_EQ(rig.ui.find("park_name"), nullptr);
+
+    rig.ui.click_widget("Back", rig.body());
+    EXPECT_FALSE(rig.picker.pending_overwrite);
+    EXPECT_EQ(rig.picker.name, "My Park");
+    EXPECT_NE(rig.ui.find("park_name"), nullptr);
+
+    // Escape with the question up returns to the list; a second one cancels.
+    rig.ui.click_widget("Save Park", rig.body());
+    ASSERT_TRUE(rig.picker.pending_overwrite);
+    rig.ui.frame(rig.body(), {KEY_ESC});
+    EXPECT_FALSE(rig.picker.pending_overwrite);
+    EXPECT_TRUE(rig.outcome.is_open());
+    rig.ui.frame(rig.body());
+    rig.ui.frame(rig.body(), {KEY_ESC});
+    EXPECT_TRUE(rig.outcome.cancelled());
+
+    rig.outcome = {FileDialogOutcome::Open{}};
+    rig.ui.frame(rig.body());
+    rig.ui.click_widget("Save Park", rig.body());
+    rig.ui.click_widget("Overwrite", rig.body());
+    ASSERT_NE(rig.outcome.chosen(), nullptr);
+    EXPECT_EQ(*rig.outcome.chosen(), rig.dir.path() / "My Park.vpk");
+
+    // Tapping a row copies its name; saving then asks about it.
+    rig.use(FilePicker::open_save(rig.dir.path(), "Other"));
+    rig.ui.click_widget("My Park.vpk", rig.body());
+    EXPECT_EQ(rig.picker.name, "My Park.vpk");
+    rig.ui.click_widget("Save Park", rig.body());
+    EXPECT_TRUE(rig.picker.pending_overwrite);
+
+    // A new name is chosen at once; the close mark cancels.
+    rig.use(FilePicker::open_save(rig.dir.path(), "Fresh"));
+    rig.outcome = {FileDialogOutcome::Open{}};
+    rig.ui.click_widget("Save Park", rig.body());
+    ASSERT_NE(rig.outcome.chosen(), nullptr);
+    EXPECT_EQ(*rig.outcome.chosen(), rig.dir.path() / "Fresh.vpk");
+    rig.use(FilePicker::open_save(rig.dir.path(), "Fresh"));
+    rig.ui.click_widget("✕", rig.body());
+    EXPECT_TRUE(rig.outcome.cancelled());
+}
+
+TEST(OverlayFilePicker, BlankNamesAreRefusedAndTheFieldCountsCharacters) {
+    PickerRig rig;
+    rig.use(FilePicker::open_save(rig.dir.path(), ""));
+    rig.picker.name = "   ";
+    EXPECT_FALSE(rig.picker.can_accept());
+    rig.ui.click_widget("Save Park", rig.body());
+    EXPECT_TRUE(rig.outcome.is_open());
+    EXPECT_TRUE(rig.picker.accept().is_open());
+    // Enter on leaving the field does nothing either.
+    rig.ui.click_widget("park_name", rig.body());
+    rig.ui.frame(rig.body(), {KEY_RETURN});
+    rig.ui.frame(rig.body());
+    EXPECT_TRUE(rig.outcome.is_open());
+    EXPECT_FALSE(rig.picker.pending_overwrite);
+
+    // Two-byte characters: the limit is 48 of them, not 48 bytes.
+    rig.picker.name.clear();
+    rig.ui.click_widget("park_name", rig.body());
+    for (int i = 0; i < 60; ++i) {
+        ImGui::GetIO().AddInputCharacter(0xE9);
+        rig.ui.frame(rig.body());
+    }
+    EXPECT_EQ(char_count(rig.picker.name), PICKER_NAME_LIMIT);
+    EXPECT_EQ(rig.picker.name.size(), 2 * PICKER_NAME_LIMIT);
+
+    // Enter on leaving a field with a name accepts.
+    rig.ui.frame(rig.body(), {KEY_RETURN});
+    ASSERT_NE(rig.outcome.chosen(), nullptr);
+    EXPECT_EQ(rig.outcome.chosen()->filename(), Path(rig.picker.name + ".vpk"));
+}
+
+TEST(OverlayFilePicker, DeletingMovesTheSelectionAndReportsFailures) {
+    PickerRig rig;
+    rig.file("a.vpk", 30);
+    rig.file("b.vpk", 300);
+    rig.file("c.vpk", 3000);
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    rig.ui.click_widget("c.vpk", rig.body());
+    rig.ui.click_widget("Delete", rig.body());
+    EXPECT_EQ(rig.picker.pending_delete, std::optional<std::size_t>(2));
+    // Cancel only drops the question.
+    rig.ui.click_widget("Cancel", rig.body());
+    EXPECT_FALSE(rig.picker.pending_delete);
+    EXPECT_TRUE(rig.outcome.is_open());
+    rig.ui.click_widget("Delete", rig.body());
+    rig.ui.click_widget("Delete", rig.body());
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.path() / "c.vpk"));
+    EXPECT_EQ(rig.picker.entries.size(), 2u);
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(1));
+    EXPECT_FALSE(rig.picker.pending_delete);
+
+    // A file that cannot be removed keeps its row and shows the error line.
+    const Path a = rig.dir.path() / "a.vpk";
+    std::filesystem::remove(a);
+    std::filesystem::create_directories(a / "inside");
+    rig.picker.delete_entry(0);
+    ASSERT_TRUE(rig.picker.error);
+    EXPECT_TRUE(rig.picker.error->starts_with("Could not delete: ")) << *rig.picker.error;
+    EXPECT_EQ(rig.picker.entries.size(), 2u);
+    std::filesystem::remove_all(a);
+
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    ASSERT_EQ(rig.picker.entries.size(), 1u);
+    rig.ui.click_widget("Delete", rig.body());
+    rig.ui.click_widget("Delete", rig.body());
+    EXPECT_TRUE(rig.picker.entries.empty());
+    EXPECT_FALSE(rig.picker.selected);
+    EXPECT_FALSE(rig.picker.error);
+    EXPECT_EQ(rig.ui.find("Delete"), nullptr);
+    EXPECT_FALSE(rig.picker.can_accept());
+}

@@ -22,7 +22,7 @@ using ui8::MessageBoxKind;
 
 namespace {
 
-constexpr int KEY_ESC = 27, KEY_RETURN = 13;
+constexpr int KEY_ESC = 27, KEY_RETURN = 13, KEY_LEFT = 37;
 
 class HeadlessUi {
 public:
@@ -35,6 +35,7 @@ public:
         io.DeltaTime = 1.0f / 60.0f;
         io.KeyMap[ImGuiKey_Escape] = KEY_ESC;
         io.KeyMap[ImGuiKey_Enter] = KEY_RETURN;
+        io.KeyMap[ImGuiKey_LeftArrow] = KEY_LEFT;
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -188,7 +189,11 @@ TEST(OverlayNameDialog, EditsTheNameInPlaceAndCloses) {
         io.AddInputCharacter(static_cast<unsigned>(c));
         ui.frame(show);
     }
-    // The field refuses the seventeenth character.
+    // The field refuses the seventeenth character, also typed inside the name.
+    EXPECT_EQ(name, "Ranger Bobby Daz");
+    ui.frame(show, {KEY_LEFT});
+    io.AddInputCharacter('X');
+    ui.frame(show);
     EXPECT_EQ(name, "Ranger Bobby Daz");
     EXPECT_TRUE(state.open);
     const WidgetRecord* field = ui.find("ranger_name");

@@ -64,6 +64,18 @@ int name_field_callback(ImGuiInputTextCallbackData* data) {
         }
         return 0;
     }
+    std::size_t count = char_count(std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)));
+    if (count <= RANGER_NAME_LIMIT) return 0;
+    // What was just typed or pasted lies before the caret: the characters
+    // over the limit are refused there, so a full name keeps its own
+    // characters wherever the caret stands.
+    int start = data->CursorPos;
+    while (count > RANGER_NAME_LIMIT && start > 0) {
+        --start;
+        while (start > 0 && (static_cast<unsigned char>(data->Buf[start]) & 0xC0) == 0x80) --start;
+        --count;
+    }
+    if (start < data->CursorPos) data->DeleteChars(start, data->CursorPos - start);
     std::string text(data->Buf, static_cast<std::size_t>(data->BufTextLen));
     if (char_count(text) <= RANGER_NAME_LIMIT) return 0;
     while (char_count(text) > RANGER_NAME_LIMIT) pop_char(text);

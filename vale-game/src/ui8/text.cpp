@@ -31,7 +31,9 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 
 // A position beyond the i32 range stays at its end, far outside any frame;
 // wrapping round would bring it back into view.
-std::int32_t saturate_i32(std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+std::int32_t saturate_i32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // Positions are worked out in 64 bits so that extreme rectangles cannot
 // overflow; what lands outside the frame is simply not drawn.

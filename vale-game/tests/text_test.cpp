@@ -138,6 +138,34 @@ TEST(TextBlock, ParagraphsWrapAndEmptyOnesTakeALine) {
     EXPECT_EQ(text_block_lines(box, fonts())[0].y, 100 - 26 - 2);
 }
 
+TEST(TextBlock, LinesPastTheCoordinateRangeStayOutOfTheFrame) {
+    // A pitch of 2^31 puts the third line 2^32 below the first: it must not
+    // come round to the first line's place.
+    TextBox box;
+    box.rect = {0, 0, 40, 40};
+    box.text = "a|b|q";  // "q" draws as the taller "?" block
+    box.font = 1;
+    box.colour = 5;
+    box.line_spacing = INT32_MAX - fonts().line_height(1) + 1;
+    FrameBuffer frame(40, 40);
+    draw_text_block(box, frame, fonts());
+    FrameBuffer first_only(40, 40);
+    draw_text(first_only, fonts(), 1, 2, 2, "a", 5);
+    EXPECT_EQ(frame.pixels, first_only.pixels);
+    const auto lines = text_block_lines(box, fonts());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].y, INT32_MAX);
+
+    // Lines that a negative pitch moves up past the range stay above the frame.
+    box.line_spacing = INT32_MIN;
+    box.rect = {0, 10, 40, 40};
+    FrameBuffer up(40, 40);
+    draw_text_block(box, up, fonts());
+    FrameBuffer top_only(40, 40);
+    draw_text(top_only, fonts(), 1, 2, 12, "a", 5);
+    EXPECT_EQ(up.pixels, top_only.pixels);
+}
+
 TEST(WrappedText, WordsAndLinks) {
     using S = std::vector<TextSegment>;
     struct Case { S segments; std::vector<PlacedWord> words; };

@@ -92,7 +92,7 @@ TEST(InputMapping, ButtonsWheelAndTouch) {
     w.preciseX = 0.5f;
     w.preciseY = -2.0f;
     w.direction = SDL_MOUSEWHEEL_FLIPPED;
-    EXPECT_EQ(vale_platform::map_wheel(w), (InputEvent::Wheel{-0.5f, 2.0f}));
+    EXPECT_EQ(vale_platform::map_wheel(w), (InputEvent::Wheel{0.5f, -2.0f}));  // natural scrolling is kept
 
     EXPECT_EQ(vale_platform::touch_phase(SDL_FINGERDOWN), TouchPhase::Started);
     EXPECT_EQ(vale_platform::touch_phase(SDL_FINGERMOTION), TouchPhase::Moved);

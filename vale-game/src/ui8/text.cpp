@@ -29,23 +29,29 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     }
 }
 
+// A position beyond the i32 range stays at its end, far outside any frame;
+// wrapping round would bring it back into view.
+std::int32_t saturate_i32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
 // Positions are worked out in 64 bits so that extreme rectangles cannot
 // overflow; what lands outside the frame is simply not drawn.
-std::int32_t first_line_y(const Rect& rect, std::uint8_t v_align, std::int64_t total) {
+std::int64_t first_line_y(const Rect& rect, std::uint8_t v_align, std::int64_t total) {
     const std::int64_t y = rect.y;
     switch (v_align) {
-        case ALIGN_CENTRE: return static_cast<std::int32_t>(y + floor_half(static_cast<std::int64_t>(rect.height) - total));
-        case ALIGN_END: return static_cast<std::int32_t>(y + rect.height - total - 2);
-        default: return static_cast<std::int32_t>(y + 2);
+        case ALIGN_CENTRE: return y + floor_half(static_cast<std::int64_t>(rect.height) - total);
+        case ALIGN_END: return y + rect.height - total - 2;
+        default: return y + 2;
     }
 }
 
 std::int32_t line_x(const Rect& rect, std::uint8_t h_align, std::int32_t width) {
     const std::int64_t x = rect.x;
     switch (h_align) {
-        case ALIGN_CENTRE: return static_cast<std::int32_t>(x + floor_half(static_cast<std::int64_t>(rect.width) - width));
-        case ALIGN_END: return static_cast<std::int32_t>(x + rect.width - 2 - width);
-        default: return static_cast<std::int32_t>(x + 2);
+        case ALIGN_CENTRE: return saturate_i32(x + floor_half(static_cast<std::int64_t>(rect.width) - width));
+        case ALIGN_END: return saturate_i32(x + rect.width - 2 - width);
+        default: return saturate_i32(x + 2);
     }
 }
 
@@ -54,11 +60,11 @@ std::vector<PlacedLine> place_lines(const BitmapFonts& fonts, std::uint8_t font,
                                     std::vector<std::string> lines) {
     std::vector<PlacedLine> placed;
     placed.reserve(lines.size());
-    std::int32_t y = first_line_y(rect, v_align, static_cast<std::int64_t>(lines.size()) * pitch);
+    std::int64_t y = first_line_y(rect, v_align, static_cast<std::int64_t>(lines.size()) * pitch);
     for (auto& line : lines) {
         const std::int32_t x = line_x(rect, h_align, text_width(fonts, font, line));
-        placed.push_back({std::move(line), x, y});
-        y = static_cast<std::int32_t>(static_cast<std::int64_t>(y) + pitch);
+        placed.push_back({std::move(line), x, saturate_i32(y)});
+        y += pitch;
     }
     return placed;
 }
@@ -224,7 +230,7 @@ std::vector<PlacedWord> draw_wrapped_text(const BitmapFonts& fonts, std::span<co
             y += lh;
             x = left;
         }
-        placed.push_back({std::move(entry.text), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, lh, entry.link});
+        placed.push_back({std::move(entry.text), saturate_i32(x), saturate_i32(y), w, lh, entry.link});
         pen = x + w;
     }
     return placed;

@@ -69,8 +69,9 @@ MouseButton map_button(Uint8 button) {
 }
 
 InputEvent::Wheel map_wheel(const SDL_MouseWheelEvent& wheel) {
-    const float sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-    return {wheel.preciseX * sign, wheel.preciseY * sign};
+    // The turn as the system reports it: a wheel the player set to natural
+    // scrolling keeps that direction.
+    return {wheel.preciseX, wheel.preciseY};
 }
 
 std::optional<TouchPhase> touch_phase(Uint32 type) {

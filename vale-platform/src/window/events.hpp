@@ -16,7 +16,7 @@ namespace vale_platform {
 Key map_key(SDL_Keycode sym);
 Modifiers map_modifiers(Uint16 mod);
 MouseButton map_button(Uint8 button);
-// Turns of the wheel in lines; a flipped wheel is turned back to the usual direction.
+// Turns of the wheel in lines, with the sign the system gives them.
 InputEvent::Wheel map_wheel(const SDL_MouseWheelEvent& wheel);
 std::optional<TouchPhase> touch_phase(Uint32 type);
 

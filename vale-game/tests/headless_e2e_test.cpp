@@ -233,3 +233,16 @@ TEST(HeadlessProgram, StatusesAndErrors) {
     EXPECT_EQ(no_out.status, 1);
     EXPECT_EQ(no_out.err.rfind("Error: " + (file / "sub").string() + "\n\nCaused by:\n    ", 0), 0u) << no_out.err;
 }
+
+TEST(HeadlessProgram, ASavedParkNamedOnTheCommandLineOpensAtOnce) {
+    SampleDir s;
+    const sfs::path script = s.t.write("park.vsc", "expect park\ntrace\n");
+    ProcessResult r = run_program(s.game_arg() + " --script " + quoted(script) + " " +
+                                      quoted(s.game / vale_test::sample::LEGACY_PARK_FILE),
+                                  s.t);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The park runs: its date, money and season follow the screen.
+    EXPECT_EQ(r.out.rfind("0.000s park  ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("  $"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" cold "), std::string::npos) << r.out;
+}

@@ -7,7 +7,7 @@
 //
 // After a change of behaviour, rewrite the expected traces (and the pictures
 // already checked in) with
-//   VALE_UPDATE_TRACES=1 build/t/vale-game/vale-game-tests --gtest_filter='HeadlessEndToEnd.*'
+//   VALE_UPDATE_TRACES=1 <build>/vale-game/vale-game-tests --gtest_filter='*HeadlessEndToEnd*'
 // and read the difference before committing it.
 //
 // The demo script also runs through the program itself, to hold start-up's
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -89,61 +90,70 @@ ScriptRun run_like_the_program(const sfs::path& script, const sfs::path& out) {
     return {headless::trace_text(runner) + headless::closing_text(runner), std::nullopt};
 }
 
-std::vector<sfs::path> scripts() {
-    std::vector<sfs::path> out;
-    for (const auto& e : sfs::directory_iterator(SCRIPT_DIR)) {
-        if (e.is_regular_file() && e.path().extension() == ".vsc") out.push_back(e.path());
+std::vector<std::string> script_names() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : sfs::directory_iterator(SCRIPT_DIR, ec)) {
+        if (e.is_regular_file() && e.path().extension() == ".vsc") out.push_back(e.path().stem().string());
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
+class HeadlessEndToEnd : public testing::TestWithParam<std::string> {};
+
 }  // namespace
 
-TEST(HeadlessEndToEnd, EveryScriptTracesItsExpectedLines) {
-    const auto all = scripts();
-    ASSERT_FALSE(all.empty());
-    for (const sfs::path& script : all) {
-        SCOPED_TRACE(script.filename().string());
-        const std::string name = script.stem().string();
-        vale_test::TempDir shots;
-        ScriptRun run = run_like_the_program(script, shots.path());
-        ASSERT_FALSE(run.error) << *run.error << "\n" << run.out;
+TEST_P(HeadlessEndToEnd, ScriptTracesItsExpectedLines) {
+    const std::string name = GetParam();
+    const sfs::path script = SCRIPT_DIR / (name + ".vsc");
+    vale_test::TempDir shots;
+    ScriptRun run = run_like_the_program(script, shots.path());
+    ASSERT_FALSE(run.error) << *run.error << "\n" << run.out;
 
-        const sfs::path expected_trace = EXPECTED_DIR / (name + ".trace");
-        const sfs::path expected_shots = EXPECTED_DIR / name;
-        if (updating()) {
-            std::error_code ec;
-            sfs::create_directories(EXPECTED_DIR, ec);
-            ASSERT_TRUE(vale_base::fs::write_file(
-                            expected_trace, std::span(reinterpret_cast<const std::uint8_t*>(run.out.data()),
-                                                      run.out.size()))
-                            .has_value());
-            if (sfs::is_directory(expected_shots)) {
-                for (const auto& e : sfs::directory_iterator(expected_shots)) {
-                    sfs::copy_file(shots.path() / e.path().filename(), e.path(),
-                                   sfs::copy_options::overwrite_existing, ec);
-                    EXPECT_FALSE(ec) << e.path() << ": " << ec.message();
-                }
-            }
-            continue;
-        }
-        ASSERT_TRUE(sfs::is_regular_file(expected_trace))
-            << expected_trace << " is missing; VALE_UPDATE_TRACES=1 writes it";
-        EXPECT_EQ(run.out, read_text(expected_trace));
-
-        if (!sfs::is_directory(expected_shots)) continue;
+    const sfs::path expected_trace = EXPECTED_DIR / (name + ".trace");
+    const sfs::path expected_shots = EXPECTED_DIR / name;
+    if (updating()) {
+        std::error_code ec;
+        sfs::create_directories(EXPECTED_DIR, ec);
+        ASSERT_TRUE(vale_base::fs::write_file(expected_trace,
+                                              std::span(reinterpret_cast<const std::uint8_t*>(run.out.data()),
+                                                        run.out.size()))
+                        .has_value());
+        if (!sfs::is_directory(expected_shots)) return;
         for (const auto& e : sfs::directory_iterator(expected_shots)) {
-            SCOPED_TRACE(e.path().filename().string());
-            auto want = read_png(e.path());
-            auto got = read_png(shots.path() / e.path().filename());
-            ASSERT_TRUE(want.has_value());
-            ASSERT_TRUE(got.has_value()) << "the script wrote no such shot";
-            EXPECT_EQ(got->width, want->width);
-            EXPECT_EQ(got->height, want->height);
-            EXPECT_TRUE(got->rgba == want->rgba) << "the pictures differ";
+            sfs::copy_file(shots.path() / e.path().filename(), e.path(), sfs::copy_options::overwrite_existing, ec);
+            EXPECT_FALSE(ec) << e.path() << ": " << ec.message();
         }
+        return;
     }
+    ASSERT_TRUE(sfs::is_regular_file(expected_trace)) << expected_trace << " is missing; VALE_UPDATE_TRACES=1 writes it";
+    EXPECT_EQ(run.out, read_text(expected_trace));
+
+    if (!sfs::is_directory(expected_shots)) return;
+    for (const auto& e : sfs::directory_iterator(expected_shots)) {
+        SCOPED_TRACE(e.path().filename().string());
+        auto want = read_png(e.path());
+        auto got = read_png(shots.path() / e.path().filename());
+        ASSERT_TRUE(want.has_value());
+        ASSERT_TRUE(got.has_value()) << "the script wrote no such shot";
+        EXPECT_EQ(got->width, want->width);
+        EXPECT_EQ(got->height, want->height);
+        EXPECT_TRUE(got->rgba == want->rgba) << "the pictures differ";
+    }
+}
+
+// One test per script; a script name's dashes become underscores.
+INSTANTIATE_TEST_SUITE_P(Scripts, HeadlessEndToEnd, testing::ValuesIn(script_names()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+TEST(HeadlessEndToEndScripts, TheFolderHoldsTheDemo) {
+    const auto names = script_names();
+    EXPECT_NE(std::find(names.begin(), names.end(), "demo"), names.end());
 }
 
 namespace {

@@ -24,8 +24,6 @@
 
 namespace vale_game::headless {
 
-inline constexpr std::string_view LOG_TARGET = "vale_game::headless";
-
 class HeadlessShell {
 public:
     // Tells the shell that its window is 640 × 480 and adopts the frame size

@@ -21,6 +21,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // The picture writer's error as one text: the system's reason for a file that
 // cannot be written (the path is shown beside it already), else its message

@@ -1,5 +1,6 @@
 #include "vale_game/startup.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "vale_base/text.hpp"
 #include "vale_game/cli.hpp"
 #include "vale_game/common/context.hpp"
+#include "vale_game/headless/runner.hpp"
 #include "vale_game/report.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_game/sound/sound_player.hpp"
@@ -25,6 +27,31 @@ constexpr std::string_view LOG_TARGET = "vale_game";
 int fail(const vale_base::Error& error) {
     vale_base::fs::write_stderr(format_error_report(error));
     return 1;
+}
+
+// The headless run: the script is read whole, the out directory made, the
+// script run; the trace lines are printed whether it succeeded or not.
+int run_headless(const Cli& cli, std::unique_ptr<shell::Shell> shell) {
+    const Path& script_path = *cli.script;
+    const std::string script_name = vale_base::path_text(script_path);
+    auto script = vale_base::fs::read_text_file(script_path);
+    if (!script) return fail(vale_base::Error(script.error().message()).context(script_name));
+    if (!vale_base::is_utf8(*script)) return fail(vale_base::Error("not UTF-8 text").context(script_name));
+    if (auto made = vale_base::fs::create_dirs(cli.out); !made) {
+        return fail(vale_base::Error(made.error().message()).context(vale_base::path_text(cli.out)));
+    }
+
+    headless::HeadlessShell runner(std::move(shell), cli.trace_every);
+    auto ran = headless::run_script(runner, *script, cli.out);
+    std::string out = headless::trace_text(runner);
+    if (ran && cli.trace) out += headless::closing_text(runner);
+    if (!out.empty()) {
+        if (auto written = vale_base::fs::write_stdout(out); !written) {
+            return fail(vale_base::Error(written.error().message()));
+        }
+    }
+    if (!ran) return fail(vale_base::Error(fmt::format("{}: {}", script_name, ran.error().message())));
+    return 0;
 }
 
 }  // namespace
@@ -131,10 +158,8 @@ int run_main(const std::vector<std::string>& args) {
         return 0;
     }
 
-    auto written = vale_base::fs::write_stdout(
-        fmt::format("{} {}: game directory {}\n", PROGRAM_NAME, PROGRAM_VERSION, dir_text));
-    if (!written) return fail(vale_base::Error(written.error().message()));
-    return 0;
+    auto shell = std::make_unique<shell::Shell>(std::move(context));
+    return run_headless(cli, std::move(shell));
 }
 
 }  // namespace vale_game

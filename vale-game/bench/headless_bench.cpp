@@ -1,0 +1,57 @@
+// The headless runner in the park: game minutes per second of wall time,
+// with a shot every game minute as the end-to-end scripts take them. The park
+// runs 8 simulation ticks per second of game time; the aim is at least 100
+// times real time (`x_real_time` of 100 or more, `game_minutes_per_s` of 1.67
+// or more).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "vale_game/headless/runner.hpp"
+#include "vale_test/sample_game_store.hpp"
+#include "vale_test/temp_dir.hpp"
+
+using namespace vale_game;
+
+namespace {
+
+constexpr std::uint64_t GAME_MINUTE_MS = 60000;
+
+// A new park entered through the new-game screens.
+std::unique_ptr<headless::HeadlessShell> in_the_park() {
+    Settings s;
+    s.seed = 1;
+    s.headless = true;
+    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+    auto h = std::make_unique<headless::HeadlessShell>(std::move(sh), std::nullopt);
+    const auto walked = headless::run_script(
+        *h, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
+            "click 515 385\nexpect park\n",
+        ".");
+    if (!walked) return nullptr;
+    return h;
+}
+
+void BM_HeadlessParkMinuteWithShot(benchmark::State& state) {
+    auto h = in_the_park();
+    if (!h) {
+        state.SkipWithError("the walk into the park failed");
+        return;
+    }
+    vale_test::TempDir out;
+    for (auto _ : state) {
+        h->sleep(GAME_MINUTE_MS);
+        if (auto shot = h->shot(out.path() / "minute.png"); !shot) {
+            state.SkipWithError(shot.error().c_str());
+            return;
+        }
+    }
+    const auto minutes = static_cast<double>(state.iterations());
+    state.counters["game_minutes_per_s"] = benchmark::Counter(minutes, benchmark::Counter::kIsRate);
+    // Game seconds per wall second.
+    state.counters["x_real_time"] = benchmark::Counter(minutes * 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeadlessParkMinuteWithShot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -354,5 +354,42 @@ TEST(EngineCommands, VoiceAndMasterGainsThatOnlyTheEngineTakes) {
     EXPECT_EQ(MixerCommand{command::StopStream{}}.code(), 9u);
 }
 
+TEST(EngineEvents, AFullRingKeepsEventsInOrderUpToTheBacklogThenCountsTheRestLost) {
+    // An event ring of 2 and 4 voices (a backlog of 12): stopping 4 voices 4
+    // times over gives 16 events, of which 2 fit the ring, 12 wait and 2 are
+    // lost. The ring drains in order, and the backlog follows it, oldest first.
+    auto [commands, command_end] = make_ring<MixerCommand>(64);
+    auto [event_end, events] = make_ring<MixerEvent>(2);
+    auto stats = std::make_shared<MixerStats>();
+    MixerEngine engine(4000, 4, false, std::move(command_end), std::move(event_end), stats);
+    VoiceHandle next = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int v = 0; v < 4; ++v)
+            commands.try_push(MixerCommand{command::Play{looped(), constant_sound(1, 4, 4000), next++}});
+        commands.try_push(MixerCommand{command::StopGroup{0, ALL_GROUPS}});
+    }
+    engine.apply_commands();
+    EXPECT_EQ(stats->events_lost.load(), 2u);
+    std::vector<VoiceHandle> got;
+    for (int pass = 0; pass < 8; ++pass) {
+        while (auto e = events.try_pop()) {
+            EXPECT_EQ(e->kind, EventKind::Stopped);
+            got.push_back(e->handle);
+        }
+        engine.flush_backlog();
+    }
+    std::vector<VoiceHandle> expected(14);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    EXPECT_EQ(got, expected);
+    // With the backlog empty again, a new event goes straight into the ring.
+    commands.try_push(MixerCommand{command::Play{looped(), constant_sound(1, 4, 4000), 99}});
+    commands.try_push(MixerCommand{command::StopVoice{99, 0}});
+    engine.apply_commands();
+    const auto last = events.try_pop();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->handle, 99u);
+    EXPECT_EQ(stats->events_lost.load(), 2u);
+}
+
 }  // namespace
 }  // namespace vale_audio::test

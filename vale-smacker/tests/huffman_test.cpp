@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "fixtures.hpp"
 #include "vale_smacker/huffman.hpp"
@@ -208,6 +209,84 @@ TEST(SmackerTrees, CacheTakesTheEscapedLeaves) {
     // The byte's last six bits are zeros; past them a walk fails.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(t.lookup(in), 1);
     EXPECT_EQ(t.lookup(in), -1);
+}
+
+TEST(SmackerTrees, TableWalkAgreesWithABitByBitWalk) {
+    // Random trees up to 24 deep and combs up to 80 deep, walked over data of
+    // every length around the 12-bit table and the 56-bit peek: values,
+    // failures, the cache and the bit positions must match a walk that takes
+    // one bit at a time.
+    for (unsigned seed = 0; seed < 400; ++seed) {
+        std::mt19937 rng(seed);
+        auto draw = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
+        SmackerBits b;
+        // Present; a low-byte tree of four leaves; no high-byte tree.
+        b.bit(1).bit(1).bit(1);
+        b.bit(1).bit(0).bits(draw(256), 8).bit(0).bits(draw(256), 8);
+        b.bit(1).bit(0).bits(draw(256), 8).bit(0).bits(draw(256), 8).bit(0);
+        b.bit(0);
+        for (int k = 0; k < 3; ++k) b.bits(draw(3) == 0 ? draw(256) : 0xFFFF, 16);
+        const std::uint32_t max_depth = 1 + draw(24);
+        std::function<void(std::uint32_t)> node = [&](std::uint32_t depth) {
+            if (depth < max_depth && draw(100) < (depth < 3 ? 90u : 55u)) {
+                b.bit(1);
+                node(depth + 1);
+                node(depth + 1);
+            } else {
+                b.bit(0).bits(draw(4), 2);
+            }
+        };
+        // Every fourth tree is a comb deeper than one peek, walked by data of
+        // mostly set bits.
+        const bool comb = seed % 4 == 0;
+        const std::uint32_t comb_depth = 40 + draw(40);
+        if (comb) {
+            for (std::uint32_t d = 0; d < comb_depth; ++d) b.bit(1).bit(0).bits(draw(4), 2);
+            b.bit(0).bits(draw(4), 2);
+        } else {
+            node(0);
+        }
+        b.bit(0).bits(0, 3);
+        auto trees = read_trees(b.bytes(), {100000, 0, 0, 0});
+        ASSERT_TRUE(trees) << seed << ": " << trees.error();
+        HuffmanTree& tree = (*trees)[vale_smacker::MMAP];
+        std::vector<std::uint32_t> nodes = tree.nodes();
+        const auto cache = tree.cache();
+        Bytes data(comb ? 8 + draw(16) : draw(24));
+        for (auto& x : data) x = static_cast<std::uint8_t>(comb && draw(8) != 0 ? 0xFF : draw(256));
+        // A walk of one bit at a time over a copy of the nodes, with its cache.
+        auto walk = [&](BitReader& in) -> std::int64_t {
+            std::uint64_t i = 0;
+            while (nodes[i] & vale_smacker::BRANCH) {
+                if (in.at_end()) return -1;
+                i = in.bit() ? i + 1 + (nodes[i] & 0x7FFFFFFFu) : i + 1;
+                if (i >= nodes.size()) return -1;
+            }
+            const std::uint32_t v = nodes[i], first = nodes[cache[0]];
+            if (v != first) {
+                nodes[cache[2]] = nodes[cache[1]];
+                nodes[cache[1]] = first;
+                nodes[cache[0]] = v;
+            }
+            return v;
+        };
+        // One lookup from every bit of the data ...
+        for (unsigned from = 0; from <= 8 * data.size(); ++from) {
+            BitReader fast(data), slow(data);
+            fast.skip(from);
+            slow.skip(from);
+            ASSERT_EQ(tree.lookup(fast), walk(slow)) << seed << " from bit " << from;
+            ASSERT_EQ(fast.position(), slow.position()) << seed << " from bit " << from;
+        }
+        // ... and lookups one after another until the data runs out.
+        BitReader fast(data), slow(data);
+        tree.reset_cache();
+        for (auto slot : cache) nodes[slot] = 0;
+        for (int q = 0; q < 120; ++q) {
+            ASSERT_EQ(tree.lookup(fast), walk(slow)) << seed << " lookup " << q;
+            ASSERT_EQ(fast.position(), slow.position()) << seed << " lookup " << q;
+        }
+    }
 }
 
 }  // namespace

@@ -185,6 +185,9 @@ function(vale_fuzzers prefix)
       string(APPEND entries "    {\"${stem}\", &vale_fuzz_one_${stem}, &vale_test::fuzz_seeds_${stem}},\n")
       add_test(NAME ${name}-fuzz-replay
         COMMAND ${prefix}-fuzz-replay ${stem} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${stem})
+      # A replay is one process that cannot be split; started first, a long one
+      # does not hold up the end of a run on few cores.
+      set_tests_properties(${name}-fuzz-replay PROPERTIES COST 10)
     endif()
   endforeach()
   if(VALE_BUILD_TESTS AND NOT VALE_FUZZ AND fuzz_files)

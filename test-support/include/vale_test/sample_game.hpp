@@ -30,6 +30,7 @@ struct SampleGame {
     std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
+// Made once per process; each call returns a copy that the caller may change.
 SampleGame build_sample_game();
 
 // Writes the sample game below `dir` (DATA/*.VDT, VERDALE.EXE and the other

@@ -37,7 +37,9 @@ void add_groups(ArchiveWriter& archive, ResourceType kind, const Map& items, Enc
     if (!entries.empty()) archive.group(kind, first, std::move(entries));
 }
 
-SampleGame make_sample_game() {
+}  // namespace
+
+SampleGame build_sample_game() {
     const Records records = object_records();
     const auto defs = animation_defs(records);
     SpriteMap sprites;
@@ -81,16 +83,16 @@ SampleGame make_sample_game() {
     return game;
 }
 
+namespace {
+
 // Drawing every sprite and sound takes about a second in a sanitized build, and
-// a test program writes the sample many times: it is made once per process.
+// a test program writes the sample many times: it is drawn once per process.
 const SampleGame& cached_sample_game() {
-    static const SampleGame game = make_sample_game();
+    static const SampleGame game = build_sample_game();
     return game;
 }
 
 }  // namespace
-
-SampleGame build_sample_game() { return cached_sample_game(); }
 
 std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::path& dir) {
     const SampleGame& game = cached_sample_game();

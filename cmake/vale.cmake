@@ -54,8 +54,9 @@ set(VALE_TEST_LAYERS
   vale-sim=vale-test-sim
   vale-render=vale-test-render)
 
-# vale_test_layers_for(OUT DEPS ...): the test-support layers of every component
-# that DEPS link, directly or through other components.
+# vale_test_layers_for(OUT DEPS ...): the formats layer (temporary directories
+# and writers serve every component) and the layers of every component that DEPS
+# link, directly or through other components.
 function(vale_test_layers_for out)
   set(seen "")
   set(pending ${ARGN})
@@ -70,12 +71,12 @@ function(vale_test_layers_for out)
       list(APPEND pending ${links})
     endif()
   endwhile()
-  set(layers "")
+  set(layers vale-test-formats)
   foreach(pair IN LISTS VALE_TEST_LAYERS)
     string(REPLACE "=" ";" pair ${pair})
     list(GET pair 0 component)
     list(GET pair 1 layer)
-    if(component IN_LIST seen)
+    if(component IN_LIST seen AND NOT layer IN_LIST layers)
       list(APPEND layers ${layer})
     endif()
   endforeach()
@@ -90,7 +91,8 @@ endfunction()
 # The program links the layers of test-support (test-support/CMakeLists.txt)
 # that belong to the components it is built on: a component over the
 # simulation gets the park builders, one over the formats only the writers and
-# the sample game. SUPPORT names the layers instead; a bare SUPPORT means none.
+# the sample game (which every component gets). SUPPORT names the layers
+# instead; a bare SUPPORT means none.
 function(vale_tests prefix)
   if(NOT VALE_BUILD_TESTS)
     return()

@@ -1,5 +1,7 @@
 # Shared compile settings and helpers for every component.
 
+set(VALE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 add_library(vale_options INTERFACE)
 # The simulation must give bit-identical results for one seed: no contraction of
 # floating-point expressions, and never -ffast-math.
@@ -44,27 +46,95 @@ function(vale_component name)
   target_link_libraries(${name} PUBLIC vale_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vale_tests(PREFIX DEPS ...): one GoogleTest program, PREFIX-tests, from every
-# tests/*_test.cpp and tests/common/*.cpp, registered with CTest test by test.
+# The test-support layer that serves each component: its writers, fixtures and
+# builders use that component and those below it.
+set(VALE_TEST_LAYERS
+  vale-formats=vale-test-formats
+  game-data=vale-test-data
+  vale-sim=vale-test-sim
+  vale-render=vale-test-render)
+
+# vale_test_layers_for(OUT DEPS ...): the formats layer (temporary directories
+# and writers serve every component) and the layers of every component that DEPS
+# link, directly or through other components.
+function(vale_test_layers_for out)
+  set(seen "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(dep IN_LIST seen OR NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_target_property(links ${dep} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  set(layers vale-test-formats)
+  foreach(pair IN LISTS VALE_TEST_LAYERS)
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 component)
+    list(GET pair 1 layer)
+    if(component IN_LIST seen AND NOT layer IN_LIST layers)
+      list(APPEND layers ${layer})
+    endif()
+  endforeach()
+  set(${out} ${layers} PARENT_SCOPE)
+endfunction()
+
+# vale_tests(PREFIX DEPS ... [SUPPORT ...]): one GoogleTest program, PREFIX-tests,
+# from every tests/*_test.cpp and tests/common/*.cpp, registered with CTest as
+# one test per suite (see vale_test_suites.cmake).
 # One program per component rather than per file keeps a sanitized debug build
 # to a size that fits a small disk: each program links most of the game.
+# The program links the layers of test-support (test-support/CMakeLists.txt)
+# that belong to the components it is built on: a component over the
+# simulation gets the park builders, one over the formats only the writers and
+# the sample game (which every component gets). SUPPORT names the layers
+# instead; a bare SUPPORT means none.
 function(vale_tests prefix)
   if(NOT VALE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUPPORT" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
   file(GLOB common_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/common/*.cpp)
   if(NOT test_files)
     return()
   endif()
+  if(NOT DEFINED ARG_SUPPORT AND NOT "SUPPORT" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+    vale_test_layers_for(ARG_SUPPORT ${ARG_DEPS})
+  endif()
   set(target ${prefix}-tests)
   add_executable(${target} ${test_files} ${common_files})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} vale-test-support GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};VALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock GTest::gtest_main)
+  vale_register_suites(${target}
+    "VALE_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};VALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   set(${prefix}_TEST_TARGETS ${target} PARENT_SCOPE)
+endfunction()
+
+# vale_register_suites(TARGET ENVIRONMENT): has CTest list the suites of the
+# GoogleTest program TARGET when the tests start (once per build of it) and run
+# each suite as one test with ENVIRONMENT ("NAME=value;...") set.
+function(vale_register_suites target environment)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+  if(NOT EXISTS [==[${base}_suites.cmake]==] OR
+     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
+     NOT [==[${base}_suites.cmake]==] IS_NEWER_THAN [==[${VALE_CMAKE_DIR}/vale_test_suites.cmake]==])
+    include([==[${VALE_CMAKE_DIR}/vale_test_suites.cmake]==])
+    vale_write_suite_tests([==[$<TARGET_FILE:${target}>]==] ${target} [==[${base}_suites.cmake]==]
+      [==[${environment}]==])
+  endif()
+  include([==[${base}_suites.cmake]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # vale_benches(PREFIX DEPS ...): one Google Benchmark program for each
@@ -117,6 +187,9 @@ function(vale_fuzzers prefix)
       string(APPEND entries "    {\"${stem}\", &vale_fuzz_one_${stem}, &vale_test::fuzz_seeds_${stem}},\n")
       add_test(NAME ${name}-fuzz-replay
         COMMAND ${prefix}-fuzz-replay ${stem} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/regressions/${stem})
+      # A replay is one process that cannot be split; started first, a long one
+      # does not hold up the end of a run on few cores.
+      set_tests_properties(${name}-fuzz-replay PROPERTIES COST 10)
     endif()
   endforeach()
   if(VALE_BUILD_TESTS AND NOT VALE_FUZZ AND fuzz_files)

@@ -32,10 +32,12 @@ struct SampleGame {
     std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
+// Draws the sample afresh on every call.
 SampleGame build_sample_game();
 
 // Writes the sample game below `dir` (DATA/*.VDT, VERDALE.EXE and the other
-// files), creating the directories it needs.
+// files), creating the directories it needs. The sample is drawn on the first
+// call of a process and kept for the later ones.
 std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::path& dir);
 
 // Object kinds of the sample table with a part to play.

@@ -87,8 +87,19 @@ SampleGame build_sample_game() {
     return game;
 }
 
+namespace {
+
+// Drawing every sprite and sound takes about a second in a sanitized build, and
+// a test program writes the sample many times: it is drawn once per process.
+const SampleGame& cached_sample_game() {
+    static const SampleGame game = build_sample_game();
+    return game;
+}
+
+}  // namespace
+
 std::expected<void, vale_base::Error> write_sample_game(const std::filesystem::path& dir) {
-    const SampleGame game = build_sample_game();
+    const SampleGame& game = cached_sample_game();
     auto write = [](const std::filesystem::path& path, const Bytes& bytes) -> std::expected<void, vale_base::Error> {
         if (auto made = vale_base::fs::create_dirs(path.parent_path()); !made)
             return std::unexpected(vale_base::Error(vale_base::path_text(path.parent_path()), vale_base::Error(made.error().message())));

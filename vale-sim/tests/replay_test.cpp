@@ -4,7 +4,7 @@
 // a change of climate and free items dropped. Played twice from one seed it
 // tells the same story event for event and saves the same bytes; saved midway
 // and loaded into a fresh simulation it plays on exactly as the game that
-// kept running.
+// kept running. The game saved and loaded midway hashes to a pinned digest.
 
 #include <gtest/gtest.h>
 
@@ -371,6 +371,33 @@ TEST(Replay, ASavedGameLoadedIntoAFreshSimulationPlaysOnAsTheOneThatKeptRunning)
     ASSERT_EQ(kept.sessions.size(), reloaded.sessions.size());
     for (std::size_t i = 0; i < kept.sessions.size(); ++i)
         EXPECT_EQ(kept.sessions[i].bytes, reloaded.sessions[i].bytes) << kept.sessions[i].name;
+}
+
+// FNV-1a over the texts of the events, each closed by a newline, then over
+// both saved parks.
+std::uint64_t digest(const Playthrough& run) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const std::string& text : run.trace) {
+        for (const char c : text) add(static_cast<std::uint8_t>(c));
+        add('\n');
+    }
+    for (const std::uint8_t byte : run.saved) add(byte);
+    for (const std::uint8_t byte : run.last) add(byte);
+    return hash;
+}
+
+// The game that is saved and loaded midway, pinned: any change to what the
+// simulation does (a draw more or less, an event in another order, a byte of
+// the saved park) changes this number. Change it only with a change of
+// behaviour that is meant.
+TEST(Replay, TheScriptedGameKeepsItsPinnedDigest) {
+    const Playthrough& run = reloaded_game();
+    EXPECT_EQ(fmt::format("{:016x}", digest(run)), "6ef2ea2118053f6e")
+        << run.trace.size() << " events, saved parks of " << run.saved.size() << " and " << run.last.size() << " bytes";
 }
 
 }  // namespace

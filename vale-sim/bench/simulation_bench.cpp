@@ -41,8 +41,8 @@ struct BusyGame {
 };
 
 void report_park(benchmark::State& state, const Simulation& sim) {
-    state.counters["objects"] = static_cast<double>(sim.world.park.objects.size());
-    state.counters["creatures"] = static_cast<double>(sim.world.park.creatures.size());
+    state.counters["objects"] = static_cast<double>(sim.world.park.objects().size());
+    state.counters["creatures"] = static_cast<double>(sim.world.park.creatures().size());
 }
 
 // One tick between two period steps; the park starts afresh every year.

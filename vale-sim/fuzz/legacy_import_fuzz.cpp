@@ -63,7 +63,7 @@ std::vector<std::uint8_t> busy_park() {
 // What the rest of the simulation relies on in every record of a park.
 void check_records(const World& w) {
     require(vale_test::registry_faults(w.park).empty());
-    for (const auto& [id, creature] : w.park.creatures) {
+    for (const auto& [id, creature] : w.park.creatures()) {
         const CreatureMotion m = creature.motion;
         require(creature.progress <= PROGRESS_MAX);
         require(m.moving == 1 ? m.direction >= 1 && m.direction <= 8 && m.step == 0 : m.moving == 0 && m.direction <= 3);
@@ -75,7 +75,7 @@ void check_records(const World& w) {
             require(!creature.colour_set && w.object_vitals.contains(id));
         }
     }
-    for (const auto& [id, object] : w.park.objects) {
+    for (const auto& [id, object] : w.park.objects()) {
         const ObjectRecord* record = sample_catalog().object_type(object.object_type);
         require(record != nullptr && record->category <= vale_formats::ObjectCategory::People);
         require(object.use.phase == USE_FREE || (object.use.phase == 2 && object.use.colour_set < 108));

@@ -115,8 +115,8 @@ public:
     ObjectId object_id(const Park& park) {
         const std::uint8_t mode = u8();
         switch (mode % 4) {
-            case 0: return nth_key(park.creatures, u16()).value_or(u32());
-            case 1: return nth_key(park.objects, u16()).value_or(u32());
+            case 0: return nth_key(park.creatures(), u16()).value_or(u32());
+            case 1: return nth_key(park.objects(), u16()).value_or(u32());
             case 2: return park.next_id + static_cast<std::int8_t>(u8());
             default: return u32();
         }
@@ -223,7 +223,7 @@ void check_limits(const World& w) {
 void check_park(const World& w) {
     check_limits(w);
     require(vale_test::registry_faults(w.park).empty());
-    for (const auto& [id, creature] : w.park.creatures) {
+    for (const auto& [id, creature] : w.park.creatures()) {
         require(creature.tile.y < MAP_SIZE && creature.tile.x < MAP_SIZE);
         require(creature.progress <= PROGRESS_MAX);
         const CreatureMotion m = creature.motion;
@@ -231,7 +231,7 @@ void check_park(const World& w) {
         if (creature.object_type != 0) require(!creature.colour_set && w.object_vitals.contains(id));
         if (creature.colour_set) require(*creature.colour_set < 108);
     }
-    for (const auto& [id, object] : w.park.objects) {
+    for (const auto& [id, object] : w.park.objects()) {
         require(object.use.phase == USE_FREE || object.use.phase <= 3);
         require(object.use.phase == USE_FREE || object.use.colour_set < 108);
     }

@@ -41,7 +41,7 @@ bool ids_left(const Park& park) { return park.next_id != std::numeric_limits<Obj
 
 std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
     if (!in_map(y, x)) return std::nullopt;
-    return park.cells[y * MAP_SIZE + x];
+    return park.cells()[y * MAP_SIZE + x];
 }
 
 // The health a new thing starts with; none for things that have no vitals.
@@ -433,11 +433,11 @@ void refresh_tiles(SimContext& ctx, std::span<const Tile> tiles) {
     for (const Tile tile : all) {
         const auto cover = cover_at(park, tile.y, tile.x);
         if (!cover) continue;
-        auto object = park.objects.find(cover->id);
-        if (object == park.objects.end()) continue;
-        const ObjectRecord* record = ctx.catalog.object_type(object->second.object_type);
+        const FixedObject* object = park.object(cover->id);
+        if (object == nullptr) continue;
+        const ObjectRecord* record = ctx.catalog.object_type(object->object_type);
         if (record == nullptr || record->code != PATH_CODE) continue;
-        object->second.shape = path_shape(park, ctx.catalog, tile.y, tile.x);
+        park.set_object_shape(cover->id, path_shape(park, ctx.catalog, tile.y, tile.x));
     }
 }
 

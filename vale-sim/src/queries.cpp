@@ -46,8 +46,7 @@ std::span<const ObjectType> disaster_types(DisasterKind kind) {
 bool disaster_in_progress(const Park& park) {
     for (const auto kind : {DisasterKind::GarbageDump, DisasterKind::Fire, DisasterKind::Kudzu, DisasterKind::Aliens}) {
         for (const ObjectType type : disaster_types(kind)) {
-            const auto it = park.ids_by_type.find(type);
-            if (it != park.ids_by_type.end() && !it->second.empty()) return true;
+            if (!park.type_ids(type).empty()) return true;
         }
     }
     return false;

@@ -37,7 +37,7 @@ void update_neighbour_shore(TileTerrain& neighbour, TerrainLevel level, std::uin
 // What can no longer stand on the changed cell leaves the park.
 void clear_cell(SimContext& ctx, Tile tile, TerrainLevel level) {
     Park& park = ctx.world.park;
-    if (const auto cover = park.cells[tile.cell_index()]) {
+    if (const auto cover = park.cells()[tile.cell_index()]) {
         const ObjectRecord* record = cover->object_type == 0 ? nullptr : ctx.catalog.object_type(cover->object_type);
         if (record == nullptr || (record->terrain_mask & level_bit(level)) == 0) {
             remove_object(ctx, cover->id, RemovalCause::Terrain);
@@ -74,7 +74,7 @@ void bulldoze(SimContext& ctx, Tile tile, std::optional<ObjectId> target) {
     if (target && park.object(*target) != nullptr) {
         victim = target;
     } else if (in_map(tile.y, tile.x)) {
-        if (const auto cover = park.cells[tile.cell_index()]; cover && park.object(cover->id) != nullptr) victim = cover->id;
+        if (const auto cover = park.cells()[tile.cell_index()]; cover && park.object(cover->id) != nullptr) victim = cover->id;
     }
     if (victim) {
         const ObjectType type = park.object(*victim)->object_type;

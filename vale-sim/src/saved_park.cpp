@@ -73,17 +73,17 @@ void write_park(SaveBytes& out, const World& world) {
     for (const TileTerrain& t : park.tiles) write_u8(out, terrain_byte(t));
     write_u32(out, park.next_id);
 
-    write_count(out, park.objects.size());
-    for (const auto& [id, object] : park.objects) write_object(out, id, object);
+    write_count(out, park.objects().size());
+    for (const auto& [id, object] : park.objects()) write_object(out, id, object);
 
     // Tile by tile, each tile's list in its order, so that reading the records
     // back in file order rebuilds every list as it was.
-    write_count(out, park.creatures.size());
-    for (const auto& [tile, ids] : park.creatures_by_tile) {
+    write_count(out, park.creatures().size());
+    park.for_each_tile_list([&](Tile, std::span<const ObjectId> ids) {
         for (ObjectId id : ids) {
             if (const Creature* creature = park.creature(id)) write_creature(out, id, *creature);
         }
-    }
+    });
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ void write_world_tail(SaveBytes& out, const World& world) {
 
 SaveBytes write_saved_park(const World& world, const SubsystemList& subsystems) {
     SaveBytes out;
-    out.reserve(CELL_COUNT + 4096 + world.park.objects.size() * OBJECT_RECORD_SIZE +
-                world.park.creatures.size() * CREATURE_RECORD_SIZE + world.object_vitals.size() * VITALS_RECORD_SIZE +
+    out.reserve(CELL_COUNT + 4096 + world.park.objects().size() * OBJECT_RECORD_SIZE +
+                world.park.creatures().size() * CREATURE_RECORD_SIZE + world.object_vitals.size() * VITALS_RECORD_SIZE +
                 world.histories.size() * HISTORY_RECORD_SIZE + world.tallies.size() * TALLY_RECORD_SIZE);
     write_bytes(out, SAVE_MAGIC);
     write_u32(out, SAVE_VERSION);
@@ -240,7 +240,7 @@ LoadResult read_park(ByteCursor& in, World& world) {
         object.shape = shape;
         VALE_TRY(use, read_object_use(in));
         object.use = use;
-        if (id >= next_id || park.objects.contains(id)) return fail(fmt::format("object handle {}", id));
+        if (id >= next_id || park.objects().contains(id)) return fail(fmt::format("object handle {}", id));
         if (auto added = park.check_object(id, object); !added)
             return fail(fmt::format("object {}: {}", id, added.error().message()));
     }
@@ -261,7 +261,7 @@ LoadResult read_park(ByteCursor& in, World& world) {
         VALE_TRY(has_colour_set, read_bool(in));
         VALE_TRY(colour_set, read_colour_set(in));
         if (has_colour_set) creature.colour_set = colour_set;
-        if (id >= next_id || park.creatures.contains(id) || park.objects.contains(id))
+        if (id >= next_id || park.creatures().contains(id) || park.objects().contains(id))
             return fail(fmt::format("creature handle {}", id));
         park.add_creature_with_id(id, creature);
     }

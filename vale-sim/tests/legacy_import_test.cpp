@@ -219,7 +219,7 @@ TEST(LegacyImport, FixedObjectsTable) {
     Simulation sim = imported(park);
     const World& w = sim.world;
 
-    ASSERT_EQ(w.park.objects.size(), std::size(rows));
+    ASSERT_EQ(w.park.objects().size(), std::size(rows));
     ObjectId id = 1;
     std::map<ObjectType, std::uint64_t> living;
     for (const ObjectRow& row : rows) {
@@ -230,11 +230,11 @@ TEST(LegacyImport, FixedObjectsTable) {
         const auto vitals = w.object_vitals.find(id);
         EXPECT_EQ(vitals != w.object_vitals.end() ? std::optional(vitals->second) : std::nullopt, row.vitals);
         for (Tile tile : footprint_tiles(row.object.size, row.object.tile))
-            EXPECT_EQ(w.park.cells[tile.cell_index()], (CellCover{id, row.object.object_type}));
+            EXPECT_EQ(w.park.cells()[tile.cell_index()], (CellCover{id, row.object.object_type}));
         if (!row.object.dead) ++living[row.object.object_type];
         ++id;
     }
-    EXPECT_EQ(w.park.population, living);
+    EXPECT_EQ(w.park.population(), living);
     EXPECT_EQ(w.park.next_id, id);
     EXPECT_TRUE(vale_test::registry_faults(w.park).empty());
 }
@@ -324,8 +324,8 @@ TEST(LegacyImport, AnimalsKeepTheirVitalsAndVisitorsHaveNone) {
     const World& w = sim.world;
     EXPECT_EQ(w.object_vitals, (std::map<ObjectId, ObjectVitals>{{1, {65535, 255}}, {2, {0, 17}}}));
     // Three creatures on one tile, in file order.
-    EXPECT_EQ(w.park.creatures_by_tile.at(Tile{1, 1}), (std::vector<ObjectId>{1, 2, 3}));
-    EXPECT_EQ(w.park.creature_counts[(Tile{1, 1}).cell_index()], 3);
+    EXPECT_EQ(w.park.creatures_by_tile().at(Tile{1, 1}), (std::vector<ObjectId>{1, 2, 3}));
+    EXPECT_EQ(w.park.creature_counts()[(Tile{1, 1}).cell_index()], 3);
     EXPECT_EQ(w.park.population_of(MAMMAL), 2u);
     EXPECT_EQ(w.park.population_of(0), 1u);
 }
@@ -577,7 +577,7 @@ TEST(LegacyImport, TheSampleGamesSavedParkImportsAndPlaysOn) {
     const World& w = sim.world;
 
     EXPECT_EQ(w.park.ranger_name, "Morgan");
-    EXPECT_EQ(w.park.objects.size() + w.park.creatures.size(), parsed->individuals.size() + parsed->visitors.size());
+    EXPECT_EQ(w.park.objects().size() + w.park.creatures().size(), parsed->individuals.size() + parsed->visitors.size());
     EXPECT_EQ(w.park.population_of(0), 5u);
     EXPECT_EQ(dynamic_cast<const Visitors&>(*sim.subsystems[0]).ages.size(), 4u);
     EXPECT_EQ(w.histories.size(), parsed->species.size());
@@ -650,8 +650,8 @@ TEST(LegacyImport, ThePlayingSessionCarriesOn) {
     EXPECT_EQ(w.park.free_items, (std::map<ObjectType, std::uint16_t>{{SHRUB, 40}}));
     EXPECT_EQ(dynamic_cast<const Hazards&>(*sim.subsystems[3]).pressures, (Pressures{12.5, 3.0, 0.25, 100.0}));
     // The old park is gone whole.
-    EXPECT_TRUE(w.park.objects.empty());
-    EXPECT_TRUE(w.park.creatures.empty());
+    EXPECT_TRUE(w.park.objects().empty());
+    EXPECT_TRUE(w.park.creatures().empty());
     EXPECT_TRUE(w.messages.empty());
     EXPECT_TRUE(dynamic_cast<const Visitors&>(*sim.subsystems[0]).ages.empty());
 }

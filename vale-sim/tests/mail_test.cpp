@@ -601,7 +601,7 @@ TEST(Delivery, LandsNearTheChosenPointOnFreeLandOffTheEdges) {
     const Delivery delivery = deliver_item(w.ctx, 111, 30);
     EXPECT_EQ(delivery, (Delivery{DeliveryResult::Delivered, 30}));
     EXPECT_EQ(w.world.park.population_of(111), 30u);
-    for (const auto& [id, creature] : w.world.park.creatures) {
+    for (const auto& [id, creature] : w.world.park.creatures()) {
         EXPECT_GE(creature.tile.x, 1);
         EXPECT_LE(creature.tile.x, 5);
         EXPECT_GE(creature.tile.y, 1);
@@ -643,7 +643,7 @@ TEST(Delivery, APointThatIsACreatureDeliversAroundItsTile) {
     AdvisorWorld w;
     w.creature(178, {60, 60});
     EXPECT_EQ(deliver_item(w.ctx, 0, 3), (Delivery{DeliveryResult::Delivered, 3}));
-    for (const auto& [id, creature] : w.world.park.creatures) {
+    for (const auto& [id, creature] : w.world.park.creatures()) {
         if (creature.object_type != 0) continue;
         EXPECT_LE(std::abs(creature.tile.x - 60), 5);
         EXPECT_LE(std::abs(creature.tile.y - 60), 5);
@@ -657,8 +657,8 @@ TEST(Delivery, FirstDrawOfATryMovesTheColumnAndTheSecondTheRow) {
     w.world.rng_state = state_for({any(), mod(10, 0), mod(10, 9)});
     EXPECT_EQ(deliver_item(w.ctx, 0, 1), (Delivery{DeliveryResult::Delivered, 1}));
     const auto visitor =
-        std::ranges::find_if(w.world.park.creatures, [](const auto& c) { return c.second.object_type == 0; });
-    ASSERT_NE(visitor, w.world.park.creatures.end());
+        std::ranges::find_if(w.world.park.creatures(), [](const auto& c) { return c.second.object_type == 0; });
+    ASSERT_NE(visitor, w.world.park.creatures().end());
     EXPECT_EQ(visitor->second.tile, (Tile{56, 65}));
 }
 

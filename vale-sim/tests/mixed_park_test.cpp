@@ -129,7 +129,7 @@ Playthrough play(std::uint32_t seed, int years) {
 
         // The registry and the vitals stay consistent with each other.
         EXPECT_TRUE(vale_test::registry_faults(sim.world.park).empty()) << "year " << year;
-        for (const auto& [id, creature] : sim.world.park.creatures) {
+        for (const auto& [id, creature] : sim.world.park.creatures()) {
             const auto vitals = sim.world.object_vitals.find(id);
             if (vitals == sim.world.object_vitals.end()) {
                 ADD_FAILURE() << "creature " << id << " without vitals";
@@ -138,13 +138,13 @@ Playthrough play(std::uint32_t seed, int years) {
             EXPECT_GT(vitals->second.health, 0) << "creature " << id;
             EXPECT_LE(vitals->second.health, sim.catalog.object_type(creature.object_type)->max_health);
         }
-        for (const auto& [id, object] : sim.world.park.objects) {
+        for (const auto& [id, object] : sim.world.park.objects()) {
             const auto vitals = sim.world.object_vitals.find(id);
             EXPECT_NE(vitals, sim.world.object_vitals.end()) << "plant " << id;
             EXPECT_EQ(vitals->second.health == 0, object.dead) << "plant " << id;
         }
         const auto& animals = dynamic_cast<const Animals&>(*sim.subsystems[2]);
-        for (const auto& [id, tile] : animals.targets) EXPECT_TRUE(sim.world.park.creatures.contains(id)) << id;
+        for (const auto& [id, tile] : animals.targets) EXPECT_TRUE(sim.world.park.creatures().contains(id)) << id;
     }
     run.trace.push_back("rng " + std::to_string(sim.world.rng_state));
     return run;

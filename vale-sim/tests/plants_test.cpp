@@ -113,7 +113,7 @@ struct Scene {
         return id;
     }
     std::uint8_t health(ObjectId id) const { return world.object_vitals.at(id).health; }
-    const FixedObject& object(ObjectId id) const { return world.park.objects.at(id); }
+    const FixedObject& object(ObjectId id) const { return world.park.objects().at(id); }
     std::uint32_t tally(ObjectType type, std::size_t slot) const { return world.tally(type).counters[slot]; }
 
     // Runs `step` from a generator state and gives the number of draws it took.
@@ -494,8 +494,8 @@ TEST(Plants, DeadPlantsSproutAgainOrRotAway) {
         scene.add(KIOSK, Tile{9, 11});
         const ObjectId id = scene.add_dead(row.type, AT);
         scene.world.object_vitals.erase(id);  // a sprouting plant gets its vitals back
-        const auto cells = scene.world.park.cells;
-        const auto ids_by_type = scene.world.park.ids_by_type;
+        const auto cells = scene.world.park.cells();
+        const auto ids_by_type = scene.world.park.ids_by_type();
         const auto draws = scene.run(state_for(2, row.draws_wanted),
                                      [](SimContext& ctx) { vale_sim::Plants{}.period_step(ctx, 4); });
         EXPECT_EQ(draws, row.draws);
@@ -510,8 +510,8 @@ TEST(Plants, DeadPlantsSproutAgainOrRotAway) {
             const auto* record = scene.catalog.object_type(row.type);
             EXPECT_EQ(scene.world.object_vitals.at(id), (ObjectVitals{0, static_cast<std::uint8_t>(record->max_health / 2)}));
         }
-        EXPECT_EQ(scene.world.park.cells, cells);
-        EXPECT_EQ(scene.world.park.ids_by_type, ids_by_type);
+        EXPECT_EQ(scene.world.park.cells(), cells);
+        EXPECT_EQ(scene.world.park.ids_by_type(), ids_by_type);
         EXPECT_TRUE(vale_test::registry_faults(scene.world.park).empty());
     }
 }

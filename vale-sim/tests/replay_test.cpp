@@ -57,7 +57,7 @@ std::optional<Tile> free_cell(const Park& park, Tile centre, TerrainLevel level)
                 const int y = centre.y + dy, x = centre.x + dx;
                 if (!in_map(y, x) || y < 2 || x < 2 || y > 125 || x > 125) continue;
                 const std::uint32_t cell = static_cast<std::uint32_t>(y) * MAP_SIZE + static_cast<std::uint32_t>(x);
-                if (park.tiles[cell].level == level && !park.cells[cell] && park.creature_counts[cell] == 0)
+                if (park.tiles[cell].level == level && !park.cells()[cell] && park.creature_counts()[cell] == 0)
                     return Tile::from_cell_index(cell);
             }
         }
@@ -66,7 +66,7 @@ std::optional<Tile> free_cell(const Park& park, Tile centre, TerrainLevel level)
 }
 
 std::optional<ObjectId> first_animal(const Park& park) {
-    for (const auto& [id, creature] : park.creatures)
+    for (const auto& [id, creature] : park.creatures())
         if (creature.object_type != 0) return id;
     return std::nullopt;
 }
@@ -195,7 +195,7 @@ private:
     }
 
     void bulldoze_a_tree() {
-        for (const auto& [id, object] : park().objects) {
+        for (const auto& [id, object] : park().objects()) {
             if (object.object_type >= 1 && object.object_type < sample::FIRST_SHRUB) {
                 apply(cmd::Bulldoze{id, object.tile});
                 return;

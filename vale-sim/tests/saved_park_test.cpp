@@ -158,8 +158,8 @@ Layout layout_of(const World& w) {
     l.terrain = l.alt_colours + 3 + 8;
     l.next_id = l.terrain + CELL_COUNT;
     l.objects = l.next_id + 4;
-    l.creatures = l.object(w.park.objects.size());
-    l.vitals = l.creature(w.park.creatures.size());
+    l.creatures = l.object(w.park.objects().size());
+    l.vitals = l.creature(w.park.creatures().size());
     l.identified = l.vitals + 4 + VITALS_RECORD_SIZE * w.object_vitals.size();
     l.graph_slots = l.identified + 4 + 2 * w.identified.size();
     l.messages = l.graph_slots + 10 + 4;
@@ -227,14 +227,14 @@ void expect_same_saved_state(const World& a, const World& b) {
     EXPECT_EQ(p.paused, q.paused);
     EXPECT_EQ(p.entrance, q.entrance);
     EXPECT_TRUE(p.tiles == q.tiles);
-    EXPECT_TRUE(p.cells == q.cells);
-    EXPECT_TRUE(p.creature_counts == q.creature_counts);
+    EXPECT_TRUE(p.cells() == q.cells());
+    EXPECT_TRUE(p.creature_counts() == q.creature_counts());
     EXPECT_EQ(p.next_id, q.next_id);
-    EXPECT_EQ(p.objects, q.objects);
-    EXPECT_EQ(p.creatures, q.creatures);
-    EXPECT_EQ(p.creatures_by_tile, q.creatures_by_tile);
-    EXPECT_EQ(p.ids_by_type, q.ids_by_type);
-    EXPECT_EQ(p.population, q.population);
+    EXPECT_EQ(p.objects(), q.objects());
+    EXPECT_EQ(p.creatures(), q.creatures());
+    EXPECT_EQ(p.creatures_by_tile(), q.creatures_by_tile());
+    EXPECT_EQ(p.ids_by_type(), q.ids_by_type());
+    EXPECT_EQ(p.population(), q.population());
     EXPECT_EQ(a.object_vitals, b.object_vitals);
     EXPECT_EQ(a.identified, b.identified);
     EXPECT_EQ(a.graph_slots, b.graph_slots);
@@ -352,7 +352,7 @@ TEST(SavedPark, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(vale_test::registry_faults(loaded->park), std::vector<std::string>{});
 
     // Each tile's creatures in their stored order, not in id order.
-    EXPECT_EQ(loaded->park.creatures_by_tile.at(Tile{5, 7}), (std::vector<ObjectId>{90, 41}));
+    EXPECT_EQ(loaded->park.creatures_by_tile().at(Tile{5, 7}), (std::vector<ObjectId>{90, 41}));
     // A visitor's colour set 0 is a colour set, an animal has none.
     EXPECT_EQ(loaded->park.creature(41)->colour_set, std::optional<std::uint8_t>(0));
     EXPECT_EQ(loaded->park.creature(42)->colour_set, std::nullopt);
@@ -360,7 +360,7 @@ TEST(SavedPark, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(loaded->park.object(17)->use, ObjectUse{});
     EXPECT_EQ(loaded->park.population_of(61), 0u);
     const Tile corner{10, 22};
-    EXPECT_EQ(loaded->park.cells[corner.cell_index()], (CellCover{32, 62}));
+    EXPECT_EQ(loaded->park.cells()[corner.cell_index()], (CellCover{32, 62}));
 
     // The sections reach their subsystems.
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(fake(fresh, i).park, fake(subsystems, i).park) << NAMES[i];

@@ -201,7 +201,7 @@ TEST(VisitorWalk, ChoosesAtTheCentreByPathShapeAndDraws) {
         Sim sim;
         if (c.shape) {
             const ObjectId path = sim.object(PATH, at);
-            sim.park().objects.at(path).shape = *c.shape;
+            sim.park().set_object_shape(path, *c.shape);
         }
         const ObjectId v = sim.visitor(at, 1);
         const std::uint32_t state = vale_test::state_where(c.draws);

@@ -112,7 +112,7 @@ void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_
 
     // Plants on most of the free land, a few of them dead; marsh plants in the shallows.
     for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
-        if (park.cells[i]) continue;
+        if (park.cells()[i]) continue;
         FixedObject plant;
         plant.tile = tile_of(i / MAP_SIZE, i % MAP_SIZE);
         const std::uint32_t roll = dice.below(100);

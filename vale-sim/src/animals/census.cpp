@@ -83,7 +83,7 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint
     if (y >= MAP_SIZE || x >= MAP_SIZE) return 0;
     const std::uint32_t cell = y * MAP_SIZE + x;
     std::uint32_t mask = 0;
-    if (const CellSlot& slot = park.cells[cell]) {
+    if (const CellSlot& slot = park.cells()[cell]) {
         const ObjectType type = slot->object_type;
         mask = food_mask_of(catalog, type);
         if (type == LITTER) {
@@ -97,7 +97,7 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint
             mask |= HAZARD_FOOD_BIT;
         }
     }
-    if (park.creature_counts[cell] > 0) {
+    if (park.creature_counts()[cell] > 0) {
         for (ObjectId id : park.creatures_at(y, x)) {
             const Creature* creature = park.creature(id);
             if (creature == nullptr || creature->object_type == 0) continue;

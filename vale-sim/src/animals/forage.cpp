@@ -119,7 +119,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
     std::uint32_t eaten = 0;
     const std::uint32_t classes = low_classes(diet);
     if (y >= MAP_SIZE || x >= MAP_SIZE) return {false, eaten};
-    if (park.creature_counts[y * MAP_SIZE + x] > 0) {
+    if (park.creature_counts()[y * MAP_SIZE + x] > 0) {
         const auto span = park.creatures_at(y, x);
         const std::vector<ObjectId> here(span.begin(), span.end());
         for (ObjectId id : here) {
@@ -136,7 +136,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
         }
     }
     if (eaten < wanted) {
-        const CellSlot& slot = park.cells[y * MAP_SIZE + x];
+        const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
         const FixedObject* object = slot ? park.object(slot->id) : nullptr;
         if (object != nullptr && !object->dead) {
             const ObjectId id = slot->id;
@@ -277,7 +277,7 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
         }
 
         if (profile.people_sensitive == PEOPLE_SENSITIVE && level_at(ctx.world.park, y, x) == TerrainLevel::Land) {
-            const CellSlot& slot = ctx.world.park.cells[y * MAP_SIZE + x];
+            const CellSlot& slot = ctx.world.park.cells()[y * MAP_SIZE + x];
             const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
             if (under != nullptr && under->category == ObjectCategory::People) {
                 add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_PEOPLE, static_cast<std::uint32_t>(half));
@@ -328,7 +328,7 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
             return;
         }
 
-        if ((profile.food_mask & RIVAL_CLASSES) != 0 && ctx.world.park.creature_counts[y * MAP_SIZE + x] > 0) {
+        if ((profile.food_mask & RIVAL_CLASSES) != 0 && ctx.world.park.creature_counts()[y * MAP_SIZE + x] > 0) {
             const auto span = ctx.world.park.creatures_at(y, x);
             const std::vector<ObjectId> here(span.begin(), span.end());
             std::optional<std::pair<ObjectId, ObjectType>> rival;

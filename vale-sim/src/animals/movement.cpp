@@ -117,7 +117,7 @@ std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const Worl
     if ((level_mask(park, next.y, next.x) & terrain_mask) == 0) return {false, next};
     if (level_at(park, next.y, next.x) != TerrainLevel::Land) {
         // Bridges carry paths over water, and water animals do not swim through them.
-        const CellSlot& slot = park.cells[next.cell_index()];
+        const CellSlot& slot = park.cells()[next.cell_index()];
         if (slot) {
             const ObjectRecord* record = catalog.object_type(slot->object_type);
             if (record != nullptr && record->code == PATH_CODE) return {false, next};
@@ -170,7 +170,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                 const Park& park = ctx.world.park;
                 const std::uint32_t cell = animal.tile.cell_index();
                 const bool deep = cell < park.tiles.size() && park.tiles[cell].level == TerrainLevel::Deep;
-                if (k == 0 || !deep || park.cells[cell].has_value() || facing == 1 || facing == 2) {
+                if (k == 0 || !deep || park.cells()[cell].has_value() || facing == 1 || facing == 2) {
                     // Wildlife only passes through: it swims off and is gone.
                     ctx.world.park.remove_creature(id);
                     ctx.world.object_vitals.erase(id);

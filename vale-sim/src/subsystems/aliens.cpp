@@ -12,7 +12,7 @@ bool start_aliens(SimContext& ctx, std::uint32_t layout) {
     if (park.first_of_type(ALIEN_TYPE)) return false;
     if (layout >= ctx.catalog.alien_layouts.size() || ctx.catalog.alien_layouts[layout].empty()) return false;
     for (Tile tile : ctx.catalog.alien_layouts[layout]) {
-        if (const CellSlot slot = park.cells[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
+        if (const CellSlot slot = park.cells()[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
         place_object(ctx, ALIEN_TYPE, tile.y, tile.x, true);
         if (level_at(park, tile.y, tile.x) == TerrainLevel::Land) {
             remove_creatures_at(ctx, tile.y, tile.x, RemovalCause::Disaster);

@@ -56,7 +56,7 @@ bool site_usable(const SimContext& ctx, const std::vector<Tile>& cells) {
 bool dump_fits_after_clearing(const Park& park, const std::vector<Tile>& cells) {
     if (park.next_id == std::numeric_limits<ObjectId>::max()) return false;
     return std::all_of(cells.begin(), cells.end(), [&](Tile cell) {
-        const CellSlot& slot = park.cells[cell.cell_index()];
+        const CellSlot& slot = park.cells()[cell.cell_index()];
         return !slot || park.object(slot->id) != nullptr;
     });
 }
@@ -100,7 +100,7 @@ bool start_dump(SimContext& ctx) {
         // takes nothing of the park with it.
         if (!dump_fits_after_clearing(park, *cells)) return false;
         for (Tile cell : *cells) {
-            if (const CellSlot slot = park.cells[cell.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
+            if (const CellSlot slot = park.cells()[cell.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
         }
         if (!place_object(ctx, DUMP_TYPE, top + side - 1, left, true)) return false;
         for (Tile cell : *cells) remove_creatures_at(ctx, cell.y, cell.x, RemovalCause::Disaster);

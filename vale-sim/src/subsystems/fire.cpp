@@ -119,7 +119,7 @@ bool start_fire(SimContext& ctx) {
 bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
     Park& park = ctx.world.park;
     if (y >= MAP_SIZE || x >= MAP_SIZE) return false;
-    const CellSlot slot = park.cells[y * MAP_SIZE + x];
+    const CellSlot slot = park.cells()[y * MAP_SIZE + x];
     if (level_at(park, y, x) != TerrainLevel::Land || !slot) return false;
     const std::int64_t protection = guard_protection(park, y, x);
     if (ctx.next_random() % 1000 < protection) return false;

@@ -66,7 +66,7 @@ void pave_plants(SimContext& ctx) {
         Tile tile;
     };
     std::vector<Plant> plants;
-    for (const auto& [id, object] : ctx.world.park.objects) {
+    for (const auto& [id, object] : ctx.world.park.objects()) {
         const ObjectRecord* record = ctx.catalog.object_type(object.object_type);
         if (record != nullptr && category_of(*record) < PEOPLE_CATEGORY) plants.push_back({id, object.tile});
     }
@@ -90,7 +90,7 @@ void fill_swamp(SimContext& ctx) {
         if (park.people_facility_at(y, x, ctx.catalog)) continue;
         const std::uint8_t category = category_of(record);
         if (category < PEOPLE_CATEGORY) {
-            if (!park.cells[y * MAP_SIZE + x]) place_object(ctx, type, y, x, false);
+            if (!park.cells()[y * MAP_SIZE + x]) place_object(ctx, type, y, x, false);
         } else if (category > PEOPLE_CATEGORY) {
             spawn_creature(ctx, type, y, x, false);
         }

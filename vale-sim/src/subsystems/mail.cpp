@@ -202,8 +202,8 @@ bool note_allowed(std::uint16_t kind, const Situation& situation, const Park& pa
     const auto& f = situation.figures;
     // A row about a type the park has never had sends nothing.
     const auto pop = [&](ObjectType type) -> std::optional<std::uint64_t> {
-        const auto it = park.population.find(type);
-        if (it == park.population.end()) return std::nullopt;
+        const auto it = park.population().find(type);
+        if (it == park.population().end()) return std::nullopt;
         return it->second;
     };
     const auto at_least = [&](ObjectType type, std::uint64_t n) {

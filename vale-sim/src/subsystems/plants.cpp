@@ -65,7 +65,7 @@ std::uint8_t clamp_health(std::int64_t value, std::uint8_t max) {
 
 // The fixed object that covers a cell, when it is in the registry.
 std::optional<std::pair<ObjectId, const FixedObject*>> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
-    const CellSlot& slot = park.cells[y * MAP_SIZE + x];
+    const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
     if (!slot) return std::nullopt;
     const FixedObject* object = park.object(slot->id);
     if (object == nullptr) return std::nullopt;
@@ -371,8 +371,8 @@ void age_plants(SimContext& ctx, ObjectType type) {
 
 void tend_dead_plants(SimContext& ctx) {
     std::vector<ObjectId> ids;
-    ids.reserve(ctx.world.park.objects.size());
-    for (const auto& entry : ctx.world.park.objects) ids.push_back(entry.first);
+    ids.reserve(ctx.world.park.objects().size());
+    for (const auto& entry : ctx.world.park.objects()) ids.push_back(entry.first);
 
     for (ObjectId id : ids) {
         Park& park = ctx.world.park;

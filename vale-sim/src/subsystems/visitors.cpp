@@ -68,7 +68,7 @@ struct CellObject {
 
 // The fixed object on a cell, when the registry knows it.
 std::optional<CellObject> object_at(const Park& park, Tile tile) {
-    const CellSlot& slot = park.cells[tile.cell_index()];
+    const CellSlot& slot = park.cells()[tile.cell_index()];
     if (!slot) return std::nullopt;
     const FixedObject* object = park.object(slot->id);
     if (object == nullptr) return std::nullopt;

@@ -344,24 +344,10 @@ std::expected<World, std::string> build_world(const Catalog& catalog, const Lega
 
 // The imported park takes over the running session; nothing can fail here.
 void install(Simulation& sim, World world, SubsystemList subsystems) {
-    World& running = sim.world;
-    world.situation = std::move(running.situation);
-    world.clock_ms = running.clock_ms;
-    world.viewport = running.viewport;
-    world.advisor_on = running.advisor_on;
-    world.no_peeks = running.no_peeks;
-    world.park.free_items = std::move(running.park.free_items);
-    // As for a new park: the next report gathers this park's figures, its time
-    // counts from now, and no disaster of the old park is news for its mail.
-    world.situation.ticked = true;
-    world.clock_mark = world.clock_ms;
-    world.park_started_ms = world.clock_ms;
-    world.special_unlock = false;
-    world.last_disaster = NO_DISASTER;
-    world.identifications = vale_base::sat_add(
-        running.identifications, vale_base::clamp_cast<std::uint32_t>(world.identified.size()));
-
-    sim.world = std::move(world);
+    install_park(sim.world, std::move(world));
+    // Unlike a park of our own format, no disaster of the old park is news for
+    // an imported park's mail.
+    sim.world.last_disaster = NO_DISASTER;
     sim.subsystems = std::move(subsystems);
 }
 

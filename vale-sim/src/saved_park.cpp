@@ -434,26 +434,7 @@ std::expected<void, SaveError> load_saved_park(Simulation& sim, std::span<const 
 
     // Nothing can fail from here on: the loaded park takes the running
     // session over.
-    World& world = *loaded;
-    World& running = sim.world;
-    world.situation = std::move(running.situation);
-    world.clock_ms = running.clock_ms;
-    world.viewport = running.viewport;
-    world.advisor_on = running.advisor_on;
-    world.no_peeks = running.no_peeks;
-    world.last_disaster = running.last_disaster;
-    world.park.free_items = std::move(running.park.free_items);
-    // As for a new park: the next report gathers the loaded park's figures,
-    // and its time counts from now.
-    world.situation.ticked = true;
-    world.clock_mark = world.clock_ms;
-    world.park_started_ms = world.clock_ms;
-    world.special_unlock = false;
-    // The stored species count as identified in this session too.
-    world.identifications = vale_base::sat_add(
-        running.identifications, vale_base::clamp_cast<std::uint32_t>(world.identified.size()));
-
-    sim.world = std::move(world);
+    install_park(sim.world, std::move(*loaded));
     sim.subsystems = std::move(subsystems);
     return {};
 }

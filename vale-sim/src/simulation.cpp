@@ -175,27 +175,10 @@ void broadcast_request(SimContext& ctx, SubsystemList& subsystems) {
 
 void replace_park(World& world, Park park) {
     World fresh = World::new_(world.seed);
-    // The session lives on.
-    fresh.situation = std::move(world.situation);
-    fresh.clock_ms = world.clock_ms;
-    fresh.clock_mark = world.clock_mark;
-    fresh.park_started_ms = world.park_started_ms;
-    fresh.viewport = world.viewport;
-    fresh.identifications = world.identifications;
-    fresh.advisor_on = world.advisor_on;
-    fresh.special_unlock = world.special_unlock;
-    fresh.no_peeks = world.no_peeks;
-    fresh.last_disaster = world.last_disaster;
+    // The generator runs on from the old park.
     fresh.rng_state = world.rng_state;
-    // Free items granted by mail are the player's, not the park's.
-    park.free_items = std::move(world.park.free_items);
     fresh.park = std::move(park);
-
-    fresh.park_started_ms = fresh.clock_ms;
-    fresh.clock_mark = fresh.clock_ms;
-    fresh.situation.ticked = true;
-    fresh.special_unlock = false;
-    world = std::move(fresh);
+    install_park(world, std::move(fresh));
 }
 
 Sessions export_sessions(const SubsystemList& subsystems) {

@@ -23,6 +23,7 @@
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
 using vale_sim_fuzz::require;
@@ -66,9 +67,9 @@ const Simulation& prepared() {
 
 // A simulation that takes over another's whole state, subsystems included.
 void copy_into(Simulation& to, const Simulation& from) {
-    to.world = from.world;
-    to.subsystems.clear();
-    for (const auto& subsystem : from.subsystems) to.subsystems.push_back(subsystem->clone_box());
+    world_of(to) = world_of(from);
+    subsystems_of(to).clear();
+    for (const auto& subsystem : subsystems_of(from)) subsystems_of(to).push_back(subsystem->clone_box());
 }
 
 class Program {
@@ -250,7 +251,7 @@ void play(Simulation& sim, std::span<const std::uint8_t> bytes) {
     for (std::size_t step = 0; step < MAX_STEPS && !in.done(); ++step) {
         const std::uint8_t op = in.u8() % OP_COUNT;
         if (op < COMMAND_COUNT) {
-            sim.apply(read_command(op, in, sim.world));
+            sim.apply(read_command(op, in, world_of(sim)));
         } else if (op == OP_ONE_TICK) {
             run(1);
         } else if (op == OP_TICKS) {
@@ -258,7 +259,7 @@ void play(Simulation& sim, std::span<const std::uint8_t> bytes) {
         } else {
             run(TICKS_PER_PERIOD * (1 + in.u8() % 8u));
         }
-        check_limits(sim.world);
+        check_limits(world_of(sim));
     }
 }
 
@@ -346,16 +347,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Simulation fresh(sample_catalog(), 1);
     copy_into(sim, prepared());
     play(sim, std::span<const std::uint8_t>(data, size));
-    check_park(sim.world);
+    check_park(world_of(sim));
 
     const std::vector<std::uint8_t> saved = sim.save();
-    fresh.world = World::new_(1);
-    fresh.subsystems = fresh.factory();
+    world_of(fresh) = World::new_(1);
+    subsystems_of(fresh) = SimulationTestAccess::new_subsystems(fresh);
     if (auto loaded = fresh.load(saved); !loaded) {
         std::fprintf(stderr, "the saved park does not load: %s\n", loaded.error().message().c_str());
         require(false);
     }
-    check_park(fresh.world);
+    check_park(world_of(fresh));
     require(fresh.save() == saved);
     return 0;
 }

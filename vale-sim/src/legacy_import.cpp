@@ -342,15 +342,6 @@ std::expected<World, std::string> build_world(const Catalog& catalog, const Lega
     return world;
 }
 
-// The imported park takes over the running session; nothing can fail here.
-void install(Simulation& sim, World world, SubsystemList subsystems) {
-    install_park(sim.world, std::move(world));
-    // Unlike a park of our own format, no disaster of the old park is news for
-    // an imported park's mail.
-    sim.world.last_disaster = NO_DISASTER;
-    sim.subsystems = std::move(subsystems);
-}
-
 }  // namespace
 
 std::optional<LegacyMotion> legacy_motion(std::uint8_t motion, std::uint8_t progress) {
@@ -393,13 +384,10 @@ std::expected<void, std::string> check_graph_slots(const Catalog& catalog, World
 }
 
 std::expected<void, SaveError> convert_legacy_park(Simulation& sim, const LegacyPark& park) {
-    SubsystemList subsystems = sim.factory();
-    auto world = build_world(sim.catalog, park, subsystems);
+    SubsystemList subsystems = sim.factory_();
+    auto world = build_world(sim.catalog_, park, subsystems);
     if (!world) return std::unexpected(SaveError::corrupt(std::move(world.error())));
-    if (auto imported = import_sessions(subsystems, export_sessions(sim.subsystems)); !imported)
-        return std::unexpected(SaveError::corrupt(std::move(imported.error())));
-    install(sim, std::move(*world), std::move(subsystems));
-    return {};
+    return sim.take_over(std::move(*world), std::move(subsystems), true);
 }
 
 std::expected<void, SaveError> legacy_import(Simulation& sim, std::span<const std::uint8_t> bytes) {

@@ -426,17 +426,10 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
 }
 
 std::expected<void, SaveError> load_saved_park(Simulation& sim, std::span<const std::uint8_t> bytes) {
-    SubsystemList subsystems = sim.factory();
+    SubsystemList subsystems = sim.factory_();
     auto loaded = read_saved_park(bytes, subsystems);
     if (!loaded) return std::unexpected(loaded.error());
-    if (auto imported = import_sessions(subsystems, export_sessions(sim.subsystems)); !imported)
-        return std::unexpected(SaveError::corrupt(imported.error()));
-
-    // Nothing can fail from here on: the loaded park takes the running
-    // session over.
-    install_park(sim.world, std::move(*loaded));
-    sim.subsystems = std::move(subsystems);
-    return {};
+    return sim.take_over(std::move(*loaded), std::move(subsystems), false);
 }
 
 bool is_legacy_park(std::span<const std::uint8_t> bytes) {

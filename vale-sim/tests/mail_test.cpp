@@ -14,6 +14,7 @@
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/subsystems/events.hpp"
 #include "vale_test/sim/event_matcher.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -738,7 +739,7 @@ TEST(EventsSession, RefusesABadFlagAndShortBytes) {
 TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
     Simulation sim(advisor_catalog_builder().build(), 8);
     sim.apply(cmd::StartPark{"Ash", 0, 5});
-    SimContext ctx(sim.catalog, sim.world);
+    SimContext ctx(sim.catalog(), world_of(sim));
     // Three species of every category; the nine animal species suit the
     // climate, the plants do not: half the species are well suited.
     for (const ObjectType first : {ObjectType{1}, FIRST_SHRUB, FIRST_FLOWER}) {
@@ -749,11 +750,11 @@ TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
     }
     const auto events = sim.tick();
     EXPECT_TRUE(vale_test::events_include(events, {"Promoted(Duck)", mail_arrived(1)}));
-    EXPECT_EQ(sim.world.park.ranger_class, RangerClass::Duck);
-    ASSERT_FALSE(sim.world.messages.empty());
-    const Message& letter = sim.world.messages.back();
+    EXPECT_EQ(sim.world().park.ranger_class, RangerClass::Duck);
+    ASSERT_FALSE(sim.world().messages.empty());
+    const Message& letter = world_of(sim).messages.back();
     EXPECT_TRUE(letter.kind == 26 || letter.kind == 27);
-    const Money before = sim.world.park.money;
+    const Money before = world_of(sim).park.money;
     EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, 0}), {money(before + 2500)}));
     EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, 0}).empty());
 }

@@ -25,6 +25,7 @@
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/busy_park.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -92,7 +93,7 @@ private:
         for (const GameEvent& event : events) trace.push_back(fmt::format("{} {}", tick_, debug_text(event)));
     }
 
-    const Park& park() const { return sim_.world.park; }
+    const Park& park() const { return world_of(sim_).park; }
 
     Tile entrance(int dy, int dx) const {
         const Entrance& e = park().entrance;
@@ -221,7 +222,7 @@ private:
     // deleted, by their place in it.
     void answer_mail() {
         static constexpr std::array<std::uint8_t, 5> ACTIONS = {3, 4, 0, 1, 2};
-        const std::vector<Message> inbox = sim_.world.messages;
+        const std::vector<Message> inbox = world_of(sim_).messages;
         for (std::size_t i = 0; i < inbox.size(); ++i)
             apply(cmd::MailAction{inbox[i].id, ACTIONS[(inbox[i].id + i) % ACTIONS.size()]});
     }
@@ -261,7 +262,7 @@ struct Playthrough {
 Simulation load_into_fresh_game(const Session& session, const SaveBytes& bytes) {
     Simulation fresh(sample_catalog(), SEED + 1);
     const World& from = session.world;
-    World& w = fresh.world;
+    World& w = world_of(fresh);
     w.situation = from.situation;
     w.clock_ms = from.clock_ms;
     w.clock_mark = from.clock_mark;
@@ -273,7 +274,7 @@ Simulation load_into_fresh_game(const Session& session, const SaveBytes& bytes) 
     w.no_peeks = from.no_peeks;
     w.last_disaster = from.last_disaster;
     w.park.free_items = from.park.free_items;
-    EXPECT_TRUE(import_sessions(fresh.subsystems, session.subsystems).has_value());
+    EXPECT_TRUE(import_sessions(subsystems_of(fresh), session.subsystems).has_value());
     const auto loaded = fresh.load(bytes);
     EXPECT_TRUE(loaded.has_value()) << loaded.error().message();
     return fresh;
@@ -291,7 +292,7 @@ Playthrough play(bool reload) {
             run.saved_at_entry = ranger->trace.size();
             run.saved = sim->save();
             if (reload) {
-                const Session session{sim->world, export_sessions(sim->subsystems)};
+                const Session session{world_of(*sim), export_sessions(subsystems_of(*sim))};
                 before = std::move(ranger->trace);
                 ranger.reset();
                 sim.emplace(load_into_fresh_game(session, run.saved));
@@ -304,8 +305,8 @@ Playthrough play(bool reload) {
     run.trace = std::move(before);
     run.trace.insert(run.trace.end(), ranger->trace.begin(), ranger->trace.end());
     run.last = sim->save();
-    run.situation = sim->world.situation;
-    run.sessions = export_sessions(sim->subsystems);
+    run.situation = world_of(*sim).situation;
+    run.sessions = export_sessions(subsystems_of(*sim));
     return run;
 }
 

@@ -11,6 +11,7 @@
 #include "vale_sim/placement.hpp"
 #include "vale_sim/terrain.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace vale_test {
 
@@ -215,11 +216,11 @@ vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t se
     vale_sim::Simulation sim(std::move(catalog), seed);
     // A new park takes over the terrain of the park before it.
     std::uint32_t terrain_state = seed;
-    sim.world.park.tiles = vale_sim::generate_terrain(terrain_state);
+    world_of(sim).park.tiles = vale_sim::generate_terrain(terrain_state);
     sim.apply(vale_sim::cmd::StartPark{"Busy", 0, 4});
-    vale_sim::SimContext ctx(sim.catalog, sim.world);
+    vale_sim::SimContext ctx(sim.catalog(), world_of(sim));
     PlayFiller filler(ctx, seed);
-    lay_out(filler, sim.catalog.records, seed);
+    lay_out(filler, sim.catalog().records, seed);
     return sim;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/busy_park.hpp"
@@ -21,7 +21,7 @@ constexpr std::uint32_t TICKS_PER_YEAR = TICKS_PER_PERIOD * 48;
 // Built and played once for both benchmarks.
 const Simulation& played_year() {
     static const Simulation sim = [] {
-        Simulation busy = vale_test::busy_simulation(build_catalog(*vale_test::open_sample_store()->store));
+        Simulation busy = vale_test::busy_simulation(vale_test::store_catalog(*vale_test::open_sample_store()->store));
         for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) busy.tick();
         return busy;
     }();

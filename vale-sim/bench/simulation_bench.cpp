@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/sim_access.hpp"
@@ -31,7 +31,7 @@ struct BusyGame {
     SubsystemList start_subsystems;
 
     BusyGame()
-        : sim(vale_test::busy_simulation(build_catalog(*vale_test::open_sample_store()->store))),
+        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::open_sample_store()->store))),
           start_world(sim.world()),
           start_subsystems(clone(sim.subsystems())) {}
 

@@ -254,11 +254,22 @@ void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Ti
     }
     index_type(object.object_type, id);
     if (!object.dead) add_to_population(object.object_type);
-    FixedObject* stored = &registry_.objects.insert_or_assign(id, object).first->second;
+    // Ids mostly come in ascending order: a new largest id goes at the end.
+    auto& objects = registry_.objects;
+    const auto hint = objects.empty() || objects.rbegin()->first < id ? objects.end() : objects.lower_bound(id);
+    FixedObject* stored = &objects.insert_or_assign(hint, id, object)->second;
     if (id < TABLE_IDS) table_entry(id).object = stored;
 }
 
 std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
+    // The common single cell without building a list of tiles.
+    if (footprint_side(object.size) == 1) {
+        const Tile tile = object.tile;
+        if (!cell_in_table(tile)) return std::unexpected(FootprintError::leaves_map());
+        if (registry_.cells[tile.cell_index()]) return std::unexpected(FootprintError::tile_taken(tile));
+        add_object(id, object, std::span<const Tile>(&tile, 1));
+        return {};
+    }
     auto footprint = footprint_free(object);
     if (!footprint) return std::unexpected(footprint.error());
     add_object(id, object, *footprint);

@@ -395,7 +395,8 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
             VALE_TRY(id, read_u32(in));
             VALE_TRY(health, read_u8(in));
             VALE_TRY(age, read_u32(in));
-            world.object_vitals.insert_or_assign(id, ObjectVitals{age, health});
+            // Saved in id order: each record goes at the end.
+            world.object_vitals.insert_or_assign(world.object_vitals.end(), id, ObjectVitals{age, health});
         }
 
         if (auto tail = read_world_tail(in, world); !tail) return tail;

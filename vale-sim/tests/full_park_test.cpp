@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
@@ -34,7 +34,7 @@ const Catalog& sample_catalog() {
         EXPECT_TRUE(vale_test::write_sample_game(dir.path()).has_value());
         auto store = game_data::GameData::open(dir.path());
         EXPECT_TRUE(store.has_value());
-        return store ? build_catalog(**store) : Catalog{};
+        return store ? vale_test::store_catalog(**store) : Catalog{};
     }();
     return catalog;
 }

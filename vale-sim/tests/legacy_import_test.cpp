@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "vale_base/bytes.hpp"
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/subsystems/visitors.hpp"
@@ -48,7 +48,7 @@ constexpr ObjectType TOWER = 179;  // a facility of code 9
 
 // The catalogue of the sample game, made once for the whole program.
 const Catalog& catalog() {
-    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
+    static const Catalog built = vale_test::store_catalog(*vale_test::shared_sample_game().store);
     return built;
 }
 

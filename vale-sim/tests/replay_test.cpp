@@ -19,7 +19,7 @@
 
 #include <fmt/format.h>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
@@ -42,7 +42,7 @@ constexpr std::uint32_t SAVE_AT = TICKS_PER_YEAR + 17;
 constexpr std::uint32_t SEED = 20260611;
 
 const Catalog& sample_catalog() {
-    static const Catalog catalog = build_catalog(*vale_test::open_sample_store()->store);
+    static const Catalog catalog = vale_test::store_catalog(*vale_test::open_sample_store()->store);
     return catalog;
 }
 

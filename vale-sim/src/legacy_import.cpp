@@ -16,6 +16,7 @@
 #include "vale_formats/text.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
@@ -55,7 +56,6 @@ constexpr int MAX_COLD_LEVEL = 3;
 // shore mask of water in bits 4-7.
 constexpr std::uint8_t KIND_LAND = 1, KIND_SHALLOW = 2, KIND_DEEP = 4;
 
-constexpr std::array<ObjectType, 3> FIRE_TYPES = {190, 191, 192};
 // The motion byte of a visitor facility that someone is using.
 constexpr std::uint8_t FACILITY_IN_USE = 2;
 constexpr std::uint8_t USE_PHASE_USING = 2;
@@ -69,12 +69,6 @@ std::uint32_t stat_u32(const LegacyPark& legacy, std::size_t offset) {
 
 Money budget_value(std::uint32_t stored) {
     return static_cast<Money>(std::min<std::uint32_t>(stored, std::numeric_limits<Money>::max()));
-}
-
-bool is_fire(ObjectType type) { return std::ranges::find(FIRE_TYPES, type) != FIRE_TYPES.end(); }
-
-bool is_walk_through(ObjectType type) {
-    return std::ranges::find(WALK_THROUGH_TYPES, type) != std::end(WALK_THROUGH_TYPES);
 }
 
 // A fixed object that visitors go into.

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
+#include "vale_sim/object_types.hpp"
 
 namespace vale_sim {
 
@@ -13,13 +15,9 @@ namespace {
 
 constexpr std::uint16_t MAX_CREATURE_COUNT = std::numeric_limits<std::uint16_t>::max();
 constexpr ObjectId LAST_ID = std::numeric_limits<ObjectId>::max();
-// Facilities that visitors walk through rather than use.
-constexpr ObjectType WALK_THROUGH_TYPES[] = {173, 174, 188};
 constexpr std::uint16_t PATH_CODE = 1;
 
 std::uint8_t footprint_side(std::uint8_t size) { return std::max<std::uint8_t>(size, 1); }
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // Anchor plus an offset from the data, which may be any 32-bit value.
 std::optional<Tile> offset_tile(Tile anchor, std::int64_t dy, std::int64_t dx) {
@@ -220,7 +218,7 @@ bool Park::people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& c
     const auto* found = object(slot->id);
     if (found == nullptr) return false;
     const ObjectType type = found->object_type;
-    if (std::ranges::find(WALK_THROUGH_TYPES, type) != std::end(WALK_THROUGH_TYPES)) return false;
+    if (is_walk_through(type)) return false;
     const auto* record = catalog.object_type(type);
     if (record == nullptr) return false;
     return record->category == vale_formats::ObjectCategory::People && record->code != PATH_CODE;

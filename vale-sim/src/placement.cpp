@@ -7,7 +7,9 @@
 
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/queries.hpp"
 #include "vale_sim/removal.hpp"
 
@@ -18,13 +20,8 @@ namespace {
 using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 Tile tile_at(std::int64_t y, std::int64_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
 
 bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
 
@@ -278,7 +275,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     if (!*added) return;
     const ObjectId id = **added;
 
-    if (std::ranges::find(WALK_THROUGH_TYPES, u) == std::end(WALK_THROUGH_TYPES)) {
+    if (!is_walk_through(u)) {
         for (const Tile cell : cells) {
             if (level_at(park, cell.y, cell.x) == TerrainLevel::Land) remove_creatures_on(ctx, cell, RemovalCause::Terrain);
         }

@@ -14,10 +14,6 @@
 namespace vale_sim {
 namespace {
 
-constexpr std::array<ObjectType, 3> FIRE_TYPES = {190, 191, 192};
-constexpr std::array<ObjectType, 2> KUDZU_TYPES = {194, 195};
-constexpr std::array<ObjectType, 1> DUMP_TYPES = {189};
-constexpr std::array<ObjectType, 1> ALIEN_TYPES = {196};
 
 // The climate-zone bit a type's climate mask is tested against.
 std::uint8_t zone_bit(std::uint8_t climate) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/terrain.hpp"
 
@@ -15,8 +16,6 @@ namespace {
 
 // Objects of these codes are part of the park's fabric and withstand the bulldozer.
 constexpr std::uint16_t PROTECTED_CODES[] = {2, 3};
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 std::uint8_t level_bit(TerrainLevel level) { return static_cast<std::uint8_t>(1u << static_cast<std::uint8_t>(level)); }
 

@@ -8,17 +8,13 @@
 #include <optional>
 #include <span>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
 
-// Facilities that visitors walk through: placing them drives no animal away.
-inline constexpr ObjectType WALK_THROUGH_TYPES[] = {173, 174, 188};
-// Hazard objects that always keep vitals, whatever their record says.
-inline constexpr ObjectType LITTER_TYPE = 188;
-inline constexpr ObjectType DUMP_TYPE = 189;
 inline constexpr std::uint16_t PATH_CODE = 1;
 // A facility of this code digs water one level deeper instead of standing.
 inline constexpr std::uint16_t DIGGER_CODE = 7;

@@ -15,6 +15,7 @@
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/commands.hpp"
 #include "vale_sim/events.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/save_error.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/world.hpp"
@@ -37,9 +38,6 @@ inline constexpr std::uint8_t MAX_MAIL_ACTION = 4;
 inline constexpr std::uint8_t MAIL_DELETE = 2;
 inline constexpr std::uint8_t MAIL_YES = 3;
 
-// The hazard objects whose presence keeps the disaster pressures from idling,
-// in the order they are looked for. Burnt ground is not among them.
-inline constexpr ObjectType HAZARD_TYPES[] = {190, 191, 192, 194, 195, 189, 196};
 
 // One subsystem's session state, carried over a rebuild.
 struct SessionEntry {

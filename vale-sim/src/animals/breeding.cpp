@@ -6,6 +6,8 @@
 
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
@@ -19,9 +21,6 @@ using vale_formats::ObjectBody;
 
 // Animals younger than this (in periods) do not breed.
 constexpr std::uint32_t BREEDING_AGE = 24;
-constexpr std::uint8_t BIRD_CATEGORY = 5;
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // Which form of the young suits the tile: the species' own young, or the
 // second form that the young's record names.

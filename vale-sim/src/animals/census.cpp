@@ -7,6 +7,7 @@
 
 #include "vale_formats/animation.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/world.hpp"
 
@@ -16,10 +17,6 @@ namespace {
 
 using vale_formats::ObjectBody;
 
-constexpr ObjectType LITTER = 188;
-constexpr ObjectType DUMP = 189;
-constexpr ObjectType FIRST_FIRE = 190;
-constexpr ObjectType LAST_FIRE = 192;
 // Garbage or fire on a tile.
 constexpr std::uint32_t HAZARD_FOOD_BIT = 0x4000;
 // The food classes that bring insects with them.
@@ -86,14 +83,14 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint
     if (const CellSlot& slot = park.cells()[cell]) {
         const ObjectType type = slot->object_type;
         mask = food_mask_of(catalog, type);
-        if (type == LITTER) {
+        if (type == LITTER_TYPE) {
             mask |= HAZARD_FOOD_BIT;
-        } else if (type == DUMP) {
+        } else if (type == DUMP_TYPE) {
             // The dump smells only at its anchor.
             const FixedObject* dump = park.object(slot->id);
             if (dump != nullptr && dump->tile == Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)})
                 mask |= HAZARD_FOOD_BIT;
-        } else if (type >= FIRST_FIRE && type <= LAST_FIRE) {
+        } else if (is_fire(type)) {
             mask |= HAZARD_FOOD_BIT;
         }
     }

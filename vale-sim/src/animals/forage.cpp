@@ -12,6 +12,7 @@
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
@@ -29,10 +30,6 @@ constexpr std::uint8_t TALLY_PEOPLE = 2;
 constexpr std::uint8_t TALLY_BITTEN = 3;
 constexpr std::uint8_t TALLY_HUNGER = 4;
 
-constexpr ObjectType LITTER = 188;
-constexpr ObjectType DUMP = 189;
-constexpr ObjectType FIRST_FIRE = 190;
-constexpr ObjectType LAST_FIRE = 192;
 constexpr std::uint32_t HAZARD_FOOD_BIT = 0x4000;
 constexpr std::uint32_t INSECT_DIET_BIT = 1u << 15;
 constexpr std::uint32_t FISH_DIET_BIT = 1u << 16;
@@ -143,7 +140,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
             const ObjectType type = object->object_type;
             const ObjectRecord* record = living_record(ctx.catalog, type);
             const bool edible = (record != nullptr && (food_mask_of(*record) & classes) != 0) ||
-                                ((diet & HAZARD_FOOD_BIT) != 0 && (type == LITTER || type == DUMP));
+                                ((diet & HAZARD_FOOD_BIT) != 0 && (type == LITTER_TYPE || type == DUMP_TYPE));
             if (edible) {
                 const std::uint32_t bite = std::min<std::uint32_t>(wanted - eaten, creature_health(ctx, id));
                 if (bite > 0) {
@@ -152,7 +149,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
                 }
                 return {false, eaten};
             }
-            return {type >= FIRST_FIRE && type <= LAST_FIRE, eaten};
+            return {is_fire(type), eaten};
         }
     }
     return {false, eaten};

@@ -7,6 +7,7 @@
 
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint16_t WILDLIFE = 11;
 constexpr std::int64_t TILE_WIDTH = 80;
 constexpr std::int64_t TILE_HEIGHT = 42;
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // The facing a turn code ends in; an unknown code ends facing 1.
 std::uint8_t facing_after(std::uint8_t code) {

@@ -7,6 +7,7 @@
 
 #include "random_type_walk.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/hazards_disasters.hpp"
 #include "vale_sim/walk.hpp"
@@ -19,10 +20,10 @@ using vale_formats::ObjectCategory;
 
 // Types that never catch fire, and those that are never picked as a target
 // (path pieces may burn when fire spreads onto them, but are no target).
-constexpr std::array<ObjectType, 10> FIREPROOF = {173, 174, 176, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
-                                                  TREE_FIRE_TYPE, BURNT_GROUND_TYPE, 203, 204};
-constexpr std::array<ObjectType, 9> NEVER_TARGETED = {173, 176, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
-                                                      TREE_FIRE_TYPE, BURNT_GROUND_TYPE, 203, 204};
+constexpr std::array<ObjectType, 10> FIREPROOF = {ROAD_TYPE, PATH_PIECE_TYPE, BIN_TYPE, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
+                                                  TREE_FIRE_TYPE, BURNT_GROUND_TYPE, OWL_TYPE, DUCK_TYPE};
+constexpr std::array<ObjectType, 9> NEVER_TARGETED = {ROAD_TYPE, BIN_TYPE, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
+                                                      TREE_FIRE_TYPE, BURNT_GROUND_TYPE, OWL_TYPE, DUCK_TYPE};
 
 // A guard this close (squared distance) always prevents a fire; up to the
 // reach it weighs in by distance.

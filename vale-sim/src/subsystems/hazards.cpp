@@ -12,6 +12,7 @@
 
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_reader.hpp"
 #include "vale_sim/subsystems/hazards_disasters.hpp"
@@ -25,7 +26,6 @@ namespace {
 using vale_formats::ObjectCategory;
 
 constexpr std::uint64_t U32_MAX = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
 
 double population_value(const Park& park, ObjectType type) {
     return static_cast<double>(std::min<std::uint64_t>(park.population_of(type), U32_MAX));
@@ -52,8 +52,6 @@ void roll_aliens(SimContext& ctx, Pressures& pressures) {
     start_aliens(ctx, ctx.next_random() % ROLLED_ALIEN_LAYOUTS);
     pressures.aliens = 0.0;
 }
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
 
 void remove_aliens(SimContext& ctx) {
     for (ObjectId id : collect_ids(ctx.world.park.objects_of_type(ALIEN_TYPE))) remove_object(ctx, id, RemovalCause::Sim);

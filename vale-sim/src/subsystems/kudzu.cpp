@@ -4,6 +4,7 @@
 
 #include "random_type_walk.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/subsystems/hazards_disasters.hpp"
 
@@ -15,7 +16,6 @@ using vale_formats::ObjectCategory;
 
 // Plants of this code resist the creeper.
 constexpr std::uint16_t KUDZU_PROOF_CODE = 4;
-constexpr ObjectType ROAD_TYPE = 173;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "random_type_walk.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_reader.hpp"
 #include "vale_sim/save_writer.hpp"
@@ -22,7 +23,6 @@ namespace {
 using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
 // The facility codes whose visitors the tick serves.
 constexpr std::uint16_t SERVED_CODES[] = {0, 9};
 // Out of 100: how often a visitor at a path's centre follows the path.
@@ -41,16 +41,10 @@ constexpr std::uint32_t MAX_TURN_FRAMES = 1023;
 constexpr std::int32_t ADMIT_SPREAD = 7;
 constexpr std::uint32_t ADMIT_RANGE = 126;
 
-bool walked_through(ObjectType type) {
-    return std::find(std::begin(WALK_THROUGH_TYPES), std::end(WALK_THROUGH_TYPES), type) != std::end(WALK_THROUGH_TYPES);
-}
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
-
 // The record of a people object that visitors go into: not a path, not one
 // they walk through.
 const ObjectRecord* facility_record(const Catalog& catalog, ObjectType type) {
-    if (type == VISITOR_TYPE || walked_through(type)) return nullptr;
+    if (type == VISITOR_TYPE || is_walk_through(type)) return nullptr;
     const ObjectRecord* record = catalog.object_type(type);
     if (record == nullptr || category_of(*record) != PEOPLE_CATEGORY || record->code == PATH_CODE) return nullptr;
     return record;
@@ -251,7 +245,7 @@ private:
         const auto cell = object_at(park_, target);
         if (!cell) return false;
         const ObjectType type = cell->object.object_type;
-        if (walked_through(type) || is_path(ctx_.catalog, type)) return true;
+        if (is_walk_through(type) || is_path(ctx_.catalog, type)) return true;
         if (cell->object.use.phase != USE_FREE) return false;
         if (!facility_has_entry(ctx_.catalog, cell->object)) return false;
         if (object_entry_tile(ctx_.catalog, cell->object) != c.tile) return false;
@@ -269,8 +263,8 @@ private:
         ctx_.push(ev::Removed{id, VISITOR_TYPE, RemovalCause::Sim});
         if (cell->object.use.phase != 0) return;
         park_.set_object_use(cell->id, ObjectUse{1, colour_set.value_or(0), 0});
-        if (cell->object.object_type == SOUNDING_FACILITY_TYPE) {
-            ctx_.push(ev::FacilitySound{FACILITY_ENTRY_SOUND, SOUNDING_FACILITY_TYPE});
+        if (cell->object.object_type == SPECIAL_TYPE) {
+            ctx_.push(ev::FacilitySound{FACILITY_ENTRY_SOUND, SPECIAL_TYPE});
         }
     }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 
@@ -23,12 +24,6 @@ namespace vale_sim {
 
 struct Catalog;
 
-inline constexpr ObjectType VISITOR_TYPE = 0;
-// The path piece that litter may cover.
-inline constexpr ObjectType PATH_PIECE_TYPE = 174;
-inline constexpr ObjectType BIN_TYPE = 176;
-// The one facility that is heard when a visitor goes in.
-inline constexpr ObjectType SOUNDING_FACILITY_TYPE = 181;
 inline constexpr std::uint32_t FACILITY_ENTRY_SOUND = 20085;
 
 // How fast visitors walk and turn, from the visitor's animation definition.

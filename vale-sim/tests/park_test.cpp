@@ -26,7 +26,8 @@ using vale_sim::Tile;
 using vale_test::ParkBuilder;
 using vale_test::registry_faults;
 
-// The Parts mix (x, y) and (y, x) orders: coordinates are asymmetric on purpose.
+// Saved records and offsets put x first, tiles and cells y first: the test
+// coordinates differ in y and x on purpose, so that a swap shows.
 constexpr Tile AT{5, 7};
 
 std::vector<ObjectId> ids(const vale_sim::TypeIds& range) { return vale_sim::collect_ids(range); }

@@ -50,7 +50,8 @@ constexpr ObjectType BURNT = 193;
 constexpr ObjectType OVERGROWN_FLOWER = 194;
 constexpr ObjectType OVERGROWN_SHRUB = 195;
 
-// The Parts mix (x, y) and (y, x) orders: coordinates are asymmetric on purpose.
+// Saved records and offsets put x first, tiles and cells y first: the test
+// coordinates differ in y and x on purpose, so that a swap shows.
 constexpr Tile AT{5, 7};
 
 void look(CatalogBuilder& b, ObjectType type) { b.sprite(7000 + type, vale_test::index_sprite(1, 1, {1})); }

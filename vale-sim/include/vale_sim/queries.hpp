@@ -14,7 +14,7 @@
 namespace vale_sim {
 
 struct Catalog;
-struct Park;
+class Park;
 
 // Types gated by the ranger's class, and the special type's price while it is
 // unlocked by the typed word.

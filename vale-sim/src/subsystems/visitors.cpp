@@ -481,18 +481,24 @@ void serve_facility(SimContext& ctx, ObjectType type) {
     }
 }
 
-std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const std::map<ObjectId, std::uint32_t>& ages) {
-    Park& park = ctx.world.park;
-    const std::vector<ObjectId> visitors = collect_ids(park.ids_of_type(VISITOR_TYPE));
-    std::vector<Tile> bins;
-    for (ObjectId id : collect_ids(park.ids_of_type(BIN_TYPE))) {
-        if (const FixedObject* bin = park.object(id)) bins.push_back(bin->tile);
-    }
+std::map<ObjectId, std::uint32_t> age_visitors(std::span<const ObjectId> visitors,
+                                               const std::map<ObjectId, std::uint32_t>& ages) {
     std::map<ObjectId, std::uint32_t> aged;
     for (ObjectId id : visitors) {
         const auto old = ages.find(id);
         aged[id] = old == ages.end() ? 1 : old->second == std::numeric_limits<std::uint32_t>::max() ? old->second
                                                                                                     : old->second + 1;
+    }
+    return aged;
+}
+
+void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors) {
+    Park& park = ctx.world.park;
+    std::vector<Tile> bins;
+    for (ObjectId id : collect_ids(park.ids_of_type(BIN_TYPE))) {
+        if (const FixedObject* bin = park.object(id)) bins.push_back(bin->tile);
+    }
+    for (ObjectId id : visitors) {
         if (ctx.next_random() % 1000 > LITTER_PER_THOUSAND) continue;
         const Creature* visitor = park.creature(id);
         if (visitor == nullptr) continue;
@@ -504,7 +510,6 @@ std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const st
         if (spot.replaced) remove_object(ctx, *spot.replaced, RemovalCause::Sim);
         place_object(ctx, LITTER_TYPE, tile.y, tile.x, false);
     }
-    return aged;
 }
 
 void visit_litter(SimContext& ctx) {
@@ -533,7 +538,11 @@ void Visitors::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) 
 }
 
 void Visitors::period_step(SimContext& ctx, std::uint8_t phase) {
-    if (phase == 4) ages = rebuild_visitor_ages(ctx, ages);
+    if (phase != 4) return;
+    // Visitors who come or go while the litter falls are aged next period.
+    const std::vector<ObjectId> visitors = collect_ids(ctx.world.park.ids_of_type(VISITOR_TYPE));
+    ages = age_visitors(visitors, ages);
+    drop_litter(ctx, visitors);
 }
 
 bool Visitors::offer_arrival(SimContext& ctx, ObjectType type) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,13 @@ void admit_visitor(SimContext& ctx);
 // One tick of every facility of the type: its visitor goes through entering,
 // using and leaving as long as the type's animations last, then comes out.
 void serve_facility(SimContext& ctx, ObjectType type);
-// The ages one period on; visitors may drop litter on the way.
-std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const std::map<ObjectId, std::uint32_t>& ages);
+// The ages of the given visitors one period on (a new visitor is 1); visitors
+// no longer in the park are forgotten.
+std::map<ObjectId, std::uint32_t> age_visitors(std::span<const ObjectId> visitors,
+                                               const std::map<ObjectId, std::uint32_t>& ages);
+// Each of the given visitors may drop litter on its tile, less likely near a
+// bin; a visitor no longer in the park drops none.
+void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors);
 // Litter grows towards its full health.
 void visit_litter(SimContext& ctx);
 

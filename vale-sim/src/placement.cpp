@@ -332,7 +332,7 @@ void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t cat
 void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
 
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     bool no_attract) {
+                                     Attract attract) {
     Park& park = ctx.world.park;
     if (!in_map(y, x)) return std::nullopt;
     FixedObject object;
@@ -349,12 +349,12 @@ std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint
     if (auto entry = object_entry_tile(ctx.catalog, object)) touched.push_back(*entry);
     refresh_tiles(ctx, touched);
     ctx.push(ev::Spawned{*id, type});
-    if (!no_attract) queue_arrival(ctx, type);
+    if (attract == Attract::Yes) queue_arrival(ctx, type);
     return id;
 }
 
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       bool no_attract) {
+                                       Attract attract) {
     Park& park = ctx.world.park;
     if (type != 0) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
@@ -367,7 +367,7 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::ui
     if (!id) return std::nullopt;
     if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};
     ctx.push(ev::Spawned{*id, type});
-    if (!no_attract) queue_arrival(ctx, type);
+    if (attract == Attract::Yes) queue_arrival(ctx, type);
     return id;
 }
 
@@ -520,9 +520,9 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     if ((record->terrain_mask & level_mask(world.park, y, x)) == 0) return;
     if (world.park.people_facility_at(y, x, ctx.catalog)) return;
     if (category_of(*record) > 2) {
-        spawn_creature(ctx, type, y, x, false);
+        spawn_creature(ctx, type, y, x, Attract::Yes);
     } else if (!cover_at(world.park, y, x)) {
-        place_object(ctx, type, y, x, false);
+        place_object(ctx, type, y, x, Attract::Yes);
     }
 }
 

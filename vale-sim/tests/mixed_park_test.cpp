@@ -78,10 +78,10 @@ void populate(Simulation& sim) {
         for (std::uint32_t x = 30; x < 100; x += 3, ++n) {
             const TerrainLevel level = level_at(world_of(sim).park, y, x);
             if (level == TerrainLevel::Land) {
-                place_object(ctx, land_plants[n % 6], y, x, true);
-                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], y, x, true);
+                place_object(ctx, land_plants[n % 6], y, x, Attract::No);
+                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], y, x, Attract::No);
             } else if (n % 5 == 0) {
-                spawn_creature(ctx, HERON, y, x, true);
+                spawn_creature(ctx, HERON, y, x, Attract::No);
             }
         }
     }

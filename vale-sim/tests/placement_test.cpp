@@ -421,12 +421,12 @@ TEST_F(Placement, PathsConnectToPathsAndToEntrances) {
 
 TEST_F(Placement, PlaceObjectNeedsOnlyAFreeFootprint) {
     paint({"#"}, AT);
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, 5, 7, false), 1u); }),
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), 1u); }),
                            {spawned(1, t.tree)}));
     EXPECT_EQ(world.park.money, 1000);
     EXPECT_EQ(world.arrivals, std::vector<ObjectType>{t.deer});
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, 5, 7, false), std::nullopt); }), {}));
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, 0, 9, false), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, 5, 7, Attract::Yes), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, 0, 9, Attract::Yes), std::nullopt); }), {}));
     EXPECT_EQ(draws, 0);
 }
 
@@ -449,7 +449,7 @@ TEST_F(Placement, PlaceObjectGivesVitalsToLivingThingsAndHazards) {
         SCOPED_TRACE(row.type);
         world.arrivals.clear();
         std::optional<ObjectId> id;
-        run([&](SimContext& ctx) { id = place_object(ctx, row.type, 5, x, true); });
+        run([&](SimContext& ctx) { id = place_object(ctx, row.type, 5, x, Attract::No); });
         ASSERT_TRUE(id.has_value());
         const auto it = world.object_vitals.find(*id);
         EXPECT_EQ(it == world.object_vitals.end() ? std::nullopt : std::optional(it->second), row.vitals);
@@ -468,7 +468,7 @@ TEST_F(Placement, SpawnCreatureTakesVisitorsAndAnimalsOnly) {
                           Row{0, true, 2}}) {
         SCOPED_TRACE(row.type);
         std::optional<ObjectId> id;
-        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, 5, 7, false); });
+        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, 5, 7, Attract::Yes); });
         EXPECT_EQ(id.has_value(), row.spawns);
         EXPECT_EQ(draws, row.draws);
         if (row.spawns) {
@@ -485,7 +485,7 @@ TEST_F(Placement, VisitorGetsItsColourSetFromTheSecondDraw) {
     next_random(state);
     const std::uint8_t expected = next_random(state) % 108;
     std::optional<ObjectId> id;
-    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, 5, 7, false); });
+    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, 5, 7, Attract::Yes); });
     EXPECT_EQ(world.park.creatures().at(*id).colour_set, expected);
     EXPECT_FALSE(world.object_vitals.contains(*id));
 }
@@ -508,7 +508,7 @@ TEST_F(Placement, NewCreaturesFaceTheWaysTheirKindAllows) {
         for (std::uint32_t seed = 1; seed <= 64; ++seed) {
             World w = World::new_(seed);
             SimContext ctx(catalog, w);
-            const auto id = spawn_creature(ctx, row.type, 5, 7, true);
+            const auto id = spawn_creature(ctx, row.type, 5, 7, Attract::No);
             ASSERT_TRUE(id.has_value());
             seen.insert(w.park.creatures().at(*id).motion.direction);
         }
@@ -650,8 +650,8 @@ TEST_F(Placement, NothingNewEntersOnceTheIdsAreSpent) {
         EXPECT_EQ(draws, 0);
     }
     EXPECT_TRUE(run([&](SimContext& ctx) {
-                    EXPECT_EQ(place_object(ctx, t.tree, 5, 7, false), std::nullopt);
-                    EXPECT_EQ(spawn_creature(ctx, 0, 5, 7, false), std::nullopt);
+                    EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), std::nullopt);
+                    EXPECT_EQ(spawn_creature(ctx, 0, 5, 7, Attract::Yes), std::nullopt);
                 }).empty());
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(world.park.money, 1000);

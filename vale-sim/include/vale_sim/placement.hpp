@@ -37,14 +37,17 @@ void place(SimContext& ctx, ObjectType type, Tile tile);
 void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t category, Money price);
 void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason);
 
+// Whether a new object may draw another of its type into the park.
+enum class Attract : std::uint8_t { Yes, No };
+
 // A fixed object for the subsystems: free of charge, on a free footprint in
 // the map, whatever the terrain. None when it does not fit.
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     bool no_attract);
+                                     Attract attract);
 // A standing creature; the caller chooses a suitable cell. None for a type
 // that is neither the visitor (0) nor an animal of the catalogue.
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       bool no_attract);
+                                       Attract attract);
 // Fixed objects only; nothing for a creature or an id not in the park.
 void remove_object(SimContext& ctx, ObjectId id, RemovalCause cause);
 // A plant with a look of its own dies standing; anything else leaves the park.

@@ -94,7 +94,7 @@ void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCens
             const auto tx = static_cast<std::uint32_t>(nx);
             const ObjectRecord* chosen = young_for_tile(ctx, *young, ty, tx);
             if (chosen == nullptr || chosen->max_health < 2) continue;
-            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, ty, tx, false);
+            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, ty, tx, Attract::Yes);
             if (!born) continue;
             const std::int32_t weakness = ctx.next_random() % (chosen->max_health / 2 + 1);
             change_health(ctx, *born, -weakness, RemovalCause::Died);

@@ -253,7 +253,7 @@ void spawn_wildlife(SimContext& ctx) {
         const std::uint32_t cell = static_cast<std::uint32_t>(y) * MAP_SIZE + static_cast<std::uint32_t>(x);
         if (cell >= ctx.world.park.tiles.size() || ctx.world.park.tiles[cell].level != TerrainLevel::Deep) continue;
         const ObjectType type = list[ctx.next_random() % list.size()];
-        spawn_creature(ctx, type, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), false);
+        spawn_creature(ctx, type, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), Attract::Yes);
     }
 }
 

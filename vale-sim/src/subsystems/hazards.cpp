@@ -70,7 +70,7 @@ void pave_plants(SimContext& ctx) {
     }
     for (const Plant& plant : plants) {
         remove_object(ctx, plant.id, RemovalCause::Sim);
-        place_object(ctx, PATH_PIECE_TYPE, plant.tile.y, plant.tile.x, true);
+        place_object(ctx, PATH_PIECE_TYPE, plant.tile.y, plant.tile.x, Attract::No);
     }
 }
 
@@ -88,9 +88,9 @@ void fill_swamp(SimContext& ctx) {
         if (park.people_facility_at(y, x, ctx.catalog)) continue;
         const std::uint8_t category = category_of(record);
         if (category < PEOPLE_CATEGORY) {
-            if (!park.cells()[y * MAP_SIZE + x]) place_object(ctx, type, y, x, false);
+            if (!park.cells()[y * MAP_SIZE + x]) place_object(ctx, type, y, x, Attract::Yes);
         } else if (category > PEOPLE_CATEGORY) {
-            spawn_creature(ctx, type, y, x, false);
+            spawn_creature(ctx, type, y, x, Attract::Yes);
         }
     }
 }

@@ -322,7 +322,7 @@ Delivery deliver_item(SimContext& ctx, ObjectType type, std::uint32_t count) {
             const auto y = static_cast<std::uint32_t>(std::clamp(anchor.y + DELIVERY_REACH - b, DELIVERY_MIN, DELIVERY_MAX));
             const Park& park = ctx.world.park;
             if (level_at(park, y, x) != TerrainLevel::Land || park.people_facility_at(y, x, ctx.catalog)) continue;
-            if (!spawn_creature(ctx, type, y, x, false)) {
+            if (!spawn_creature(ctx, type, y, x, Attract::Yes)) {
                 delivery.result = DeliveryResult::Stopped;
                 break;
             }

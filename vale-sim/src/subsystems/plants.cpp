@@ -268,7 +268,7 @@ void spread_kind4_plants(SimContext& ctx, ObjectType type) {
             else
                 continue;
             remove_object(ctx, cover->first, RemovalCause::Sim);
-            place_object(ctx, overgrowth, y, x, false);
+            place_object(ctx, overgrowth, y, x, Attract::Yes);
         }
     });
 }
@@ -347,7 +347,7 @@ void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int3
         }
         remove_object(ctx, there_id, RemovalCause::Sim);
     }
-    if (sown->max_health >= 2) place_object(ctx, seedling, ty, tx, false);
+    if (sown->max_health >= 2) place_object(ctx, seedling, ty, tx, Attract::Yes);
 }
 
 void age_plants(SimContext& ctx, ObjectType type) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
@@ -20,7 +21,6 @@
 #include "vale_sim/placement.hpp"
 #include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/visitors.hpp"
 #include "vale_sim/terrain.hpp"
 
 namespace vale_sim {

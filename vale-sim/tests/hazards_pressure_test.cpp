@@ -11,18 +11,18 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/hazards.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
-#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
-#include "world_fixture.hpp"
+#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/sim_access.hpp"
+#include "world_fixture.hpp"
 
 namespace {
 

@@ -15,11 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "subsystems/hazards.hpp"
+#include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
-#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/hazards.hpp"
-#include "vale_sim/subsystems/visitors.hpp"
 #include "vale_sim/terrain.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
@@ -27,6 +26,7 @@
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
 #include "vale_test/sim/sim_access.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "subsystems.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems.hpp"
 #include "vale_test/sim/sim_access.hpp"
 
 namespace {

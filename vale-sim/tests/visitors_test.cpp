@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/visitors.hpp"
+#include "subsystems/visitors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
-#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
-#include "world_fixture.hpp"
+#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/sim_access.hpp"
+#include "world_fixture.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "subsystems/animals.hpp"
 #include "vale_formats/animation.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 

@@ -1,9 +1,9 @@
 // The aliens: an invasion that sets down its objects in one of the
 // catalogue's layouts, sweeping away whatever stood there.
 
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 

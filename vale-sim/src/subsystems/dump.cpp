@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/events.hpp"
+#include "subsystems/events.hpp"
 
 #include <algorithm>
 #include <utility>

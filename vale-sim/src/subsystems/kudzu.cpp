@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "random_type_walk.hpp"
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/plants.hpp"
+#include "subsystems/plants.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/visitors.hpp"
+#include "subsystems/visitors.hpp"
 
 #include <algorithm>
 #include <array>

@@ -197,7 +197,7 @@ Command read_command(std::uint8_t op, Program& in, const World& world) {
         case 18: return cmd::AdvisorDone{};
         case 19: {
             const MailId message = in.mail_id(world);
-            return cmd::MailAction{message, in.u8()};
+            return cmd::MailAction{message, MailAnswer{in.u8()}};
         }
         case 20: return cmd::Identify{in.object_type()};
         case 21: return cmd::SetClimate{in.u8()};

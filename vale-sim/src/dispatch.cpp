@@ -149,15 +149,15 @@ bool check_typed_word(SimContext& ctx, std::string_view word) {
     return true;
 }
 
-void set_message_flag(std::vector<Message>& messages, MailId message, std::uint8_t action) {
-    if (action == MAIL_DELETE) {
+void set_message_flag(std::vector<Message>& messages, MailId message, MailAnswer action) {
+    if (action == MailAnswer::Delete) {
         std::erase_if(messages, [&](const Message& m) { return m.id == message; });
         return;
     }
     const auto it = std::ranges::find_if(messages, [&](const Message& m) { return m.id == message; });
     if (it == messages.end()) return;
     it->read = true;
-    if (action == MAIL_YES) it->answered = true;
+    if (action == MailAnswer::Yes) it->answered = true;
 }
 
 }  // namespace vale_sim

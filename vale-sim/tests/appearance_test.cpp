@@ -453,7 +453,7 @@ TEST(AdvisorCommands, RequestWithoutATargetAndOtherCommands) {
     Advisor a;
     EXPECT_TRUE(a.mallo.command(a.ctx, cmd::AdvisorRequest{std::nullopt, Tile{3, 3}}));
     EXPECT_TRUE(a.mallo.command(a.ctx, cmd::AdvisorRequest{77, Tile{3, 3}}));
-    EXPECT_FALSE(a.mallo.command(a.ctx, cmd::MailAction{1, 0}));
+    EXPECT_FALSE(a.mallo.command(a.ctx, cmd::MailAction{1, MailAnswer::Close}));
     EXPECT_FALSE(a.mallo.command(a.ctx, cmd::TriggerDisaster{}));
     EXPECT_TRUE(a.ctx.events.empty());
 }

@@ -293,11 +293,11 @@ TEST_F(Dispatch, MailActionsMarkOrDeleteWhenNoSubsystemTakesMail) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.id << "/" << int{row.action});
         world_of(sim).messages = inbox();
-        EXPECT_TRUE(apply(cmd::MailAction{row.id, row.action}).empty());
+        EXPECT_TRUE(apply(cmd::MailAction{row.id, MailAnswer{row.action}}).empty());
         EXPECT_EQ(sim.world().messages, row.after);
     }
     world_of(sim).running = false;
-    apply(cmd::MailAction{5, 2});
+    apply(cmd::MailAction{5, MailAnswer::Delete});
     EXPECT_EQ(sim.world().messages, inbox());
 }
 
@@ -323,7 +323,7 @@ TEST_F(ClaimingDispatch, CommandsGoToTheSubsystemsInOrderUntilOneTakesThem) {
     const std::vector<Row> rows = {
         {cmd::AdvisorRequest{std::nullopt, Tile{5, 7}}, true, 6},
         {cmd::TriggerDisaster{DisasterKind::Aliens}, true, 4},
-        {cmd::MailAction{5, 2}, true, 5},
+        {cmd::MailAction{5, MailAnswer::Delete}, true, 5},
         {cmd::AdvisorFlag{1}, false, 6},
         {cmd::AdvisorDone{}, false, 6},
     };
@@ -349,7 +349,7 @@ TEST_F(Dispatch, PayloadsOutOfRangeChangeNothing) {
         cmd::StartPark{"Dee", 3, 5},
         cmd::SetClimate{9},
         cmd::TriggerDisaster{static_cast<DisasterKind>(4)},
-        cmd::MailAction{5, 5},
+        cmd::MailAction{5, MailAnswer{5}},
         // Tiles off the map: only a hand-built command can hold one.
         cmd::Place{TREE, Tile{5, 128}},
         cmd::Place{DEER, Tile{200, 7}},

@@ -86,8 +86,8 @@ private:
             later_.emplace(tick_ + 60, cmd::AdvisorDone{});
         } else if (const auto* mail = std::get_if<ev::MailArrived>(&event)) {
             const std::uint8_t action = mail->id % 4 == 0 ? 2 : 3;
-            later_.emplace(tick_ + 30 + mail->id % 50, cmd::MailAction{mail->id, 0});
-            later_.emplace(tick_ + 90 + mail->id % 50, cmd::MailAction{mail->id, action});
+            later_.emplace(tick_ + 30 + mail->id % 50, cmd::MailAction{mail->id, MailAnswer::Close});
+            later_.emplace(tick_ + 90 + mail->id % 50, cmd::MailAction{mail->id, MailAnswer{action}});
         }
     }
 

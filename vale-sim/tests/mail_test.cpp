@@ -463,7 +463,7 @@ struct Inbox : AdvisorWorld {
     }
     bool act(MailId id, std::uint8_t action) {
         clear_events();
-        return events.command(ctx, cmd::MailAction{id, action});
+        return events.command(ctx, cmd::MailAction{id, MailAnswer{action}});
     }
     const Message* message(MailId id) const {
         const auto it = std::ranges::find_if(world.messages, [&](const Message& m) { return m.id == id; });
@@ -755,8 +755,8 @@ TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
     const Message& letter = world_of(sim).messages.back();
     EXPECT_TRUE(letter.kind == 26 || letter.kind == 27);
     const Money before = world_of(sim).park.money;
-    EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, 0}), {money(before + 2500)}));
-    EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, 0}).empty());
+    EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, MailAnswer::Close}), {money(before + 2500)}));
+    EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, MailAnswer::Close}).empty());
 }
 
 }  // namespace

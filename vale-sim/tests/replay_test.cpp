@@ -224,7 +224,7 @@ private:
         static constexpr std::array<std::uint8_t, 5> ACTIONS = {3, 4, 0, 1, 2};
         const std::vector<Message> inbox = world_of(sim_).messages;
         for (std::size_t i = 0; i < inbox.size(); ++i)
-            apply(cmd::MailAction{inbox[i].id, ACTIONS[(inbox[i].id + i) % ACTIONS.size()]});
+            apply(cmd::MailAction{inbox[i].id, MailAnswer{ACTIONS[(inbox[i].id + i) % ACTIONS.size()]}});
     }
 
     // Every free item once, one of them twice.

@@ -34,9 +34,7 @@ inline constexpr Money START_MONEY_PER_DIFFICULTY = 5000;
 inline constexpr Money CHEAT_MONEY = 100000;
 inline constexpr std::uint8_t MAX_DIFFICULTY = 2;
 inline constexpr std::uint8_t MAX_DISASTER_KIND = 3;
-inline constexpr std::uint8_t MAX_MAIL_ACTION = 4;
-inline constexpr std::uint8_t MAIL_DELETE = 2;
-inline constexpr std::uint8_t MAIL_YES = 3;
+inline constexpr MailAnswer MAX_MAIL_ACTION = MailAnswer::No;
 
 
 // One subsystem's session state, carried over a rebuild.
@@ -132,6 +130,6 @@ LoadResult import_sessions(SubsystemList& subsystems, const Sessions& sessions);
 // The core's own typed words (upper case, exact length); true when recognised.
 bool check_typed_word(SimContext& ctx, std::string_view word);
 // The core's handling of a mail action when no subsystem takes mail.
-void set_message_flag(std::vector<Message>& messages, MailId message, std::uint8_t action);
+void set_message_flag(std::vector<Message>& messages, MailId message, MailAnswer action);
 
 }  // namespace vale_sim

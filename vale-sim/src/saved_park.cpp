@@ -178,7 +178,8 @@ SaveBytes write_saved_park(const World& world, const SubsystemList& subsystems) 
 }
 
 LoadResult read_park(ByteCursor& in, World& world) {
-    Park park = Park::new_();
+    // Read in place: a park's tables are large, and a new world's park is new.
+    Park& park = world.park;
     VALE_TRY(name, read_string(in));
     park.ranger_name = std::move(name);
     VALE_TRY(difficulty, read_u8(in));
@@ -267,7 +268,6 @@ LoadResult read_park(ByteCursor& in, World& world) {
     }
 
     park.next_id = next_id;
-    world.park = std::move(park);
     world.disasters_off = disasters_off;
     return {};
 }

@@ -23,8 +23,6 @@ using vale_formats::ObjectCategory;
 
 Tile tile_at(std::int64_t y, std::int64_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
 
-bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
-
 // The footprint side of a type: a facility's own, 1 for everything else.
 std::uint8_t side_of(const ObjectRecord* record) {
     if (record == nullptr) return 1;
@@ -358,7 +356,7 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::ui
     Park& park = ctx.world.park;
     if (type != 0) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
-        if (record == nullptr || category_of(*record) < 4) return std::nullopt;
+        if (record == nullptr || category_of(*record) < ANIMAL_CATEGORY) return std::nullopt;
     }
     if (!ids_left(park) || !in_map(y, x)) return std::nullopt;
     Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx, type));
@@ -519,7 +517,7 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     const std::uint32_t y = ctx.next_random() % (MAP_SIZE - 2) + 1;
     if ((record->terrain_mask & level_mask(world.park, y, x)) == 0) return;
     if (world.park.people_facility_at(y, x, ctx.catalog)) return;
-    if (category_of(*record) > 2) {
+    if (category_of(*record) >= PEOPLE_CATEGORY) {
         spawn_creature(ctx, type, y, x, Attract::Yes);
     } else if (!cover_at(world.park, y, x)) {
         place_object(ctx, type, y, x, Attract::Yes);

@@ -79,5 +79,9 @@ inline constexpr std::uint8_t BIRD_CATEGORY = static_cast<std::uint8_t>(vale_for
 constexpr std::uint8_t category_of(const vale_formats::ObjectRecord& record) {
     return static_cast<std::uint8_t>(record.category);
 }
+// A record of people stuff by its body, whatever its category says.
+inline bool is_people(const vale_formats::ObjectRecord& record) {
+    return record.body.is<vale_formats::ObjectBody::People>();
+}
 
 }  // namespace vale_sim

@@ -110,7 +110,7 @@ FoodCensus take_food_census(const Catalog& catalog, const World& world) {
     for (std::uint16_t type : catalog.types) {
         if (type == 0) continue;
         const ObjectRecord* record = catalog.object_type(type);
-        if (record == nullptr || record->body.is<ObjectBody::People>()) continue;
+        if (record == nullptr || is_people(*record)) continue;
         const std::uint64_t count = park.population_of(type);
         if (count == 0) continue;
         const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));

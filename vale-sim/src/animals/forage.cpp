@@ -60,7 +60,7 @@ std::uint64_t crowding_limit(std::uint32_t food_mask) {
 const ObjectRecord* living_record(const Catalog& catalog, ObjectType type) {
     if (type == 0) return nullptr;
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || record->body.is<ObjectBody::People>()) return nullptr;
+    if (record == nullptr || is_people(*record)) return nullptr;
     return record;
 }
 

@@ -437,7 +437,7 @@ std::uint32_t food_types_present(const World& world, const Catalog& catalog, con
     std::uint32_t count = 0;
     for (const ObjectType type : catalog.types) {
         const ObjectRecord* record = record_of(catalog, type);
-        if (record == nullptr || record->body.is<ObjectBody::People>()) continue;
+        if (record == nullptr || is_people(*record)) continue;
         const auto* plant = record->body.plant_part();
         if (plant == nullptr || (plant->food_mask & animal->diet_mask) == 0) continue;
         if (world.park.population_of(type) > 0) count += 1;

@@ -38,12 +38,10 @@ constexpr std::uint32_t SOWING_AGE = 24;
 // A spreading plant starts spreading at this age.
 constexpr std::uint32_t SPREADING_AGE = 3;
 
-bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
-
 // A record of a tree, shrub or flower, the only kinds this subsystem tends.
 const ObjectRecord* plant_record(const Catalog& catalog, ObjectType type) {
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || category_of(*record) > 2 || is_people(*record)) return nullptr;
+    if (record == nullptr || category_of(*record) >= PEOPLE_CATEGORY || is_people(*record)) return nullptr;
     return record;
 }
 

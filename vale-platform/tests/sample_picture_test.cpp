@@ -71,7 +71,7 @@ TEST_F(SamplePicture, DrawsTheWholeViewAtBothSizes) {
     // no pixel of either.
     vale_sim::Park bare = *park_;
     std::vector<vale_sim::ObjectId> standing;
-    for (const auto& [id, object] : bare.objects) {
+    for (const auto& [id, object] : bare.objects()) {
         if (object.object_type != vale_test::sample::PATH && object.object_type != vale_test::sample::BRIDGE)
             standing.push_back(id);
     }

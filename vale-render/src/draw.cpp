@@ -67,9 +67,9 @@ public:
             return;
         }
         const std::size_t index = static_cast<std::size_t>(cy) * MAP_SIZE + static_cast<std::size_t>(cx);
-        if (index >= park_.tiles.size() || index >= park_.cells.size()) return;
+        if (index >= park_.tiles.size() || index >= park_.cells().size()) return;
         const vale_sim::TileTerrain& terrain = park_.tiles[index];
-        const vale_sim::CellSlot& slot = park_.cells[index];
+        const vale_sim::CellSlot& slot = park_.cells()[index];
         ground(terrain, slot.has_value(), px, py);
         if (slot) object(slot->id, terrain, cx, cy, px, py);
         for (const auto& [dx, dy] : NEIGHBOURS) creatures(cx, cy, dx, dy);

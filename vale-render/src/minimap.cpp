@@ -48,8 +48,8 @@ std::optional<std::uint8_t> creature_colour(std::span<const AnimationSet> sets, 
 
 std::optional<std::uint8_t> object_colour(std::span<const AnimationSet> sets, const vale_sim::Park& park,
                                           std::size_t index, std::uint8_t mask) {
-    if (index >= park.cells.size() || !park.cells[index]) return std::nullopt;
-    const vale_sim::FixedObject* obj = park.object(park.cells[index]->id);
+    if (index >= park.cells().size() || !park.cells()[index]) return std::nullopt;
+    const vale_sim::FixedObject* obj = park.object(park.cells()[index]->id);
     if (!obj) return std::nullopt;
     const AnimationSet& set = set_of(sets, obj->object_type);
     if ((set.category & CATEGORY_BITS & mask) == 0) return std::nullopt;

@@ -7,9 +7,10 @@
 
 #include <cstdint>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/busy_park.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -30,19 +31,19 @@ struct BusyGame {
     SubsystemList start_subsystems;
 
     BusyGame()
-        : sim(vale_test::busy_simulation(build_catalog(*vale_test::open_sample_store()->store))),
-          start_world(sim.world),
-          start_subsystems(clone(sim.subsystems)) {}
+        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::open_sample_store()->store))),
+          start_world(sim.world()),
+          start_subsystems(clone(sim.subsystems())) {}
 
     void restart() {
-        sim.world = start_world;
-        sim.subsystems = clone(start_subsystems);
+        world_of(sim) = start_world;
+        subsystems_of(sim) = clone(start_subsystems);
     }
 };
 
 void report_park(benchmark::State& state, const Simulation& sim) {
-    state.counters["objects"] = static_cast<double>(sim.world.park.objects.size());
-    state.counters["creatures"] = static_cast<double>(sim.world.park.creatures.size());
+    state.counters["objects"] = static_cast<double>(sim.park().objects().size());
+    state.counters["creatures"] = static_cast<double>(sim.park().creatures().size());
 }
 
 // One tick between two period steps; the park starts afresh every year.
@@ -50,7 +51,7 @@ void BM_Tick(benchmark::State& state) {
     BusyGame game;
     std::uint32_t ticks = 0;
     for (auto _ : state) {
-        if (ticks >= TICKS_PER_YEAR || game.sim.world.tick_in_period == TICKS_PER_PERIOD - 1) {
+        if (ticks >= TICKS_PER_YEAR || game.sim.world().tick_in_period == TICKS_PER_PERIOD - 1) {
             state.PauseTiming();
             if (ticks >= TICKS_PER_YEAR) {
                 game.restart();
@@ -79,8 +80,8 @@ void BM_PeriodStep(benchmark::State& state) {
             periods = 0;
             state.ResumeTiming();
         }
-        SimContext ctx(game.sim.catalog, game.sim.world);
-        world_period(ctx, game.sim.subsystems);
+        SimContext ctx(game.sim.catalog(), world_of(game.sim));
+        world_period(ctx, subsystems_of(game.sim));
         benchmark::DoNotOptimize(ctx.events);
     }
     report_park(state, game.sim);

@@ -14,6 +14,7 @@
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
 using vale_sim_fuzz::require;
@@ -30,9 +31,9 @@ Simulation running() {
         vale_test::small_legacy_park(sample::FIRST_SHRUB, sample::FIRST_MAMMAL).bytes();
     Simulation sim(sample_catalog(), 3);
     if (!legacy_import(sim, park)) __builtin_trap();
-    sim.world.clock_ms = CLOCK_MS;
-    sim.world.park.free_items[sample::FIRST_SHRUB] = 2;
-    sim.world.last_disaster = 1;
+    world_of(sim).clock_ms = CLOCK_MS;
+    world_of(sim).park.free_items[sample::FIRST_SHRUB] = 2;
+    world_of(sim).last_disaster = 1;
     return sim;
 }
 
@@ -63,7 +64,7 @@ std::vector<std::uint8_t> busy_park() {
 // What the rest of the simulation relies on in every record of a park.
 void check_records(const World& w) {
     require(vale_test::registry_faults(w.park).empty());
-    for (const auto& [id, creature] : w.park.creatures) {
+    for (const auto& [id, creature] : w.park.creatures()) {
         const CreatureMotion m = creature.motion;
         require(creature.progress <= PROGRESS_MAX);
         require(m.moving == 1 ? m.direction >= 1 && m.direction <= 8 && m.step == 0 : m.moving == 0 && m.direction <= 3);
@@ -75,7 +76,7 @@ void check_records(const World& w) {
             require(!creature.colour_set && w.object_vitals.contains(id));
         }
     }
-    for (const auto& [id, object] : w.park.objects) {
+    for (const auto& [id, object] : w.park.objects()) {
         const ObjectRecord* record = sample_catalog().object_type(object.object_type);
         require(record != nullptr && record->category <= vale_formats::ObjectCategory::People);
         require(object.use.phase == USE_FREE || (object.use.phase == 2 && object.use.colour_set < 108));
@@ -98,18 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     Simulation sim = running();
     const std::vector<std::uint8_t> before = sim.save();
-    const Subsystem* first = sim.subsystems.front().get();
+    const Subsystem* first = subsystems_of(sim).front().get();
     auto imported = legacy_import(sim, bytes);
     if (!imported) {
         require(!imported.error().message().empty());
         require(sim.save() == before);
-        require(sim.subsystems.front().get() == first);
-        require(sim.world.clock_ms == CLOCK_MS && sim.world.last_disaster == 1 && sim.world.park.free_items.size() == 1);
+        require(subsystems_of(sim).front().get() == first);
+        require(world_of(sim).clock_ms == CLOCK_MS && world_of(sim).last_disaster == 1 && world_of(sim).park.free_items.size() == 1);
         return 0;
     }
-    check_records(sim.world);
-    require(sim.world.running && sim.world.clock_mark == CLOCK_MS && sim.world.last_disaster == NO_DISASTER);
-    require(sim.world.park.free_items.size() == 1);
+    check_records(world_of(sim));
+    require(world_of(sim).running && world_of(sim).clock_mark == CLOCK_MS && world_of(sim).last_disaster == NO_DISASTER);
+    require(world_of(sim).park.free_items.size() == 1);
     const std::vector<std::uint8_t> saved = sim.save();
     Simulation again = running();
     require(again.load(saved).has_value());

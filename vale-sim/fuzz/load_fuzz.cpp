@@ -10,6 +10,7 @@
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
 using vale_sim_fuzz::require;
@@ -25,7 +26,7 @@ const Catalog& catalog() {
 // has something to leave alone.
 Simulation running() {
     Simulation sim(catalog(), 3);
-    World& w = sim.world;
+    World& w = world_of(sim);
     w.running = true;
     w.clock_ms = 4000;
     w.park.next_id = 10;
@@ -45,7 +46,7 @@ Simulation running() {
 
 std::vector<std::uint8_t> busy_park() {
     Simulation sim = running();
-    World& w = sim.world;
+    World& w = world_of(sim);
     w.refusal_terrain = RefusalConditions{true, false, true, TerrainLevel::Deep, 3};
     w.last_refused_type = 8;
     w.arrivals = {6, 0};
@@ -91,11 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         require(!loaded.error().message().empty());
         require(sim.save() == before);
-        require(sim.world.clock_ms == 4000 && sim.world.park.free_items.size() == 1);
+        require(world_of(sim).clock_ms == 4000 && world_of(sim).park.free_items.size() == 1);
         return 0;
     }
-    require(vale_test::registry_faults(sim.world.park).empty());
-    require(sim.world.clock_mark == 4000 && sim.world.park.free_items.size() == 1);
+    require(vale_test::registry_faults(world_of(sim).park).empty());
+    require(world_of(sim).clock_mark == 4000 && world_of(sim).park.free_items.size() == 1);
     const std::vector<std::uint8_t> saved = sim.save();
     Simulation again = running();
     require(again.load(saved).has_value());

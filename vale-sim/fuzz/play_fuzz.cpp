@@ -23,6 +23,7 @@
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
 using vale_sim_fuzz::require;
@@ -66,9 +67,9 @@ const Simulation& prepared() {
 
 // A simulation that takes over another's whole state, subsystems included.
 void copy_into(Simulation& to, const Simulation& from) {
-    to.world = from.world;
-    to.subsystems.clear();
-    for (const auto& subsystem : from.subsystems) to.subsystems.push_back(subsystem->clone_box());
+    world_of(to) = world_of(from);
+    subsystems_of(to).clear();
+    for (const auto& subsystem : subsystems_of(from)) subsystems_of(to).push_back(subsystem->clone_box());
 }
 
 class Program {
@@ -115,8 +116,8 @@ public:
     ObjectId object_id(const Park& park) {
         const std::uint8_t mode = u8();
         switch (mode % 4) {
-            case 0: return nth_key(park.creatures, u16()).value_or(u32());
-            case 1: return nth_key(park.objects, u16()).value_or(u32());
+            case 0: return nth_key(park.creatures(), u16()).value_or(u32());
+            case 1: return nth_key(park.objects(), u16()).value_or(u32());
             case 2: return park.next_id + static_cast<std::int8_t>(u8());
             default: return u32();
         }
@@ -196,7 +197,7 @@ Command read_command(std::uint8_t op, Program& in, const World& world) {
         case 18: return cmd::AdvisorDone{};
         case 19: {
             const MailId message = in.mail_id(world);
-            return cmd::MailAction{message, in.u8()};
+            return cmd::MailAction{message, MailAnswer{in.u8()}};
         }
         case 20: return cmd::Identify{in.object_type()};
         case 21: return cmd::SetClimate{in.u8()};
@@ -223,7 +224,7 @@ void check_limits(const World& w) {
 void check_park(const World& w) {
     check_limits(w);
     require(vale_test::registry_faults(w.park).empty());
-    for (const auto& [id, creature] : w.park.creatures) {
+    for (const auto& [id, creature] : w.park.creatures()) {
         require(creature.tile.y < MAP_SIZE && creature.tile.x < MAP_SIZE);
         require(creature.progress <= PROGRESS_MAX);
         const CreatureMotion m = creature.motion;
@@ -231,7 +232,7 @@ void check_park(const World& w) {
         if (creature.object_type != 0) require(!creature.colour_set && w.object_vitals.contains(id));
         if (creature.colour_set) require(*creature.colour_set < 108);
     }
-    for (const auto& [id, object] : w.park.objects) {
+    for (const auto& [id, object] : w.park.objects()) {
         require(object.use.phase == USE_FREE || object.use.phase <= 3);
         require(object.use.phase == USE_FREE || object.use.colour_set < 108);
     }
@@ -250,7 +251,7 @@ void play(Simulation& sim, std::span<const std::uint8_t> bytes) {
     for (std::size_t step = 0; step < MAX_STEPS && !in.done(); ++step) {
         const std::uint8_t op = in.u8() % OP_COUNT;
         if (op < COMMAND_COUNT) {
-            sim.apply(read_command(op, in, sim.world));
+            sim.apply(read_command(op, in, world_of(sim)));
         } else if (op == OP_ONE_TICK) {
             run(1);
         } else if (op == OP_TICKS) {
@@ -258,7 +259,7 @@ void play(Simulation& sim, std::span<const std::uint8_t> bytes) {
         } else {
             run(TICKS_PER_PERIOD * (1 + in.u8() % 8u));
         }
-        check_limits(sim.world);
+        check_limits(world_of(sim));
     }
 }
 
@@ -346,16 +347,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Simulation fresh(sample_catalog(), 1);
     copy_into(sim, prepared());
     play(sim, std::span<const std::uint8_t>(data, size));
-    check_park(sim.world);
+    check_park(world_of(sim));
 
     const std::vector<std::uint8_t> saved = sim.save();
-    fresh.world = World::new_(1);
-    fresh.subsystems = fresh.factory();
+    world_of(fresh) = World::new_(1);
+    subsystems_of(fresh) = SimulationTestAccess::new_subsystems(fresh);
     if (auto loaded = fresh.load(saved); !loaded) {
         std::fprintf(stderr, "the saved park does not load: %s\n", loaded.error().message().c_str());
         require(false);
     }
-    check_park(fresh.world);
+    check_park(world_of(fresh));
     require(fresh.save() == saved);
     return 0;
 }

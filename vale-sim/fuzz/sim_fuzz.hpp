@@ -2,7 +2,7 @@
 // What the simulation's harnesses share. A violated invariant traps, so the
 // fuzzer keeps the input that broke it.
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_test/sample_game_store.hpp"
 
 namespace vale_sim_fuzz {
@@ -13,7 +13,7 @@ inline void require(bool ok) {
 
 // The sample game's catalogue, built once.
 inline const vale_sim::Catalog& sample_catalog() {
-    static const vale_sim::Catalog built = vale_sim::build_catalog(*vale_test::shared_sample_game().store);
+    static const vale_sim::Catalog built = vale_test::store_catalog(*vale_test::shared_sample_game().store);
     return built;
 }
 

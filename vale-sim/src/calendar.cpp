@@ -78,7 +78,7 @@ void update_season(SimContext& ctx) {
 void year_end(SimContext& ctx) {
     Park& park = ctx.world.park;
     std::uint64_t visitors = 0;
-    for (const auto& [id, creature] : park.creatures) {
+    for (const auto& [id, creature] : park.creatures()) {
         if (creature.object_type == 0) ++visitors;
     }
     const auto counted = static_cast<std::uint32_t>(std::min<std::uint64_t>(visitors, std::numeric_limits<std::uint32_t>::max()));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vale_sim/object_types.hpp"
+
 namespace vale_sim {
 
 namespace {
@@ -82,7 +84,7 @@ Catalog build_catalog(const CatalogSource& source) {
     }
 
     for (const auto& record : records) {
-        if (record.body.is<ObjectBody::People>()) continue;
+        if (is_people(record)) continue;
         if ((catalog.resource_flags[record.id] & 0xFFu) != 1) continue;
         const auto* plant = record.body.plant_part();
         if (plant == nullptr) continue;

@@ -28,7 +28,9 @@ std::string ascii_upper(std::string word) {
 }  // namespace
 
 std::vector<GameEvent> Simulation::apply(Command command) {
-    SimContext ctx(catalog, world);
+    World& world = world_;
+    SubsystemList& subsystems = subsystems_;
+    SimContext ctx(catalog_, world);
     const bool running = world.running;
     // The senders keep the payloads in range; one that is not would index past
     // the tables, so it changes nothing.
@@ -111,7 +113,7 @@ std::vector<GameEvent> Simulation::apply(Command command) {
             if (!running || c.action > MAX_MAIL_ACTION) return;
             if (!offer_command(ctx, subsystems, command)) set_message_flag(world.messages, c.message, c.action);
         } else if constexpr (std::is_same_v<C, cmd::Identify>) {
-            if (!running || c.object_type == 0 || c.object_type > catalog.records.size()) return;
+            if (!running || c.object_type == 0 || c.object_type > catalog_.records.size()) return;
             world.identified.insert(c.object_type);
             world.identifications = vale_base::sat_add(world.identifications, 1u);
         } else if constexpr (std::is_same_v<C, cmd::SetClimate>) {
@@ -147,15 +149,15 @@ bool check_typed_word(SimContext& ctx, std::string_view word) {
     return true;
 }
 
-void set_message_flag(std::vector<Message>& messages, MailId message, std::uint8_t action) {
-    if (action == MAIL_DELETE) {
+void set_message_flag(std::vector<Message>& messages, MailId message, MailAnswer action) {
+    if (action == MailAnswer::Delete) {
         std::erase_if(messages, [&](const Message& m) { return m.id == message; });
         return;
     }
     const auto it = std::ranges::find_if(messages, [&](const Message& m) { return m.id == message; });
     if (it == messages.end()) return;
     it->read = true;
-    if (action == MAIL_YES) it->answered = true;
+    if (action == MailAnswer::Yes) it->answered = true;
 }
 
 }  // namespace vale_sim

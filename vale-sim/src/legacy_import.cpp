@@ -10,16 +10,17 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
 #include "vale_formats/text.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/visitors.hpp"
 #include "vale_sim/terrain.hpp"
 
 namespace vale_sim {
@@ -55,7 +56,6 @@ constexpr int MAX_COLD_LEVEL = 3;
 // shore mask of water in bits 4-7.
 constexpr std::uint8_t KIND_LAND = 1, KIND_SHALLOW = 2, KIND_DEEP = 4;
 
-constexpr std::array<ObjectType, 3> FIRE_TYPES = {190, 191, 192};
 // The motion byte of a visitor facility that someone is using.
 constexpr std::uint8_t FACILITY_IN_USE = 2;
 constexpr std::uint8_t USE_PHASE_USING = 2;
@@ -69,12 +69,6 @@ std::uint32_t stat_u32(const LegacyPark& legacy, std::size_t offset) {
 
 Money budget_value(std::uint32_t stored) {
     return static_cast<Money>(std::min<std::uint32_t>(stored, std::numeric_limits<Money>::max()));
-}
-
-bool is_fire(ObjectType type) { return std::ranges::find(FIRE_TYPES, type) != FIRE_TYPES.end(); }
-
-bool is_walk_through(ObjectType type) {
-    return std::ranges::find(WALK_THROUGH_TYPES, type) != std::end(WALK_THROUGH_TYPES);
 }
 
 // A fixed object that visitors go into.
@@ -342,29 +336,6 @@ std::expected<World, std::string> build_world(const Catalog& catalog, const Lega
     return world;
 }
 
-// The imported park takes over the running session; nothing can fail here.
-void install(Simulation& sim, World world, SubsystemList subsystems) {
-    World& running = sim.world;
-    world.situation = std::move(running.situation);
-    world.clock_ms = running.clock_ms;
-    world.viewport = running.viewport;
-    world.advisor_on = running.advisor_on;
-    world.no_peeks = running.no_peeks;
-    world.park.free_items = std::move(running.park.free_items);
-    // As for a new park: the next report gathers this park's figures, its time
-    // counts from now, and no disaster of the old park is news for its mail.
-    world.situation.ticked = true;
-    world.clock_mark = world.clock_ms;
-    world.park_started_ms = world.clock_ms;
-    world.special_unlock = false;
-    world.last_disaster = NO_DISASTER;
-    world.identifications = vale_base::sat_add(
-        running.identifications, vale_base::clamp_cast<std::uint32_t>(world.identified.size()));
-
-    sim.world = std::move(world);
-    sim.subsystems = std::move(subsystems);
-}
-
 }  // namespace
 
 std::optional<LegacyMotion> legacy_motion(std::uint8_t motion, std::uint8_t progress) {
@@ -407,13 +378,10 @@ std::expected<void, std::string> check_graph_slots(const Catalog& catalog, World
 }
 
 std::expected<void, SaveError> convert_legacy_park(Simulation& sim, const LegacyPark& park) {
-    SubsystemList subsystems = sim.factory();
-    auto world = build_world(sim.catalog, park, subsystems);
+    SubsystemList subsystems = sim.factory_();
+    auto world = build_world(sim.catalog_, park, subsystems);
     if (!world) return std::unexpected(SaveError::corrupt(std::move(world.error())));
-    if (auto imported = import_sessions(subsystems, export_sessions(sim.subsystems)); !imported)
-        return std::unexpected(SaveError::corrupt(std::move(imported.error())));
-    install(sim, std::move(*world), std::move(subsystems));
-    return {};
+    return sim.take_over(std::move(*world), std::move(subsystems), true);
 }
 
 std::expected<void, SaveError> legacy_import(Simulation& sim, std::span<const std::uint8_t> bytes) {

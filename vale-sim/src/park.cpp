@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
+#include "vale_sim/object_types.hpp"
 
 namespace vale_sim {
 
@@ -13,13 +15,9 @@ namespace {
 
 constexpr std::uint16_t MAX_CREATURE_COUNT = std::numeric_limits<std::uint16_t>::max();
 constexpr ObjectId LAST_ID = std::numeric_limits<ObjectId>::max();
-// Facilities that visitors walk through rather than use.
-constexpr ObjectType WALK_THROUGH_TYPES[] = {173, 174, 188};
 constexpr std::uint16_t PATH_CODE = 1;
 
 std::uint8_t footprint_side(std::uint8_t size) { return std::max<std::uint8_t>(size, 1); }
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // Anchor plus an offset from the data, which may be any 32-bit value.
 std::optional<Tile> offset_tile(Tile anchor, std::int64_t dy, std::int64_t dx) {
@@ -45,92 +43,14 @@ std::string FootprintError::message() const {
     return {};
 }
 
-// ---------------------------------------------------------------- IdSlots
-
-IdSlots::Entry& IdSlots::slot(ObjectId id) {
-    if (id >= entries_.size()) entries_.resize(std::size_t{id} + 1);
-    return entries_[id];
-}
-
-IdSlots::Entry IdSlots::find(ObjectId id, std::map<ObjectId, FixedObject>& objects,
-                             std::map<ObjectId, Creature>& creatures) {
-    if (id >= TABLE_IDS) {
-        const auto object = objects.find(id);
-        const auto creature = creatures.find(id);
-        return {object != objects.end() ? &object->second : nullptr,
-                creature != creatures.end() ? &creature->second : nullptr};
-    }
-    if (!filled_) {
-        entries_.clear();
-        for (auto& [key, object] : objects) {
-            if (key >= TABLE_IDS) break;
-            slot(key).object = &object;
-        }
-        for (auto& [key, creature] : creatures) {
-            if (key >= TABLE_IDS) break;
-            slot(key).creature = &creature;
-        }
-        filled_ = true;
-    }
-    return id < entries_.size() ? entries_[id] : Entry{};
-}
-
-void IdSlots::set_object(ObjectId id, FixedObject* object) {
-    if (filled_ && id < TABLE_IDS) slot(id).object = object;
-}
-
-void IdSlots::set_creature(ObjectId id, Creature* creature) {
-    if (filled_ && id < TABLE_IDS) slot(id).creature = creature;
-}
-
-// ---------------------------------------------------------------- TileSlots
-
-TileSlots::Lists::iterator TileSlots::find(Tile tile, Lists& lists) {
-    if (!cell_in_table(tile)) return lists.find(tile);
-    if (!filled_) {
-        entries_.assign(CELL_COUNT, std::nullopt);
-        for (auto it = lists.begin(); it != lists.end(); ++it) {
-            if (cell_in_table(it->first)) entries_[it->first.cell_index()] = it;
-        }
-        filled_ = true;
-    }
-    const auto& entry = entries_[tile.cell_index()];
-    return entry ? *entry : lists.end();
-}
-
-TileSlots::Lists::iterator TileSlots::insert(Tile tile, Lists& lists) {
-    const auto it = lists.try_emplace(tile).first;
-    if (filled_ && cell_in_table(tile)) entries_[tile.cell_index()] = it;
-    return it;
-}
-
-void TileSlots::erase(Tile tile) {
-    if (filled_ && cell_in_table(tile)) entries_[tile.cell_index()] = std::nullopt;
-}
-
 // ---------------------------------------------------------------- TypeIds
 
-const std::set<ObjectId>& TypeIds::no_ids() {
-    static const std::set<ObjectId> empty;
-    return empty;
-}
-
-TypeIds::iterator TypeIds::begin() const {
-    const auto& ids = ids_ != nullptr ? *ids_ : no_ids();
-    return iterator(ids.begin(), ids.end(), this);
-}
-
-TypeIds::iterator TypeIds::end() const {
-    const auto& ids = ids_ != nullptr ? *ids_ : no_ids();
-    return iterator(ids.end(), ids.end(), this);
-}
-
 void TypeIds::iterator::settle() {
-    if (owner_ == nullptr || !owner_->skip_dead_ || owner_->objects_ == nullptr) return;
+    if (owner_ == nullptr || !owner_->skip_dead_ || owner_->park_ == nullptr) return;
     while (it_ != end_) {
-        auto found = owner_->objects_->find(*it_);
+        const FixedObject* found = owner_->park_->object(*it_);
         // Ids that are no fixed object are creatures, which are always alive.
-        if (found == owner_->objects_->end() || !found->second.dead) return;
+        if (found == nullptr || !found->dead) return;
         ++it_;
     }
 }
@@ -184,70 +104,121 @@ std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t
     return std::nullopt;
 }
 
+// ---------------------------------------------------------------- the registry
+
+Park::Registry::Registry(const Registry& other)
+    : cells(other.cells),
+      creature_counts(other.creature_counts),
+      objects(other.objects),
+      creatures(other.creatures),
+      tile_lists(other.tile_lists),
+      off_map_lists(other.off_map_lists),
+      ids_by_type(other.ids_by_type),
+      population(other.population) {
+    index_ids();
+}
+
+Park::Registry& Park::Registry::operator=(const Registry& other) {
+    if (this != &other) *this = Registry(other);
+    return *this;
+}
+
+void Park::Registry::index_ids() {
+    id_entries.clear();
+    const auto grow = [&](ObjectId id) -> IdEntry& {
+        if (id >= id_entries.size()) id_entries.resize(std::size_t{id} + 1);
+        return id_entries[id];
+    };
+    for (auto& [id, object] : objects) {
+        if (id >= TABLE_IDS) break;
+        grow(id).object = &object;
+    }
+    for (auto& [id, creature] : creatures) {
+        if (id >= TABLE_IDS) break;
+        grow(id).creature = &creature;
+    }
+}
+
+Park::Park() = default;
+Park::Park(const Park& other) = default;
+Park& Park::operator=(const Park& other) = default;
+
+Park::IdEntry Park::entry(ObjectId id) const {
+    if (id < TABLE_IDS) return id < registry_.id_entries.size() ? registry_.id_entries[id] : IdEntry{};
+    // The maps are the park's own; only the lookup is const.
+    auto& objects = const_cast<std::map<ObjectId, FixedObject>&>(registry_.objects);
+    auto& creatures = const_cast<std::map<ObjectId, Creature>&>(registry_.creatures);
+    const auto object = objects.find(id);
+    const auto creature = creatures.find(id);
+    return {object != objects.end() ? &object->second : nullptr,
+            creature != creatures.end() ? &creature->second : nullptr};
+}
+
+Park::IdEntry& Park::table_entry(ObjectId id) {
+    auto& entries = registry_.id_entries;
+    if (id >= entries.size()) entries.resize(std::size_t{id} + 1);
+    return entries[id];
+}
+
+FixedObject* Park::find_object(ObjectId id) { return entry(id).object; }
+
+Creature* Park::find_creature(ObjectId id) { return entry(id).creature; }
+
 // ---------------------------------------------------------------- queries
 
-FixedObject* Park::find_object(ObjectId id) const {
-    // The maps are the park's own; only the lookup is const.
-    return slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
-                       const_cast<std::map<ObjectId, Creature>&>(creatures))
-        .object;
+const FixedObject* Park::object(ObjectId id) const { return entry(id).object; }
+
+const Creature* Park::creature(ObjectId id) const { return entry(id).creature; }
+
+TileLists Park::creatures_by_tile() const {
+    TileLists lists;
+    for_each_tile_list([&](Tile tile, std::span<const ObjectId> ids) {
+        lists.emplace_hint(lists.end(), tile, std::vector<ObjectId>(ids.begin(), ids.end()));
+    });
+    return lists;
 }
-
-Creature* Park::find_creature(ObjectId id) const {
-    return slots_.find(id, const_cast<std::map<ObjectId, FixedObject>&>(objects),
-                       const_cast<std::map<ObjectId, Creature>&>(creatures))
-        .creature;
-}
-
-const FixedObject* Park::object(ObjectId id) const { return find_object(id); }
-
-const Creature* Park::creature(ObjectId id) const { return find_creature(id); }
 
 std::span<const ObjectId> Park::creatures_at(std::uint32_t y, std::uint32_t x) const {
     if (y >= MAP_SIZE || x >= MAP_SIZE) return {};
-    if (creature_counts[y * MAP_SIZE + x] == 0) return {};
-    // The map is the park's own; only the lookup is const.
-    auto& lists = const_cast<TileSlots::Lists&>(creatures_by_tile);
-    auto it = tile_slots_.find(Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}, lists);
-    if (it == lists.end()) return {};
+    return registry_.tile_lists[y * MAP_SIZE + x];
+}
+
+std::span<const ObjectId> Park::type_ids(ObjectType type) const {
+    auto it = registry_.ids_by_type.find(type);
+    if (it == registry_.ids_by_type.end()) return {};
     return it->second;
 }
 
-TypeIds Park::objects_of_type(ObjectType type) const {
-    auto it = ids_by_type.find(type);
-    if (it == ids_by_type.end()) return {};
-    return TypeIds(&it->second, &objects, false);
-}
+TypeIds Park::objects_of_type(ObjectType type) const { return TypeIds(type_ids(type), this, false); }
 
 TypeIds Park::ids_of_type(ObjectType type) const {
-    auto it = ids_by_type.find(type);
-    if (it == ids_by_type.end()) return {};
+    const auto ids = type_ids(type);
     // When every member is counted as living none can be dead: no lookups.
-    const bool all_alive = it->second.size() == population_of(type);
-    return TypeIds(&it->second, &objects, !all_alive);
+    const bool all_alive = ids.size() == population_of(type);
+    return TypeIds(ids, this, !all_alive);
 }
 
 std::optional<ObjectId> Park::first_of_type(ObjectType type) const {
-    auto it = ids_by_type.find(type);
-    if (it == ids_by_type.end() || it->second.empty()) return std::nullopt;
-    return *it->second.begin();
+    const auto ids = type_ids(type);
+    if (ids.empty()) return std::nullopt;
+    return ids.front();
 }
 
 std::uint64_t Park::population_of(ObjectType type) const {
-    auto it = population.find(type);
-    return it == population.end() ? 0 : it->second;
+    auto it = registry_.population.find(type);
+    return it == registry_.population.end() ? 0 : it->second;
 }
 
 bool Park::people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const {
     const std::uint64_t index = std::uint64_t{y} * MAP_SIZE + x;
-    if (index >= CELL_COUNT || index >= tiles.size() || index >= cells.size()) return false;
+    if (index >= CELL_COUNT || index >= tiles.size() || index >= registry_.cells.size()) return false;
     if (tiles[index].level != TerrainLevel::Land) return false;
-    const auto& slot = cells[index];
+    const auto& slot = registry_.cells[index];
     if (!slot) return false;
     const auto* found = object(slot->id);
     if (found == nullptr) return false;
     const ObjectType type = found->object_type;
-    if (std::ranges::find(WALK_THROUGH_TYPES, type) != std::end(WALK_THROUGH_TYPES)) return false;
+    if (is_walk_through(type)) return false;
     const auto* record = catalog.object_type(type);
     if (record == nullptr) return false;
     return record->category == vale_formats::ObjectCategory::People && record->code != PATH_CODE;
@@ -270,21 +241,33 @@ std::expected<std::vector<Tile>, FootprintError> Park::footprint_free(const Fixe
     auto tiles = footprint_tiles(object.size, object.tile);
     if (tiles.size() < side * side) return std::unexpected(FootprintError::leaves_map());
     for (const Tile tile : tiles) {
-        if (cells[tile.cell_index()]) return std::unexpected(FootprintError::tile_taken(tile));
+        if (registry_.cells[tile.cell_index()]) return std::unexpected(FootprintError::tile_taken(tile));
     }
     return tiles;
 }
 
 void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Tile> footprint) {
     for (const Tile tile : footprint) {
-        if (cell_in_table(tile)) cells[tile.cell_index()] = CellCover{id, object.object_type};
+        if (cell_in_table(tile)) registry_.cells[tile.cell_index()] = CellCover{id, object.object_type};
     }
     index_type(object.object_type, id);
     if (!object.dead) add_to_population(object.object_type);
-    slots_.set_object(id, &objects.insert_or_assign(id, object).first->second);
+    // Ids mostly come in ascending order: a new largest id goes at the end.
+    auto& objects = registry_.objects;
+    const auto hint = objects.empty() || objects.rbegin()->first < id ? objects.end() : objects.lower_bound(id);
+    FixedObject* stored = &objects.insert_or_assign(hint, id, object)->second;
+    if (id < TABLE_IDS) table_entry(id).object = stored;
 }
 
 std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
+    // The common single cell without building a list of tiles.
+    if (footprint_side(object.size) == 1) {
+        const Tile tile = object.tile;
+        if (!cell_in_table(tile)) return std::unexpected(FootprintError::leaves_map());
+        if (registry_.cells[tile.cell_index()]) return std::unexpected(FootprintError::tile_taken(tile));
+        add_object(id, object, std::span<const Tile>(&tile, 1));
+        return {};
+    }
     auto footprint = footprint_free(object);
     if (!footprint) return std::unexpected(footprint.error());
     add_object(id, object, *footprint);
@@ -301,14 +284,14 @@ std::expected<std::optional<ObjectId>, FootprintError> Park::add_object_if_free(
 }
 
 std::optional<FixedObject> Park::remove_object(ObjectId id) {
-    auto node = objects.extract(id);
+    auto node = registry_.objects.extract(id);
     if (node.empty()) return std::nullopt;
-    slots_.set_object(id, nullptr);
+    if (id < TABLE_IDS) table_entry(id).object = nullptr;
     const FixedObject& removed = node.mapped();
     unindex_type(removed.object_type, id);
     if (!removed.dead) take_from_population(removed.object_type);
     for (const Tile tile : footprint_tiles(removed.size, removed.tile)) {
-        auto& slot = cells[tile.cell_index()];
+        auto& slot = registry_.cells[tile.cell_index()];
         if (slot && slot->id == id) slot.reset();
     }
     return std::move(node.mapped());
@@ -336,7 +319,7 @@ bool Park::set_object_type(ObjectId id, ObjectType type) {
         add_to_population(type);
     }
     for (const Tile tile : footprint_tiles(changed.size, changed.tile)) {
-        auto& slot = cells[tile.cell_index()];
+        auto& slot = registry_.cells[tile.cell_index()];
         if (slot && slot->id == id) slot->object_type = type;
     }
     changed.object_type = type;
@@ -360,32 +343,19 @@ void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
     link_creature_tile(id, creature.tile);
     index_type(creature.object_type, id);
     add_to_population(creature.object_type);
-    slots_.set_creature(id, &creatures.insert_or_assign(id, creature).first->second);
+    Creature* stored = &registry_.creatures.insert_or_assign(id, creature).first->second;
+    if (id < TABLE_IDS) table_entry(id).creature = stored;
 }
 
 std::optional<Creature> Park::remove_creature(ObjectId id) {
-    auto node = creatures.extract(id);
+    auto node = registry_.creatures.extract(id);
     if (node.empty()) return std::nullopt;
-    slots_.set_creature(id, nullptr);
+    if (id < TABLE_IDS) table_entry(id).creature = nullptr;
     const Creature& removed = node.mapped();
-    unlink_creature_tile(id, removed.tile.y, removed.tile.x);
+    unlink_creature_tile(id, removed.tile);
     unindex_type(removed.object_type, id);
     take_from_population(removed.object_type);
     return std::move(node.mapped());
-}
-
-void Park::unlink_creature_tile(ObjectId id, std::uint32_t y, std::uint32_t x) {
-    if (y > 255 || x > 255) return;
-    const Tile tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
-    auto it = tile_slots_.find(tile, creatures_by_tile);
-    if (it == creatures_by_tile.end()) return;
-    std::erase(it->second, id);
-    const std::size_t length = it->second.size();
-    if (length == 0) {
-        creatures_by_tile.erase(it);
-        tile_slots_.erase(tile);
-    }
-    if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(length);
 }
 
 void Park::move_creature(ObjectId id, const Creature& creature) {
@@ -394,7 +364,7 @@ void Park::move_creature(ObjectId id, const Creature& creature) {
     const Creature old = *moved;
     *moved = creature;
     if (old.tile != creature.tile) {
-        unlink_creature_tile(id, old.tile.y, old.tile.x);
+        unlink_creature_tile(id, old.tile);
         link_creature_tile(id, creature.tile);
     }
     if (old.object_type != creature.object_type) {
@@ -407,33 +377,69 @@ void Park::move_creature(ObjectId id, const Creature& creature) {
 
 // ---------------------------------------------------------------- index upkeep
 
-void Park::add_to_population(ObjectType type) { ++population[type]; }
+void Park::add_to_population(ObjectType type) { ++registry_.population[type]; }
 
 void Park::take_from_population(ObjectType type) {
-    auto it = population.find(type);
-    if (it == population.end()) return;
+    auto it = registry_.population.find(type);
+    if (it == registry_.population.end()) return;
     if (it->second <= 1) {
-        population.erase(it);
+        registry_.population.erase(it);
     } else {
         --it->second;
     }
 }
 
-void Park::index_type(ObjectType type, ObjectId id) { ids_by_type[type].insert(id); }
+void Park::index_type(ObjectType type, ObjectId id) {
+    auto& ids = registry_.ids_by_type[type];
+    if (ids.empty() || ids.back() < id) {
+        ids.push_back(id);
+        return;
+    }
+    const auto at = std::ranges::lower_bound(ids, id);
+    if (*at != id) ids.insert(at, id);
+}
 
 void Park::unindex_type(ObjectType type, ObjectId id) {
-    auto it = ids_by_type.find(type);
-    if (it == ids_by_type.end()) return;
-    it->second.erase(id);
-    if (it->second.empty()) ids_by_type.erase(it);
+    auto it = registry_.ids_by_type.find(type);
+    if (it == registry_.ids_by_type.end()) return;
+    auto& ids = it->second;
+    const auto at = std::ranges::lower_bound(ids, id);
+    if (at != ids.end() && *at == id) ids.erase(at);
+    if (ids.empty()) registry_.ids_by_type.erase(it);
+}
+
+std::vector<ObjectId>* Park::tile_list(Tile tile) {
+    if (cell_in_table(tile)) return &registry_.tile_lists[tile.cell_index()];
+    auto it = registry_.off_map_lists.find(tile);
+    return it == registry_.off_map_lists.end() ? nullptr : &it->second;
 }
 
 void Park::link_creature_tile(ObjectId id, Tile tile) {
-    auto it = tile_slots_.find(tile, creatures_by_tile);
-    if (it == creatures_by_tile.end()) it = tile_slots_.insert(tile, creatures_by_tile);
-    auto& list = it->second;
+    if (!cell_in_table(tile)) {
+        registry_.off_map_lists[tile].push_back(id);
+        return;
+    }
+    auto& list = registry_.tile_lists[tile.cell_index()];
     list.push_back(id);
-    if (cell_in_table(tile)) creature_counts[tile.cell_index()] = clamp_count(list.size());
+    registry_.creature_counts[tile.cell_index()] = clamp_count(list.size());
+}
+
+void Park::unlink_creature_tile(ObjectId id, Tile tile) {
+    std::vector<ObjectId>* list = tile_list(tile);
+    if (list == nullptr || list->empty()) return;
+    std::erase(*list, id);
+    if (cell_in_table(tile)) {
+        registry_.creature_counts[tile.cell_index()] = clamp_count(list->size());
+    } else if (list->empty()) {
+        registry_.off_map_lists.erase(tile);
+    }
+}
+
+bool Park::set_object_shape(ObjectId id, std::uint8_t shape) {
+    FixedObject* object = find_object(id);
+    if (object == nullptr) return false;
+    object->shape = shape;
+    return true;
 }
 
 }  // namespace vale_sim

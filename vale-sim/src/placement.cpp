@@ -7,7 +7,9 @@
 
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/queries.hpp"
 #include "vale_sim/removal.hpp"
 
@@ -18,15 +20,8 @@ namespace {
 using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 Tile tile_at(std::int64_t y, std::int64_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
-
-bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
 
 // The footprint side of a type: a facility's own, 1 for everything else.
 std::uint8_t side_of(const ObjectRecord* record) {
@@ -41,7 +36,7 @@ bool ids_left(const Park& park) { return park.next_id != std::numeric_limits<Obj
 
 std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
     if (!in_map(y, x)) return std::nullopt;
-    return park.cells[y * MAP_SIZE + x];
+    return park.cells()[y * MAP_SIZE + x];
 }
 
 // The health a new thing starts with; none for things that have no vitals.
@@ -278,7 +273,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     if (!*added) return;
     const ObjectId id = **added;
 
-    if (std::ranges::find(WALK_THROUGH_TYPES, u) == std::end(WALK_THROUGH_TYPES)) {
+    if (!is_walk_through(u)) {
         for (const Tile cell : cells) {
             if (level_at(park, cell.y, cell.x) == TerrainLevel::Land) remove_creatures_on(ctx, cell, RemovalCause::Terrain);
         }
@@ -335,7 +330,7 @@ void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t cat
 void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
 
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     bool no_attract) {
+                                     Attract attract) {
     Park& park = ctx.world.park;
     if (!in_map(y, x)) return std::nullopt;
     FixedObject object;
@@ -352,16 +347,16 @@ std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint
     if (auto entry = object_entry_tile(ctx.catalog, object)) touched.push_back(*entry);
     refresh_tiles(ctx, touched);
     ctx.push(ev::Spawned{*id, type});
-    if (!no_attract) queue_arrival(ctx, type);
+    if (attract == Attract::Yes) queue_arrival(ctx, type);
     return id;
 }
 
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       bool no_attract) {
+                                       Attract attract) {
     Park& park = ctx.world.park;
     if (type != 0) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
-        if (record == nullptr || category_of(*record) < 4) return std::nullopt;
+        if (record == nullptr || category_of(*record) < ANIMAL_CATEGORY) return std::nullopt;
     }
     if (!ids_left(park) || !in_map(y, x)) return std::nullopt;
     Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx, type));
@@ -370,7 +365,7 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::ui
     if (!id) return std::nullopt;
     if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};
     ctx.push(ev::Spawned{*id, type});
-    if (!no_attract) queue_arrival(ctx, type);
+    if (attract == Attract::Yes) queue_arrival(ctx, type);
     return id;
 }
 
@@ -433,11 +428,11 @@ void refresh_tiles(SimContext& ctx, std::span<const Tile> tiles) {
     for (const Tile tile : all) {
         const auto cover = cover_at(park, tile.y, tile.x);
         if (!cover) continue;
-        auto object = park.objects.find(cover->id);
-        if (object == park.objects.end()) continue;
-        const ObjectRecord* record = ctx.catalog.object_type(object->second.object_type);
+        const FixedObject* object = park.object(cover->id);
+        if (object == nullptr) continue;
+        const ObjectRecord* record = ctx.catalog.object_type(object->object_type);
         if (record == nullptr || record->code != PATH_CODE) continue;
-        object->second.shape = path_shape(park, ctx.catalog, tile.y, tile.x);
+        park.set_object_shape(cover->id, path_shape(park, ctx.catalog, tile.y, tile.x));
     }
 }
 
@@ -522,10 +517,10 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     const std::uint32_t y = ctx.next_random() % (MAP_SIZE - 2) + 1;
     if ((record->terrain_mask & level_mask(world.park, y, x)) == 0) return;
     if (world.park.people_facility_at(y, x, ctx.catalog)) return;
-    if (category_of(*record) > 2) {
-        spawn_creature(ctx, type, y, x, false);
+    if (category_of(*record) >= PEOPLE_CATEGORY) {
+        spawn_creature(ctx, type, y, x, Attract::Yes);
     } else if (!cover_at(world.park, y, x)) {
-        place_object(ctx, type, y, x, false);
+        place_object(ctx, type, y, x, Attract::Yes);
     }
 }
 

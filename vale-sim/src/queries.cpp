@@ -14,10 +14,6 @@
 namespace vale_sim {
 namespace {
 
-constexpr std::array<ObjectType, 3> FIRE_TYPES = {190, 191, 192};
-constexpr std::array<ObjectType, 2> KUDZU_TYPES = {194, 195};
-constexpr std::array<ObjectType, 1> DUMP_TYPES = {189};
-constexpr std::array<ObjectType, 1> ALIEN_TYPES = {196};
 
 // The climate-zone bit a type's climate mask is tested against.
 std::uint8_t zone_bit(std::uint8_t climate) {
@@ -46,8 +42,7 @@ std::span<const ObjectType> disaster_types(DisasterKind kind) {
 bool disaster_in_progress(const Park& park) {
     for (const auto kind : {DisasterKind::GarbageDump, DisasterKind::Fire, DisasterKind::Kudzu, DisasterKind::Aliens}) {
         for (const ObjectType type : disaster_types(kind)) {
-            const auto it = park.ids_by_type.find(type);
-            if (it != park.ids_by_type.end() && !it->second.empty()) return true;
+            if (!park.type_ids(type).empty()) return true;
         }
     }
     return false;

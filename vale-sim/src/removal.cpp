@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/terrain.hpp"
 
@@ -15,8 +16,6 @@ namespace {
 
 // Objects of these codes are part of the park's fabric and withstand the bulldozer.
 constexpr std::uint16_t PROTECTED_CODES[] = {2, 3};
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 std::uint8_t level_bit(TerrainLevel level) { return static_cast<std::uint8_t>(1u << static_cast<std::uint8_t>(level)); }
 
@@ -37,7 +36,7 @@ void update_neighbour_shore(TileTerrain& neighbour, TerrainLevel level, std::uin
 // What can no longer stand on the changed cell leaves the park.
 void clear_cell(SimContext& ctx, Tile tile, TerrainLevel level) {
     Park& park = ctx.world.park;
-    if (const auto cover = park.cells[tile.cell_index()]) {
+    if (const auto cover = park.cells()[tile.cell_index()]) {
         const ObjectRecord* record = cover->object_type == 0 ? nullptr : ctx.catalog.object_type(cover->object_type);
         if (record == nullptr || (record->terrain_mask & level_bit(level)) == 0) {
             remove_object(ctx, cover->id, RemovalCause::Terrain);
@@ -74,7 +73,7 @@ void bulldoze(SimContext& ctx, Tile tile, std::optional<ObjectId> target) {
     if (target && park.object(*target) != nullptr) {
         victim = target;
     } else if (in_map(tile.y, tile.x)) {
-        if (const auto cover = park.cells[tile.cell_index()]; cover && park.object(cover->id) != nullptr) victim = cover->id;
+        if (const auto cover = park.cells()[tile.cell_index()]; cover && park.object(cover->id) != nullptr) victim = cover->id;
     }
     if (victim) {
         const ObjectType type = park.object(*victim)->object_type;

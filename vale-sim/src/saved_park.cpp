@@ -73,17 +73,17 @@ void write_park(SaveBytes& out, const World& world) {
     for (const TileTerrain& t : park.tiles) write_u8(out, terrain_byte(t));
     write_u32(out, park.next_id);
 
-    write_count(out, park.objects.size());
-    for (const auto& [id, object] : park.objects) write_object(out, id, object);
+    write_count(out, park.objects().size());
+    for (const auto& [id, object] : park.objects()) write_object(out, id, object);
 
     // Tile by tile, each tile's list in its order, so that reading the records
     // back in file order rebuilds every list as it was.
-    write_count(out, park.creatures.size());
-    for (const auto& [tile, ids] : park.creatures_by_tile) {
+    write_count(out, park.creatures().size());
+    park.for_each_tile_list([&](Tile, std::span<const ObjectId> ids) {
         for (ObjectId id : ids) {
             if (const Creature* creature = park.creature(id)) write_creature(out, id, *creature);
         }
-    }
+    });
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ void write_world_tail(SaveBytes& out, const World& world) {
 
 SaveBytes write_saved_park(const World& world, const SubsystemList& subsystems) {
     SaveBytes out;
-    out.reserve(CELL_COUNT + 4096 + world.park.objects.size() * OBJECT_RECORD_SIZE +
-                world.park.creatures.size() * CREATURE_RECORD_SIZE + world.object_vitals.size() * VITALS_RECORD_SIZE +
+    out.reserve(CELL_COUNT + 4096 + world.park.objects().size() * OBJECT_RECORD_SIZE +
+                world.park.creatures().size() * CREATURE_RECORD_SIZE + world.object_vitals.size() * VITALS_RECORD_SIZE +
                 world.histories.size() * HISTORY_RECORD_SIZE + world.tallies.size() * TALLY_RECORD_SIZE);
     write_bytes(out, SAVE_MAGIC);
     write_u32(out, SAVE_VERSION);
@@ -178,7 +178,8 @@ SaveBytes write_saved_park(const World& world, const SubsystemList& subsystems) 
 }
 
 LoadResult read_park(ByteCursor& in, World& world) {
-    Park park = Park::new_();
+    // Read in place: a park's tables are large, and a new world's park is new.
+    Park& park = world.park;
     VALE_TRY(name, read_string(in));
     park.ranger_name = std::move(name);
     VALE_TRY(difficulty, read_u8(in));
@@ -240,7 +241,7 @@ LoadResult read_park(ByteCursor& in, World& world) {
         object.shape = shape;
         VALE_TRY(use, read_object_use(in));
         object.use = use;
-        if (id >= next_id || park.objects.contains(id)) return fail(fmt::format("object handle {}", id));
+        if (id >= next_id || park.objects().contains(id)) return fail(fmt::format("object handle {}", id));
         if (auto added = park.check_object(id, object); !added)
             return fail(fmt::format("object {}: {}", id, added.error().message()));
     }
@@ -261,13 +262,12 @@ LoadResult read_park(ByteCursor& in, World& world) {
         VALE_TRY(has_colour_set, read_bool(in));
         VALE_TRY(colour_set, read_colour_set(in));
         if (has_colour_set) creature.colour_set = colour_set;
-        if (id >= next_id || park.creatures.contains(id) || park.objects.contains(id))
+        if (id >= next_id || park.creatures().contains(id) || park.objects().contains(id))
             return fail(fmt::format("creature handle {}", id));
         park.add_creature_with_id(id, creature);
     }
 
     park.next_id = next_id;
-    world.park = std::move(park);
     world.disasters_off = disasters_off;
     return {};
 }
@@ -395,7 +395,8 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
             VALE_TRY(id, read_u32(in));
             VALE_TRY(health, read_u8(in));
             VALE_TRY(age, read_u32(in));
-            world.object_vitals.insert_or_assign(id, ObjectVitals{age, health});
+            // Saved in id order: each record goes at the end.
+            world.object_vitals.insert_or_assign(world.object_vitals.end(), id, ObjectVitals{age, health});
         }
 
         if (auto tail = read_world_tail(in, world); !tail) return tail;
@@ -426,36 +427,10 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
 }
 
 std::expected<void, SaveError> load_saved_park(Simulation& sim, std::span<const std::uint8_t> bytes) {
-    SubsystemList subsystems = sim.factory();
+    SubsystemList subsystems = sim.factory_();
     auto loaded = read_saved_park(bytes, subsystems);
     if (!loaded) return std::unexpected(loaded.error());
-    if (auto imported = import_sessions(subsystems, export_sessions(sim.subsystems)); !imported)
-        return std::unexpected(SaveError::corrupt(imported.error()));
-
-    // Nothing can fail from here on: the loaded park takes the running
-    // session over.
-    World& world = *loaded;
-    World& running = sim.world;
-    world.situation = std::move(running.situation);
-    world.clock_ms = running.clock_ms;
-    world.viewport = running.viewport;
-    world.advisor_on = running.advisor_on;
-    world.no_peeks = running.no_peeks;
-    world.last_disaster = running.last_disaster;
-    world.park.free_items = std::move(running.park.free_items);
-    // As for a new park: the next report gathers the loaded park's figures,
-    // and its time counts from now.
-    world.situation.ticked = true;
-    world.clock_mark = world.clock_ms;
-    world.park_started_ms = world.clock_ms;
-    world.special_unlock = false;
-    // The stored species count as identified in this session too.
-    world.identifications = vale_base::sat_add(
-        running.identifications, vale_base::clamp_cast<std::uint32_t>(world.identified.size()));
-
-    sim.world = std::move(world);
-    sim.subsystems = std::move(subsystems);
-    return {};
+    return sim.take_over(std::move(*loaded), std::move(subsystems), false);
 }
 
 bool is_legacy_park(std::span<const std::uint8_t> bytes) {

@@ -54,16 +54,18 @@ Simulation::Simulation(Catalog catalog, std::uint32_t seed)
     : Simulation(std::move(catalog), seed, default_subsystem_factory()) {}
 
 Simulation::Simulation(Catalog catalog, std::uint32_t seed, SubsystemFactory factory)
-    : world(World::new_(seed)), catalog(std::move(catalog)), subsystems(factory()), factory(std::move(factory)) {}
+    : world_(World::new_(seed)), catalog_(std::move(catalog)), subsystems_(factory()), factory_(std::move(factory)) {}
 
 std::vector<GameEvent> Simulation::tick() {
-    if (!world.running || world.park.paused) return {};
-    SimContext ctx(catalog, world);
-    world_tick(ctx, subsystems);
+    if (!world_.running || world_.park.paused) return {};
+    SimContext ctx(catalog_, world_);
+    world_tick(ctx, subsystems_);
     return std::move(ctx.events);
 }
 
-std::vector<std::uint8_t> Simulation::save() const { return write_saved_park(world, subsystems); }
+std::vector<std::uint8_t> Simulation::save() const { return write_saved_park(world_, subsystems_); }
+
+Sessions Simulation::sessions() const { return export_sessions(subsystems_); }
 
 std::expected<void, SaveError> Simulation::load(std::span<const std::uint8_t> bytes) {
     if (is_legacy_park(bytes)) return load_legacy_park(*this, bytes);
@@ -71,14 +73,26 @@ std::expected<void, SaveError> Simulation::load(std::span<const std::uint8_t> by
 }
 
 void Simulation::rebuild_subsystems() {
-    SubsystemList fresh = factory();
-    if (import_sessions(fresh, export_sessions(subsystems))) {
-        subsystems = std::move(fresh);
+    SubsystemList fresh = factory_();
+    if (import_sessions(fresh, export_sessions(subsystems_))) {
+        subsystems_ = std::move(fresh);
     } else {
         // A session that cannot be carried over is dropped: the subsystems
         // start without one.
-        subsystems = factory();
+        subsystems_ = factory_();
     }
+}
+
+std::expected<void, SaveError> Simulation::take_over(World world, SubsystemList subsystems, bool legacy) {
+    if (auto imported = import_sessions(subsystems, export_sessions(subsystems_)); !imported)
+        return std::unexpected(SaveError::corrupt(std::move(imported.error())));
+    // Nothing can fail from here on.
+    install_park(world_, std::move(world));
+    // Unlike a park of our own format, an imported park's mail has no news
+    // of a disaster in the park it replaces.
+    if (legacy) world_.last_disaster = NO_DISASTER;
+    subsystems_ = std::move(subsystems);
+    return {};
 }
 
 // ---------------------------------------------------------------- tick
@@ -175,27 +189,10 @@ void broadcast_request(SimContext& ctx, SubsystemList& subsystems) {
 
 void replace_park(World& world, Park park) {
     World fresh = World::new_(world.seed);
-    // The session lives on.
-    fresh.situation = std::move(world.situation);
-    fresh.clock_ms = world.clock_ms;
-    fresh.clock_mark = world.clock_mark;
-    fresh.park_started_ms = world.park_started_ms;
-    fresh.viewport = world.viewport;
-    fresh.identifications = world.identifications;
-    fresh.advisor_on = world.advisor_on;
-    fresh.special_unlock = world.special_unlock;
-    fresh.no_peeks = world.no_peeks;
-    fresh.last_disaster = world.last_disaster;
+    // The generator runs on from the old park.
     fresh.rng_state = world.rng_state;
-    // Free items granted by mail are the player's, not the park's.
-    park.free_items = std::move(world.park.free_items);
     fresh.park = std::move(park);
-
-    fresh.park_started_ms = fresh.clock_ms;
-    fresh.clock_mark = fresh.clock_ms;
-    fresh.situation.ticked = true;
-    fresh.special_unlock = false;
-    world = std::move(fresh);
+    install_park(world, std::move(fresh));
 }
 
 Sessions export_sessions(const SubsystemList& subsystems) {

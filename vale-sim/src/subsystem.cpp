@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "vale_sim/subsystems.hpp"
+#include "subsystems.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "subsystems/events.hpp"
+#include "subsystems/mallo.hpp"
 #include "vale_sim/debug_text.hpp"
-#include "vale_sim/subsystems/events.hpp"
-#include "vale_sim/subsystems/mallo.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <fmt/format.h>
 
 #include "draw_control.hpp"
+#include "subsystems/animals.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_text.hpp"

@@ -36,7 +36,7 @@ std::function<void(vale_test::CatalogBuilder&)> rabbit_moves(std::uint32_t speed
     };
 }
 
-const Creature& creature(const Scene& scene, ObjectId id) { return scene.world.park.creatures.at(id); }
+const Creature& creature(const Scene& scene, ObjectId id) { return scene.world.park.creatures().at(id); }
 
 // ---------------------------------------------------------------- ageing
 
@@ -492,7 +492,7 @@ TEST(Wildlife, AppearsOnDeepWaterInTheView) {
     const auto draws = scene.run(state_before(2), [](SimContext& ctx) { vale_sim::spawn_wildlife(ctx); });
     EXPECT_EQ(draws, 1u + 3 * 2);  // the tries; a type and a facing for each duck
     EXPECT_EQ(vale_test::events_named(scene.ctx->events, "Spawned").size(), 3u);
-    for (const auto& [id, c] : scene.world.park.creatures) EXPECT_EQ(c.tile, (Tile{20, 10}));
+    for (const auto& [id, c] : scene.world.park.creatures()) EXPECT_EQ(c.tile, (Tile{20, 10}));
 }
 
 TEST(Wildlife, ViewPixelsMapToDiamondTiles) {
@@ -513,8 +513,8 @@ TEST(Wildlife, ViewPixelsMapToDiamondTiles) {
             return v[0] % 3 == 0 && v[1] % 80 == row.px && v[2] % 42 == row.py;
         });
         scene.run(state, [](SimContext& ctx) { vale_sim::spawn_wildlife(ctx); });
-        ASSERT_EQ(scene.world.park.creatures.size(), 1u) << row.px << "," << row.py;
-        EXPECT_EQ(scene.world.park.creatures.begin()->second.tile, row.tile) << row.px << "," << row.py;
+        ASSERT_EQ(scene.world.park.creatures().size(), 1u) << row.px << "," << row.py;
+        EXPECT_EQ(scene.world.park.creatures().begin()->second.tile, row.tile) << row.px << "," << row.py;
     }
 }
 
@@ -527,7 +527,7 @@ TEST(Wildlife, LostTriesAndNoWildlifeTypes) {
             return v[0] % 3 == 1 && v[1] % 80 == 79 && v[2] % 42 == 0 && v[3] % 80 == 0 && v[4] % 42 == 41;
         });
         EXPECT_EQ(scene.run(state, [](SimContext& ctx) { vale_sim::spawn_wildlife(ctx); }), 5u);
-        EXPECT_TRUE(scene.world.park.creatures.empty());
+        EXPECT_TRUE(scene.world.park.creatures().empty());
     }
     {
         Scene scene([](vale_test::CatalogBuilder& b) { b.edit(DUCK).code(0); }, {"#"});

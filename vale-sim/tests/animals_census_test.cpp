@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "animal_scene.hpp"
+#include "subsystems/animals.hpp"
 #include "vale_sim/save_writer.hpp"
-#include "vale_sim/subsystems/animals.hpp"
+#include "vale_test/sim/park_access.hpp"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(FoodCensus, CountsPopulationsSupplyDemandAndTheCells) {
     scene.animal(RABBIT, Tile{41, 41});
     scene.animal(FOX, Tile{60, 60});
     scene.object(KIOSK, Tile{70, 70});
-    scene.world.park.population[BUSH] = 5'000'000'000;  // beyond the u32 range
+    vale_sim::ParkTestAccess::set_population(scene.world.park, BUSH, 5'000'000'000);  // beyond the u32 range
 
     const FoodCensus census = vale_sim::take_food_census(scene.catalog, scene.world);
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "subsystems.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems.hpp"
 #include "vale_test/sim/event_matcher.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -452,7 +453,7 @@ TEST(AdvisorCommands, RequestWithoutATargetAndOtherCommands) {
     Advisor a;
     EXPECT_TRUE(a.mallo.command(a.ctx, cmd::AdvisorRequest{std::nullopt, Tile{3, 3}}));
     EXPECT_TRUE(a.mallo.command(a.ctx, cmd::AdvisorRequest{77, Tile{3, 3}}));
-    EXPECT_FALSE(a.mallo.command(a.ctx, cmd::MailAction{1, 0}));
+    EXPECT_FALSE(a.mallo.command(a.ctx, cmd::MailAction{1, MailAnswer::Close}));
     EXPECT_FALSE(a.mallo.command(a.ctx, cmd::TriggerDisaster{}));
     EXPECT_TRUE(a.ctx.events.empty());
 }
@@ -494,7 +495,7 @@ struct Game {
         }
         return all;
     }
-    Mallo& mallo() { return dynamic_cast<Mallo&>(*sim.subsystems[5]); }
+    Mallo& mallo() { return dynamic_cast<Mallo&>(*subsystems_of(sim)[5]); }
     Simulation sim;
 };
 
@@ -504,12 +505,12 @@ bool has(const std::vector<GameEvent>& events, std::string_view name) {
 
 TEST(AdvisorGame, PeekCycleOverPlayTime) {
     Game g;
-    const Situation& situation = g.sim.world.situation;
+    const Situation& situation = world_of(g.sim).situation;
     // Reports come every 120000 ms of play (960 ticks), the first at once; the
     // third arms a peek, which shows on the same tick.
     std::vector<std::uint64_t> shown_at;
     for (int i = 0; i < 3 * 960 && shown_at.empty(); ++i) {
-        if (has(g.sim.tick(), "MalloPeek")) shown_at.push_back(g.sim.world.clock_ms);
+        if (has(g.sim.tick(), "MalloPeek")) shown_at.push_back(world_of(g.sim).clock_ms);
     }
     ASSERT_EQ(shown_at, std::vector<std::uint64_t>{125 + 2 * 120000});
     EXPECT_EQ(situation.peek_state, peek::SHOWN);
@@ -533,11 +534,11 @@ TEST(AdvisorGame, PeekCycleOverPlayTime) {
     EXPECT_EQ(situation.peek_state, peek::IDLE);
     EXPECT_EQ(situation.peek_interval, 2u);
     EXPECT_EQ(g.mallo().session.playing, ClipSource::Scheduler);
-    EXPECT_EQ(g.sim.world.clock_mark, g.sim.world.clock_ms);
+    EXPECT_EQ(g.sim.world().clock_mark, g.sim.world().clock_ms);
 
     g.ticks(200);
     EXPECT_TRUE(g.sim.apply(cmd::AdvisorDone{}).empty());
-    EXPECT_EQ(g.sim.world.clock_mark, g.sim.world.clock_ms);
+    EXPECT_EQ(g.sim.world().clock_mark, g.sim.world().clock_ms);
     EXPECT_EQ(g.mallo().session.playing, std::nullopt);
 }
 
@@ -551,18 +552,18 @@ TEST(AdvisorGame, TypedWordBringsTheAdvisorAtOnce) {
     EXPECT_EQ(appearance.side, Side::Bottom);
     EXPECT_FALSE(appearance.lines.empty());
     EXPECT_EQ(g.mallo().session.playing, ClipSource::Requested);
-    EXPECT_FALSE(g.sim.world.situation.report_requested);
+    EXPECT_FALSE(g.sim.world().situation.report_requested);
     // The mail's word goes on to the mail.
     EXPECT_TRUE(events_are(g.sim.apply(cmd::TypedWord{"posty"}), {"Cheat(\"POSTY\")"}));
 }
 
 TEST(AdvisorGame, MicrophoneOnASmallPark) {
     Game g;
-    SimContext ctx(g.sim.catalog, g.sim.world);
-    const auto tree = place_object(ctx, 5, 20, 20, true);
-    const auto deer = spawn_creature(ctx, 110, 21, 21, true);
+    SimContext ctx(g.sim.catalog(), world_of(g.sim));
+    const auto tree = place_object(ctx, 5, 20, 20, Attract::No);
+    const auto deer = spawn_creature(ctx, 110, 21, 21, Attract::No);
     ASSERT_TRUE(tree && deer);
-    g.sim.world.object_vitals[*deer].health = 10;
+    world_of(g.sim).object_vitals[*deer].health = 10;
     const auto about_tree = g.sim.apply(cmd::AdvisorRequest{*tree, Tile{20, 20}});
     ASSERT_EQ(about_tree.size(), 1u);
     EXPECT_EQ(std::get<ev::MicReport>(about_tree[0]).lines.front(), 28005u);

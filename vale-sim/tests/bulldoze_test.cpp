@@ -94,8 +94,8 @@ TEST_F(Bulldozer, RemovesTheTargetOrTheObjectOnTheTile) {
     EXPECT_FALSE(world.object_vitals.contains(first));
     // A target that is no fixed object falls back to the tile.
     EXPECT_TRUE(events_are(doze(Tile{5, 9}, animal), {removed(second, tree, "Bulldozer")}));
-    EXPECT_TRUE(world.park.creatures.contains(animal));
-    EXPECT_TRUE(world.park.objects.empty());
+    EXPECT_TRUE(world.park.creatures().contains(animal));
+    EXPECT_TRUE(world.park.objects().empty());
 }
 
 TEST_F(Bulldozer, RefusesProtectedObjectsAndAStoppedPark) {
@@ -103,12 +103,12 @@ TEST_F(Bulldozer, RefusesProtectedObjectsAndAStoppedPark) {
     const ObjectId r = object(road, Tile{5, 9});
     EXPECT_TRUE(events_are(doze(AT), {refused(gate, "NotRemovable")}));
     EXPECT_TRUE(events_are(doze(Tile{5, 9}), {refused(road, "NotRemovable")}));
-    EXPECT_TRUE(world.park.objects.contains(g));
-    EXPECT_TRUE(world.park.objects.contains(r));
+    EXPECT_TRUE(world.park.objects().contains(g));
+    EXPECT_TRUE(world.park.objects().contains(r));
     world.running = false;
     object(tree, Tile{5, 11});
     EXPECT_TRUE(events_are(doze(Tile{5, 11}), {refused(std::nullopt, "NotAllowed")}));
-    EXPECT_EQ(world.park.objects.size(), 3u);
+    EXPECT_EQ(world.park.objects().size(), 3u);
 }
 
 TEST_F(Bulldozer, FillingBesideDeepWaterMakesTheDeepNeighboursShallow) {
@@ -150,8 +150,8 @@ TEST_F(Bulldozer, DiggingDeepBesideLandFloodsTheLandAndWhatCannotStandThere) {
                                        terrain_changed(5, 6, "Shallow", "Terrain"),
                                        removed(runner, deer, "Terrain"),
                                    }));
-    EXPECT_TRUE(world.park.objects.contains(bank_reed));
-    EXPECT_TRUE(world.park.creatures.contains(swimmer));
+    EXPECT_TRUE(world.park.objects().contains(bank_reed));
+    EXPECT_TRUE(world.park.creatures().contains(swimmer));
     EXPECT_EQ(terrain(5, 7).shore, 15);
     EXPECT_EQ(terrain(4, 7).shore, 1 | 2 | 8);
 }
@@ -160,7 +160,7 @@ TEST_F(Bulldozer, VisitorsStayWhenTheirCellBecomesLand) {
     paint({"~"}, AT);
     const ObjectId walker = creature(0, AT);
     EXPECT_TRUE(events_are(doze(AT), {terrain_changed(5, 7, "Land", "Bulldozer")}));
-    EXPECT_TRUE(world.park.creatures.contains(walker));
+    EXPECT_TRUE(world.park.creatures().contains(walker));
 }
 
 TEST_F(Bulldozer, ShoresOfTheRowEndsLookAtTheNextRowsStart) {
@@ -190,7 +190,7 @@ TEST_F(Bulldozer, NetTakesOnlyAnimalsOfARunningPark) {
     for (const ObjectId id : {bird, walker, oak, ObjectId{77}}) {
         EXPECT_TRUE(run([&](SimContext& ctx) { net_creature(ctx, id); }).empty()) << id;
     }
-    EXPECT_TRUE(world.park.creatures.contains(walker));
+    EXPECT_TRUE(world.park.creatures().contains(walker));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ std::vector<std::string> play(std::uint32_t seed, int ticks) {
         for (auto it = first; it != last; ++it) record(sim.apply(it->second));
         record(sim.tick());
     }
-    trace.push_back("rng " + std::to_string(sim.world.rng_state));
+    trace.push_back("rng " + std::to_string(world_of(sim).rng_state));
     return trace;
 }
 

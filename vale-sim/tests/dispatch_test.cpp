@@ -18,6 +18,7 @@
 #include "vale_test/sim/event_text.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -44,8 +45,8 @@ public:
 
     std::vector<GameEvent> apply(Command command) { return sim.apply(std::move(command)); }
     void start() {
-        sim.world.running = true;
-        sim.world.park.money = 1000;
+        world_of(sim).running = true;
+        world_of(sim).park.money = 1000;
     }
 
     std::shared_ptr<CallLog> log;
@@ -68,16 +69,16 @@ TEST_F(Dispatch, StartParkSetsUpMoneyNameAndSeasonOnTheCurrentTerrain) {
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << int{row.difficulty} << "/" << int{row.climate});
         sim = Simulation(small_catalog(), 77, vale_test::recording_factory(log));
-        sim.world.park = vale_test::ParkBuilder().terrain({"~#"}, Tile{5, 7}).build();
-        const auto tiles = sim.world.park.tiles;
+        world_of(sim).park = vale_test::ParkBuilder().terrain({"~#"}, Tile{5, 7}).build();
+        const auto tiles = world_of(sim).park.tiles;
         // On a map of land the first try of the entrance finds land on all sides.
-        std::uint32_t state = sim.world.rng_state;
+        std::uint32_t state = world_of(sim).rng_state;
         const std::uint32_t x = next_random(state) % 104;
         const std::uint32_t y = next_random(state) % 104 + 12;
 
         EXPECT_TRUE(events_are(apply(cmd::StartPark{"Ann", row.difficulty, row.climate}), row.events));
-        const Park& park = sim.world.park;
-        EXPECT_TRUE(sim.world.running);
+        const Park& park = world_of(sim).park;
+        EXPECT_TRUE(sim.world().running);
         EXPECT_EQ(park.money, row.money);
         EXPECT_EQ(park.budget, (Budget{0, 0, row.money, 0, 0, 0, 0}));
         EXPECT_EQ(park.ranger_name, "Ann");
@@ -85,37 +86,37 @@ TEST_F(Dispatch, StartParkSetsUpMoneyNameAndSeasonOnTheCurrentTerrain) {
         EXPECT_EQ(park.climate, row.climate);
         EXPECT_EQ(park.tiles, tiles);
         EXPECT_EQ(park.entrance, (Entrance{x, y}));
-        EXPECT_EQ(sim.world.rng_state, state);
+        EXPECT_EQ(sim.world().rng_state, state);
         EXPECT_EQ(park.temperature, row.climate == 5 ? 103u : 90u);
     }
 }
 
 TEST_F(Dispatch, NewMapIsDrawnFromTheGeneratorAndDoesNotRun) {
     start();
-    std::uint32_t state = sim.world.rng_state;
+    std::uint32_t state = world_of(sim).rng_state;
     const auto terrain = generate_terrain(state);
     EXPECT_TRUE(events_are(apply(cmd::GenerateMap{}), {"MapGenerated"}));
-    EXPECT_EQ(sim.world.park.tiles, terrain);
-    EXPECT_EQ(sim.world.rng_state, state);
-    EXPECT_FALSE(sim.world.running);
+    EXPECT_EQ(sim.world().park.tiles, terrain);
+    EXPECT_EQ(sim.world().rng_state, state);
+    EXPECT_FALSE(sim.world().running);
     EXPECT_TRUE(sim.tick().empty());
     EXPECT_TRUE(events_are(apply(cmd::StartPark{"Bo", 0, 5}), {"ParkStarted"}));
-    EXPECT_EQ(sim.world.park.tiles, terrain);
+    EXPECT_EQ(sim.world().park.tiles, terrain);
     sim.tick();
-    EXPECT_EQ(sim.world.clock_ms, 125u);
+    EXPECT_EQ(sim.world().clock_ms, 125u);
 }
 
 TEST_F(Dispatch, StartParkKeepsANameThatIsNotUtf8AsText) {
     // A saved park must hold its name as UTF-8 to load back.
     EXPECT_TRUE(events_are(apply(cmd::StartPark{"Ann\xFA\xC3", 0, 5}), {"ParkStarted"}));
-    EXPECT_EQ(sim.world.park.ranger_name, "Ann\uFFFD\uFFFD");
+    EXPECT_EQ(sim.world().park.ranger_name, "Ann\uFFFD\uFFFD");
     EXPECT_TRUE(events_are(apply(cmd::StartPark{"Zo\u00EB", 0, 5}), {"ParkStarted"}));
-    EXPECT_EQ(sim.world.park.ranger_name, "Zo\u00EB");
+    EXPECT_EQ(sim.world().park.ranger_name, "Zo\u00EB");
 }
 
 TEST_F(Dispatch, NewParkKeepsTheSessionAndTheFreeItemsAndForgetsThePark) {
     start();
-    World& w = sim.world;
+    World& w = world_of(sim);
     w.clock_ms = 5000;
     w.clock_mark = 10;
     w.identifications = 4;
@@ -158,13 +159,13 @@ TEST_F(Dispatch, CoreTypedWordsInAnyCase) {
     start();
     EXPECT_TRUE(events_are(apply(cmd::TypedWord{"quintaro"}), {"Cheat(\"QUINTARO\")", "MoneyChanged(Money(100000))"}));
     EXPECT_TRUE(events_are(apply(cmd::TypedWord{"QuintarO"}), {"Cheat(\"QUINTARO\")"}));
-    EXPECT_EQ(sim.world.park.money, 100000);
+    EXPECT_EQ(sim.world().park.money, 100000);
     EXPECT_TRUE(events_are(apply(cmd::TypedWord{"DingoDingo"}), {"Cheat(\"DINGODINGO\")"}));
-    EXPECT_TRUE(sim.world.special_unlock);
+    EXPECT_TRUE(sim.world().special_unlock);
     EXPECT_TRUE(events_are(apply(cmd::TypedWord{"cloverdock"}), {"Cheat(\"CLOVERDOCK\")"}));
-    EXPECT_TRUE(sim.world.park.alt_colours);
+    EXPECT_TRUE(sim.world().park.alt_colours);
     apply(cmd::TypedWord{"cloverdock"});
-    EXPECT_FALSE(sim.world.park.alt_colours);
+    EXPECT_FALSE(sim.world().park.alt_colours);
     EXPECT_TRUE(log->containing(".typed_word").empty()) << "the core's words reach no subsystem";
 }
 
@@ -189,15 +190,15 @@ TEST_F(WordDispatch, OtherWordsGoToTheSubsystemsUntilOneKnowsThem) {
     EXPECT_EQ(log->containing(".typed_word").size(), 6u);
     EXPECT_EQ(log->calls.front(), "visitors.typed_word(QUINTARO\xE9)");
     log->clear();
-    sim.world.running = false;
+    world_of(sim).running = false;
     EXPECT_TRUE(apply(cmd::TypedWord{"quintaro"}).empty());
     EXPECT_TRUE(apply(cmd::TypedWord{"hello"}).empty());
     EXPECT_TRUE(log->calls.empty());
-    EXPECT_EQ(sim.world.park.money, 1000);
+    EXPECT_EQ(sim.world().park.money, 1000);
 }
 
 TEST_F(Dispatch, DropFreeItemsTakesOneOfEachListedType) {
-    auto& free = sim.world.park.free_items;
+    auto& free = world_of(sim).park.free_items;
     free = {{1, 2}, {2, 1}, {3, 0}, {4, 5}};
     EXPECT_TRUE(apply(cmd::DropFreeItems{{1, 1, 2, 3, 9}}).empty());
     EXPECT_EQ(free, (std::map<ObjectType, std::uint16_t>{{4, 5}}));
@@ -206,20 +207,20 @@ TEST_F(Dispatch, DropFreeItemsTakesOneOfEachListedType) {
 TEST_F(Dispatch, SettingsWorkInAnyStateWithoutEvents) {
     const Viewport view{3, 4, 20, 10};
     const GraphSlots slots = {TREE, std::nullopt, DEER, std::nullopt, std::nullopt};
-    sim.world.clock_ms = std::numeric_limits<std::uint64_t>::max() - 5;
+    world_of(sim).clock_ms = std::numeric_limits<std::uint64_t>::max() - 5;
     for (const Command& command :
          {Command{cmd::SetMapCategories{9}}, Command{cmd::SetNoPeeks{true}}, Command{cmd::SetViewport{view}},
           Command{cmd::SetDisastersOff{true}}, Command{cmd::SetGraphSlots{slots}}, Command{cmd::AddClock{100}},
           Command{cmd::MarkClock{}}}) {
         EXPECT_TRUE(apply(command).empty());
     }
-    EXPECT_EQ(sim.world.park.map_categories, 9);
-    EXPECT_TRUE(sim.world.no_peeks);
-    EXPECT_EQ(sim.world.viewport, view);
-    EXPECT_TRUE(sim.world.disasters_off);
-    EXPECT_EQ(sim.world.graph_slots, slots);
-    EXPECT_EQ(sim.world.clock_ms, std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(sim.world.clock_mark, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(sim.world().park.map_categories, 9);
+    EXPECT_TRUE(sim.world().no_peeks);
+    EXPECT_EQ(sim.world().viewport, view);
+    EXPECT_TRUE(sim.world().disasters_off);
+    EXPECT_EQ(sim.world().graph_slots, slots);
+    EXPECT_EQ(sim.world().clock_ms, std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(sim.world().clock_mark, std::numeric_limits<std::uint64_t>::max());
     EXPECT_TRUE(log->containing(".command").empty());
 }
 
@@ -227,40 +228,40 @@ TEST_F(Dispatch, PausingIsToldAndStopsTheTicks) {
     start();
     EXPECT_TRUE(events_are(apply(cmd::SetPaused{true}), {"Paused(true)"}));
     EXPECT_TRUE(sim.tick().empty());
-    EXPECT_EQ(sim.world.clock_ms, 0u);
+    EXPECT_EQ(sim.world().clock_ms, 0u);
     // Commands still work while paused.
     EXPECT_TRUE(events_are(apply(cmd::Place{TREE, Tile{5, 7}}),
                            {vale_test::text::placed(1, TREE), vale_test::text::money(900)}));
     EXPECT_TRUE(events_are(apply(cmd::SetPaused{false}), {"Paused(false)"}));
     sim.tick();
-    EXPECT_EQ(sim.world.clock_ms, 125u);
+    EXPECT_EQ(sim.world().clock_ms, 125u);
 }
 
 TEST_F(Dispatch, SwitchingTheAdvisorOffEndsItsPeek) {
-    sim.world.situation.peek_state = 2;
+    world_of(sim).situation.peek_state = 2;
     apply(cmd::SetAdvisorOn{true});
-    EXPECT_EQ(sim.world.situation.peek_state, 2u);
+    EXPECT_EQ(sim.world().situation.peek_state, 2u);
     apply(cmd::SetAdvisorOn{false});
-    EXPECT_FALSE(sim.world.advisor_on);
-    EXPECT_EQ(sim.world.situation.peek_state, 0u);
+    EXPECT_FALSE(sim.world().advisor_on);
+    EXPECT_EQ(sim.world().situation.peek_state, 0u);
 }
 
 TEST_F(Dispatch, IdentifyCountsEveryIdentificationOfAKnownType) {
     apply(cmd::Identify{TREE});
-    EXPECT_TRUE(sim.world.identified.empty()) << "not running";
+    EXPECT_TRUE(sim.world().identified.empty()) << "not running";
     start();
     for (const ObjectType type : {ObjectType{0}, ObjectType{3}, TREE, TREE, DEER}) EXPECT_TRUE(apply(cmd::Identify{type}).empty());
-    EXPECT_EQ(sim.world.identified, (std::set<ObjectType>{TREE, DEER}));
-    EXPECT_EQ(sim.world.identifications, 3u);
+    EXPECT_EQ(sim.world().identified, (std::set<ObjectType>{TREE, DEER}));
+    EXPECT_EQ(sim.world().identifications, 3u);
 }
 
 TEST_F(Dispatch, ClimateChangesOnlyInARunningPark) {
     apply(cmd::SetClimate{2});
-    EXPECT_EQ(sim.world.park.climate, 5);
+    EXPECT_EQ(sim.world().park.climate, 5);
     start();
     EXPECT_TRUE(apply(cmd::SetClimate{2}).empty());
-    EXPECT_EQ(sim.world.park.climate, 2);
-    EXPECT_EQ(sim.world.park.temperature, 0u) << "the season waits for the next period";
+    EXPECT_EQ(sim.world().park.climate, 2);
+    EXPECT_EQ(sim.world().park.temperature, 0u) << "the season waits for the next period";
 }
 
 std::vector<Message> inbox() {
@@ -291,13 +292,13 @@ TEST_F(Dispatch, MailActionsMarkOrDeleteWhenNoSubsystemTakesMail) {
     start();
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.id << "/" << int{row.action});
-        sim.world.messages = inbox();
-        EXPECT_TRUE(apply(cmd::MailAction{row.id, row.action}).empty());
-        EXPECT_EQ(sim.world.messages, row.after);
+        world_of(sim).messages = inbox();
+        EXPECT_TRUE(apply(cmd::MailAction{row.id, MailAnswer{row.action}}).empty());
+        EXPECT_EQ(sim.world().messages, row.after);
     }
-    sim.world.running = false;
-    apply(cmd::MailAction{5, 2});
-    EXPECT_EQ(sim.world.messages, inbox());
+    world_of(sim).running = false;
+    apply(cmd::MailAction{5, MailAnswer::Delete});
+    EXPECT_EQ(sim.world().messages, inbox());
 }
 
 class ClaimingDispatch : public Dispatch {
@@ -322,22 +323,22 @@ TEST_F(ClaimingDispatch, CommandsGoToTheSubsystemsInOrderUntilOneTakesThem) {
     const std::vector<Row> rows = {
         {cmd::AdvisorRequest{std::nullopt, Tile{5, 7}}, true, 6},
         {cmd::TriggerDisaster{DisasterKind::Aliens}, true, 4},
-        {cmd::MailAction{5, 2}, true, 5},
+        {cmd::MailAction{5, MailAnswer::Delete}, true, 5},
         {cmd::AdvisorFlag{1}, false, 6},
         {cmd::AdvisorDone{}, false, 6},
     };
     for (const bool running : {false, true}) {
-        sim.world.running = running;
+        world_of(sim).running = running;
         for (const auto& row : rows) {
             log->clear();
-            sim.world.messages = inbox();
+            world_of(sim).messages = inbox();
             apply(row.command);
             const std::size_t expected = (running || !row.needs_running) ? row.asked : 0;
             EXPECT_EQ(log->containing(".command(").size(), expected) << row.command.index() << " running " << running;
             if (expected > 0) {
                 EXPECT_EQ(log->calls.front().substr(0, 17), "visitors.command(");
             }
-            EXPECT_EQ(sim.world.messages, inbox()) << "a subsystem took the mail";
+            EXPECT_EQ(sim.world().messages, inbox()) << "a subsystem took the mail";
         }
     }
 }
@@ -348,7 +349,7 @@ TEST_F(Dispatch, PayloadsOutOfRangeChangeNothing) {
         cmd::StartPark{"Dee", 3, 5},
         cmd::SetClimate{9},
         cmd::TriggerDisaster{static_cast<DisasterKind>(4)},
-        cmd::MailAction{5, 5},
+        cmd::MailAction{5, MailAnswer{5}},
         // Tiles off the map: only a hand-built command can hold one.
         cmd::Place{TREE, Tile{5, 128}},
         cmd::Place{DEER, Tile{200, 7}},
@@ -356,18 +357,18 @@ TEST_F(Dispatch, PayloadsOutOfRangeChangeNothing) {
         cmd::AdvisorRequest{std::nullopt, Tile{5, 255}},
     };
     start();
-    sim.world.messages = inbox();
+    world_of(sim).messages = inbox();
     for (const auto& command : commands) {
         SCOPED_TRACE(command.index());
         log->clear();
-        const std::uint32_t state = sim.world.rng_state;
-        sim.world.situation.report_requested = true;
+        const std::uint32_t state = world_of(sim).rng_state;
+        world_of(sim).situation.report_requested = true;
         EXPECT_TRUE(apply(command).empty());
         EXPECT_EQ(log->lists_made, 1);
-        EXPECT_EQ(sim.world.rng_state, state);
-        EXPECT_EQ(sim.world.park.climate, 5);
-        EXPECT_EQ(sim.world.park.money, 1000);
-        EXPECT_EQ(sim.world.messages, inbox());
+        EXPECT_EQ(sim.world().rng_state, state);
+        EXPECT_EQ(sim.world().park.climate, 5);
+        EXPECT_EQ(sim.world().park.money, 1000);
+        EXPECT_EQ(sim.world().messages, inbox());
         EXPECT_TRUE(log->containing(".command(").empty());
         // The report asked for still comes.
         EXPECT_EQ(log->containing("mallo.notify"), (std::vector<std::string>{"mallo.notify(1)", "mallo.notify(5)"}));
@@ -376,9 +377,9 @@ TEST_F(Dispatch, PayloadsOutOfRangeChangeNothing) {
 
 TEST_F(Dispatch, ToolsReachPlacementBulldozerAndNet) {
     start();
-    vale_test::ParkBuilder b(std::move(sim.world.park));
+    vale_test::ParkBuilder b(std::move(world_of(sim).park));
     const ObjectId deer = b.creature(DEER, Tile{5, 9});
-    sim.world.park = b.build();
+    world_of(sim).park = b.build();
     using namespace vale_test::text;
     EXPECT_TRUE(events_are(apply(cmd::Place{TREE, Tile{5, 7}}), {placed(2, TREE), money(900)}));
     EXPECT_TRUE(events_are(apply(cmd::Bulldoze{std::nullopt, Tile{5, 7}}), {removed(2, TREE, "Bulldozer")}));

@@ -13,12 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/temp_dir.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ const Catalog& sample_catalog() {
         EXPECT_TRUE(vale_test::write_sample_game(dir.path()).has_value());
         auto store = game_data::GameData::open(dir.path());
         EXPECT_TRUE(store.has_value());
-        return store ? build_catalog(**store) : Catalog{};
+        return store ? vale_test::store_catalog(**store) : Catalog{};
     }();
     return catalog;
 }
@@ -85,8 +86,8 @@ private:
             later_.emplace(tick_ + 60, cmd::AdvisorDone{});
         } else if (const auto* mail = std::get_if<ev::MailArrived>(&event)) {
             const std::uint8_t action = mail->id % 4 == 0 ? 2 : 3;
-            later_.emplace(tick_ + 30 + mail->id % 50, cmd::MailAction{mail->id, 0});
-            later_.emplace(tick_ + 90 + mail->id % 50, cmd::MailAction{mail->id, action});
+            later_.emplace(tick_ + 30 + mail->id % 50, cmd::MailAction{mail->id, MailAnswer::Close});
+            later_.emplace(tick_ + 90 + mail->id % 50, cmd::MailAction{mail->id, MailAnswer{action}});
         }
     }
 
@@ -100,7 +101,7 @@ private:
     // Facilities around the entrance: a trail, bins, a bench, the ranger
     // station that receives deliveries, a fire lookout and a picnic area.
     void furnish() {
-        const Entrance& entrance = sim_.world.park.entrance;
+        const Entrance& entrance = world_of(sim_).park.entrance;
         const auto at = [&](int dy, int dx) {
             return Tile{static_cast<std::uint8_t>(std::clamp<int>(static_cast<int>(entrance.y) + dy, 2, 125)),
                         static_cast<std::uint8_t>(std::clamp<int>(static_cast<int>(entrance.x) + dx, 2, 125))};
@@ -144,7 +145,7 @@ std::vector<std::string> play(std::uint32_t seed, std::uint32_t ticks) {
     Simulation sim(sample_catalog(), seed);
     Player player(sim);
     for (std::uint32_t tick = 0; tick < ticks; ++tick) player.play_tick(tick);
-    player.trace.push_back("rng " + std::to_string(sim.world.rng_state));
+    player.trace.push_back("rng " + std::to_string(world_of(sim).rng_state));
     return player.trace;
 }
 
@@ -182,13 +183,13 @@ TEST(FullPark, SavedAndLoadedParkPlaysOnLikeTheOneThatWasNot) {
     EXPECT_EQ(reloaded.save(), bytes);
     // A load starts the advisor's park timers afresh and counts the identified
     // species again, as for a new park; do the same to the park that goes on.
-    World& world = kept.world;
+    World& world = world_of(kept);
     world.clock_mark = world.clock_ms;
     world.park_started_ms = world.clock_ms;
     world.identifications += static_cast<std::uint32_t>(world.identified.size());
     world.special_unlock = false;
     world.situation.ticked = true;
-    EXPECT_EQ(reloaded.world.identifications, world.identifications);
+    EXPECT_EQ(reloaded.world().identifications, world.identifications);
 
     const std::size_t before = kept_player.trace.size();
     for (std::uint32_t tick = save_at; tick < save_at + TICKS_PER_YEAR; ++tick) {
@@ -203,7 +204,7 @@ TEST(FullPark, SavedAndLoadedParkPlaysOnLikeTheOneThatWasNot) {
     EXPECT_GT(count_starting(kept_on, "MalloAppearance"), 0u);
     EXPECT_EQ(kept_on, reloaded_on);
     EXPECT_EQ(kept.save(), reloaded.save());
-    EXPECT_EQ(kept.world.situation, reloaded.world.situation);
+    EXPECT_EQ(kept.world().situation, reloaded.world().situation);
 }
 
 }  // namespace

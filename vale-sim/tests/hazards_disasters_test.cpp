@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/hazards_disasters.hpp"
+#include "subsystems/hazards_disasters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,17 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/hazards.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
-#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -525,8 +526,8 @@ TEST(DisastersInThePark, ParkStaysWholeThroughEveryDisasterAndItsVisitors) {
         }
         if (period % 12 == 1) note(sim.apply(cmd::TriggerDisaster{order[period / 12 % 4]}));
         for (int tick = 0; tick < 40; ++tick) note(sim.tick());
-        visitors_seen += static_cast<int>(sim.world.park.population_of(0));
-        const auto faults = vale_test::registry_faults(sim.world.park);
+        visitors_seen += static_cast<int>(world_of(sim).park.population_of(0));
+        const auto faults = vale_test::registry_faults(world_of(sim).park);
         ASSERT_TRUE(faults.empty()) << "period " << period << ": " << faults.front();
     }
     for (DisasterKind kind : order) {

@@ -11,16 +11,17 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/hazards.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/hazards.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
-#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -372,7 +373,7 @@ TEST(HazardSession, TheParkSectionIsEmptyAndANewParkStartsAtZero) {
 
 TEST(HazardSession, ANewMapKeepsThePressuresAndANewParkClearsThem) {
     Simulation sim(hazard_catalog(), 7);
-    const auto hazards = [&]() -> Hazards& { return dynamic_cast<Hazards&>(*sim.subsystems.at(3)); };
+    const auto hazards = [&]() -> Hazards& { return dynamic_cast<Hazards&>(*subsystems_of(sim).at(3)); };
     hazards().pressures = {1.0, 2.0, 3.0, 4.0};
     sim.apply(cmd::GenerateMap{});
     EXPECT_EQ(hazards().pressures, (Pressures{1.0, 2.0, 3.0, 4.0}));
@@ -390,11 +391,11 @@ public:
 TEST(HazardSession, ALoadKeepsTheRunningPressuresAndRefusesBytesInTheSection) {
     Simulation saved(hazard_catalog(), 3);
     saved.apply(cmd::StartPark{"Ann", 0, 5});
-    dynamic_cast<Hazards&>(*saved.subsystems.at(3)).pressures = {1.0, 2.0, 3.0, 4.0};
+    dynamic_cast<Hazards&>(*subsystems_of(saved).at(3)).pressures = {1.0, 2.0, 3.0, 4.0};
     Simulation running(hazard_catalog(), 4);
-    dynamic_cast<Hazards&>(*running.subsystems.at(3)).pressures = {5.0, 6.0, 7.0, 8.0};
+    dynamic_cast<Hazards&>(*subsystems_of(running).at(3)).pressures = {5.0, 6.0, 7.0, 8.0};
     ASSERT_TRUE(running.load(saved.save()).has_value());
-    EXPECT_EQ(dynamic_cast<Hazards&>(*running.subsystems.at(3)).pressures, (Pressures{5.0, 6.0, 7.0, 8.0}));
+    EXPECT_EQ(dynamic_cast<Hazards&>(*subsystems_of(running).at(3)).pressures, (Pressures{5.0, 6.0, 7.0, 8.0}));
 
     Simulation stray(hazard_catalog(), 3, [] {
         SubsystemList list = build_subsystems();

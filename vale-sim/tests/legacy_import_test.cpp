@@ -15,17 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "subsystems/hazards.hpp"
+#include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
-#include "vale_sim/catalog_game_data.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/hazards.hpp"
-#include "vale_sim/subsystems/visitors.hpp"
 #include "vale_sim/terrain.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
+#include "vale_test/sim/sim_access.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ constexpr ObjectType TOWER = 179;  // a facility of code 9
 
 // The catalogue of the sample game, made once for the whole program.
 const Catalog& catalog() {
-    static const Catalog built = build_catalog(*vale_test::shared_sample_game().store);
+    static const Catalog built = vale_test::store_catalog(*vale_test::shared_sample_game().store);
     return built;
 }
 
@@ -85,7 +86,7 @@ TEST(LegacyImport, MapAndStatBecomeTheParkFields) {
     park.climate = 8;
     park.stat.flags = 0x02;
     Simulation sim = imported(park, 99);
-    const World& w = sim.world;
+    const World& w = world_of(sim);
     const Park& p = w.park;
 
     EXPECT_EQ(p.ranger_name, "Ada");
@@ -124,18 +125,18 @@ TEST(LegacyImport, StatValuesAreTakenBitForBitOrCapped) {
     park.stat.ranger_class = 4;
     park.stat.difficulty = 2;
     Simulation sim = imported(park);
-    const Park& p = sim.world.park;
+    const Park& p = world_of(sim).park;
     constexpr Money MAX = std::numeric_limits<Money>::max();
     EXPECT_EQ(p.budget, (Budget{MAX, MAX, MAX, 0, 1, 2, 3}));
     EXPECT_EQ(p.money, -1);
-    EXPECT_EQ(sim.world.seed, 0xDEADBEEFu);
+    EXPECT_EQ(sim.world().seed, 0xDEADBEEFu);
     EXPECT_EQ(p.calendar.step, 0xFFFFFFFFu);
-    EXPECT_FALSE(sim.world.disasters_off);
+    EXPECT_FALSE(sim.world().disasters_off);
     EXPECT_EQ(p.ranger_class, RangerClass::Elk);
     EXPECT_EQ(p.difficulty, 2);
 
     park.stat.money = 0x80000000;
-    EXPECT_EQ(imported(park).world.park.money, std::numeric_limits<Money>::min());
+    EXPECT_EQ(world_of(imported(park)).park.money, std::numeric_limits<Money>::min());
 }
 
 TEST(LegacyImport, ColdLevelFollowsTheTemperature) {
@@ -146,8 +147,8 @@ TEST(LegacyImport, ColdLevelFollowsTheTemperature) {
     for (auto [temperature, cold_level] : rows) {
         park.stat.temperature = temperature;
         Simulation sim = imported(park);
-        EXPECT_EQ(sim.world.park.temperature, temperature);
-        EXPECT_EQ(sim.world.park.cold_level, cold_level) << "temperature " << int{temperature};
+        EXPECT_EQ(sim.world().park.temperature, temperature);
+        EXPECT_EQ(sim.world().park.cold_level, cold_level) << "temperature " << int{temperature};
     }
 }
 
@@ -167,8 +168,8 @@ TEST(LegacyImport, TerrainBytesBecomeLevelsLowFlagsAndShores) {
     for (std::size_t i = 0; i < std::size(rows); ++i) park.terrain[127 * 128 + 3 * i] = rows[i].byte;
     Simulation sim = imported(park);
     for (std::size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(sim.world.park.tiles[127 * 128 + 3 * i], rows[i].tile) << "byte " << int{rows[i].byte};
-    EXPECT_EQ(sim.world.park.tiles[0], (TileTerrain{false, TerrainLevel::Land, 0}));
+        EXPECT_EQ(sim.world().park.tiles[127 * 128 + 3 * i], rows[i].tile) << "byte " << int{rows[i].byte};
+    EXPECT_EQ(sim.world().park.tiles[0], (TileTerrain{false, TerrainLevel::Land, 0}));
 }
 
 // ---------------------------------------------------------------- individuals
@@ -217,9 +218,9 @@ TEST(LegacyImport, FixedObjectsTable) {
     LegacyParkWriter park = land_park();
     for (const ObjectRow& row : rows) park.individuals.push_back(row.stored);
     Simulation sim = imported(park);
-    const World& w = sim.world;
+    const World& w = world_of(sim);
 
-    ASSERT_EQ(w.park.objects.size(), std::size(rows));
+    ASSERT_EQ(w.park.objects().size(), std::size(rows));
     ObjectId id = 1;
     std::map<ObjectType, std::uint64_t> living;
     for (const ObjectRow& row : rows) {
@@ -230,11 +231,11 @@ TEST(LegacyImport, FixedObjectsTable) {
         const auto vitals = w.object_vitals.find(id);
         EXPECT_EQ(vitals != w.object_vitals.end() ? std::optional(vitals->second) : std::nullopt, row.vitals);
         for (Tile tile : footprint_tiles(row.object.size, row.object.tile))
-            EXPECT_EQ(w.park.cells[tile.cell_index()], (CellCover{id, row.object.object_type}));
+            EXPECT_EQ(w.park.cells()[tile.cell_index()], (CellCover{id, row.object.object_type}));
         if (!row.object.dead) ++living[row.object.object_type];
         ++id;
     }
-    EXPECT_EQ(w.park.population, living);
+    EXPECT_EQ(w.park.population(), living);
     EXPECT_EQ(w.park.next_id, id);
     EXPECT_TRUE(vale_test::registry_faults(w.park).empty());
 }
@@ -289,7 +290,7 @@ TEST(LegacyImport, CreaturesDrawTheirFacingOnlyWhenTheirMotionNamesNone) {
         (row.stored.object_type == 0 ? park.visitors : park.individuals).push_back(row.stored);
     park.stat.seed = 4242;
     Simulation sim = imported(park);
-    const World& w = sim.world;
+    const World& w = world_of(sim);
 
     // Animals first, in file order, then the visitors: the order of the draws.
     std::uint32_t state = state_after_entrance(4242, w.park);
@@ -321,11 +322,11 @@ TEST(LegacyImport, AnimalsKeepTheirVitalsAndVisitorsHaveNone) {
     park.individuals.push_back({.object_type = MAMMAL, .x = 1, .y = 1, .age = 0, .health = 17});
     park.visitors.push_back({.x = 1, .y = 1, .age = 3, .health = 40});
     Simulation sim = imported(park);
-    const World& w = sim.world;
+    const World& w = world_of(sim);
     EXPECT_EQ(w.object_vitals, (std::map<ObjectId, ObjectVitals>{{1, {65535, 255}}, {2, {0, 17}}}));
     // Three creatures on one tile, in file order.
-    EXPECT_EQ(w.park.creatures_by_tile.at(Tile{1, 1}), (std::vector<ObjectId>{1, 2, 3}));
-    EXPECT_EQ(w.park.creature_counts[(Tile{1, 1}).cell_index()], 3);
+    EXPECT_EQ(w.park.creatures_by_tile().at(Tile{1, 1}), (std::vector<ObjectId>{1, 2, 3}));
+    EXPECT_EQ(w.park.creature_counts()[(Tile{1, 1}).cell_index()], 3);
     EXPECT_EQ(w.park.population_of(MAMMAL), 2u);
     EXPECT_EQ(w.park.population_of(0), 1u);
 }
@@ -384,7 +385,7 @@ TEST(LegacyImport, VisitorAgesGoToTheVisitorsAsTheirSection) {
     EXPECT_EQ(log->sections[0], ages_section({{2, 15}, {4, 65535}}));
 
     Simulation sim = imported(park);
-    EXPECT_EQ(dynamic_cast<const Visitors&>(*sim.subsystems[0]).ages,
+    EXPECT_EQ(dynamic_cast<const Visitors&>(*subsystems_of(sim)[0]).ages,
               (std::map<ObjectId, std::uint32_t>{{2, 15}, {4, 65535}}));
 
     // Without an age to tell, the visitors get no section at all.
@@ -392,7 +393,7 @@ TEST(LegacyImport, VisitorAgesGoToTheVisitorsAsTheirSection) {
     log->sections.clear();
     ASSERT_TRUE(probed.load(park.bytes()).has_value());
     EXPECT_TRUE(log->sections.empty());
-    EXPECT_EQ(probed.world.park.population_of(0), 3u);
+    EXPECT_EQ(probed.world().park.population_of(0), 3u);
 }
 
 // ---------------------------------------------------------------- species
@@ -410,7 +411,7 @@ TEST(LegacyImport, HistoryRingsComeNewestFirst) {
     park.species.push_back(species);
     Simulation sim = imported(park);
 
-    const auto& histories = sim.world.histories;
+    const auto& histories = world_of(sim).histories;
     ASSERT_EQ(histories.size(), 1u);
     const History& history = histories.at(MAMMAL);
     for (std::size_t j = 0; j < 5; ++j) {
@@ -450,7 +451,7 @@ TEST(LegacyImport, TalliesIdentifiedSpeciesAndSampleCount) {
     LegacyParkWriter park = land_park();
     park.species = {busy, negative_zero, empty, zero_tally};
     Simulation sim = imported(park);
-    const World& w = sim.world;
+    const World& w = world_of(sim);
 
     // Counters and values are taken in the order 0, 2, 1, 4, 3; the sum's value
     // is not stored and is rebuilt from the five, as for our own saved parks.
@@ -471,7 +472,7 @@ TEST(LegacyImport, TalliesIdentifiedSpeciesAndSampleCount) {
     EXPECT_EQ(w.identified, (std::set<ObjectType>{MAMMAL, MAMMAL + 2}));
     EXPECT_EQ(w.history_samples, 12u);
 
-    EXPECT_EQ(imported(land_park()).world.history_samples, 0u);
+    EXPECT_EQ(world_of(imported(land_park())).history_samples, 0u);
 }
 
 // ---------------------------------------------------------------- mail
@@ -511,12 +512,12 @@ TEST(LegacyImport, MailsBecomeTheInboxNewestFirst) {
     park.mails.push_back({.mail_id = 16102, .answered = 7, .date_text = "June '02"});
     park.mails.push_back({.mail_id = 16000, .read = 2, .answered = 1, .date_text = "someday"});
     Simulation sim = imported(park);
-    EXPECT_EQ(sim.world.messages, (std::vector<Message>{
+    EXPECT_EQ(sim.world().messages, (std::vector<Message>{
                                       {3, 333, 0, true, true},
                                       {2, 48 * 2 + 20, 102, false, true},
                                       {1, 48, 1, true, false},
                                   }));
-    EXPECT_EQ(sim.world.next_message_id, 4u);
+    EXPECT_EQ(sim.world().next_message_id, 4u);
 }
 
 TEST(LegacyImport, OnlyTheNewestNineteenMailsStay) {
@@ -525,14 +526,14 @@ TEST(LegacyImport, OnlyTheNewestNineteenMailsStay) {
         park.mails.push_back({.mail_id = 16000 + i, .read = i % 2, .answered = i % 3 == 0 ? 1u : 0u,
                               .date_text = "Jan '" + std::to_string(i)});
     Simulation sim = imported(park);
-    const auto& messages = sim.world.messages;
+    const auto& messages = world_of(sim).messages;
     ASSERT_EQ(messages.size(), 19u);
     for (std::uint32_t k = 0; k < 19; ++k) {
         const std::uint32_t i = 24 - k;
         EXPECT_EQ(messages[k], (Message{i + 1, 48 * i, static_cast<std::uint16_t>(i), i % 2 != 0, i % 3 == 0}))
             << "message " << k;
     }
-    EXPECT_EQ(sim.world.next_message_id, 26u);
+    EXPECT_EQ(sim.world().next_message_id, 26u);
 }
 
 // ---------------------------------------------------------------- graph slots
@@ -562,7 +563,7 @@ TEST(LegacyImport, GraphSlotsTable) {
     }
     LegacyParkWriter park = land_park();
     park.graph_slots = {0, MAMMAL, 0, 0, 3};
-    EXPECT_EQ(imported(park).world.graph_slots, (GraphSlots{std::nullopt, MAMMAL, std::nullopt, std::nullopt, 3}));
+    EXPECT_EQ(world_of(imported(park)).graph_slots, (GraphSlots{std::nullopt, MAMMAL, std::nullopt, std::nullopt, 3}));
 }
 
 // ---------------------------------------------------------------- a whole park
@@ -574,12 +575,12 @@ TEST(LegacyImport, TheSampleGamesSavedParkImportsAndPlaysOn) {
     ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
     Simulation sim(catalog(), 1);
     ASSERT_EQ(load_text(sim.load(bytes)), "success");
-    const World& w = sim.world;
+    const World& w = world_of(sim);
 
     EXPECT_EQ(w.park.ranger_name, "Morgan");
-    EXPECT_EQ(w.park.objects.size() + w.park.creatures.size(), parsed->individuals.size() + parsed->visitors.size());
+    EXPECT_EQ(w.park.objects().size() + w.park.creatures().size(), parsed->individuals.size() + parsed->visitors.size());
     EXPECT_EQ(w.park.population_of(0), 5u);
-    EXPECT_EQ(dynamic_cast<const Visitors&>(*sim.subsystems[0]).ages.size(), 4u);
+    EXPECT_EQ(dynamic_cast<const Visitors&>(*subsystems_of(sim)[0]).ages.size(), 4u);
     EXPECT_EQ(w.histories.size(), parsed->species.size());
     EXPECT_EQ(w.identified.size(), 3u);
     EXPECT_EQ(w.messages.size(), 6u);
@@ -604,7 +605,7 @@ TEST(LegacyImport, TheSampleGamesSavedParkImportsAndPlaysOn) {
 Simulation running_game() {
     LegacyParkWriter park = vale_test::small_legacy_park(SHRUB, MAMMAL);
     Simulation sim = imported(park, 77);
-    World& w = sim.world;
+    World& w = world_of(sim);
     w.clock_ms = 987654;
     w.clock_mark = 5;
     w.park_started_ms = 6;
@@ -619,13 +620,13 @@ Simulation running_game() {
     w.situation.next_report_ms = 1000000;
     w.situation.ticked = false;
     w.park.free_items = {{SHRUB, 40}};
-    dynamic_cast<Hazards&>(*sim.subsystems[3]).pressures = Pressures{12.5, 3.0, 0.25, 100.0};
+    dynamic_cast<Hazards&>(*subsystems_of(sim)[3]).pressures = Pressures{12.5, 3.0, 0.25, 100.0};
     return sim;
 }
 
 TEST(LegacyImport, ThePlayingSessionCarriesOn) {
     Simulation sim = running_game();
-    const Situation situation = sim.world.situation;
+    const Situation situation = world_of(sim).situation;
     LegacyParkWriter park = land_park();
     LegacySpeciesRecord identified;
     identified.object_type = MAMMAL;
@@ -633,7 +634,7 @@ TEST(LegacyImport, ThePlayingSessionCarriesOn) {
     park.species = {identified, identified};
     park.species[1].object_type = SHRUB;
     ASSERT_TRUE(sim.load(park.bytes()).has_value());
-    const World& w = sim.world;
+    const World& w = world_of(sim);
 
     Situation expected = situation;
     expected.ticked = true;
@@ -648,12 +649,12 @@ TEST(LegacyImport, ThePlayingSessionCarriesOn) {
     EXPECT_TRUE(w.no_peeks);
     EXPECT_EQ(w.last_disaster, NO_DISASTER);
     EXPECT_EQ(w.park.free_items, (std::map<ObjectType, std::uint16_t>{{SHRUB, 40}}));
-    EXPECT_EQ(dynamic_cast<const Hazards&>(*sim.subsystems[3]).pressures, (Pressures{12.5, 3.0, 0.25, 100.0}));
+    EXPECT_EQ(dynamic_cast<const Hazards&>(*subsystems_of(sim)[3]).pressures, (Pressures{12.5, 3.0, 0.25, 100.0}));
     // The old park is gone whole.
-    EXPECT_TRUE(w.park.objects.empty());
-    EXPECT_TRUE(w.park.creatures.empty());
+    EXPECT_TRUE(w.park.objects().empty());
+    EXPECT_TRUE(w.park.creatures().empty());
     EXPECT_TRUE(w.messages.empty());
-    EXPECT_TRUE(dynamic_cast<const Visitors&>(*sim.subsystems[0]).ages.empty());
+    EXPECT_TRUE(dynamic_cast<const Visitors&>(*subsystems_of(sim)[0]).ages.empty());
 }
 
 // ---------------------------------------------------------------- failures
@@ -745,23 +746,23 @@ struct Snapshot {
     Pressures pressures;
 
     explicit Snapshot(const Simulation& sim)
-        : saved(sim.save()), session(sim.world),
-          pressures(dynamic_cast<const Hazards&>(*sim.subsystems[3]).pressures) {
-        for (const auto& s : sim.subsystems) subsystems.push_back(s.get());
+        : saved(sim.save()), session(world_of(sim)),
+          pressures(dynamic_cast<const Hazards&>(*subsystems_of(sim)[3]).pressures) {
+        for (const auto& s : subsystems_of(sim)) subsystems.push_back(s.get());
     }
     void expect_same(const Simulation& sim) const {
         EXPECT_EQ(sim.save(), saved);
-        EXPECT_EQ(sim.world.situation, session.situation);
-        EXPECT_EQ(sim.world.clock_ms, session.clock_ms);
-        EXPECT_EQ(sim.world.clock_mark, session.clock_mark);
-        EXPECT_EQ(sim.world.special_unlock, session.special_unlock);
-        EXPECT_EQ(sim.world.last_disaster, session.last_disaster);
-        EXPECT_EQ(sim.world.identifications, session.identifications);
-        EXPECT_EQ(sim.world.park.free_items, session.park.free_items);
+        EXPECT_EQ(sim.world().situation, session.situation);
+        EXPECT_EQ(sim.world().clock_ms, session.clock_ms);
+        EXPECT_EQ(sim.world().clock_mark, session.clock_mark);
+        EXPECT_EQ(sim.world().special_unlock, session.special_unlock);
+        EXPECT_EQ(sim.world().last_disaster, session.last_disaster);
+        EXPECT_EQ(sim.world().identifications, session.identifications);
+        EXPECT_EQ(sim.world().park.free_items, session.park.free_items);
         std::vector<const Subsystem*> now;
-        for (const auto& s : sim.subsystems) now.push_back(s.get());
+        for (const auto& s : subsystems_of(sim)) now.push_back(s.get());
         EXPECT_EQ(now, subsystems);
-        EXPECT_EQ(dynamic_cast<const Hazards&>(*sim.subsystems[3]).pressures, pressures);
+        EXPECT_EQ(dynamic_cast<const Hazards&>(*subsystems_of(sim)[3]).pressures, pressures);
     }
 };
 
@@ -824,11 +825,11 @@ TEST(LegacyImport, ASessionThatCannotBeCarriedOverEndsTheImport) {
     });
     Simulation sim(catalog(), 1, factory);
     const Bytes saved = sim.save();
-    const Subsystem* events = sim.subsystems[4].get();
+    const Subsystem* events = subsystems_of(sim)[4].get();
     EXPECT_EQ(load_text(sim.load(valid_park().bytes())), "corrupt save: session of events not read");
     EXPECT_EQ(sim.save(), saved);
-    EXPECT_EQ(sim.subsystems[4].get(), events);
-    EXPECT_FALSE(sim.world.running);
+    EXPECT_EQ(subsystems_of(sim)[4].get(), events);
+    EXPECT_FALSE(sim.world().running);
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "subsystems/events.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/events.hpp"
 #include "vale_test/sim/event_matcher.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -462,7 +463,7 @@ struct Inbox : AdvisorWorld {
     }
     bool act(MailId id, std::uint8_t action) {
         clear_events();
-        return events.command(ctx, cmd::MailAction{id, action});
+        return events.command(ctx, cmd::MailAction{id, MailAnswer{action}});
     }
     const Message* message(MailId id) const {
         const auto it = std::ranges::find_if(world.messages, [&](const Message& m) { return m.id == id; });
@@ -601,7 +602,7 @@ TEST(Delivery, LandsNearTheChosenPointOnFreeLandOffTheEdges) {
     const Delivery delivery = deliver_item(w.ctx, 111, 30);
     EXPECT_EQ(delivery, (Delivery{DeliveryResult::Delivered, 30}));
     EXPECT_EQ(w.world.park.population_of(111), 30u);
-    for (const auto& [id, creature] : w.world.park.creatures) {
+    for (const auto& [id, creature] : w.world.park.creatures()) {
         EXPECT_GE(creature.tile.x, 1);
         EXPECT_LE(creature.tile.x, 5);
         EXPECT_GE(creature.tile.y, 1);
@@ -643,7 +644,7 @@ TEST(Delivery, APointThatIsACreatureDeliversAroundItsTile) {
     AdvisorWorld w;
     w.creature(178, {60, 60});
     EXPECT_EQ(deliver_item(w.ctx, 0, 3), (Delivery{DeliveryResult::Delivered, 3}));
-    for (const auto& [id, creature] : w.world.park.creatures) {
+    for (const auto& [id, creature] : w.world.park.creatures()) {
         if (creature.object_type != 0) continue;
         EXPECT_LE(std::abs(creature.tile.x - 60), 5);
         EXPECT_LE(std::abs(creature.tile.y - 60), 5);
@@ -657,8 +658,8 @@ TEST(Delivery, FirstDrawOfATryMovesTheColumnAndTheSecondTheRow) {
     w.world.rng_state = state_for({any(), mod(10, 0), mod(10, 9)});
     EXPECT_EQ(deliver_item(w.ctx, 0, 1), (Delivery{DeliveryResult::Delivered, 1}));
     const auto visitor =
-        std::ranges::find_if(w.world.park.creatures, [](const auto& c) { return c.second.object_type == 0; });
-    ASSERT_NE(visitor, w.world.park.creatures.end());
+        std::ranges::find_if(w.world.park.creatures(), [](const auto& c) { return c.second.object_type == 0; });
+    ASSERT_NE(visitor, w.world.park.creatures().end());
     EXPECT_EQ(visitor->second.tile, (Tile{56, 65}));
 }
 
@@ -738,24 +739,24 @@ TEST(EventsSession, RefusesABadFlagAndShortBytes) {
 TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
     Simulation sim(advisor_catalog_builder().build(), 8);
     sim.apply(cmd::StartPark{"Ash", 0, 5});
-    SimContext ctx(sim.catalog, sim.world);
+    SimContext ctx(sim.catalog(), world_of(sim));
     // Three species of every category; the nine animal species suit the
     // climate, the plants do not: half the species are well suited.
     for (const ObjectType first : {ObjectType{1}, FIRST_SHRUB, FIRST_FLOWER}) {
-        for (ObjectType type = first; type < first + 3; ++type) place_object(ctx, type, 40, 40 + type % 80, true);
+        for (ObjectType type = first; type < first + 3; ++type) place_object(ctx, type, 40, 40 + type % 80, Attract::No);
     }
     for (const ObjectType first : {FIRST_MAMMAL, FIRST_BIRD, FIRST_REPTILE}) {
-        for (ObjectType type = first; type < first + 3; ++type) spawn_creature(ctx, type, 50, 50, true);
+        for (ObjectType type = first; type < first + 3; ++type) spawn_creature(ctx, type, 50, 50, Attract::No);
     }
     const auto events = sim.tick();
     EXPECT_TRUE(vale_test::events_include(events, {"Promoted(Duck)", mail_arrived(1)}));
-    EXPECT_EQ(sim.world.park.ranger_class, RangerClass::Duck);
-    ASSERT_FALSE(sim.world.messages.empty());
-    const Message& letter = sim.world.messages.back();
+    EXPECT_EQ(sim.world().park.ranger_class, RangerClass::Duck);
+    ASSERT_FALSE(sim.world().messages.empty());
+    const Message& letter = world_of(sim).messages.back();
     EXPECT_TRUE(letter.kind == 26 || letter.kind == 27);
-    const Money before = sim.world.park.money;
-    EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, 0}), {money(before + 2500)}));
-    EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, 0}).empty());
+    const Money before = world_of(sim).park.money;
+    EXPECT_TRUE(events_are(sim.apply(cmd::MailAction{letter.id, MailAnswer::Close}), {money(before + 2500)}));
+    EXPECT_TRUE(sim.apply(cmd::MailAction{letter.id, MailAnswer::Close}).empty());
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -69,22 +70,22 @@ Catalog mixed_catalog() {
 // Sows and releases the first inhabitants on the tiles that suit them, in a
 // fixed pattern over the generated map.
 void populate(Simulation& sim) {
-    SimContext ctx(sim.catalog, sim.world);
+    SimContext ctx(sim.catalog(), world_of(sim));
     const ObjectType land_plants[] = {GRASS, GRASS, GRASS, BUSH, SAPLING, OAK};
     const ObjectType land_animals[] = {RABBIT, RABBIT, RABBIT, FINCH, RABBIT, FOX};
     std::uint32_t n = 0;
     for (std::uint32_t y = 30; y < 100; y += 3) {
         for (std::uint32_t x = 30; x < 100; x += 3, ++n) {
-            const TerrainLevel level = level_at(sim.world.park, y, x);
+            const TerrainLevel level = level_at(world_of(sim).park, y, x);
             if (level == TerrainLevel::Land) {
-                place_object(ctx, land_plants[n % 6], y, x, true);
-                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], y, x, true);
+                place_object(ctx, land_plants[n % 6], y, x, Attract::No);
+                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], y, x, Attract::No);
             } else if (n % 5 == 0) {
-                spawn_creature(ctx, HERON, y, x, true);
+                spawn_creature(ctx, HERON, y, x, Attract::No);
             }
         }
     }
-    for (ObjectId id : collect_ids(sim.world.park.ids_of_type(FOX)))
+    for (ObjectId id : collect_ids(world_of(sim).park.ids_of_type(FOX)))
         if (id % 2 == 0) kill_object(ctx, id, RemovalCause::Sim);  // a few foxes only
 }
 
@@ -123,30 +124,30 @@ Playthrough play(std::uint32_t seed, int years) {
     for (int year = 0; year < years; ++year) {
         for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) record(sim.tick());
         YearFigures figures;
-        for (ObjectType type = GRASS; type <= DUCK; ++type) figures.populations[type] = sim.world.park.population_of(type);
+        for (ObjectType type = GRASS; type <= DUCK; ++type) figures.populations[type] = world_of(sim).park.population_of(type);
         figures.events = run.trace.size();
         run.years.push_back(figures);
 
         // The registry and the vitals stay consistent with each other.
-        EXPECT_TRUE(vale_test::registry_faults(sim.world.park).empty()) << "year " << year;
-        for (const auto& [id, creature] : sim.world.park.creatures) {
-            const auto vitals = sim.world.object_vitals.find(id);
-            if (vitals == sim.world.object_vitals.end()) {
+        EXPECT_TRUE(vale_test::registry_faults(sim.world().park).empty()) << "year " << year;
+        for (const auto& [id, creature] : world_of(sim).park.creatures()) {
+            const auto vitals = world_of(sim).object_vitals.find(id);
+            if (vitals == world_of(sim).object_vitals.end()) {
                 ADD_FAILURE() << "creature " << id << " without vitals";
                 continue;
             }
             EXPECT_GT(vitals->second.health, 0) << "creature " << id;
-            EXPECT_LE(vitals->second.health, sim.catalog.object_type(creature.object_type)->max_health);
+            EXPECT_LE(vitals->second.health, sim.catalog().object_type(creature.object_type)->max_health);
         }
-        for (const auto& [id, object] : sim.world.park.objects) {
-            const auto vitals = sim.world.object_vitals.find(id);
-            EXPECT_NE(vitals, sim.world.object_vitals.end()) << "plant " << id;
+        for (const auto& [id, object] : world_of(sim).park.objects()) {
+            const auto vitals = world_of(sim).object_vitals.find(id);
+            EXPECT_NE(vitals, sim.world().object_vitals.end()) << "plant " << id;
             EXPECT_EQ(vitals->second.health == 0, object.dead) << "plant " << id;
         }
-        const auto& animals = dynamic_cast<const Animals&>(*sim.subsystems[2]);
-        for (const auto& [id, tile] : animals.targets) EXPECT_TRUE(sim.world.park.creatures.contains(id)) << id;
+        const auto& animals = dynamic_cast<const Animals&>(*subsystems_of(sim)[2]);
+        for (const auto& [id, tile] : animals.targets) EXPECT_TRUE(world_of(sim).park.creatures().contains(id)) << id;
     }
-    run.trace.push_back("rng " + std::to_string(sim.world.rng_state));
+    run.trace.push_back("rng " + std::to_string(world_of(sim).rng_state));
     return run;
 }
 
@@ -192,10 +193,10 @@ TEST(MixedPark, SavingAndLoadingMidwayChangesNothing) {
     const auto bytes = reloaded.save();
     ASSERT_TRUE(reloaded.load(bytes));
     EXPECT_EQ(reloaded.save(), bytes);
-    const auto& animals = dynamic_cast<const Animals&>(*reloaded.subsystems[2]);
+    const auto& animals = dynamic_cast<const Animals&>(*subsystems_of(reloaded)[2]);
     EXPECT_FALSE(animals.targets.empty());
-    EXPECT_EQ(animals.targets, dynamic_cast<const Animals&>(*kept.subsystems[2]).targets);
-    EXPECT_EQ(animals.census, dynamic_cast<const Animals&>(*kept.subsystems[2]).census);
+    EXPECT_EQ(animals.targets, dynamic_cast<const Animals&>(*subsystems_of(kept)[2]).targets);
+    EXPECT_EQ(animals.census, dynamic_cast<const Animals&>(*subsystems_of(kept)[2]).census);
 
     std::vector<std::string> kept_trace;
     std::vector<std::string> reloaded_trace;

@@ -101,8 +101,8 @@ private:
 // What the queries answer, recomputed from the records.
 void expect_queries_agree(const Park& park) {
     std::set<ObjectType> types;
-    for (const auto& [id, object] : park.objects) types.insert(object.object_type);
-    for (const auto& [id, creature] : park.creatures) types.insert(creature.object_type);
+    for (const auto& [id, object] : park.objects()) types.insert(object.object_type);
+    for (const auto& [id, creature] : park.creatures()) types.insert(creature.object_type);
     for (const ObjectType type : types) {
         std::vector<ObjectId> all;
         std::vector<ObjectId> living;
@@ -123,7 +123,7 @@ void expect_queries_agree(const Park& park) {
         ASSERT_EQ(park.population_of(type), living.size()) << "type " << type;
         ASSERT_EQ(park.first_of_type(type), all.empty() ? std::nullopt : std::optional<ObjectId>(all.front()));
     }
-    for (const auto& [tile, list] : park.creatures_by_tile) {
+    for (const auto& [tile, list] : park.creatures_by_tile()) {
         const auto seen = park.creatures_at(tile.y, tile.x);
         ASSERT_EQ(std::vector<ObjectId>(seen.begin(), seen.end()), list);
     }
@@ -150,7 +150,7 @@ TEST_P(RegistryProperty, EveryChangeKeepsTheInvariants) {
         }
     }
     // The walk did exercise the registry.
-    EXPECT_GT(walk.park().objects.size() + walk.park().creatures.size(), 10u);
+    EXPECT_GT(walk.park().objects().size() + walk.park().creatures().size(), 10u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RegistryProperty, testing::Values(1u, 2u, 3u, 5u, 8u, 13u));

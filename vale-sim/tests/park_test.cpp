@@ -9,6 +9,7 @@
 
 #include "vale_sim/catalog.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
 namespace {
@@ -25,7 +26,8 @@ using vale_sim::Tile;
 using vale_test::ParkBuilder;
 using vale_test::registry_faults;
 
-// The Parts mix (x, y) and (y, x) orders: coordinates are asymmetric on purpose.
+// Saved records and offsets put x first, tiles and cells y first: the test
+// coordinates differ in y and x on purpose, so that a swap shows.
 constexpr Tile AT{5, 7};
 
 std::vector<ObjectId> ids(const vale_sim::TypeIds& range) { return vale_sim::collect_ids(range); }
@@ -125,7 +127,7 @@ TEST(Park, AddingAndRemovingAnObjectCoversAndFreesItsFootprint) {
     EXPECT_EQ(small, 2u);
     EXPECT_EQ(park.next_id, 3u);
     for (const Tile tile : vale_sim::footprint_tiles(2, AT)) {
-        EXPECT_EQ(park.cells[tile.cell_index()], (vale_sim::CellCover{big, 3}));
+        EXPECT_EQ(park.cells()[tile.cell_index()], (vale_sim::CellCover{big, 3}));
     }
     EXPECT_EQ(park.population_of(3), 1u);
     EXPECT_EQ(park.check_object(9, fixed(5, Tile{4, 8})), std::unexpected(FootprintError::tile_taken({4, 8})));
@@ -133,11 +135,11 @@ TEST(Park, AddingAndRemovingAnObjectCoversAndFreesItsFootprint) {
     const auto removed = park.remove_object(big);
     ASSERT_TRUE(removed.has_value());
     EXPECT_EQ(removed->tile, AT);
-    for (const Tile tile : vale_sim::footprint_tiles(2, AT)) EXPECT_FALSE(park.cells[tile.cell_index()]);
-    EXPECT_TRUE(park.cells[(Tile{6, 7}).cell_index()].has_value());
+    for (const Tile tile : vale_sim::footprint_tiles(2, AT)) EXPECT_FALSE(park.cells()[tile.cell_index()]);
+    EXPECT_TRUE(park.cells()[(Tile{6, 7}).cell_index()].has_value());
     EXPECT_EQ(park.population_of(3), 0u);
-    EXPECT_FALSE(park.population.contains(3));
-    EXPECT_FALSE(park.ids_by_type.contains(3));
+    EXPECT_FALSE(park.population().contains(3));
+    EXPECT_FALSE(park.ids_by_type().contains(3));
     EXPECT_EQ(park.remove_object(big), std::nullopt);
     EXPECT_TRUE(registry_faults(park).empty());
 }
@@ -147,9 +149,9 @@ TEST(Park, RemovingAnObjectLeavesCellsNowHeldByAnother) {
     Park park;
     const FixedObject object = fixed(3, AT);
     park.add_object(7, object, vale_sim::footprint_tiles(1, AT));
-    park.cells[AT.cell_index()] = vale_sim::CellCover{8, 4};
+    vale_sim::ParkTestAccess::cell(park, AT) = vale_sim::CellCover{8, 4};
     park.remove_object(7);
-    EXPECT_EQ(park.cells[AT.cell_index()], (vale_sim::CellCover{8, 4}));
+    EXPECT_EQ(park.cells()[AT.cell_index()], (vale_sim::CellCover{8, 4}));
 }
 
 TEST(Park, MarkingDeadTakesThePlantOutOfThePopulationOnce) {
@@ -165,12 +167,12 @@ TEST(Park, MarkingDeadTakesThePlantOutOfThePopulationOnce) {
     EXPECT_EQ(ids(park.objects_of_type(2)), (std::vector<ObjectId>{dying, living}));
     EXPECT_EQ(ids(park.ids_of_type(2)), std::vector<ObjectId>{living});
     EXPECT_EQ(park.first_of_type(2), dying);
-    EXPECT_TRUE(park.cells[AT.cell_index()].has_value());
+    EXPECT_TRUE(park.cells()[AT.cell_index()].has_value());
 
     park.remove_object(dying);
     EXPECT_EQ(park.population_of(2), 1u);
     park.remove_object(living);
-    EXPECT_FALSE(park.population.contains(2));
+    EXPECT_FALSE(park.population().contains(2));
     EXPECT_EQ(park.first_of_type(2), std::nullopt);
     EXPECT_EQ(park.mark_dead(living), std::nullopt);
     EXPECT_TRUE(registry_faults(park).empty());
@@ -201,7 +203,7 @@ TEST(Park, ChangingAnObjectsTypeMovesItsIndexesAndCells) {
     EXPECT_EQ(park.object(young)->object_type, 2);
     EXPECT_EQ(park.object(young)->tile, AT);
     for (const Tile tile : vale_sim::footprint_tiles(2, AT)) {
-        EXPECT_EQ(park.cells[tile.cell_index()], (vale_sim::CellCover{young, 2}));
+        EXPECT_EQ(park.cells()[tile.cell_index()], (vale_sim::CellCover{young, 2}));
     }
     EXPECT_EQ(park.population_of(2), 1u);
     EXPECT_EQ(park.population_of(1), 0u);
@@ -210,7 +212,7 @@ TEST(Park, ChangingAnObjectsTypeMovesItsIndexesAndCells) {
     EXPECT_TRUE(park.set_object_type(dead, 2));
     EXPECT_EQ(park.population_of(2), 1u);
     EXPECT_EQ(ids(park.objects_of_type(2)), (std::vector<ObjectId>{young, dead}));
-    EXPECT_FALSE(park.ids_by_type.contains(1));
+    EXPECT_FALSE(park.ids_by_type().contains(1));
 
     EXPECT_TRUE(park.set_object_type(young, 2));
     EXPECT_FALSE(park.set_object_type(99, 2));
@@ -241,14 +243,14 @@ TEST(Park, CreaturesOfOneTileKeepTheirOrderAndCount) {
     EXPECT_TRUE(park.creatures_at(200, 7).empty());
 
     ASSERT_TRUE(park.remove_creature(first).has_value());
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 2);
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 2);
     EXPECT_EQ(std::vector<ObjectId>(park.creatures_at(5, 7).begin(), park.creatures_at(5, 7).end()),
               (std::vector<ObjectId>{second, third}));
     park.remove_creature(second);
     park.remove_creature(third);
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 0);
-    EXPECT_FALSE(park.creatures_by_tile.contains(AT));
-    EXPECT_FALSE(park.population.contains(4));
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 0);
+    EXPECT_FALSE(park.creatures_by_tile().contains(AT));
+    EXPECT_FALSE(park.population().contains(4));
     EXPECT_EQ(park.remove_creature(third), std::nullopt);
     EXPECT_TRUE(registry_faults(park).empty());
 }
@@ -274,8 +276,8 @@ TEST(Park, MovingACreatureUpdatesTileAndTypeIndexes) {
     moved.object_type = 5;
     park.move_creature(id, moved);
     EXPECT_EQ(*park.creature(id), moved);
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 1);
-    EXPECT_EQ(park.creature_counts[(Tile{6, 7}).cell_index()], 1);
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 1);
+    EXPECT_EQ(park.creature_counts()[(Tile{6, 7}).cell_index()], 1);
     EXPECT_EQ(park.population_of(4), 1u);
     EXPECT_EQ(park.population_of(5), 1u);
     EXPECT_EQ(ids(park.ids_of_type(5)), std::vector<ObjectId>{id});
@@ -287,11 +289,11 @@ TEST(Park, MovingACreatureUpdatesTileAndTypeIndexes) {
     turned.progress = 30;
     park.move_creature(other, turned);
     EXPECT_EQ(*park.creature(other), turned);
-    EXPECT_EQ(park.creatures_by_tile.at(AT), std::vector<ObjectId>{other});
+    EXPECT_EQ(park.creatures_by_tile().at(AT), std::vector<ObjectId>{other});
 
     const Park before = park;
     park.move_creature(99, moved);
-    EXPECT_EQ(park.creatures, before.creatures);
+    EXPECT_EQ(park.creatures(), before.creatures());
     EXPECT_TRUE(registry_faults(park).empty());
 }
 
@@ -300,25 +302,25 @@ TEST(Park, UnlinkingRemovesEveryOccurrenceAndKeepsTheOthersInOrder) {
     park.next_id = 10;
     park.add_creature_with_id(1, standing(4, AT));
     park.add_creature_with_id(2, standing(4, AT));
-    park.creatures_by_tile[AT].push_back(1);
-    park.unlink_creature_tile(1, 5, 7);
-    EXPECT_EQ(park.creatures_by_tile.at(AT), std::vector<ObjectId>{2});
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 1);
-    park.unlink_creature_tile(2, 7, 5);  // no entry there: nothing
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 1);
-    park.unlink_creature_tile(2, 5, 7);
-    EXPECT_FALSE(park.creatures_by_tile.contains(AT));
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 0);
+    vale_sim::ParkTestAccess::tile_list(park, AT).push_back(1);
+    vale_sim::ParkTestAccess::unlink_creature_tile(park, 1, AT);
+    EXPECT_EQ(park.creatures_by_tile().at(AT), std::vector<ObjectId>{2});
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 1);
+    vale_sim::ParkTestAccess::unlink_creature_tile(park, 2, Tile{7, 5});  // no entry there: nothing
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 1);
+    vale_sim::ParkTestAccess::unlink_creature_tile(park, 2, AT);
+    EXPECT_FALSE(park.creatures_by_tile().contains(AT));
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 0);
 }
 
 TEST(Park, CreatureCountSaturates) {
     Park park;
     for (int i = 0; i < 65536; ++i) ASSERT_TRUE(park.add_creature(standing(4, AT)).has_value());
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 65535);
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 65535);
     park.remove_creature(1);
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 65535);
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 65535);
     park.remove_creature(2);
-    EXPECT_EQ(park.creature_counts[AT.cell_index()], 65534);
+    EXPECT_EQ(park.creature_counts()[AT.cell_index()], 65534);
     EXPECT_EQ(park.population_of(4), 65534u);
 }
 
@@ -339,10 +341,10 @@ TEST(Park, NoIdIsHandedOutOnceTheCounterIsExhausted) {
     // A taken footprint is still reported as such.
     EXPECT_EQ(park.add_object_if_free(fixed(2, Tile{9, 9})), std::unexpected(FootprintError::tile_taken({9, 9})));
     EXPECT_EQ(park.next_id, LAST);
-    EXPECT_EQ(park.creatures, before.creatures);
-    EXPECT_EQ(park.objects, before.objects);
-    EXPECT_EQ(park.cells, before.cells);
-    EXPECT_EQ(park.population, before.population);
+    EXPECT_EQ(park.creatures(), before.creatures());
+    EXPECT_EQ(park.objects(), before.objects());
+    EXPECT_EQ(park.cells(), before.cells());
+    EXPECT_EQ(park.population(), before.population());
     EXPECT_TRUE(registry_faults(park).empty());
 }
 

@@ -131,8 +131,8 @@ TEST_F(Placement, PlantIsPaidBookedGivenVitalsAndAttractsItsSpecies) {
     EXPECT_TRUE(events_are(place_at(t.tree, AT), {placed(1, t.tree), money(900)}));
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(world.park.budget.plants, 100);
-    EXPECT_EQ(world.park.cells[AT.cell_index()], (CellSlot{CellCover{1, t.tree}}));
-    EXPECT_EQ(world.park.objects.at(1).tile, AT);
+    EXPECT_EQ(world.park.cells()[AT.cell_index()], (CellSlot{CellCover{1, t.tree}}));
+    EXPECT_EQ(world.park.objects().at(1).tile, AT);
     EXPECT_EQ(world.object_vitals.at(1), (ObjectVitals{0, 50}));
     EXPECT_EQ(world.arrivals, std::vector<ObjectType>{t.deer});
     EXPECT_TRUE(faults().empty());
@@ -143,7 +143,7 @@ TEST_F(Placement, AnimalStandsOnTheTileAfterOneDraw) {
     EXPECT_TRUE(events_are(place_at(t.deer, AT), {placed(2, t.deer), money(700)}));
     EXPECT_EQ(draws, 1);
     EXPECT_EQ(world.park.budget.animals, 300);
-    const Creature& deer = world.park.creatures.at(2);
+    const Creature& deer = world.park.creatures().at(2);
     EXPECT_EQ(deer.tile, AT);
     EXPECT_EQ(deer.progress, 24);
     EXPECT_EQ(deer.motion.moving, 0);
@@ -169,8 +169,8 @@ TEST_P(PlacementRefusal, ChangesNothingButReportsTheReason) {
     EXPECT_TRUE(events_are(events, {c.expected(t)}));
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(world.park.money, park_before.money);
-    EXPECT_EQ(world.park.objects, park_before.objects);
-    EXPECT_EQ(world.park.creatures, park_before.creatures);
+    EXPECT_EQ(world.park.objects(), park_before.objects());
+    EXPECT_EQ(world.park.creatures(), park_before.creatures());
     EXPECT_EQ(world.park.tiles, park_before.tiles);
     EXPECT_TRUE(world.arrivals.empty());
 }
@@ -285,7 +285,7 @@ TEST_F(Placement, SpeciesWithAVariantIsPlacedAsTheVariantWhereOnlyItFits) {
 TEST_F(Placement, SpawnTypeOfAnotherKindIsPlacedInstead) {
     paint({"~"}, Tile{5, 8});
     EXPECT_TRUE(events_are(place_at(t.acorn, AT), {placed(1, t.tree), money(995)}));
-    EXPECT_EQ(world.park.objects.at(1).object_type, t.tree);
+    EXPECT_EQ(world.park.objects().at(1).object_type, t.tree);
     // The acorn's own terrain decides.
     EXPECT_TRUE(events_are(place_at(t.acorn, Tile{5, 8}), {refused(t.acorn, "Terrain")}));
 }
@@ -361,12 +361,12 @@ TEST_F(Placement, FacilityCoversItsFootprintAndDrivesAnimalsOffTheLand) {
                                                    removed(visitor, 0, "Terrain"), placed(4, t.hut), money(500)}));
     EXPECT_EQ(draws, 0);
     // The clicked cell is the corner of largest y and x.
-    EXPECT_EQ(world.park.objects.at(4).tile, (Tile{5, 6}));
-    EXPECT_EQ(world.park.objects.at(4).size, 2);
+    EXPECT_EQ(world.park.objects().at(4).tile, (Tile{5, 6}));
+    EXPECT_EQ(world.park.objects().at(4).size, 2);
     for (const Tile cell : {Tile{5, 7}, Tile{5, 6}, Tile{4, 7}, Tile{4, 6}}) {
-        EXPECT_EQ(world.park.cells[cell.cell_index()], (CellSlot{CellCover{4, t.hut}})) << tile_text(cell);
+        EXPECT_EQ(world.park.cells()[cell.cell_index()], (CellSlot{CellCover{4, t.hut}})) << tile_text(cell);
     }
-    EXPECT_TRUE(world.park.creatures.empty());
+    EXPECT_TRUE(world.park.creatures().empty());
     EXPECT_FALSE(world.object_vitals.contains(deer));
     EXPECT_FALSE(world.object_vitals.contains(4));
     EXPECT_EQ(world.park.budget.people_stuff, 500);
@@ -379,8 +379,8 @@ TEST_F(Placement, AnimalsOnWaterAndUnderWalkwaysStay) {
     const ObjectId deer = add_creature(t.deer, Tile{5, 9});
     EXPECT_TRUE(events_are(place_at(t.dock, AT), {placed(3, t.dock), money(970)}));
     EXPECT_TRUE(events_are(place_at(Types::WALKWAY, Tile{5, 9}), {placed(4, Types::WALKWAY), money(945)}));
-    EXPECT_TRUE(world.park.creatures.contains(heron));
-    EXPECT_TRUE(world.park.creatures.contains(deer));
+    EXPECT_TRUE(world.park.creatures().contains(heron));
+    EXPECT_TRUE(world.park.creatures().contains(deer));
 }
 
 TEST_F(Placement, FacilityThatBringsVisitorsQueuesThem) {
@@ -393,7 +393,7 @@ TEST_F(Placement, FacilityThatBringsVisitorsQueuesThem) {
 TEST_F(Placement, DiggerDeepensTheCellAndChargesWithoutAPlacement) {
     EXPECT_TRUE(events_are(place_at(t.digger, AT), {terrain_changed(5, 7, "Shallow", "Terrain"), money(960)}));
     EXPECT_EQ(world.park.tiles[AT.cell_index()].level, TerrainLevel::Shallow);
-    EXPECT_TRUE(world.park.objects.empty());
+    EXPECT_TRUE(world.park.objects().empty());
     EXPECT_EQ(world.park.budget.people_stuff, 40);
     EXPECT_TRUE(world.object_vitals.empty());
     // The digger leaves the refusal streak alone.
@@ -405,28 +405,28 @@ TEST_F(Placement, DiggerDeepensTheCellAndChargesWithoutAPlacement) {
 
 TEST_F(Placement, PathsConnectToPathsAndToEntrances) {
     place_at(t.path, AT);
-    EXPECT_EQ(world.park.objects.at(1).shape, 0);
+    EXPECT_EQ(world.park.objects().at(1).shape, 0);
     place_at(t.path, Tile{5, 8});
-    EXPECT_EQ(world.park.objects.at(1).shape, 2);
-    EXPECT_EQ(world.park.objects.at(2).shape, 8);
+    EXPECT_EQ(world.park.objects().at(1).shape, 2);
+    EXPECT_EQ(world.park.objects().at(2).shape, 8);
     // A tree beside a path is no connection; a shop whose visitors enter from
     // the path's cell is.
     place_at(t.tree, Tile{6, 7});
     place_at(t.shop, Tile{4, 7});
     EXPECT_EQ(path_shape(world.park, catalog, 5, 7), 3);
-    EXPECT_EQ(world.park.objects.at(1).shape, 3);
+    EXPECT_EQ(world.park.objects().at(1).shape, 3);
     run([&](SimContext& ctx) { remove_object(ctx, 2, RemovalCause::Sim); });
-    EXPECT_EQ(world.park.objects.at(1).shape, 1);
+    EXPECT_EQ(world.park.objects().at(1).shape, 1);
 }
 
 TEST_F(Placement, PlaceObjectNeedsOnlyAFreeFootprint) {
     paint({"#"}, AT);
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, 5, 7, false), 1u); }),
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), 1u); }),
                            {spawned(1, t.tree)}));
     EXPECT_EQ(world.park.money, 1000);
     EXPECT_EQ(world.arrivals, std::vector<ObjectType>{t.deer});
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, 5, 7, false), std::nullopt); }), {}));
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, 0, 9, false), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, 5, 7, Attract::Yes), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, 0, 9, Attract::Yes), std::nullopt); }), {}));
     EXPECT_EQ(draws, 0);
 }
 
@@ -449,7 +449,7 @@ TEST_F(Placement, PlaceObjectGivesVitalsToLivingThingsAndHazards) {
         SCOPED_TRACE(row.type);
         world.arrivals.clear();
         std::optional<ObjectId> id;
-        run([&](SimContext& ctx) { id = place_object(ctx, row.type, 5, x, true); });
+        run([&](SimContext& ctx) { id = place_object(ctx, row.type, 5, x, Attract::No); });
         ASSERT_TRUE(id.has_value());
         const auto it = world.object_vitals.find(*id);
         EXPECT_EQ(it == world.object_vitals.end() ? std::nullopt : std::optional(it->second), row.vitals);
@@ -468,7 +468,7 @@ TEST_F(Placement, SpawnCreatureTakesVisitorsAndAnimalsOnly) {
                           Row{0, true, 2}}) {
         SCOPED_TRACE(row.type);
         std::optional<ObjectId> id;
-        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, 5, 7, false); });
+        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, 5, 7, Attract::Yes); });
         EXPECT_EQ(id.has_value(), row.spawns);
         EXPECT_EQ(draws, row.draws);
         if (row.spawns) {
@@ -485,8 +485,8 @@ TEST_F(Placement, VisitorGetsItsColourSetFromTheSecondDraw) {
     next_random(state);
     const std::uint8_t expected = next_random(state) % 108;
     std::optional<ObjectId> id;
-    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, 5, 7, false); });
-    EXPECT_EQ(world.park.creatures.at(*id).colour_set, expected);
+    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, 5, 7, Attract::Yes); });
+    EXPECT_EQ(world.park.creatures().at(*id).colour_set, expected);
     EXPECT_FALSE(world.object_vitals.contains(*id));
 }
 
@@ -508,9 +508,9 @@ TEST_F(Placement, NewCreaturesFaceTheWaysTheirKindAllows) {
         for (std::uint32_t seed = 1; seed <= 64; ++seed) {
             World w = World::new_(seed);
             SimContext ctx(catalog, w);
-            const auto id = spawn_creature(ctx, row.type, 5, 7, true);
+            const auto id = spawn_creature(ctx, row.type, 5, 7, Attract::No);
             ASSERT_TRUE(id.has_value());
-            seen.insert(w.park.creatures.at(*id).motion.direction);
+            seen.insert(w.park.creatures().at(*id).motion.direction);
         }
         EXPECT_EQ(seen, row.facings) << row.kind;
     }
@@ -522,7 +522,7 @@ TEST_F(Placement, RemoveObjectLeavesCreaturesAlone) {
                     remove_object(ctx, deer, RemovalCause::Sim);
                     remove_object(ctx, 77, RemovalCause::Sim);
                 }).empty());
-    EXPECT_TRUE(world.park.creatures.contains(deer));
+    EXPECT_TRUE(world.park.creatures().contains(deer));
 }
 
 TEST_F(Placement, KillingAPlantWithADeathLookLeavesItStandingOnce) {
@@ -535,7 +535,7 @@ TEST_F(Placement, KillingAPlantWithADeathLookLeavesItStandingOnce) {
     EXPECT_TRUE(events_are(events, {plant_died(lily, t.lily)}));
     EXPECT_EQ(world.object_vitals.at(lily), (ObjectVitals{4, 0}));
     EXPECT_EQ(world.park.population_of(t.lily), 0u);
-    EXPECT_TRUE(world.park.objects.at(lily).dead);
+    EXPECT_TRUE(world.park.objects().at(lily).dead);
     // Clearing it away later does not count it out again.
     EXPECT_TRUE(events_are(run([&](SimContext& ctx) { remove_object(ctx, lily, RemovalCause::Fire); }),
                            {removed(lily, t.lily, "Fire")}));
@@ -591,8 +591,8 @@ TEST_F(Placement, ArrivalAppearsAwayFromTheEdgesAfterTwoDraws) {
         const std::uint32_t y = next_random(state) % 126 + 1;
         SubsystemList none;
         const auto events = run([&](SimContext& ctx) { place_arrival(ctx, none); });
-        ASSERT_EQ(world.park.creatures.size(), 1u);
-        const Tile tile = world.park.creatures.begin()->second.tile;
+        ASSERT_EQ(world.park.creatures().size(), 1u);
+        const Tile tile = world.park.creatures().begin()->second.tile;
         EXPECT_EQ(tile, (Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}));
         EXPECT_GE(tile.x, 1);
         EXPECT_LE(tile.x, 126);
@@ -635,8 +635,8 @@ TEST_F(Placement, ArrivalTakenByASubsystemOrUnsuitedIsNotPlaced) {
             EXPECT_EQ(log->calls, row.offers);
         }
     }
-    EXPECT_TRUE(world.park.objects.empty());
-    EXPECT_TRUE(world.park.creatures.empty());
+    EXPECT_TRUE(world.park.objects().empty());
+    EXPECT_TRUE(world.park.creatures().empty());
     log->clear();
     EXPECT_TRUE(run([&](SimContext& ctx) { place_arrival(ctx, subsystems); }).empty());
     EXPECT_TRUE(log->calls.empty());
@@ -650,13 +650,13 @@ TEST_F(Placement, NothingNewEntersOnceTheIdsAreSpent) {
         EXPECT_EQ(draws, 0);
     }
     EXPECT_TRUE(run([&](SimContext& ctx) {
-                    EXPECT_EQ(place_object(ctx, t.tree, 5, 7, false), std::nullopt);
-                    EXPECT_EQ(spawn_creature(ctx, 0, 5, 7, false), std::nullopt);
+                    EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), std::nullopt);
+                    EXPECT_EQ(spawn_creature(ctx, 0, 5, 7, Attract::Yes), std::nullopt);
                 }).empty());
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(world.park.money, 1000);
-    EXPECT_TRUE(world.park.objects.empty());
-    EXPECT_TRUE(world.park.creatures.empty());
+    EXPECT_TRUE(world.park.objects().empty());
+    EXPECT_TRUE(world.park.creatures().empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/plants.hpp"
+#include "subsystems/plants.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ constexpr ObjectType BURNT = 193;
 constexpr ObjectType OVERGROWN_FLOWER = 194;
 constexpr ObjectType OVERGROWN_SHRUB = 195;
 
-// The Parts mix (x, y) and (y, x) orders: coordinates are asymmetric on purpose.
+// Saved records and offsets put x first, tiles and cells y first: the test
+// coordinates differ in y and x on purpose, so that a swap shows.
 constexpr Tile AT{5, 7};
 
 void look(CatalogBuilder& b, ObjectType type) { b.sprite(7000 + type, vale_test::index_sprite(1, 1, {1})); }
@@ -113,7 +114,7 @@ struct Scene {
         return id;
     }
     std::uint8_t health(ObjectId id) const { return world.object_vitals.at(id).health; }
-    const FixedObject& object(ObjectId id) const { return world.park.objects.at(id); }
+    const FixedObject& object(ObjectId id) const { return world.park.objects().at(id); }
     std::uint32_t tally(ObjectType type, std::size_t slot) const { return world.tally(type).counters[slot]; }
 
     // Runs `step` from a generator state and gives the number of draws it took.
@@ -494,8 +495,8 @@ TEST(Plants, DeadPlantsSproutAgainOrRotAway) {
         scene.add(KIOSK, Tile{9, 11});
         const ObjectId id = scene.add_dead(row.type, AT);
         scene.world.object_vitals.erase(id);  // a sprouting plant gets its vitals back
-        const auto cells = scene.world.park.cells;
-        const auto ids_by_type = scene.world.park.ids_by_type;
+        const auto cells = scene.world.park.cells();
+        const auto ids_by_type = scene.world.park.ids_by_type();
         const auto draws = scene.run(state_for(2, row.draws_wanted),
                                      [](SimContext& ctx) { vale_sim::Plants{}.period_step(ctx, 4); });
         EXPECT_EQ(draws, row.draws);
@@ -510,8 +511,8 @@ TEST(Plants, DeadPlantsSproutAgainOrRotAway) {
             const auto* record = scene.catalog.object_type(row.type);
             EXPECT_EQ(scene.world.object_vitals.at(id), (ObjectVitals{0, static_cast<std::uint8_t>(record->max_health / 2)}));
         }
-        EXPECT_EQ(scene.world.park.cells, cells);
-        EXPECT_EQ(scene.world.park.ids_by_type, ids_by_type);
+        EXPECT_EQ(scene.world.park.cells(), cells);
+        EXPECT_EQ(scene.world.park.ids_by_type(), ids_by_type);
         EXPECT_TRUE(vale_test::registry_faults(scene.world.park).empty());
     }
 }

@@ -4,7 +4,7 @@
 // a change of climate and free items dropped. Played twice from one seed it
 // tells the same story event for event and saves the same bytes; saved midway
 // and loaded into a fresh simulation it plays on exactly as the game that
-// kept running.
+// kept running. The game saved and loaded midway hashes to a pinned digest.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,13 @@
 
 #include <fmt/format.h>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/busy_park.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr std::uint32_t SAVE_AT = TICKS_PER_YEAR + 17;
 constexpr std::uint32_t SEED = 20260611;
 
 const Catalog& sample_catalog() {
-    static const Catalog catalog = build_catalog(*vale_test::open_sample_store()->store);
+    static const Catalog catalog = vale_test::store_catalog(*vale_test::open_sample_store()->store);
     return catalog;
 }
 
@@ -57,7 +58,7 @@ std::optional<Tile> free_cell(const Park& park, Tile centre, TerrainLevel level)
                 const int y = centre.y + dy, x = centre.x + dx;
                 if (!in_map(y, x) || y < 2 || x < 2 || y > 125 || x > 125) continue;
                 const std::uint32_t cell = static_cast<std::uint32_t>(y) * MAP_SIZE + static_cast<std::uint32_t>(x);
-                if (park.tiles[cell].level == level && !park.cells[cell] && park.creature_counts[cell] == 0)
+                if (park.tiles[cell].level == level && !park.cells()[cell] && park.creature_counts()[cell] == 0)
                     return Tile::from_cell_index(cell);
             }
         }
@@ -66,7 +67,7 @@ std::optional<Tile> free_cell(const Park& park, Tile centre, TerrainLevel level)
 }
 
 std::optional<ObjectId> first_animal(const Park& park) {
-    for (const auto& [id, creature] : park.creatures)
+    for (const auto& [id, creature] : park.creatures())
         if (creature.object_type != 0) return id;
     return std::nullopt;
 }
@@ -92,7 +93,7 @@ private:
         for (const GameEvent& event : events) trace.push_back(fmt::format("{} {}", tick_, debug_text(event)));
     }
 
-    const Park& park() const { return sim_.world.park; }
+    const Park& park() const { return world_of(sim_).park; }
 
     Tile entrance(int dy, int dx) const {
         const Entrance& e = park().entrance;
@@ -195,7 +196,7 @@ private:
     }
 
     void bulldoze_a_tree() {
-        for (const auto& [id, object] : park().objects) {
+        for (const auto& [id, object] : park().objects()) {
             if (object.object_type >= 1 && object.object_type < sample::FIRST_SHRUB) {
                 apply(cmd::Bulldoze{id, object.tile});
                 return;
@@ -221,9 +222,9 @@ private:
     // deleted, by their place in it.
     void answer_mail() {
         static constexpr std::array<std::uint8_t, 5> ACTIONS = {3, 4, 0, 1, 2};
-        const std::vector<Message> inbox = sim_.world.messages;
+        const std::vector<Message> inbox = world_of(sim_).messages;
         for (std::size_t i = 0; i < inbox.size(); ++i)
-            apply(cmd::MailAction{inbox[i].id, ACTIONS[(inbox[i].id + i) % ACTIONS.size()]});
+            apply(cmd::MailAction{inbox[i].id, MailAnswer{ACTIONS[(inbox[i].id + i) % ACTIONS.size()]}});
     }
 
     // Every free item once, one of them twice.
@@ -261,7 +262,7 @@ struct Playthrough {
 Simulation load_into_fresh_game(const Session& session, const SaveBytes& bytes) {
     Simulation fresh(sample_catalog(), SEED + 1);
     const World& from = session.world;
-    World& w = fresh.world;
+    World& w = world_of(fresh);
     w.situation = from.situation;
     w.clock_ms = from.clock_ms;
     w.clock_mark = from.clock_mark;
@@ -273,7 +274,7 @@ Simulation load_into_fresh_game(const Session& session, const SaveBytes& bytes) 
     w.no_peeks = from.no_peeks;
     w.last_disaster = from.last_disaster;
     w.park.free_items = from.park.free_items;
-    EXPECT_TRUE(import_sessions(fresh.subsystems, session.subsystems).has_value());
+    EXPECT_TRUE(import_sessions(subsystems_of(fresh), session.subsystems).has_value());
     const auto loaded = fresh.load(bytes);
     EXPECT_TRUE(loaded.has_value()) << loaded.error().message();
     return fresh;
@@ -291,7 +292,7 @@ Playthrough play(bool reload) {
             run.saved_at_entry = ranger->trace.size();
             run.saved = sim->save();
             if (reload) {
-                const Session session{sim->world, export_sessions(sim->subsystems)};
+                const Session session{world_of(*sim), export_sessions(subsystems_of(*sim))};
                 before = std::move(ranger->trace);
                 ranger.reset();
                 sim.emplace(load_into_fresh_game(session, run.saved));
@@ -304,8 +305,8 @@ Playthrough play(bool reload) {
     run.trace = std::move(before);
     run.trace.insert(run.trace.end(), ranger->trace.begin(), ranger->trace.end());
     run.last = sim->save();
-    run.situation = sim->world.situation;
-    run.sessions = export_sessions(sim->subsystems);
+    run.situation = world_of(*sim).situation;
+    run.sessions = export_sessions(subsystems_of(*sim));
     return run;
 }
 
@@ -371,6 +372,33 @@ TEST(Replay, ASavedGameLoadedIntoAFreshSimulationPlaysOnAsTheOneThatKeptRunning)
     ASSERT_EQ(kept.sessions.size(), reloaded.sessions.size());
     for (std::size_t i = 0; i < kept.sessions.size(); ++i)
         EXPECT_EQ(kept.sessions[i].bytes, reloaded.sessions[i].bytes) << kept.sessions[i].name;
+}
+
+// FNV-1a over the texts of the events, each closed by a newline, then over
+// both saved parks.
+std::uint64_t digest(const Playthrough& run) {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    };
+    for (const std::string& text : run.trace) {
+        for (const char c : text) add(static_cast<std::uint8_t>(c));
+        add('\n');
+    }
+    for (const std::uint8_t byte : run.saved) add(byte);
+    for (const std::uint8_t byte : run.last) add(byte);
+    return hash;
+}
+
+// The game that is saved and loaded midway, pinned: any change to what the
+// simulation does (a draw more or less, an event in another order, a byte of
+// the saved park) changes this number. Change it only with a change of
+// behaviour that is meant.
+TEST(Replay, TheScriptedGameKeepsItsPinnedDigest) {
+    const Playthrough& run = reloaded_game();
+    EXPECT_EQ(fmt::format("{:016x}", digest(run)), "6ef2ea2118053f6e")
+        << run.trace.size() << " events, saved parks of " << run.saved.size() << " and " << run.last.size() << " bytes";
 }
 
 }  // namespace

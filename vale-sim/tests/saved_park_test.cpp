@@ -16,6 +16,7 @@
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -158,8 +159,8 @@ Layout layout_of(const World& w) {
     l.terrain = l.alt_colours + 3 + 8;
     l.next_id = l.terrain + CELL_COUNT;
     l.objects = l.next_id + 4;
-    l.creatures = l.object(w.park.objects.size());
-    l.vitals = l.creature(w.park.creatures.size());
+    l.creatures = l.object(w.park.objects().size());
+    l.vitals = l.creature(w.park.creatures().size());
     l.identified = l.vitals + 4 + VITALS_RECORD_SIZE * w.object_vitals.size();
     l.graph_slots = l.identified + 4 + 2 * w.identified.size();
     l.messages = l.graph_slots + 10 + 4;
@@ -227,14 +228,14 @@ void expect_same_saved_state(const World& a, const World& b) {
     EXPECT_EQ(p.paused, q.paused);
     EXPECT_EQ(p.entrance, q.entrance);
     EXPECT_TRUE(p.tiles == q.tiles);
-    EXPECT_TRUE(p.cells == q.cells);
-    EXPECT_TRUE(p.creature_counts == q.creature_counts);
+    EXPECT_TRUE(p.cells() == q.cells());
+    EXPECT_TRUE(p.creature_counts() == q.creature_counts());
     EXPECT_EQ(p.next_id, q.next_id);
-    EXPECT_EQ(p.objects, q.objects);
-    EXPECT_EQ(p.creatures, q.creatures);
-    EXPECT_EQ(p.creatures_by_tile, q.creatures_by_tile);
-    EXPECT_EQ(p.ids_by_type, q.ids_by_type);
-    EXPECT_EQ(p.population, q.population);
+    EXPECT_EQ(p.objects(), q.objects());
+    EXPECT_EQ(p.creatures(), q.creatures());
+    EXPECT_EQ(p.creatures_by_tile(), q.creatures_by_tile());
+    EXPECT_EQ(p.ids_by_type(), q.ids_by_type());
+    EXPECT_EQ(p.population(), q.population());
     EXPECT_EQ(a.object_vitals, b.object_vitals);
     EXPECT_EQ(a.identified, b.identified);
     EXPECT_EQ(a.graph_slots, b.graph_slots);
@@ -352,7 +353,7 @@ TEST(SavedPark, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(vale_test::registry_faults(loaded->park), std::vector<std::string>{});
 
     // Each tile's creatures in their stored order, not in id order.
-    EXPECT_EQ(loaded->park.creatures_by_tile.at(Tile{5, 7}), (std::vector<ObjectId>{90, 41}));
+    EXPECT_EQ(loaded->park.creatures_by_tile().at(Tile{5, 7}), (std::vector<ObjectId>{90, 41}));
     // A visitor's colour set 0 is a colour set, an animal has none.
     EXPECT_EQ(loaded->park.creature(41)->colour_set, std::optional<std::uint8_t>(0));
     EXPECT_EQ(loaded->park.creature(42)->colour_set, std::nullopt);
@@ -360,7 +361,7 @@ TEST(SavedPark, RoundTripKeepsEveryStoredField) {
     EXPECT_EQ(loaded->park.object(17)->use, ObjectUse{});
     EXPECT_EQ(loaded->park.population_of(61), 0u);
     const Tile corner{10, 22};
-    EXPECT_EQ(loaded->park.cells[corner.cell_index()], (CellCover{32, 62}));
+    EXPECT_EQ(loaded->park.cells()[corner.cell_index()], (CellCover{32, 62}));
 
     // The sections reach their subsystems.
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(fake(fresh, i).park, fake(subsystems, i).park) << NAMES[i];
@@ -644,9 +645,9 @@ Simulation running_simulation(std::function<void(SubsystemList&)> configure = {}
         return list;
     };
     Simulation sim(vale_test::CatalogBuilder{}.build(), 5, factory);
-    sim.world = small_world();
-    for (std::size_t i = 3; i < 6; ++i) fake(sim.subsystems, i).session = {static_cast<std::uint8_t>(0x30 + i)};
-    World& w = sim.world;
+    world_of(sim) = small_world();
+    for (std::size_t i = 3; i < 6; ++i) fake(subsystems_of(sim), i).session = {static_cast<std::uint8_t>(0x30 + i)};
+    World& w = world_of(sim);
     w.clock_ms = 5000;
     w.clock_mark = 10;
     w.park_started_ms = 20;
@@ -669,10 +670,10 @@ TEST(SimulationLoad, ReplacesTheParkAndKeepsTheSession) {
     const Bytes bytes = write_saved_park(saved_world, saved_subsystems);
 
     Simulation sim = running_simulation();
-    const World before = sim.world;
+    const World before = world_of(sim);
     ASSERT_TRUE(sim.load(bytes));
 
-    const World& w = sim.world;
+    const World& w = world_of(sim);
     expect_same_saved_state(saved_world, w);
     // The session of the simulation that loaded.
     Situation situation = before.situation;
@@ -692,8 +693,8 @@ TEST(SimulationLoad, ReplacesTheParkAndKeepsTheSession) {
 
     // New subsystems: the sections from the file, the sessions from the old ones.
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(fake(sim.subsystems, i).park, fake(saved_subsystems, i).park) << NAMES[i];
-        EXPECT_EQ(fake(sim.subsystems, i).session, i >= 3 ? Bytes{static_cast<std::uint8_t>(0x30 + i)} : Bytes{})
+        EXPECT_EQ(fake(subsystems_of(sim), i).park, fake(saved_subsystems, i).park) << NAMES[i];
+        EXPECT_EQ(fake(subsystems_of(sim), i).session, i >= 3 ? Bytes{static_cast<std::uint8_t>(0x30 + i)} : Bytes{})
             << NAMES[i];
     }
     EXPECT_EQ(sim.save(), bytes);
@@ -701,9 +702,9 @@ TEST(SimulationLoad, ReplacesTheParkAndKeepsTheSession) {
 
 TEST(SimulationLoad, IdentificationsGrowByTheSpeciesRead) {
     Simulation sim = running_simulation();
-    sim.world.identifications = 10;
+    world_of(sim).identifications = 10;
     ASSERT_TRUE(sim.load(write_saved_park(small_world(), fakes())));
-    EXPECT_EQ(sim.world.identifications, 12u);
+    EXPECT_EQ(sim.world().identifications, 12u);
 }
 
 struct FailedLoad {
@@ -722,24 +723,24 @@ class FailedLoads : public testing::TestWithParam<FailedLoad> {};
 TEST_P(FailedLoads, LeaveTheSimulationAsItWas) {
     Simulation sim = running_simulation(GetParam().configure);
     const Bytes saved_before = sim.save();
-    const World before = sim.world;
+    const World before = world_of(sim);
     std::vector<const Subsystem*> objects;
-    for (const auto& s : sim.subsystems) objects.push_back(s.get());
+    for (const auto& s : subsystems_of(sim)) objects.push_back(s.get());
 
     auto loaded = sim.load(GetParam().bytes);
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().message(), GetParam().expected);
 
     EXPECT_EQ(sim.save(), saved_before);
-    EXPECT_EQ(sim.world.situation, before.situation);
-    EXPECT_EQ(sim.world.clock_ms, before.clock_ms);
-    EXPECT_EQ(sim.world.clock_mark, before.clock_mark);
-    EXPECT_EQ(sim.world.park_started_ms, before.park_started_ms);
-    EXPECT_EQ(sim.world.identifications, before.identifications);
-    EXPECT_EQ(sim.world.special_unlock, before.special_unlock);
-    EXPECT_EQ(sim.world.park.free_items, before.park.free_items);
-    for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(sim.subsystems[i].get(), objects[i]);
-    for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(fake(sim.subsystems, i).session.size(), 1u);
+    EXPECT_EQ(sim.world().situation, before.situation);
+    EXPECT_EQ(sim.world().clock_ms, before.clock_ms);
+    EXPECT_EQ(sim.world().clock_mark, before.clock_mark);
+    EXPECT_EQ(sim.world().park_started_ms, before.park_started_ms);
+    EXPECT_EQ(sim.world().identifications, before.identifications);
+    EXPECT_EQ(sim.world().special_unlock, before.special_unlock);
+    EXPECT_EQ(sim.world().park.free_items, before.park.free_items);
+    for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(subsystems_of(sim)[i].get(), objects[i]);
+    for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(fake(subsystems_of(sim), i).session.size(), 1u);
 }
 
 Bytes good_file() { return write_saved_park(full_world(), full_subsystems()); }
@@ -773,10 +774,10 @@ TEST(SimulationLoad, FreshSubsystemsWithoutASectionStayFresh) {
     Bytes bytes = write_saved_park(w, fakes());
     replace_sections(bytes, layout_of(w), {});
     Simulation sim = running_simulation();
-    fake(sim.subsystems, 0).park = {9, 9};
+    fake(subsystems_of(sim), 0).park = {9, 9};
     ASSERT_TRUE(sim.load(bytes));
-    EXPECT_EQ(fake(sim.subsystems, 0).park, Bytes{});
-    EXPECT_EQ(fake(sim.subsystems, 0).park_loads, 0);
+    EXPECT_EQ(fake(subsystems_of(sim), 0).park, Bytes{});
+    EXPECT_EQ(fake(subsystems_of(sim), 0).park_loads, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ class Schedule : public ::testing::Test {
 public:
     explicit Schedule(std::function<void(RecordingSubsystem&)> setup = {})
         : log(std::make_shared<CallLog>()), sim(small_catalog(), 42, vale_test::recording_factory(log, setup)) {
-        sim.world.running = true;
+        world_of(sim).running = true;
     }
 
     std::vector<GameEvent> ticks(int n) {
@@ -68,19 +69,19 @@ public:
     }
     // A tree object and a deer: two of the three types have a population.
     void populate() {
-        vale_test::ParkBuilder b(std::move(sim.world.park));
+        vale_test::ParkBuilder b(std::move(world_of(sim).park));
         b.object(TREE, Tile{5, 7});
         b.creature(DEER, Tile{5, 9});
-        sim.world.park = b.build();
+        world_of(sim).park = b.build();
     }
     void add_object(ObjectType type, Tile tile, bool dead = false) {
-        vale_test::ParkBuilder b(std::move(sim.world.park));
+        vale_test::ParkBuilder b(std::move(world_of(sim).park));
         if (dead) {
             b.dead_object(type, tile);
         } else {
             b.object(type, tile);
         }
-        sim.world.park = b.build();
+        world_of(sim).park = b.build();
     }
     // The phases of the named subsystem's notify calls, in order.
     std::vector<int> notified(std::string_view name = "mallo") const {
@@ -88,7 +89,7 @@ public:
         for (const auto& call : log->matching(fmt::format("{}.notify(", name))) phases.push_back(call[call.find('(') + 1] - '0');
         return phases;
     }
-    RecordingSubsystem& sub(std::string_view name) { return vale_test::recording(sim.subsystems, name); }
+    RecordingSubsystem& sub(std::string_view name) { return vale_test::recording(subsystems_of(sim), name); }
 
     std::shared_ptr<CallLog> log;
     Simulation sim;
@@ -100,11 +101,11 @@ TEST_F(Schedule, OnlyTheFortiethTickRunsThePeriod) {
     EXPECT_TRUE(log->containing(".visit_type").empty());
     EXPECT_TRUE(log->containing(".period_step").empty());
     EXPECT_TRUE(log->containing(".idle").empty());
-    EXPECT_EQ(sim.world.tick_in_period, 39u);
-    EXPECT_EQ(sim.world.clock_ms, 39u * 125u);
+    EXPECT_EQ(sim.world().tick_in_period, 39u);
+    EXPECT_EQ(sim.world().clock_ms, 39u * 125u);
     log->clear();
 
-    std::uint32_t state = sim.world.rng_state;
+    std::uint32_t state = world_of(sim).rng_state;
     const auto events = sim.tick();
     const auto phase0 = drawn_order(state, {TREE, FLOWER, DEER});
     const auto phase1 = drawn_order(state, {TREE});
@@ -125,13 +126,13 @@ TEST_F(Schedule, OnlyTheFortiethTickRunsThePeriod) {
     expected.push_back("visitors.idle");
     expected.push_back("visitors.notify(4)");
     EXPECT_EQ(log->matching("visitors."), expected);
-    EXPECT_EQ(sim.world.rng_state, state) << "one draw per type and phase, nothing else";
-    EXPECT_EQ(sim.world.tick_in_period, 0u);
-    EXPECT_EQ(sim.world.park.calendar.step, 18u);
+    EXPECT_EQ(sim.world().rng_state, state) << "one draw per type and phase, nothing else";
+    EXPECT_EQ(sim.world().tick_in_period, 0u);
+    EXPECT_EQ(sim.world().park.calendar.step, 18u);
     EXPECT_TRUE(vale_test::events_include(events, {"DateChanged(Calendar { step: 18 })"}));
-    EXPECT_EQ(sim.world.history_samples, 1u);
-    EXPECT_EQ(sim.world.history_value(sim.catalog, TREE), 1u);
-    EXPECT_EQ(sim.world.history_value(sim.catalog, FLOWER), 0u);
+    EXPECT_EQ(sim.world().history_samples, 1u);
+    EXPECT_EQ(sim.world().history_value(sim.catalog(), TREE), 1u);
+    EXPECT_EQ(sim.world().history_value(sim.catalog(), FLOWER), 0u);
 }
 
 TEST_F(Schedule, EveryPhaseCallsTheSubsystemsInListOrder) {
@@ -149,16 +150,16 @@ TEST_F(Schedule, MonthlyPhaseRunsInTheFirstPeriodOfAMonth) {
     populate();
     for (const std::uint32_t step : {16u, 17u, 18u, 19u, 20u, 0u}) {
         log->clear();
-        sim.world.park.calendar.step = step;
-        sim.world.tick_in_period = 39;
+        world_of(sim).park.calendar.step = step;
+        world_of(sim).tick_in_period = 39;
         sim.tick();
         EXPECT_EQ(log->containing(".visit_type(2,").empty(), step % 4 != 0) << step;
     }
 }
 
 TEST_F(Schedule, YearEndFollowsTheDateOfTheLastPeriod) {
-    sim.world.park.calendar.step = 47;
-    sim.world.tick_in_period = 39;
+    world_of(sim).park.calendar.step = 47;
+    world_of(sim).tick_in_period = 39;
     const auto events = sim.tick();
     EXPECT_TRUE(vale_test::events_include(
         events, {"DateChanged(Calendar { step: 48 })",
@@ -168,8 +169,8 @@ TEST_F(Schedule, YearEndFollowsTheDateOfTheLastPeriod) {
 }
 
 TEST_F(Schedule, ArrivalComesBetweenTheTwoPeriodSteps) {
-    sim.world.arrivals = {DEER};
-    sim.world.tick_in_period = 39;
+    world_of(sim).arrivals = {DEER};
+    world_of(sim).tick_in_period = 39;
     const auto events = sim.tick();
     const auto calls = log->matching("visitors.");
     const auto at = [&](const std::string& call) { return std::ranges::find(calls, call) - calls.begin(); };
@@ -177,7 +178,7 @@ TEST_F(Schedule, ArrivalComesBetweenTheTwoPeriodSteps) {
     EXPECT_LT(at("visitors.offer_arrival(3)"), at("visitors.period_step(5)"));
     EXPECT_TRUE(vale_test::events_include(events, {"Spawned { id: ObjectId(1), object_type: ObjectType(3) }",
                                                    "DateChanged(Calendar { step: 18 })"}));
-    EXPECT_TRUE(sim.world.arrivals.empty());
+    EXPECT_TRUE(sim.world().arrivals.empty());
 }
 
 struct HazardCase {
@@ -206,18 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HazardCase{"Dump", [](Schedule& s) { s.add_object(189, Tile{5, 7}); }, false},
                       HazardCase{"Aliens", [](Schedule& s) { s.add_object(196, Tile{5, 7}); }, false},
                       HazardCase{"BurntGround", [](Schedule& s) { s.add_object(193, Tile{5, 7}); }, true},
-                      HazardCase{"DisastersOff", [](Schedule& s) { s.sim.world.disasters_off = true; }, false}),
+                      HazardCase{"DisastersOff", [](Schedule& s) { world_of(s.sim).disasters_off = true; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Schedule, AStoppedOrPausedParkDoesNotTick) {
     for (const bool paused : {false, true}) {
-        sim.world.running = paused;  // not running, or running but paused
-        sim.world.park.paused = paused;
-        const World before = sim.world;
+        world_of(sim).running = paused;  // not running, or running but paused
+        world_of(sim).park.paused = paused;
+        const World before = world_of(sim);
         EXPECT_TRUE(ticks(40).empty());
-        EXPECT_EQ(sim.world.clock_ms, before.clock_ms);
-        EXPECT_EQ(sim.world.tick_in_period, before.tick_in_period);
-        EXPECT_EQ(sim.world.situation, before.situation);
+        EXPECT_EQ(sim.world().clock_ms, before.clock_ms);
+        EXPECT_EQ(sim.world().tick_in_period, before.tick_in_period);
+        EXPECT_EQ(sim.world().situation, before.situation);
         EXPECT_TRUE(log->calls.empty());
     }
 }
@@ -228,9 +229,9 @@ TEST_F(Schedule, ReportRunsEveryTwoMinutesOfPlay) {
     EXPECT_EQ(log->containing(".notify(0)"),
               (std::vector<std::string>{"visitors.notify(0)", "plants.notify(0)", "animals.notify(0)", "hazards.notify(0)",
                                         "events.notify(0)", "mallo.notify(0)"}));
-    EXPECT_EQ(sim.world.situation.reports, 1u);
-    EXPECT_EQ(sim.world.situation.next_report_ms, 125u + 120000u);
-    EXPECT_FALSE(sim.world.situation.ticked);
+    EXPECT_EQ(sim.world().situation.reports, 1u);
+    EXPECT_EQ(sim.world().situation.next_report_ms, 125u + 120000u);
+    EXPECT_FALSE(sim.world().situation.ticked);
     log->clear();
     ticks(1);
     EXPECT_EQ(notified(), (std::vector<int>{4}));
@@ -238,27 +239,27 @@ TEST_F(Schedule, ReportRunsEveryTwoMinutesOfPlay) {
     sim.apply(cmd::AddClock{120000});
     ticks(1);
     EXPECT_EQ(notified(), (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(sim.world.situation.reports, 2u);
+    EXPECT_EQ(sim.world().situation.reports, 2u);
 }
 
 TEST_F(Schedule, MailWaitsWhileAPeekIsUnderWay) {
-    sim.world.situation.peek_state = 1;
+    world_of(sim).situation.peek_state = 1;
     ticks(1);
     EXPECT_EQ(notified(), (std::vector<int>{0, 1, 2, 4}));
 }
 
 TEST_F(Schedule, RefusalStreakBringsTheReportForwardWhileTheAdvisorIsOn) {
     ticks(1);
-    sim.world.refusal_streak = 3;
+    world_of(sim).refusal_streak = 3;
     log->clear();
     ticks(3);
     EXPECT_EQ(notified(), (std::vector<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4}));
-    sim.world.refusal_streak = 2;
+    world_of(sim).refusal_streak = 2;
     log->clear();
     ticks(1);
     EXPECT_EQ(notified(), (std::vector<int>{4}));
-    sim.world.refusal_streak = 3;
-    sim.world.advisor_on = false;
+    world_of(sim).refusal_streak = 3;
+    world_of(sim).advisor_on = false;
     log->clear();
     ticks(1);
     EXPECT_EQ(notified(), (std::vector<int>{4}));
@@ -272,19 +273,19 @@ TEST_F(Schedule, FireOrASilencedAdvisorEndsThePeekEveryTick) {
     };
     const std::vector<Row> rows = {
         {"quiet", [] {}, 2},
-        {"advisor off", [&] { sim.world.advisor_on = false; }, 0},
+        {"advisor off", [&] { world_of(sim).advisor_on = false; }, 0},
         {"fire",
          [&] {
-             sim.world.advisor_on = true;
+             world_of(sim).advisor_on = true;
              add_object(191, Tile{5, 7});
          },
          0},
     };
     for (const auto& row : rows) {
-        sim.world.situation.peek_state = 2;
+        world_of(sim).situation.peek_state = 2;
         row.setup();
         ticks(1);
-        EXPECT_EQ(sim.world.situation.peek_state, row.after) << row.name;
+        EXPECT_EQ(sim.world().situation.peek_state, row.after) << row.name;
     }
 }
 
@@ -314,15 +315,15 @@ public:
 };
 
 TEST_F(LendingSchedule, NotifyGetsTheSituationAndTheWorldsFieldHoldsTheDefault) {
-    sim.world.situation.peek_interval = 5;
+    world_of(sim).situation.peek_interval = 5;
     ticks(1);
     ASSERT_TRUE(world_field_during_notify.has_value());
     EXPECT_EQ(*world_field_during_notify, Situation{});
     EXPECT_EQ(lent_reports, 1u);
     EXPECT_EQ(seen_by_next, 7u);
-    EXPECT_EQ(sim.world.situation.figures[0], 7u);
-    EXPECT_EQ(sim.world.situation.figures[1], 0u) << "a write into the world's own field is lost";
-    EXPECT_EQ(sim.world.situation.peek_interval, 5u);
+    EXPECT_EQ(sim.world().situation.figures[0], 7u);
+    EXPECT_EQ(sim.world().situation.figures[1], 0u) << "a write into the world's own field is lost";
+    EXPECT_EQ(sim.world().situation.peek_interval, 5u);
 }
 
 TEST_F(Schedule, RequestedReportRunsAfterTheCommand) {
@@ -333,12 +334,12 @@ TEST_F(Schedule, RequestedReportRunsAfterTheCommand) {
     };
     for (const Row& row : {Row{true, true, {0, 1, 5}}, Row{true, false, {1, 5}}, Row{false, true, {}}}) {
         log->clear();
-        sim.world.situation.report_requested = row.requested;
-        sim.world.situation.ticked = row.ticked;
+        world_of(sim).situation.report_requested = row.requested;
+        world_of(sim).situation.ticked = row.ticked;
         EXPECT_TRUE(sim.apply(cmd::SetMapCategories{3}).empty());
         EXPECT_EQ(notified(), row.phases);
-        EXPECT_FALSE(sim.world.situation.report_requested);
-        EXPECT_EQ(sim.world.situation.ticked, row.ticked && !row.requested);
+        EXPECT_FALSE(sim.world().situation.report_requested);
+        EXPECT_EQ(sim.world().situation.ticked, row.ticked && !row.requested);
     }
 }
 
@@ -398,7 +399,7 @@ TEST_F(FailedSessionSchedule, FailedImportGivesFreshSubsystems) {
     sim.apply(cmd::StartPark{"Ann", 1, 5});
     EXPECT_EQ(log->lists_made, 3);
     EXPECT_FALSE(sub("hazards").imported.has_value());
-    EXPECT_TRUE(sim.world.running);
+    EXPECT_TRUE(sim.world().running);
 }
 
 TEST(Sessions, ImportTakesTheFirstEntryOfEachNameAndTellsWhatWasLeft) {

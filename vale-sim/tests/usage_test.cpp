@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "subsystems.hpp"
 #include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace {
 
@@ -242,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Mallo, MalloSessionFault,
 TEST(AdvisorSaves, RecordsTravelWithTheParkAndSessionsStayWithThePlayer) {
     Simulation sim(advisor_test::advisor_catalog_builder().build(), 3);
     sim.apply(cmd::StartPark{"Ash", 0, 5});
-    const auto mallo = [&]() -> Mallo& { return dynamic_cast<Mallo&>(*sim.subsystems[5]); };
-    const auto events = [&]() -> Events& { return dynamic_cast<Events&>(*sim.subsystems[4]); };
+    const auto mallo = [&]() -> Mallo& { return dynamic_cast<Mallo&>(*subsystems_of(sim)[5]); };
+    const auto events = [&]() -> Events& { return dynamic_cast<Events&>(*subsystems_of(sim)[4]); };
     mallo().usage.records[7005] = Record{1, 1, 0, 1};
     mallo().usage.records[2606] = Record{0, 2, 1, 2};
     mallo().session = Session{true, false, Side::Left, ClipSource::Requested, false};

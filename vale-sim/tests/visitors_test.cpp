@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/visitors.hpp"
+#include "subsystems/visitors.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,9 @@
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
-#include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "vale_test/sim/park_builder.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "world_fixture.hpp"
 
 namespace {
@@ -201,7 +202,7 @@ TEST(VisitorWalk, ChoosesAtTheCentreByPathShapeAndDraws) {
         Sim sim;
         if (c.shape) {
             const ObjectId path = sim.object(PATH, at);
-            sim.park().objects.at(path).shape = *c.shape;
+            sim.park().set_object_shape(path, *c.shape);
         }
         const ObjectId v = sim.visitor(at, 1);
         const std::uint32_t state = vale_test::state_where(c.draws);
@@ -714,11 +715,11 @@ TEST(VisitorsInThePark, APlacedFacilityDrawsAVisitorAtTheNextPeriod) {
         Simulation sim(park_catalog().build(), seed);
         sim.apply(cmd::StartPark{"Ann", 0, 5});
         EXPECT_TRUE(events_are(sim.apply(cmd::Place{BOOTH, Tile{40, 60}}), {"Placed { id: ObjectId(1), object_type: ObjectType(20) }"}));
-        EXPECT_EQ(sim.world.arrivals, std::vector<ObjectType>{VISITOR_TYPE});
+        EXPECT_EQ(sim.world().arrivals, std::vector<ObjectType>{VISITOR_TYPE});
         for (int tick = 0; tick < 40; ++tick) sim.tick();
-        EXPECT_TRUE(sim.world.arrivals.empty());
-        for (ObjectId id : sim.world.park.ids_of_type(VISITOR_TYPE)) {
-            const Tile t = sim.world.park.creature(id)->tile;
+        EXPECT_TRUE(sim.world().arrivals.empty());
+        for (ObjectId id : world_of(sim).park.ids_of_type(VISITOR_TYPE)) {
+            const Tile t = world_of(sim).park.creature(id)->tile;
             EXPECT_TRUE(t.y >= 37 && t.y <= 43 && t.x >= 57 && t.x <= 63) << tile_text(t);
             ++admitted;
         }
@@ -743,10 +744,10 @@ private:
 TEST(VisitorsInThePark, AgesTravelInTheSavedParkAndABadSectionRefusesTheLoad) {
     Simulation saved(park_catalog().build(), 3);
     saved.apply(cmd::StartPark{"Ann", 0, 5});
-    dynamic_cast<Visitors&>(*saved.subsystems.at(0)).ages = {{4, 2}, {8, 9}};
+    dynamic_cast<Visitors&>(*subsystems_of(saved).at(0)).ages = {{4, 2}, {8, 9}};
     Simulation loaded(park_catalog().build(), 4);
     ASSERT_TRUE(loaded.load(saved.save()).has_value());
-    EXPECT_EQ(dynamic_cast<Visitors&>(*loaded.subsystems.at(0)).ages, (std::map<ObjectId, std::uint32_t>{{4, 2}, {8, 9}}));
+    EXPECT_EQ(dynamic_cast<Visitors&>(*subsystems_of(loaded).at(0)).ages, (std::map<ObjectId, std::uint32_t>{{4, 2}, {8, 9}}));
 
     const struct {
         std::vector<std::uint8_t> section;

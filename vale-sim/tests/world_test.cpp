@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "subsystems.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/subsystems.hpp"
 #include "vale_sim/world.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "vale_sim/placement.hpp"
 #include "vale_sim/terrain.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sim/sim_access.hpp"
 
 namespace vale_test {
 
@@ -112,7 +113,7 @@ void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_
 
     // Plants on most of the free land, a few of them dead; marsh plants in the shallows.
     for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
-        if (park.cells[i]) continue;
+        if (park.cells()[i]) continue;
         FixedObject plant;
         plant.tile = tile_of(i / MAP_SIZE, i % MAP_SIZE);
         const std::uint32_t roll = dice.below(100);
@@ -173,7 +174,7 @@ public:
     const Park& park() const override { return ctx_.world.park; }
 
     bool object(const FixedObject& object) override {
-        const auto id = vale_sim::place_object(ctx_, object.object_type, object.tile.y, object.tile.x, true);
+        const auto id = vale_sim::place_object(ctx_, object.object_type, object.tile.y, object.tile.x, vale_sim::Attract::No);
         if (!id) return false;
         if (object.dead) {
             vale_sim::kill_object(ctx_, *id, vale_sim::RemovalCause::Sim);
@@ -184,7 +185,7 @@ public:
     }
 
     void creature(const Creature& creature) override {
-        const auto id = vale_sim::spawn_creature(ctx_, creature.object_type, creature.tile.y, creature.tile.x, true);
+        const auto id = vale_sim::spawn_creature(ctx_, creature.object_type, creature.tile.y, creature.tile.x, vale_sim::Attract::No);
         if (id) age(*id, creature.object_type);
     }
 
@@ -215,11 +216,11 @@ vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t se
     vale_sim::Simulation sim(std::move(catalog), seed);
     // A new park takes over the terrain of the park before it.
     std::uint32_t terrain_state = seed;
-    sim.world.park.tiles = vale_sim::generate_terrain(terrain_state);
+    world_of(sim).park.tiles = vale_sim::generate_terrain(terrain_state);
     sim.apply(vale_sim::cmd::StartPark{"Busy", 0, 4});
-    vale_sim::SimContext ctx(sim.catalog, sim.world);
+    vale_sim::SimContext ctx(sim.catalog(), world_of(sim));
     PlayFiller filler(ctx, seed);
-    lay_out(filler, sim.catalog.records, seed);
+    lay_out(filler, sim.catalog().records, seed);
     return sim;
 }
 

@@ -97,19 +97,20 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
     std::vector<std::string> faults;
     auto fault = [&](std::string text) { faults.push_back(std::move(text)); };
 
-    if (park.cells.size() != CELL_COUNT || park.creature_counts.size() != CELL_COUNT || park.tiles.size() != CELL_COUNT) {
+    if (park.cells().size() != CELL_COUNT || park.creature_counts().size() != CELL_COUNT || park.tiles.size() != CELL_COUNT) {
         fault("a per-cell table does not have 16384 entries");
         return faults;
     }
 
     // Cover and indexes as the records say they should be.
     std::vector<vale_sim::CellSlot> cover(CELL_COUNT);
-    std::map<ObjectType, std::set<ObjectId>> ids_by_type;
+    std::map<ObjectType, std::set<ObjectId>> ids;
     std::map<ObjectType, std::uint64_t> population;
-    for (const auto& [id, object] : park.objects) {
+    for (const auto& [id, object] : park.objects()) {
         if (id >= park.next_id) fault(fmt::format("object {} is not below next_id {}", id, park.next_id));
-        if (park.creatures.contains(id)) fault(fmt::format("id {} is both an object and a creature", id));
-        ids_by_type[object.object_type].insert(id);
+        if (park.creatures().contains(id)) fault(fmt::format("id {} is both an object and a creature", id));
+        ids[object.object_type].insert(id);
+        if (park.object(id) != &object) fault(fmt::format("object {} is not found by its id", id));
         if (!object.dead) ++population[object.object_type];
         const std::size_t side = std::max<std::uint8_t>(object.size, 1);
         const auto footprint = vale_sim::footprint_tiles(object.size, object.tile);
@@ -120,26 +121,28 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
             slot = vale_sim::CellCover{id, object.object_type};
         }
     }
-    const bool cover_differs = park.cells != cover;
+    const bool cover_differs = park.cells() != cover;
     for (std::uint32_t i = 0; cover_differs && i < CELL_COUNT; ++i) {
-        if (park.cells[i] == cover[i]) continue;
+        if (park.cells()[i] == cover[i]) continue;
         const auto text = [](const vale_sim::CellSlot& slot) {
             return slot ? fmt::format("({}, {})", slot->id, slot->object_type) : std::string("empty");
         };
-        fault(fmt::format("cell {} holds {}, expected {}", Tile::from_cell_index(i), text(park.cells[i]), text(cover[i])));
+        fault(fmt::format("cell {} holds {}, expected {}", Tile::from_cell_index(i), text(park.cells()[i]), text(cover[i])));
     }
 
+    const vale_sim::TileLists lists = park.creatures_by_tile();
     std::map<Tile, std::size_t> expected_lengths;
-    for (const auto& [id, creature] : park.creatures) {
+    for (const auto& [id, creature] : park.creatures()) {
         if (id >= park.next_id) fault(fmt::format("creature {} is not below next_id {}", id, park.next_id));
-        ids_by_type[creature.object_type].insert(id);
+        ids[creature.object_type].insert(id);
+        if (park.creature(id) != &creature) fault(fmt::format("creature {} is not found by its id", id));
         ++population[creature.object_type];
         ++expected_lengths[creature.tile];
-        auto list = park.creatures_by_tile.find(creature.tile);
-        const auto times = list == park.creatures_by_tile.end() ? 0 : std::ranges::count(list->second, id);
+        auto list = lists.find(creature.tile);
+        const auto times = list == lists.end() ? 0 : std::ranges::count(list->second, id);
         if (times != 1) fault(fmt::format("creature {} stands {} times in the list of {}", id, times, creature.tile));
     }
-    for (const auto& [tile, list] : park.creatures_by_tile) {
+    for (const auto& [tile, list] : lists) {
         if (list.empty()) fault(fmt::format("empty creature list kept for {}", tile));
         auto expected = expected_lengths.find(tile);
         if (expected == expected_lengths.end() || expected->second != list.size()) {
@@ -148,20 +151,22 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
         }
     }
     std::vector<std::uint16_t> counts(CELL_COUNT, 0);
-    for (const auto& [tile, list] : park.creatures_by_tile) {
+    for (const auto& [tile, list] : lists) {
         if (tile.y < MAP_SIZE && tile.x < MAP_SIZE) {
             counts[tile.cell_index()] = static_cast<std::uint16_t>(std::min<std::size_t>(list.size(), 65535));
         }
     }
-    if (park.creature_counts != counts) {
+    if (park.creature_counts() != counts) {
         for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
-            if (park.creature_counts[i] == counts[i]) continue;
-            fault(fmt::format("creature count of {} is {}, expected {}", Tile::from_cell_index(i), park.creature_counts[i], counts[i]));
+            if (park.creature_counts()[i] == counts[i]) continue;
+            fault(fmt::format("creature count of {} is {}, expected {}", Tile::from_cell_index(i), park.creature_counts()[i], counts[i]));
         }
     }
 
-    if (park.ids_by_type != ids_by_type) fault("ids_by_type differs from the records");
-    if (park.population != population) fault("population differs from the records");
+    vale_sim::IdsByType ids_by_type;
+    for (const auto& [type, set] : ids) ids_by_type[type].assign(set.begin(), set.end());
+    if (park.ids_by_type() != ids_by_type) fault("ids_by_type differs from the records");
+    if (park.population() != population) fault("population differs from the records");
     return faults;
 }
 

@@ -26,6 +26,10 @@ struct Viewport {
 inline constexpr std::size_t GRAPH_SLOT_COUNT = 5;
 using GraphSlots = std::array<std::optional<ObjectType>, GRAPH_SLOT_COUNT>;
 
+// What the player did with a letter on the mail page. A sender may pass any
+// byte; values beyond `No` do nothing.
+enum class MailAnswer : std::uint8_t { Close = 0, Back = 1, Delete = 2, Yes = 3, No = 4 };
+
 namespace cmd {
 
 struct GenerateMap {
@@ -110,8 +114,7 @@ struct AdvisorDone {
 };
 struct MailAction {
     MailId message = 0;
-    // 0 closed, 1 back, 2 delete, 3 yes, 4 no.
-    std::uint8_t action = 0;
+    MailAnswer action = MailAnswer::Close;
     friend bool operator==(const MailAction&, const MailAction&) = default;
 };
 struct Identify {

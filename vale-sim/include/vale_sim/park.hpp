@@ -8,7 +8,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -115,6 +114,7 @@ struct FootprintError {
 // The ids of one type in ascending order; with `skip_dead` a fixed object
 // marked dead is left out. Views the park: do not change the park while
 // walking it (gather the ids with `collect_ids` first).
+class Park;
 class TypeIds {
 public:
     class iterator {
@@ -137,26 +137,26 @@ public:
 
     private:
         friend class TypeIds;
-        using SetIter = std::set<ObjectId>::const_iterator;
-        iterator(SetIter it, SetIter end, const TypeIds* owner) : it_(it), end_(end), owner_(owner) { settle(); }
+        iterator(const ObjectId* it, const ObjectId* end, const TypeIds* owner) : it_(it), end_(end), owner_(owner) {
+            settle();
+        }
         void settle();
-        SetIter it_{};
-        SetIter end_{};
+        const ObjectId* it_ = nullptr;
+        const ObjectId* end_ = nullptr;
         const TypeIds* owner_ = nullptr;
     };
 
     TypeIds() = default;
-    TypeIds(const std::set<ObjectId>* ids, const std::map<ObjectId, FixedObject>* objects, bool skip_dead)
-        : ids_(ids), objects_(objects), skip_dead_(skip_dead) {}
+    TypeIds(std::span<const ObjectId> ids, const Park* park, bool skip_dead)
+        : ids_(ids), park_(park), skip_dead_(skip_dead) {}
 
-    iterator begin() const;
-    iterator end() const;
+    iterator begin() const { return iterator(ids_.data(), ids_.data() + ids_.size(), this); }
+    iterator end() const { return iterator(ids_.data() + ids_.size(), ids_.data() + ids_.size(), this); }
     bool empty() const { return begin() == end(); }
 
 private:
-    static const std::set<ObjectId>& no_ids();
-    const std::set<ObjectId>* ids_ = nullptr;
-    const std::map<ObjectId, FixedObject>* objects_ = nullptr;
+    std::span<const ObjectId> ids_;
+    const Park* park_ = nullptr;
     bool skip_dead_ = false;
 };
 
@@ -177,122 +177,36 @@ std::optional<Tile> object_entry_tile(const Catalog& catalog, const FixedObject&
 // the same or the opposite facing. A from-facing above 3 counts as 0.
 std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t to);
 
-// Where the record of each id lives in a park's `objects` and `creatures`,
-// indexed by id, so that the lookups every tick makes need no search of the
-// maps. The park's operations keep it up to date. Its entries point into the
-// maps they were taken from, so a copy starts empty and fills itself again
-// from the park's own maps when first asked. Ids from `TABLE_IDS` on are
-// searched in the maps: a saved park may hold ids close to the end of the
-// counter, and a table reaching them would not fit in memory.
-class IdSlots {
-public:
-    struct Entry {
-        FixedObject* object = nullptr;
-        Creature* creature = nullptr;
-    };
+// Each id of a type, ascending, in one contiguous list: the subsystems walk a
+// type's ids from some id on every tick, and new ids are the largest, so an
+// addition is nearly always an append.
+using IdsByType = std::map<ObjectType, std::vector<ObjectId>>;
+// A tile's creatures in arrival order.
+using TileLists = std::map<Tile, std::vector<ObjectId>>;
 
-    static constexpr ObjectId TABLE_IDS = ObjectId{1} << 22;
-
-    IdSlots() = default;
-    IdSlots(const IdSlots&) noexcept {}
-    IdSlots& operator=(const IdSlots&) noexcept {
-        clear();
-        return *this;
-    }
-    // The maps' nodes move with them, and so do the entries.
-    IdSlots(IdSlots&& other) noexcept : entries_(std::move(other.entries_)), filled_(other.filled_) { other.clear(); }
-    IdSlots& operator=(IdSlots&& other) noexcept {
-        entries_ = std::move(other.entries_);
-        filled_ = other.filled_;
-        other.clear();
-        return *this;
-    }
-
-    // The entry of an id; both null when neither map has it.
-    Entry find(ObjectId id, std::map<ObjectId, FixedObject>& objects, std::map<ObjectId, Creature>& creatures);
-    // Changes are noted only once filled: until then the maps are asked.
-    void set_object(ObjectId id, FixedObject* object);
-    void set_creature(ObjectId id, Creature* creature);
-
-private:
-    void clear() {
-        entries_.clear();
-        filled_ = false;
-    }
-    Entry& slot(ObjectId id);
-
-    std::vector<Entry> entries_;
-    bool filled_ = false;
-};
-
-// Where each cell's list of `creatures_by_tile` lives, by cell index, so
-// that finding, shortening and dropping a cell's list needs no search of the
-// map. Kept, filled and copied as `IdSlots` is.
-class TileSlots {
-public:
-    using Lists = std::map<Tile, std::vector<ObjectId>>;
-
-    TileSlots() = default;
-    TileSlots(const TileSlots&) noexcept {}
-    TileSlots& operator=(const TileSlots&) noexcept {
-        clear();
-        return *this;
-    }
-    TileSlots(TileSlots&& other) noexcept : entries_(std::move(other.entries_)), filled_(other.filled_) {
-        other.clear();
-    }
-    TileSlots& operator=(TileSlots&& other) noexcept {
-        entries_ = std::move(other.entries_);
-        filled_ = other.filled_;
-        other.clear();
-        return *this;
-    }
-
-    // The tile's entry of `lists`, or its end.
-    Lists::iterator find(Tile tile, Lists& lists);
-    // A new empty entry for a tile that has none; the next tile that has one
-    // tells the map where it goes.
-    Lists::iterator insert(Tile tile, Lists& lists);
-    // Notes that the tile's entry is gone.
-    void erase(Tile tile);
-
-private:
-    void clear() {
-        entries_.clear();
-        filled_ = false;
-    }
-
-    std::vector<std::optional<Lists::iterator>> entries_;
-    bool filled_ = false;
-};
-
-// The park. The registry fields (`cells`, `creature_counts`, `objects`,
-// `creatures`, `creatures_by_tile`, `ids_by_type`, `population`) are public for
-// reading; change them only through the operations below, which keep these
-// invariants (and the slots that find ids and tiles without a search):
+// The park. Its registry (the cover of each cell, the creature counts, the
+// records of fixed objects and creatures, the tile lists, the ids of each type
+// and the population) is private: read it through the const views and queries,
+// change it only through the operations below, which keep these invariants and
+// the indexes that find ids and tiles without a search:
 // 1. `cells` holds (id, type) exactly on the footprint cells of fixed object id;
 //    two fixed objects never share a cell.
-// 2. `creature_counts` of a cell = min(length of its `creatures_by_tile` list,
+// 2. `creature_counts` of a cell = min(length of its list of creatures,
 //    65535); emptied lists are dropped; a creature stands once in its tile's list.
 // 3. `ids_by_type` holds every fixed object and creature of each type, dead
-//    plants included; emptied sets are dropped.
+//    plants included; emptied lists are dropped.
 // 4. `population` counts the creatures and the fixed objects that are not dead;
 //    no entry is ever 0.
 // 5. Every id in `objects` and `creatures` is below `next_id`.
-struct Park {
+// A const park is never written, not even by a lookup, so any number of
+// readers may share one.
+class Park {
+public:
     std::string ranger_name;
     std::vector<TileTerrain> tiles = std::vector<TileTerrain>(CELL_COUNT);
-    std::vector<CellSlot> cells = std::vector<CellSlot>(CELL_COUNT);
-    std::vector<std::uint16_t> creature_counts = std::vector<std::uint16_t>(CELL_COUNT);
     // Free placements granted by mail.
     std::map<ObjectType, std::uint16_t> free_items;
     Entrance entrance;
-    std::map<ObjectId, FixedObject> objects;
-    std::map<ObjectId, Creature> creatures;
-    // In the order the creatures arrived.
-    std::map<Tile, std::vector<ObjectId>> creatures_by_tile;
-    std::map<ObjectType, std::set<ObjectId>> ids_by_type;
-    std::map<ObjectType, std::uint64_t> population;
     Calendar calendar{17};
     std::uint32_t temperature = 0;
     Money money = 0;
@@ -307,7 +221,28 @@ struct Park {
     std::uint8_t cold_level = 0;
     std::uint8_t map_categories = 127;
 
+    Park();
+    Park(const Park& other);
+    Park& operator=(const Park& other);
+    Park(Park&&) noexcept = default;
+    Park& operator=(Park&&) noexcept = default;
+    ~Park() = default;
+
     static Park new_() { return Park{}; }
+
+    // Views of the registry.
+    const std::vector<CellSlot>& cells() const { return registry_.cells; }
+    const CellSlot& cell(Tile tile) const { return registry_.cells[tile.cell_index()]; }
+    const std::vector<std::uint16_t>& creature_counts() const { return registry_.creature_counts; }
+    const std::map<ObjectId, FixedObject>& objects() const { return registry_.objects; }
+    const std::map<ObjectId, Creature>& creatures() const { return registry_.creatures; }
+    const IdsByType& ids_by_type() const { return registry_.ids_by_type; }
+    const std::map<ObjectType, std::uint64_t>& population() const { return registry_.population; }
+    // Every tile's list of creatures, gathered; for inspection, not for ticks.
+    TileLists creatures_by_tile() const;
+    // Calls `visit(tile, ids)` for each tile that has creatures, in tile order.
+    template <typename Visit>
+    void for_each_tile_list(Visit&& visit) const;
 
     // Queries.
     const FixedObject* object(ObjectId id) const;
@@ -315,10 +250,13 @@ struct Park {
     // The creatures on a tile in arrival order; empty outside the map. Valid
     // until the park changes.
     std::span<const ObjectId> creatures_at(std::uint32_t y, std::uint32_t x) const;
+    std::span<const ObjectId> creatures_at(Tile tile) const { return creatures_at(tile.y, tile.x); }
     // Every id of the type, dead plants included.
     TypeIds objects_of_type(ObjectType type) const;
     // The living ids of the type.
     TypeIds ids_of_type(ObjectType type) const;
+    // Every id of the type, dead plants included, ascending.
+    std::span<const ObjectId> type_ids(ObjectType type) const;
     // The smallest id of the type, dead plants included.
     std::optional<ObjectId> first_of_type(ObjectType type) const;
     std::uint64_t population_of(ObjectType type) const;
@@ -347,25 +285,83 @@ struct Park {
     std::optional<ObjectType> mark_dead(ObjectId id);
     bool set_object_type(ObjectId id, ObjectType type);
     bool set_object_use(ObjectId id, ObjectUse use);
+    // A path's connections to its neighbours.
+    bool set_object_shape(ObjectId id, std::uint8_t shape);
     // With a fresh id; none when no id is left.
     std::optional<ObjectId> add_creature(const Creature& creature);
     void add_creature_with_id(ObjectId id, const Creature& creature);
     std::optional<Creature> remove_creature(ObjectId id);
-    void unlink_creature_tile(ObjectId id, std::uint32_t y, std::uint32_t x);
     void move_creature(ObjectId id, const Creature& creature);
 
 private:
-    FixedObject* find_object(ObjectId id) const;
-    Creature* find_creature(ObjectId id) const;
+    friend struct ParkTestAccess;
+
+    // Where the records of an id live in `objects` and `creatures`, by id, kept
+    // current by every change; the nodes of the maps stay put, so the
+    // pointers hold until their record is removed.
+    struct IdEntry {
+        FixedObject* object = nullptr;
+        Creature* creature = nullptr;
+    };
+    // Ids from here on are searched in the maps: a saved park may hold ids
+    // close to the end of the counter, and a table reaching them would not fit
+    // in memory.
+    static constexpr ObjectId TABLE_IDS = ObjectId{1} << 22;
+
+    struct Registry {
+        std::vector<CellSlot> cells = std::vector<CellSlot>(CELL_COUNT);
+        std::vector<std::uint16_t> creature_counts = std::vector<std::uint16_t>(CELL_COUNT);
+        std::map<ObjectId, FixedObject> objects;
+        std::map<ObjectId, Creature> creatures;
+        // The tile lists of the cells of the map, by cell index; an emptied
+        // list keeps its storage for the next creature.
+        std::vector<std::vector<ObjectId>> tile_lists = std::vector<std::vector<ObjectId>>(CELL_COUNT);
+        // Lists of tiles outside the map, which only a stray record makes.
+        TileLists off_map_lists;
+        IdsByType ids_by_type;
+        std::map<ObjectType, std::uint64_t> population;
+        std::vector<IdEntry> id_entries;
+
+        Registry() = default;
+        // A copy points its index into its own maps.
+        Registry(const Registry& other);
+        Registry& operator=(const Registry& other);
+        Registry(Registry&&) noexcept = default;
+        Registry& operator=(Registry&&) noexcept = default;
+        ~Registry() = default;
+
+        void index_ids();
+    };
+
+    FixedObject* find_object(ObjectId id);
+    Creature* find_creature(ObjectId id);
+    IdEntry entry(ObjectId id) const;
+    IdEntry& table_entry(ObjectId id);
     void add_to_population(ObjectType type);
     void take_from_population(ObjectType type);
     void index_type(ObjectType type, ObjectId id);
     void unindex_type(ObjectType type, ObjectId id);
+    std::vector<ObjectId>* tile_list(Tile tile);
     void link_creature_tile(ObjectId id, Tile tile);
+    void unlink_creature_tile(ObjectId id, Tile tile);
 
-    // Filled on demand by the lookups of a const park.
-    mutable IdSlots slots_;
-    mutable TileSlots tile_slots_;
+    Registry registry_;
 };
+
+template <typename Visit>
+void Park::for_each_tile_list(Visit&& visit) const {
+    auto off_map = registry_.off_map_lists.begin();
+    const auto off_map_end = registry_.off_map_lists.end();
+    // A tile outside the map sorts after the cells of its row, or after all
+    // rows when its row lies outside too.
+    for (std::uint32_t y = 0; y < MAP_SIZE; ++y) {
+        for (std::uint32_t x = 0; x < MAP_SIZE; ++x) {
+            const auto& list = registry_.tile_lists[y * MAP_SIZE + x];
+            if (!list.empty()) visit(Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}, std::span<const ObjectId>(list));
+        }
+        for (; off_map != off_map_end && off_map->first.y == y; ++off_map) visit(off_map->first, std::span<const ObjectId>(off_map->second));
+    }
+    for (; off_map != off_map_end; ++off_map) visit(off_map->first, std::span<const ObjectId>(off_map->second));
+}
 
 }  // namespace vale_sim

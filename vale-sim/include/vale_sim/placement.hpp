@@ -8,17 +8,13 @@
 #include <optional>
 #include <span>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
 
-// Facilities that visitors walk through: placing them drives no animal away.
-inline constexpr ObjectType WALK_THROUGH_TYPES[] = {173, 174, 188};
-// Hazard objects that always keep vitals, whatever their record says.
-inline constexpr ObjectType LITTER_TYPE = 188;
-inline constexpr ObjectType DUMP_TYPE = 189;
 inline constexpr std::uint16_t PATH_CODE = 1;
 // A facility of this code digs water one level deeper instead of standing.
 inline constexpr std::uint16_t DIGGER_CODE = 7;
@@ -41,14 +37,17 @@ void place(SimContext& ctx, ObjectType type, Tile tile);
 void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t category, Money price);
 void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason);
 
+// Whether a new object may draw another of its type into the park.
+enum class Attract : std::uint8_t { Yes, No };
+
 // A fixed object for the subsystems: free of charge, on a free footprint in
 // the map, whatever the terrain. None when it does not fit.
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     bool no_attract);
+                                     Attract attract);
 // A standing creature; the caller chooses a suitable cell. None for a type
 // that is neither the visitor (0) nor an animal of the catalogue.
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       bool no_attract);
+                                       Attract attract);
 // Fixed objects only; nothing for a creature or an id not in the park.
 void remove_object(SimContext& ctx, ObjectId id, RemovalCause cause);
 // A plant with a look of its own dies standing; anything else leaves the park.

@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "vale_formats/object_table.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/types.hpp"
 
 namespace vale_sim {
 
 struct Catalog;
-struct Park;
+class Park;
 
 // Types gated by the ranger's class, and the special type's price while it is
 // unlocked by the typed word.
-inline constexpr ObjectType DUCK_TYPE = 204;
-inline constexpr ObjectType OWL_TYPE = 203;
-inline constexpr ObjectType SPECIAL_TYPE = 181;
 inline constexpr std::uint32_t SPECIAL_PRICE = 200;
 
 // The object types of a disaster, in the order they are searched.

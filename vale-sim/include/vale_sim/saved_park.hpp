@@ -48,8 +48,8 @@ void write_object_use(SaveBytes& out, const ObjectUse& use);
 // Decodes a file into a new world and loads the sections into the given fresh
 // subsystems. A subsystem without a section keeps its fresh state.
 std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> bytes, SubsystemList& subsystems);
-// From the ranger's name to the creatures: fills `world.park` and
-// `world.disasters_off`.
+// From the ranger's name to the creatures: fills `world.park`, which must be
+// a new park, and `world.disasters_off`.
 LoadResult read_park(ByteCursor& in, World& world);
 // The counterpart of `write_world_tail`.
 LoadResult read_world_tail(ByteCursor& in, World& world);

@@ -1,6 +1,8 @@
 #pragma once
 // The whole park simulation as the game owns it: the world, the catalogue and
-// the six subsystems. Commands and 125 ms ticks go in, game events come out.
+// the six subsystems. It is the one door to them: commands and 125 ms ticks go
+// in, game events come out, a park is saved and loaded whole, and the screens,
+// the renderer and the PDA read the world through const views and queries.
 
 #include <cstdint>
 #include <expected>
@@ -9,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "vale_formats/legacy_park.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/commands.hpp"
 #include "vale_sim/events.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/save_error.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/world.hpp"
@@ -30,13 +34,8 @@ inline constexpr Money START_MONEY_PER_DIFFICULTY = 5000;
 inline constexpr Money CHEAT_MONEY = 100000;
 inline constexpr std::uint8_t MAX_DIFFICULTY = 2;
 inline constexpr std::uint8_t MAX_DISASTER_KIND = 3;
-inline constexpr std::uint8_t MAX_MAIL_ACTION = 4;
-inline constexpr std::uint8_t MAIL_DELETE = 2;
-inline constexpr std::uint8_t MAIL_YES = 3;
+inline constexpr MailAnswer MAX_MAIL_ACTION = MailAnswer::No;
 
-// The hazard objects whose presence keeps the disaster pressures from idling,
-// in the order they are looked for. Burnt ground is not among them.
-inline constexpr ObjectType HAZARD_TYPES[] = {190, 191, 192, 194, 195, 189, 196};
 
 // One subsystem's session state, carried over a rebuild.
 struct SessionEntry {
@@ -65,16 +64,44 @@ public:
     // keeping the session; after an error nothing has changed.
     std::expected<void, SaveError> load(std::span<const std::uint8_t> bytes);
 
-    World world;
-    // Built once from the game data; never changed.
-    Catalog catalog;
+    // Views; none changes anything, and each stays valid until the next
+    // command, tick or load.
+    const World& world() const { return world_; }
+    const Park& park() const { return world_.park; }
+    const Catalog& catalog() const { return catalog_; }
     // Always in the order visitors, plants, animals, hazards, events, mallo.
-    SubsystemList subsystems;
-    SubsystemFactory factory;
+    const SubsystemList& subsystems() const { return subsystems_; }
+    // The subsystems' session state, as a new park or a load carries it over.
+    Sessions sessions() const;
+
+    // The world's queries that need the catalogue.
+    bool is_available(ObjectType type) const { return world_.is_available(catalog_, type); }
+    std::uint32_t history_value(ObjectType type) const { return world_.history_value(catalog_, type); }
+    GraphSeries graph_series(ObjectType type, std::uint8_t kind) const {
+        return world_.graph_series(catalog_, type, kind);
+    }
+    std::vector<CardEntry> category_object_types(std::uint8_t category) const {
+        return world_.category_object_types(catalog_, category);
+    }
 
 private:
+    friend struct SimulationTestAccess;
+    friend std::expected<void, SaveError> load_saved_park(Simulation& sim, std::span<const std::uint8_t> bytes);
+    friend std::expected<void, SaveError> convert_legacy_park(Simulation& sim,
+                                                              const vale_formats::LegacyPark& park);
+
     // New subsystems from the factory that keep the old ones' session state.
     void rebuild_subsystems();
+    // A park read from a saved park of either format, with the subsystems that
+    // read their sections, takes over from the running one; nothing has
+    // changed when the subsystems' session cannot be carried over.
+    std::expected<void, SaveError> take_over(World world, SubsystemList subsystems, bool legacy);
+
+    World world_;
+    // Built once from the game data; never changed.
+    Catalog catalog_;
+    SubsystemList subsystems_;
+    SubsystemFactory factory_;
 };
 
 // One tick of the world: types with a population, every subsystem, the period
@@ -103,6 +130,6 @@ LoadResult import_sessions(SubsystemList& subsystems, const Sessions& sessions);
 // The core's own typed words (upper case, exact length); true when recognised.
 bool check_typed_word(SimContext& ctx, std::string_view word);
 // The core's handling of a mail action when no subsystem takes mail.
-void set_message_flag(std::vector<Message>& messages, MailId message, std::uint8_t action);
+void set_message_flag(std::vector<Message>& messages, MailId message, MailAnswer action);
 
 }  // namespace vale_sim

@@ -88,8 +88,9 @@ struct CardEntry {
     friend bool operator==(const CardEntry&, const CardEntry&) = default;
 };
 
-struct World {
-    // Session fields: not saved; they survive new parks and new maps.
+// The playing session: the player's, not the park's. Not saved; it survives
+// new parks, new maps and loads.
+struct PlaySession {
     Situation situation;
     // Milliseconds of simulated play.
     std::uint64_t clock_ms = 0;
@@ -104,8 +105,10 @@ struct World {
     bool no_peeks = false;
     // The kind of the last disaster started, NO_DISASTER for none.
     std::uint8_t last_disaster = NO_DISASTER;
+};
 
-    // Saved with a park.
+// The park's state: what a saved park holds besides the subsystems' sections.
+struct ParkState {
     Park park;
     // Types waiting to be brought into the park, newest first.
     std::vector<ObjectType> arrivals;
@@ -130,8 +133,14 @@ struct World {
     // or a load.
     bool running = false;
     bool disasters_off = false;
+};
 
+// Both halves: the session the player brings, the park's state it plays.
+struct World : PlaySession, ParkState {
     static World new_(std::uint32_t seed);
+
+    PlaySession& session() { return *this; }
+    const PlaySession& session() const { return *this; }
 
     // The simulation's only source of randomness: 0..32767.
     std::uint16_t next_random() { return vale_sim::next_random(rng_state); }
@@ -149,6 +158,13 @@ struct World {
     std::optional<ObjectId> first_disaster_object(DisasterKind kind) const;
     std::optional<ObjectId> first_fire_object() const;
 };
+
+// Makes `incoming` the park the session plays: the session and the free items
+// granted by mail move over from `world`; the park's time counts from now, the
+// next report gathers its figures, the special unlock lapses, and the species
+// it holds count as identified in this session too. New parks, new maps and
+// loads of either format all come in this way.
+void install_park(World& world, World incoming);
 
 // The argument of every core step and subsystem operation that changes the
 // world: the events of the current tick or command, in the order pushed.

@@ -4,10 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 
@@ -19,9 +21,6 @@ using vale_formats::ObjectBody;
 
 // Animals younger than this (in periods) do not breed.
 constexpr std::uint32_t BREEDING_AGE = 24;
-constexpr std::uint8_t BIRD_CATEGORY = 5;
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // Which form of the young suits the tile: the species' own young, or the
 // second form that the young's record names.
@@ -95,7 +94,7 @@ void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCens
             const auto tx = static_cast<std::uint32_t>(nx);
             const ObjectRecord* chosen = young_for_tile(ctx, *young, ty, tx);
             if (chosen == nullptr || chosen->max_health < 2) continue;
-            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, ty, tx, false);
+            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, ty, tx, Attract::Yes);
             if (!born) continue;
             const std::int32_t weakness = ctx.next_random() % (chosen->max_health / 2 + 1);
             change_health(ctx, *born, -weakness, RemovalCause::Died);

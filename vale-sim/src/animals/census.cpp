@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "subsystems/animals.hpp"
 #include "vale_formats/animation.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/subsystems/animals.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -16,10 +17,6 @@ namespace {
 
 using vale_formats::ObjectBody;
 
-constexpr ObjectType LITTER = 188;
-constexpr ObjectType DUMP = 189;
-constexpr ObjectType FIRST_FIRE = 190;
-constexpr ObjectType LAST_FIRE = 192;
 // Garbage or fire on a tile.
 constexpr std::uint32_t HAZARD_FOOD_BIT = 0x4000;
 // The food classes that bring insects with them.
@@ -83,21 +80,21 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint
     if (y >= MAP_SIZE || x >= MAP_SIZE) return 0;
     const std::uint32_t cell = y * MAP_SIZE + x;
     std::uint32_t mask = 0;
-    if (const CellSlot& slot = park.cells[cell]) {
+    if (const CellSlot& slot = park.cells()[cell]) {
         const ObjectType type = slot->object_type;
         mask = food_mask_of(catalog, type);
-        if (type == LITTER) {
+        if (type == LITTER_TYPE) {
             mask |= HAZARD_FOOD_BIT;
-        } else if (type == DUMP) {
+        } else if (type == DUMP_TYPE) {
             // The dump smells only at its anchor.
             const FixedObject* dump = park.object(slot->id);
             if (dump != nullptr && dump->tile == Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)})
                 mask |= HAZARD_FOOD_BIT;
-        } else if (type >= FIRST_FIRE && type <= LAST_FIRE) {
+        } else if (is_fire(type)) {
             mask |= HAZARD_FOOD_BIT;
         }
     }
-    if (park.creature_counts[cell] > 0) {
+    if (park.creature_counts()[cell] > 0) {
         for (ObjectId id : park.creatures_at(y, x)) {
             const Creature* creature = park.creature(id);
             if (creature == nullptr || creature->object_type == 0) continue;
@@ -113,7 +110,7 @@ FoodCensus take_food_census(const Catalog& catalog, const World& world) {
     for (std::uint16_t type : catalog.types) {
         if (type == 0) continue;
         const ObjectRecord* record = catalog.object_type(type);
-        if (record == nullptr || record->body.is<ObjectBody::People>()) continue;
+        if (record == nullptr || is_people(*record)) continue;
         const std::uint64_t count = park.population_of(type);
         if (count == 0) continue;
         const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 
@@ -29,10 +31,6 @@ constexpr std::uint8_t TALLY_PEOPLE = 2;
 constexpr std::uint8_t TALLY_BITTEN = 3;
 constexpr std::uint8_t TALLY_HUNGER = 4;
 
-constexpr ObjectType LITTER = 188;
-constexpr ObjectType DUMP = 189;
-constexpr ObjectType FIRST_FIRE = 190;
-constexpr ObjectType LAST_FIRE = 192;
 constexpr std::uint32_t HAZARD_FOOD_BIT = 0x4000;
 constexpr std::uint32_t INSECT_DIET_BIT = 1u << 15;
 constexpr std::uint32_t FISH_DIET_BIT = 1u << 16;
@@ -62,7 +60,7 @@ std::uint64_t crowding_limit(std::uint32_t food_mask) {
 const ObjectRecord* living_record(const Catalog& catalog, ObjectType type) {
     if (type == 0) return nullptr;
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || record->body.is<ObjectBody::People>()) return nullptr;
+    if (record == nullptr || is_people(*record)) return nullptr;
     return record;
 }
 
@@ -119,7 +117,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
     std::uint32_t eaten = 0;
     const std::uint32_t classes = low_classes(diet);
     if (y >= MAP_SIZE || x >= MAP_SIZE) return {false, eaten};
-    if (park.creature_counts[y * MAP_SIZE + x] > 0) {
+    if (park.creature_counts()[y * MAP_SIZE + x] > 0) {
         const auto span = park.creatures_at(y, x);
         const std::vector<ObjectId> here(span.begin(), span.end());
         for (ObjectId id : here) {
@@ -136,14 +134,14 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
         }
     }
     if (eaten < wanted) {
-        const CellSlot& slot = park.cells[y * MAP_SIZE + x];
+        const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
         const FixedObject* object = slot ? park.object(slot->id) : nullptr;
         if (object != nullptr && !object->dead) {
             const ObjectId id = slot->id;
             const ObjectType type = object->object_type;
             const ObjectRecord* record = living_record(ctx.catalog, type);
             const bool edible = (record != nullptr && (food_mask_of(*record) & classes) != 0) ||
-                                ((diet & HAZARD_FOOD_BIT) != 0 && (type == LITTER || type == DUMP));
+                                ((diet & HAZARD_FOOD_BIT) != 0 && (type == LITTER_TYPE || type == DUMP_TYPE));
             if (edible) {
                 const std::uint32_t bite = std::min<std::uint32_t>(wanted - eaten, creature_health(ctx, id));
                 if (bite > 0) {
@@ -152,7 +150,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
                 }
                 return {false, eaten};
             }
-            return {type >= FIRST_FIRE && type <= LAST_FIRE, eaten};
+            return {is_fire(type), eaten};
         }
     }
     return {false, eaten};
@@ -240,124 +238,149 @@ void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, Obj
     apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
 }
 
+namespace {
+
+// The rules of one animal's step, in the order they are tried; each returns
+// true when it ends the animal's step.
+
+std::int32_t half_growth(const AnimalProfile& profile) { return static_cast<std::int32_t>(profile.growth_step / 2); }
+
+// An animal below a quarter of its health weakens further and does nothing else.
+bool weakness(SimContext& ctx, const AnimalProfile& profile, ObjectId id) {
+    if (creature_health(ctx, id) >= profile.max_health / 4) return false;
+    change_health(ctx, id, -half_growth(profile), RemovalCause::Died);
+    return true;
+}
+
+// A species beyond what its food class can crowd in loses animals at random,
+// the more the further beyond.
+bool crowding(SimContext& ctx, const AnimalProfile& profile, ObjectId id, std::uint64_t population,
+              std::uint64_t limit) {
+    if (population <= limit) return false;
+    const std::uint16_t v = ctx.next_random();
+    if ((population - limit) * 100 <= limit * (v % 100)) return false;
+    change_health(ctx, id, -half_growth(profile), RemovalCause::Died);
+    return true;
+}
+
+// Below its lowest temperature an animal loses health in proportion to the
+// shortfall, up to 16 degrees.
+bool cold(SimContext& ctx, const AnimalProfile& profile, ObjectId id) {
+    const std::int64_t shortfall =
+        std::int64_t{profile.min_temperature} - static_cast<std::int32_t>(ctx.world.park.temperature);
+    if (shortfall <= 0) return false;
+    const auto loss = static_cast<std::int32_t>(std::int64_t{profile.growth_step} * std::min<std::int64_t>(shortfall, 16) / 16);
+    add_to_tally(ctx.world.tallies, ctx.catalog, profile.object_type, TALLY_COLD, static_cast<std::uint32_t>(loss));
+    change_health(ctx, id, -loss, RemovalCause::Died);
+    return true;
+}
+
+// A shy animal standing on land among people stuff is harmed; it goes on
+// unless that kills it.
+bool people_disturb(SimContext& ctx, const AnimalProfile& profile, ObjectId id, std::uint32_t y, std::uint32_t x) {
+    if (profile.people_sensitive != PEOPLE_SENSITIVE || level_at(ctx.world.park, y, x) != TerrainLevel::Land) return false;
+    const CellSlot& slot = ctx.world.park.cells()[y * MAP_SIZE + x];
+    const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
+    if (under == nullptr || under->category != ObjectCategory::People) return false;
+    const std::int32_t half = half_growth(profile);
+    add_to_tally(ctx.world.tallies, ctx.catalog, profile.object_type, TALLY_PEOPLE, static_cast<std::uint32_t>(half));
+    return !change_health(ctx, id, -half, RemovalCause::Died);
+}
+
+// A predator bites one animal of a prey species drawn by numbers; without
+// prey it takes fish or insects from the whole park.
+void hunt(SimContext& ctx, const AnimalProfile& profile, Animals& animals,
+          std::span<const std::pair<ObjectType, std::uint32_t>> prey, ObjectId id) {
+    std::uint32_t total = 0;
+    for (const auto& entry : prey) total = vale_base::sat_add(total, entry.second);
+    if (total > 0) {
+        const std::uint32_t pick = ctx.next_random() % total;
+        ObjectType chosen = prey.back().first;
+        std::uint32_t running = 0;
+        for (const auto& [type, count] : prey) {
+            running = vale_base::sat_add(running, count);
+            if (running > pick) {
+                chosen = type;
+                break;
+            }
+        }
+        const std::vector<ObjectId> victims = collect_ids(ctx.world.park.ids_of_type(chosen));
+        if (!victims.empty()) {
+            const ObjectId victim = victims[ctx.next_random() % victims.size()];
+            const auto bite =
+                static_cast<std::int32_t>(std::min<std::uint32_t>(profile.food_need, creature_health(ctx, victim)));
+            add_to_tally(ctx.world.tallies, ctx.catalog, chosen, TALLY_BITTEN, static_cast<std::uint32_t>(std::max(bite, 0)));
+            change_health(ctx, victim, -bite, RemovalCause::Eaten);
+            apply_health_effect(ctx, profile, id, bite);
+            return;
+        }
+    }
+    const std::uint32_t wanted = profile.food_need;
+    std::uint32_t eaten = 0;
+    if ((profile.diet_mask & FISH_DIET_BIT) != 0 && animals.census.fish > 0) {
+        eaten = std::min(wanted, animals.census.fish);
+        animals.census.fish -= eaten;
+    } else if ((profile.diet_mask & INSECT_DIET_BIT) != 0) {
+        eaten = std::min(wanted, animals.census.insects);
+        animals.census.insects -= eaten;
+    }
+    apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
+}
+
+// An animal that shares its tile with the first animal of a rival food class
+// fights it: both lose the same health, never the rival's last point.
+bool fight_rival(SimContext& ctx, const AnimalProfile& profile, ObjectId id, std::uint32_t y, std::uint32_t x) {
+    if ((profile.food_mask & RIVAL_CLASSES) == 0 || ctx.world.park.creature_counts()[y * MAP_SIZE + x] == 0) return false;
+    const auto span = ctx.world.park.creatures_at(y, x);
+    const std::vector<ObjectId> here(span.begin(), span.end());
+    std::optional<std::pair<ObjectId, ObjectType>> rival;
+    for (ObjectId other : here) {
+        if (other == id) continue;
+        const Creature* them = ctx.world.park.creature(other);
+        if (them == nullptr) continue;
+        const ObjectRecord* record = living_record(ctx.catalog, them->object_type);
+        if (record == nullptr || (food_mask_of(*record) & profile.food_mask) == 0) continue;
+        rival = std::pair{other, them->object_type};
+        break;
+    }
+    if (!rival) return false;
+    const std::uint16_t v = ctx.next_random();
+    // A rival without health to spare is not hit.
+    const std::int64_t bound = std::int64_t{creature_health(ctx, rival->first)} - 1;
+    const std::int64_t damage =
+        std::min<std::int64_t>(std::int64_t{profile.growth_step} + v % (std::int64_t{profile.growth_step} + 1), bound);
+    if (damage <= 0) return false;
+    const auto dmg = static_cast<std::int32_t>(damage);
+    add_to_tally(ctx.world.tallies, ctx.catalog, rival->second, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
+    change_health(ctx, rival->first, -dmg, RemovalCause::Died);
+    add_to_tally(ctx.world.tallies, ctx.catalog, profile.object_type, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
+    change_health(ctx, id, -dmg, RemovalCause::Died);
+    return true;
+}
+
+}  // namespace
+
 void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animals) {
     const ObjectType own = profile.object_type;
-    const std::uint64_t pop = latest_history_sample(ctx.world.histories, ctx.catalog, own);
+    const std::uint64_t population = latest_history_sample(ctx.world.histories, ctx.catalog, own);
     std::vector<std::pair<ObjectType, std::uint32_t>> prey;
     if (profile.predator) prey = prey_types(ctx.catalog, animals.census.populations, profile.diet_mask, own);
     const std::uint64_t limit = crowding_limit(profile.food_mask);
-    const auto half = static_cast<std::int32_t>(profile.growth_step / 2);
 
     walk_snapshot(ctx.world.park, own, WalkIds::Living, [&](ObjectId id) {
         const Creature* creature = ctx.world.park.creature(id);
         if (creature == nullptr) return;
         const std::uint32_t y = creature->tile.y;
         const std::uint32_t x = creature->tile.x;
-
-        if (creature_health(ctx, id) < profile.max_health / 4) {
-            change_health(ctx, id, -half, RemovalCause::Died);
-            return;
-        }
-
-        if (pop > limit) {
-            const std::uint16_t v = ctx.next_random();
-            if ((pop - limit) * 100 > limit * (v % 100)) {
-                change_health(ctx, id, -half, RemovalCause::Died);
-                return;
-            }
-        }
-
-        const std::int64_t shortfall =
-            std::int64_t{profile.min_temperature} - static_cast<std::int32_t>(ctx.world.park.temperature);
-        if (shortfall > 0) {
-            const auto loss = static_cast<std::int32_t>(std::int64_t{profile.growth_step} * std::min<std::int64_t>(shortfall, 16) / 16);
-            add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_COLD, static_cast<std::uint32_t>(loss));
-            change_health(ctx, id, -loss, RemovalCause::Died);
-            return;
-        }
-
-        if (profile.people_sensitive == PEOPLE_SENSITIVE && level_at(ctx.world.park, y, x) == TerrainLevel::Land) {
-            const CellSlot& slot = ctx.world.park.cells[y * MAP_SIZE + x];
-            const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
-            if (under != nullptr && under->category == ObjectCategory::People) {
-                add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_PEOPLE, static_cast<std::uint32_t>(half));
-                if (!change_health(ctx, id, -half, RemovalCause::Died)) return;
-            }
-        }
-
+        if (weakness(ctx, profile, id)) return;
+        if (crowding(ctx, profile, id, population, limit)) return;
+        if (cold(ctx, profile, id)) return;
+        if (people_disturb(ctx, profile, id, y, x)) return;
         if (profile.predator) {
-            std::uint32_t total = 0;
-            for (const auto& entry : prey) total = vale_base::sat_add(total, entry.second);
-            bool fed = false;
-            if (total > 0) {
-                const std::uint32_t pick = ctx.next_random() % total;
-                ObjectType chosen = prey.back().first;
-                std::uint32_t running = 0;
-                for (const auto& [type, count] : prey) {
-                    running = vale_base::sat_add(running, count);
-                    if (running > pick) {
-                        chosen = type;
-                        break;
-                    }
-                }
-                const std::vector<ObjectId> victims = collect_ids(ctx.world.park.ids_of_type(chosen));
-                if (!victims.empty()) {
-                    const ObjectId victim = victims[ctx.next_random() % victims.size()];
-                    const auto bite = static_cast<std::int32_t>(
-                        std::min<std::uint32_t>(profile.food_need, creature_health(ctx, victim)));
-                    add_to_tally(ctx.world.tallies, ctx.catalog, chosen, TALLY_BITTEN,
-                                 static_cast<std::uint32_t>(std::max(bite, 0)));
-                    change_health(ctx, victim, -bite, RemovalCause::Eaten);
-                    apply_health_effect(ctx, profile, id, bite);
-                    fed = true;
-                }
-            }
-            if (!fed) {
-                // No prey to be had: fish or insects from the whole park.
-                const std::uint32_t wanted = profile.food_need;
-                std::uint32_t eaten = 0;
-                if ((profile.diet_mask & FISH_DIET_BIT) != 0 && animals.census.fish > 0) {
-                    eaten = std::min(wanted, animals.census.fish);
-                    animals.census.fish -= eaten;
-                } else if ((profile.diet_mask & INSECT_DIET_BIT) != 0) {
-                    eaten = std::min(wanted, animals.census.insects);
-                    animals.census.insects -= eaten;
-                }
-                apply_health_effect(ctx, profile, id, static_cast<std::int32_t>(eaten));
-            }
+            hunt(ctx, profile, animals, prey, id);
             return;
         }
-
-        if ((profile.food_mask & RIVAL_CLASSES) != 0 && ctx.world.park.creature_counts[y * MAP_SIZE + x] > 0) {
-            const auto span = ctx.world.park.creatures_at(y, x);
-            const std::vector<ObjectId> here(span.begin(), span.end());
-            std::optional<std::pair<ObjectId, ObjectType>> rival;
-            for (ObjectId other : here) {
-                if (other == id) continue;
-                const Creature* them = ctx.world.park.creature(other);
-                if (them == nullptr) continue;
-                const ObjectRecord* record = living_record(ctx.catalog, them->object_type);
-                if (record == nullptr || (food_mask_of(*record) & profile.food_mask) == 0) continue;
-                rival = std::pair{other, them->object_type};
-                break;
-            }
-            if (rival) {
-                const std::uint16_t v = ctx.next_random();
-                // A rival without health to spare is not hit.
-                const std::int64_t bound = std::int64_t{creature_health(ctx, rival->first)} - 1;
-                const std::int64_t damage = std::min<std::int64_t>(
-                    std::int64_t{profile.growth_step} + v % (std::int64_t{profile.growth_step} + 1), bound);
-                if (damage > 0) {
-                    const auto dmg = static_cast<std::int32_t>(damage);
-                    add_to_tally(ctx.world.tallies, ctx.catalog, rival->second, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
-                    change_health(ctx, rival->first, -dmg, RemovalCause::Died);
-                    add_to_tally(ctx.world.tallies, ctx.catalog, own, TALLY_HUNGER, static_cast<std::uint32_t>(dmg));
-                    change_health(ctx, id, -dmg, RemovalCause::Died);
-                    return;
-                }
-            }
-        }
-
+        if (fight_rival(ctx, profile, id, y, x)) return;
         forage(ctx, profile, animals, id, y, x);
     });
 }

@@ -5,10 +5,11 @@
 #include <optional>
 #include <vector>
 
+#include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/animals.hpp"
 #include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint16_t WILDLIFE = 11;
 constexpr std::int64_t TILE_WIDTH = 80;
 constexpr std::int64_t TILE_HEIGHT = 42;
-
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
 
 // The facing a turn code ends in; an unknown code ends facing 1.
 std::uint8_t facing_after(std::uint8_t code) {
@@ -117,7 +116,7 @@ std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const Worl
     if ((level_mask(park, next.y, next.x) & terrain_mask) == 0) return {false, next};
     if (level_at(park, next.y, next.x) != TerrainLevel::Land) {
         // Bridges carry paths over water, and water animals do not swim through them.
-        const CellSlot& slot = park.cells[next.cell_index()];
+        const CellSlot& slot = park.cells()[next.cell_index()];
         if (slot) {
             const ObjectRecord* record = catalog.object_type(slot->object_type);
             if (record != nullptr && record->code == PATH_CODE) return {false, next};
@@ -170,7 +169,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                 const Park& park = ctx.world.park;
                 const std::uint32_t cell = animal.tile.cell_index();
                 const bool deep = cell < park.tiles.size() && park.tiles[cell].level == TerrainLevel::Deep;
-                if (k == 0 || !deep || park.cells[cell].has_value() || facing == 1 || facing == 2) {
+                if (k == 0 || !deep || park.cells()[cell].has_value() || facing == 1 || facing == 2) {
                     // Wildlife only passes through: it swims off and is gone.
                     ctx.world.park.remove_creature(id);
                     ctx.world.object_vitals.erase(id);
@@ -254,7 +253,7 @@ void spawn_wildlife(SimContext& ctx) {
         const std::uint32_t cell = static_cast<std::uint32_t>(y) * MAP_SIZE + static_cast<std::uint32_t>(x);
         if (cell >= ctx.world.park.tiles.size() || ctx.world.park.tiles[cell].level != TerrainLevel::Deep) continue;
         const ObjectType type = list[ctx.next_random() % list.size()];
-        spawn_creature(ctx, type, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), false);
+        spawn_creature(ctx, type, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), Attract::Yes);
     }
 }
 

@@ -6,11 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "subsystems/events.hpp"
+#include "subsystems/mallo_advice.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/queries.hpp"
-#include "vale_sim/subsystems/events.hpp"
-#include "vale_sim/subsystems/mallo_advice.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -19,8 +20,6 @@ namespace {
 
 using vale_formats::ObjectBody;
 
-constexpr std::uint8_t ANIMAL_CATEGORY = 4;
-constexpr std::uint8_t PEOPLE_CATEGORY = 3;
 constexpr std::uint16_t KUDZU_CODE = 4;
 // Terrain bits of a type's terrain mask.
 constexpr std::uint8_t SHALLOW_BIT = 2;
@@ -86,8 +85,6 @@ bool is_even(std::uint16_t value) { return value % 2 == 0; }
 std::uint64_t since_mark(const World& world) { return vale_base::sat_sub(world.clock_ms, world.clock_mark); }
 
 const ObjectRecord* record_of(const Catalog& catalog, ObjectType type) { return catalog.object_type(type); }
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
 
 bool has_card(const Catalog& catalog, ObjectType type) {
     const auto it = catalog.resource_flags.find(type);
@@ -440,7 +437,7 @@ std::uint32_t food_types_present(const World& world, const Catalog& catalog, con
     std::uint32_t count = 0;
     for (const ObjectType type : catalog.types) {
         const ObjectRecord* record = record_of(catalog, type);
-        if (record == nullptr || record->body.is<ObjectBody::People>()) continue;
+        if (record == nullptr || is_people(*record)) continue;
         const auto* plant = record->body.plant_part();
         if (plant == nullptr || (plant->food_mask & animal->diet_mask) == 0) continue;
         if (world.park.population_of(type) > 0) count += 1;

@@ -1,9 +1,9 @@
 // The aliens: an invasion that sets down its objects in one of the
 // catalogue's layouts, sweeping away whatever stood there.
 
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 
@@ -12,8 +12,8 @@ bool start_aliens(SimContext& ctx, std::uint32_t layout) {
     if (park.first_of_type(ALIEN_TYPE)) return false;
     if (layout >= ctx.catalog.alien_layouts.size() || ctx.catalog.alien_layouts[layout].empty()) return false;
     for (Tile tile : ctx.catalog.alien_layouts[layout]) {
-        if (const CellSlot slot = park.cells[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
-        place_object(ctx, ALIEN_TYPE, tile.y, tile.x, true);
+        if (const CellSlot slot = park.cells()[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
+        place_object(ctx, ALIEN_TYPE, tile.y, tile.x, Attract::No);
         if (level_at(park, tile.y, tile.x) == TerrainLevel::Land) {
             remove_creatures_at(ctx, tile.y, tile.x, RemovalCause::Disaster);
         }

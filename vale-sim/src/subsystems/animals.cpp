@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/animals.hpp"
+#include "subsystems/animals.hpp"
 
 #include <set>
 #include <utility>

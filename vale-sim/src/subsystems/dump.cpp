@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 
@@ -56,7 +56,7 @@ bool site_usable(const SimContext& ctx, const std::vector<Tile>& cells) {
 bool dump_fits_after_clearing(const Park& park, const std::vector<Tile>& cells) {
     if (park.next_id == std::numeric_limits<ObjectId>::max()) return false;
     return std::all_of(cells.begin(), cells.end(), [&](Tile cell) {
-        const CellSlot& slot = park.cells[cell.cell_index()];
+        const CellSlot& slot = park.cells()[cell.cell_index()];
         return !slot || park.object(slot->id) != nullptr;
     });
 }
@@ -74,7 +74,7 @@ void release_swarm(SimContext& ctx, std::uint32_t top, std::uint32_t left) {
             const auto y = static_cast<std::uint32_t>(
                 std::clamp<std::int32_t>(static_cast<std::int32_t>(top) + SWARM_CENTRE_DY - b, 0, MAP_SIZE - 1));
             if (level_at(park, y, x) != TerrainLevel::Land || park.people_facility_at(y, x, ctx.catalog)) continue;
-            spawn_creature(ctx, DUMP_SWARM_TYPE, y, x, false);
+            spawn_creature(ctx, DUMP_SWARM_TYPE, y, x, Attract::Yes);
             placed = true;
         }
         if (!placed) return;
@@ -100,9 +100,9 @@ bool start_dump(SimContext& ctx) {
         // takes nothing of the park with it.
         if (!dump_fits_after_clearing(park, *cells)) return false;
         for (Tile cell : *cells) {
-            if (const CellSlot slot = park.cells[cell.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
+            if (const CellSlot slot = park.cells()[cell.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
         }
-        if (!place_object(ctx, DUMP_TYPE, top + side - 1, left, true)) return false;
+        if (!place_object(ctx, DUMP_TYPE, top + side - 1, left, Attract::No)) return false;
         for (Tile cell : *cells) remove_creatures_at(ctx, cell.y, cell.x, RemovalCause::Disaster);
         release_swarm(ctx, top, left);
         ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::GarbageDump);

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/events.hpp"
+#include "subsystems/events.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -74,12 +74,12 @@ bool Events::command(SimContext& ctx, const Command& command) {
         }
     }
 
-    if (action->action == MAIL_DELETE) {
+    if (action->action == MailAnswer::Delete) {
         std::erase_if(world.messages, [&](const Message& m) { return m.id == action->message; });
         return true;
     }
     bool carried_out = false;
-    if (action->action == MAIL_YES && !found->answered) {
+    if (action->action == MailAnswer::Yes && !found->answered) {
         if (const auto effect = mail_action(found->kind)) {
             const MailId id = found->id;
             apply_mail_action(ctx, *effect);

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "random_type_walk.hpp"
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 #include "vale_sim/walk.hpp"
 
 namespace vale_sim {
@@ -19,10 +20,10 @@ using vale_formats::ObjectCategory;
 
 // Types that never catch fire, and those that are never picked as a target
 // (path pieces may burn when fire spreads onto them, but are no target).
-constexpr std::array<ObjectType, 10> FIREPROOF = {173, 174, 176, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
-                                                  TREE_FIRE_TYPE, BURNT_GROUND_TYPE, 203, 204};
-constexpr std::array<ObjectType, 9> NEVER_TARGETED = {173, 176, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
-                                                      TREE_FIRE_TYPE, BURNT_GROUND_TYPE, 203, 204};
+constexpr std::array<ObjectType, 10> FIREPROOF = {ROAD_TYPE, PATH_PIECE_TYPE, BIN_TYPE, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
+                                                  TREE_FIRE_TYPE, BURNT_GROUND_TYPE, OWL_TYPE, DUCK_TYPE};
+constexpr std::array<ObjectType, 9> NEVER_TARGETED = {ROAD_TYPE, BIN_TYPE, FIRE_GUARD_TYPE, FIRE_TYPE, SHRUB_FIRE_TYPE,
+                                                      TREE_FIRE_TYPE, BURNT_GROUND_TYPE, OWL_TYPE, DUCK_TYPE};
 
 // A guard this close (squared distance) always prevents a fire; up to the
 // reach it weighs in by distance.
@@ -119,7 +120,7 @@ bool start_fire(SimContext& ctx) {
 bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
     Park& park = ctx.world.park;
     if (y >= MAP_SIZE || x >= MAP_SIZE) return false;
-    const CellSlot slot = park.cells[y * MAP_SIZE + x];
+    const CellSlot slot = park.cells()[y * MAP_SIZE + x];
     if (level_at(park, y, x) != TerrainLevel::Land || !slot) return false;
     const std::int64_t protection = guard_protection(park, y, x);
     if (ctx.next_random() % 1000 < protection) return false;
@@ -134,7 +135,7 @@ bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
             const auto cell = Tile::new_(burnt.tile.x + c, burnt.tile.y - r);
             if (!cell) continue;
             remove_creatures_at(ctx, cell->y, cell->x, RemovalCause::Fire);
-            if (auto id = place_object(ctx, fire, cell->y, cell->x, true)) {
+            if (auto id = place_object(ctx, fire, cell->y, cell->x, Attract::No)) {
                 park.set_object_use(*id, ObjectUse{FIRE_USE_PHASE, 0, 0});
             }
         }
@@ -154,7 +155,7 @@ void step_fire_object(SimContext& ctx, ObjectId id) {
     if (ctx.next_random() % FIRE_ACT_ODDS == 0) {
         if (ctx.next_random() % BURN_OUT_ODDS == 0) {
             remove_object(ctx, id, RemovalCause::Sim);
-            place_object(ctx, BURNT_GROUND_TYPE, fire.tile.y, fire.tile.x, true);
+            place_object(ctx, BURNT_GROUND_TYPE, fire.tile.y, fire.tile.x, Attract::No);
             return;
         }
         // The first draw moves along x, the second along y.

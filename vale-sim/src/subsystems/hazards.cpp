@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/hazards.hpp"
+#include "subsystems/hazards.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,12 +10,13 @@
 
 #include <fmt/format.h>
 
+#include "subsystems/hazards_disasters.hpp"
+#include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_reader.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
-#include "vale_sim/subsystems/visitors.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -25,7 +26,6 @@ namespace {
 using vale_formats::ObjectCategory;
 
 constexpr std::uint64_t U32_MAX = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
 
 double population_value(const Park& park, ObjectType type) {
     return static_cast<double>(std::min<std::uint64_t>(park.population_of(type), U32_MAX));
@@ -53,8 +53,6 @@ void roll_aliens(SimContext& ctx, Pressures& pressures) {
     pressures.aliens = 0.0;
 }
 
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
-
 void remove_aliens(SimContext& ctx) {
     for (ObjectId id : collect_ids(ctx.world.park.objects_of_type(ALIEN_TYPE))) remove_object(ctx, id, RemovalCause::Sim);
 }
@@ -66,13 +64,13 @@ void pave_plants(SimContext& ctx) {
         Tile tile;
     };
     std::vector<Plant> plants;
-    for (const auto& [id, object] : ctx.world.park.objects) {
+    for (const auto& [id, object] : ctx.world.park.objects()) {
         const ObjectRecord* record = ctx.catalog.object_type(object.object_type);
         if (record != nullptr && category_of(*record) < PEOPLE_CATEGORY) plants.push_back({id, object.tile});
     }
     for (const Plant& plant : plants) {
         remove_object(ctx, plant.id, RemovalCause::Sim);
-        place_object(ctx, PATH_PIECE_TYPE, plant.tile.y, plant.tile.x, true);
+        place_object(ctx, PATH_PIECE_TYPE, plant.tile.y, plant.tile.x, Attract::No);
     }
 }
 
@@ -90,9 +88,9 @@ void fill_swamp(SimContext& ctx) {
         if (park.people_facility_at(y, x, ctx.catalog)) continue;
         const std::uint8_t category = category_of(record);
         if (category < PEOPLE_CATEGORY) {
-            if (!park.cells[y * MAP_SIZE + x]) place_object(ctx, type, y, x, false);
+            if (!park.cells()[y * MAP_SIZE + x]) place_object(ctx, type, y, x, Attract::Yes);
         } else if (category > PEOPLE_CATEGORY) {
-            spawn_creature(ctx, type, y, x, false);
+            spawn_creature(ctx, type, y, x, Attract::Yes);
         }
     }
 }

@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "random_type_walk.hpp"
+#include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
-#include "vale_sim/subsystems/hazards_disasters.hpp"
 
 namespace vale_sim {
 
@@ -15,7 +16,6 @@ using vale_formats::ObjectCategory;
 
 // Plants of this code resist the creeper.
 constexpr std::uint16_t KUDZU_PROOF_CODE = 4;
-constexpr ObjectType ROAD_TYPE = 173;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ bool start_kudzu(SimContext& ctx) {
         const ObjectRecord* record = ctx.catalog.object_type(found->object_type);
         const bool shrub = record != nullptr && record->category == ObjectCategory::Shrub;
         remove_object(ctx, id, RemovalCause::Sim);
-        place_object(ctx, shrub ? SHRUB_KUDZU_TYPE : KUDZU_TYPE, tile.y, tile.x, false);
+        place_object(ctx, shrub ? SHRUB_KUDZU_TYPE : KUDZU_TYPE, tile.y, tile.x, Attract::Yes);
     }
     ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::Kudzu);
     ctx.push(ev::DisasterStarted{DisasterKind::Kudzu});

@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "subsystems/events.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/queries.hpp"
-#include "vale_sim/subsystems/events.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -23,7 +24,6 @@ namespace {
 
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
 // The long-term population series (one value per 50 periods).
 constexpr std::uint8_t LONG_TERM_GRAPH = 3;
 // A species is steady when this many of its newest long-term values are at
@@ -130,8 +130,6 @@ constexpr std::uint16_t IDENTIFY_TIPS_FIRST = 20;
 constexpr std::uint16_t OFFER_LETTERS = 9;
 
 // The visitors' mail reacts to crowds at these two types.
-constexpr ObjectType CROWD_TYPE_A = 108;
-constexpr ObjectType CROWD_TYPE_B = 114;
 
 // A delivered creature lands within 5 cells of the delivery point, off the
 // map's edge rows and columns.
@@ -202,8 +200,8 @@ bool note_allowed(std::uint16_t kind, const Situation& situation, const Park& pa
     const auto& f = situation.figures;
     // A row about a type the park has never had sends nothing.
     const auto pop = [&](ObjectType type) -> std::optional<std::uint64_t> {
-        const auto it = park.population.find(type);
-        if (it == park.population.end()) return std::nullopt;
+        const auto it = park.population().find(type);
+        if (it == park.population().end()) return std::nullopt;
         return it->second;
     };
     const auto at_least = [&](ObjectType type, std::uint64_t n) {
@@ -324,7 +322,7 @@ Delivery deliver_item(SimContext& ctx, ObjectType type, std::uint32_t count) {
             const auto y = static_cast<std::uint32_t>(std::clamp(anchor.y + DELIVERY_REACH - b, DELIVERY_MIN, DELIVERY_MAX));
             const Park& park = ctx.world.park;
             if (level_at(park, y, x) != TerrainLevel::Land || park.people_facility_at(y, x, ctx.catalog)) continue;
-            if (!spawn_creature(ctx, type, y, x, false)) {
+            if (!spawn_creature(ctx, type, y, x, Attract::Yes)) {
                 delivery.result = DeliveryResult::Stopped;
                 break;
             }
@@ -383,9 +381,9 @@ void gather_mail_figures(SimContext& ctx, Situation& situation) {
     }
     f[figure::VISITORS] = saturated_population(world.park, 0);
     f[figure::POP_178] = saturated_population(world.park, DELIVERY_TYPE);
-    f[figure::POP_185] = saturated_population(world.park, FIGURE_TYPE_185);
-    f[figure::POP_176] = saturated_population(world.park, FIGURE_TYPE_176);
-    f[figure::POP_173] = saturated_population(world.park, FIGURE_TYPE_173);
+    f[figure::POP_185] = saturated_population(world.park, FIRE_GUARD_TYPE);
+    f[figure::POP_176] = saturated_population(world.park, BIN_TYPE);
+    f[figure::POP_173] = saturated_population(world.park, ROAD_TYPE);
     situation.vanished_species = vale_base::sat_add(situation.vanished_species, vanished);
 }
 

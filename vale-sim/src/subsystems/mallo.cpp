@@ -1,17 +1,17 @@
-#include "vale_sim/subsystems/mallo.hpp"
+#include "subsystems/mallo.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "subsystems/events.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/history.hpp"
 #include "vale_sim/queries.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/subsystems/events.hpp"
 
 namespace vale_sim {
 

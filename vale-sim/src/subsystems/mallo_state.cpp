@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "vale_sim/subsystems/mallo_state.hpp"
+#include "subsystems/mallo_state.hpp"
 
 namespace vale_sim {
 

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/plants.hpp"
+#include "subsystems/plants.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +8,9 @@
 
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/history.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
@@ -21,10 +23,7 @@ using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
 // The spreading plants overgrow flowers and shrubs with these types.
-constexpr ObjectType OVERGROWN_FLOWER = 194;
-constexpr ObjectType OVERGROWN_SHRUB = 195;
 // What a fire leaves behind; a seedling may take its place.
-constexpr ObjectType BURNT_GROUND = 193;
 // Plants of this code spread over their neighbours instead of being tended.
 constexpr std::uint16_t SPREADING_CODE = 4;
 // A plant of this sensitivity suffers on a people tile.
@@ -39,14 +38,10 @@ constexpr std::uint32_t SOWING_AGE = 24;
 // A spreading plant starts spreading at this age.
 constexpr std::uint32_t SPREADING_AGE = 3;
 
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
-
-bool is_people(const ObjectRecord& record) { return record.body.is<ObjectBody::People>(); }
-
 // A record of a tree, shrub or flower, the only kinds this subsystem tends.
 const ObjectRecord* plant_record(const Catalog& catalog, ObjectType type) {
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || category_of(*record) > 2 || is_people(*record)) return nullptr;
+    if (record == nullptr || category_of(*record) >= PEOPLE_CATEGORY || is_people(*record)) return nullptr;
     return record;
 }
 
@@ -56,8 +51,6 @@ std::optional<ObjectType> valid_type(const Catalog& catalog, std::uint32_t id) {
     return static_cast<ObjectType>(id);
 }
 
-bool in_map(std::int64_t y, std::int64_t x) { return y >= 0 && x >= 0 && y < MAP_SIZE && x < MAP_SIZE; }
-
 // 0 below, `max` above.
 std::uint8_t clamp_health(std::int64_t value, std::uint8_t max) {
     return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, max));
@@ -65,7 +58,7 @@ std::uint8_t clamp_health(std::int64_t value, std::uint8_t max) {
 
 // The fixed object that covers a cell, when it is in the registry.
 std::optional<std::pair<ObjectId, const FixedObject*>> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
-    const CellSlot& slot = park.cells[y * MAP_SIZE + x];
+    const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
     if (!slot) return std::nullopt;
     const FixedObject* object = park.object(slot->id);
     if (object == nullptr) return std::nullopt;
@@ -262,18 +255,18 @@ void spread_kind4_plants(SimContext& ctx, ObjectType type) {
             const auto cover = cover_at(ctx.world.park, y, x);
             if (!cover) continue;
             const ObjectType victim_type = cover->second->object_type;
-            if (victim_type == BURNT_GROUND || victim_type == 0) continue;
+            if (victim_type == BURNT_GROUND_TYPE || victim_type == 0) continue;
             const ObjectRecord* victim = ctx.catalog.object_type(victim_type);
             if (victim == nullptr || victim->code == SPREADING_CODE) continue;
             ObjectType overgrowth = 0;
             if (victim->category == ObjectCategory::Flower)
-                overgrowth = OVERGROWN_FLOWER;
+                overgrowth = KUDZU_TYPE;
             else if (victim->category == ObjectCategory::Shrub)
-                overgrowth = OVERGROWN_SHRUB;
+                overgrowth = SHRUB_KUDZU_TYPE;
             else
                 continue;
             remove_object(ctx, cover->first, RemovalCause::Sim);
-            place_object(ctx, overgrowth, y, x, false);
+            place_object(ctx, overgrowth, y, x, Attract::Yes);
         }
     });
 }
@@ -335,7 +328,7 @@ void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int3
 
     if (const auto cover = cover_at(park, ty, tx)) {
         const auto [there_id, there] = *cover;
-        if (there->object_type != BURNT_GROUND) {
+        if (there->object_type != BURNT_GROUND_TYPE) {
             if (there->object_type == 0 || !there->dead) return;
             const ObjectRecord* there_record = ctx.catalog.object_type(there->object_type);
             if (there_record == nullptr) return;
@@ -352,7 +345,7 @@ void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int3
         }
         remove_object(ctx, there_id, RemovalCause::Sim);
     }
-    if (sown->max_health >= 2) place_object(ctx, seedling, ty, tx, false);
+    if (sown->max_health >= 2) place_object(ctx, seedling, ty, tx, Attract::Yes);
 }
 
 void age_plants(SimContext& ctx, ObjectType type) {
@@ -371,8 +364,8 @@ void age_plants(SimContext& ctx, ObjectType type) {
 
 void tend_dead_plants(SimContext& ctx) {
     std::vector<ObjectId> ids;
-    ids.reserve(ctx.world.park.objects.size());
-    for (const auto& entry : ctx.world.park.objects) ids.push_back(entry.first);
+    ids.reserve(ctx.world.park.objects().size());
+    for (const auto& entry : ctx.world.park.objects()) ids.push_back(entry.first);
 
     for (ObjectId id : ids) {
         Park& park = ctx.world.park;

@@ -1,4 +1,4 @@
-#include "vale_sim/subsystems/visitors.hpp"
+#include "subsystems/visitors.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "random_type_walk.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_reader.hpp"
 #include "vale_sim/save_writer.hpp"
@@ -22,7 +23,6 @@ namespace {
 using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(ObjectCategory::People);
 // The facility codes whose visitors the tick serves.
 constexpr std::uint16_t SERVED_CODES[] = {0, 9};
 // Out of 100: how often a visitor at a path's centre follows the path.
@@ -41,16 +41,10 @@ constexpr std::uint32_t MAX_TURN_FRAMES = 1023;
 constexpr std::int32_t ADMIT_SPREAD = 7;
 constexpr std::uint32_t ADMIT_RANGE = 126;
 
-bool walked_through(ObjectType type) {
-    return std::find(std::begin(WALK_THROUGH_TYPES), std::end(WALK_THROUGH_TYPES), type) != std::end(WALK_THROUGH_TYPES);
-}
-
-std::uint8_t category_of(const ObjectRecord& record) { return static_cast<std::uint8_t>(record.category); }
-
 // The record of a people object that visitors go into: not a path, not one
 // they walk through.
 const ObjectRecord* facility_record(const Catalog& catalog, ObjectType type) {
-    if (type == VISITOR_TYPE || walked_through(type)) return nullptr;
+    if (type == VISITOR_TYPE || is_walk_through(type)) return nullptr;
     const ObjectRecord* record = catalog.object_type(type);
     if (record == nullptr || category_of(*record) != PEOPLE_CATEGORY || record->code == PATH_CODE) return nullptr;
     return record;
@@ -68,7 +62,7 @@ struct CellObject {
 
 // The fixed object on a cell, when the registry knows it.
 std::optional<CellObject> object_at(const Park& park, Tile tile) {
-    const CellSlot& slot = park.cells[tile.cell_index()];
+    const CellSlot& slot = park.cells()[tile.cell_index()];
     if (!slot) return std::nullopt;
     const FixedObject* object = park.object(slot->id);
     if (object == nullptr) return std::nullopt;
@@ -251,7 +245,7 @@ private:
         const auto cell = object_at(park_, target);
         if (!cell) return false;
         const ObjectType type = cell->object.object_type;
-        if (walked_through(type) || is_path(ctx_.catalog, type)) return true;
+        if (is_walk_through(type) || is_path(ctx_.catalog, type)) return true;
         if (cell->object.use.phase != USE_FREE) return false;
         if (!facility_has_entry(ctx_.catalog, cell->object)) return false;
         if (object_entry_tile(ctx_.catalog, cell->object) != c.tile) return false;
@@ -269,8 +263,8 @@ private:
         ctx_.push(ev::Removed{id, VISITOR_TYPE, RemovalCause::Sim});
         if (cell->object.use.phase != 0) return;
         park_.set_object_use(cell->id, ObjectUse{1, colour_set.value_or(0), 0});
-        if (cell->object.object_type == SOUNDING_FACILITY_TYPE) {
-            ctx_.push(ev::FacilitySound{FACILITY_ENTRY_SOUND, SOUNDING_FACILITY_TYPE});
+        if (cell->object.object_type == SPECIAL_TYPE) {
+            ctx_.push(ev::FacilitySound{FACILITY_ENTRY_SOUND, SPECIAL_TYPE});
         }
     }
 
@@ -307,7 +301,7 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     }
     const auto exit = Tile::new_(facility.tile.x + offset->dx, facility.tile.y + offset->dy);
     if (!exit) return;
-    const auto id = spawn_creature(ctx, VISITOR_TYPE, exit->y, exit->x, true);
+    const auto id = spawn_creature(ctx, VISITOR_TYPE, exit->y, exit->x, Attract::No);
     if (!id) return;
     Park& park = ctx.world.park;
     Creature visitor = *park.creature(*id);
@@ -431,7 +425,7 @@ void admit_visitor(SimContext& ctx) {
     }
     if (level_at(park, tile->y, tile->x) != TerrainLevel::Land) return;
     if (park.people_facility_at(tile->y, tile->x, ctx.catalog)) return;
-    spawn_creature(ctx, VISITOR_TYPE, tile->y, tile->x, false);
+    spawn_creature(ctx, VISITOR_TYPE, tile->y, tile->x, Attract::Yes);
 }
 
 void serve_facility(SimContext& ctx, ObjectType type) {
@@ -487,18 +481,24 @@ void serve_facility(SimContext& ctx, ObjectType type) {
     }
 }
 
-std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const std::map<ObjectId, std::uint32_t>& ages) {
-    Park& park = ctx.world.park;
-    const std::vector<ObjectId> visitors = collect_ids(park.ids_of_type(VISITOR_TYPE));
-    std::vector<Tile> bins;
-    for (ObjectId id : collect_ids(park.ids_of_type(BIN_TYPE))) {
-        if (const FixedObject* bin = park.object(id)) bins.push_back(bin->tile);
-    }
+std::map<ObjectId, std::uint32_t> age_visitors(std::span<const ObjectId> visitors,
+                                               const std::map<ObjectId, std::uint32_t>& ages) {
     std::map<ObjectId, std::uint32_t> aged;
     for (ObjectId id : visitors) {
         const auto old = ages.find(id);
         aged[id] = old == ages.end() ? 1 : old->second == std::numeric_limits<std::uint32_t>::max() ? old->second
                                                                                                     : old->second + 1;
+    }
+    return aged;
+}
+
+void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors) {
+    Park& park = ctx.world.park;
+    std::vector<Tile> bins;
+    for (ObjectId id : collect_ids(park.ids_of_type(BIN_TYPE))) {
+        if (const FixedObject* bin = park.object(id)) bins.push_back(bin->tile);
+    }
+    for (ObjectId id : visitors) {
         if (ctx.next_random() % 1000 > LITTER_PER_THOUSAND) continue;
         const Creature* visitor = park.creature(id);
         if (visitor == nullptr) continue;
@@ -508,9 +508,8 @@ std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const st
         const std::int64_t roll = ctx.next_random() % 1000;
         if (roll < bin_protection(bins, tile)) continue;
         if (spot.replaced) remove_object(ctx, *spot.replaced, RemovalCause::Sim);
-        place_object(ctx, LITTER_TYPE, tile.y, tile.x, false);
+        place_object(ctx, LITTER_TYPE, tile.y, tile.x, Attract::Yes);
     }
-    return aged;
 }
 
 void visit_litter(SimContext& ctx) {
@@ -539,7 +538,11 @@ void Visitors::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) 
 }
 
 void Visitors::period_step(SimContext& ctx, std::uint8_t phase) {
-    if (phase == 4) ages = rebuild_visitor_ages(ctx, ages);
+    if (phase != 4) return;
+    // Visitors who come or go while the litter falls are aged next period.
+    const std::vector<ObjectId> visitors = collect_ids(ctx.world.park.ids_of_type(VISITOR_TYPE));
+    ages = age_visitors(visitors, ages);
+    drop_litter(ctx, visitors);
 }
 
 bool Visitors::offer_arrival(SimContext& ctx, ObjectType type) {

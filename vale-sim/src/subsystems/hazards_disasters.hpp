@@ -7,24 +7,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/types.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
 
-// Each object of this type makes the tiles around it less likely to burn.
-inline constexpr ObjectType FIRE_GUARD_TYPE = 185;
-// Fire on what was a tree, a shrub, and anything else.
-inline constexpr ObjectType TREE_FIRE_TYPE = 192;
-inline constexpr ObjectType SHRUB_FIRE_TYPE = 191;
-inline constexpr ObjectType FIRE_TYPE = 190;
-inline constexpr ObjectType BURNT_GROUND_TYPE = 193;
-// Kudzu where a shrub stood, and elsewhere.
-inline constexpr ObjectType SHRUB_KUDZU_TYPE = 195;
-inline constexpr ObjectType KUDZU_TYPE = 194;
-inline constexpr ObjectType ALIEN_TYPE = 196;
-// The creatures that swarm out of a new dump.
-inline constexpr ObjectType DUMP_SWARM_TYPE = 122;
 
 inline constexpr std::uint32_t FIRE_START_TRIES = 300;
 inline constexpr std::uint32_t DUMP_SITE_ATTEMPTS = 100;

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_game/catalog_game_data.hpp"
 #include "vale_test/sample_game_store.hpp"
 
 using namespace vale_sim;
+using vale_game::build_catalog;
 
 TEST(CatalogFromStore, SampleGameDirectoryGivesEveryType) {
     const game_data::GameData& store = *vale_test::shared_sample_game().store;

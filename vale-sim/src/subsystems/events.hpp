@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 #include "vale_sim/world.hpp"
@@ -54,12 +55,6 @@ inline constexpr std::size_t POP_173 = 15;
 inline constexpr std::size_t UNUSED = 16;
 }  // namespace figure
 
-// The facility that offered visitors and animals are delivered to.
-inline constexpr ObjectType DELIVERY_TYPE = 178;
-// The other facilities the figures count.
-inline constexpr ObjectType FIGURE_TYPE_185 = 185;
-inline constexpr ObjectType FIGURE_TYPE_176 = 176;
-inline constexpr ObjectType FIGURE_TYPE_173 = 173;
 
 // The score that sends a promotion; other topics send at 800000.
 inline constexpr std::int32_t PROMOTION_SCORE = 1000000;

@@ -12,10 +12,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 
@@ -23,12 +25,6 @@ namespace vale_sim {
 
 struct Catalog;
 
-inline constexpr ObjectType VISITOR_TYPE = 0;
-// The path piece that litter may cover.
-inline constexpr ObjectType PATH_PIECE_TYPE = 174;
-inline constexpr ObjectType BIN_TYPE = 176;
-// The one facility that is heard when a visitor goes in.
-inline constexpr ObjectType SOUNDING_FACILITY_TYPE = 181;
 inline constexpr std::uint32_t FACILITY_ENTRY_SOUND = 20085;
 
 // How fast visitors walk and turn, from the visitor's animation definition.
@@ -75,8 +71,13 @@ void admit_visitor(SimContext& ctx);
 // One tick of every facility of the type: its visitor goes through entering,
 // using and leaving as long as the type's animations last, then comes out.
 void serve_facility(SimContext& ctx, ObjectType type);
-// The ages one period on; visitors may drop litter on the way.
-std::map<ObjectId, std::uint32_t> rebuild_visitor_ages(SimContext& ctx, const std::map<ObjectId, std::uint32_t>& ages);
+// The ages of the given visitors one period on (a new visitor is 1); visitors
+// no longer in the park are forgotten.
+std::map<ObjectId, std::uint32_t> age_visitors(std::span<const ObjectId> visitors,
+                                               const std::map<ObjectId, std::uint32_t>& ages);
+// Each of the given visitors may drop litter on its tile, less likely near a
+// bin; a visitor no longer in the park drops none.
+void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors);
 // Litter grows towards its full health.
 void visit_litter(SimContext& ctx);
 

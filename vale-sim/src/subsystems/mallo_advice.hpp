@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "subsystems/mallo_state.hpp"
 #include "vale_sim/events.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/subsystems/mallo_state.hpp"
 #include "vale_sim/types.hpp"
 #include "vale_sim/world.hpp"
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "subsystems/mallo_advice.hpp"
+#include "subsystems/mallo_state.hpp"
 #include "vale_sim/events.hpp"
 #include "vale_sim/subsystem.hpp"
-#include "vale_sim/subsystems/mallo_advice.hpp"
-#include "vale_sim/subsystems/mallo_state.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

@@ -14,14 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 
 namespace vale_sim {
-
-// The pressures grow with these populations.
-inline constexpr ObjectType FIRE_PRESSURE_TYPE = 201;
-inline constexpr ObjectType ALIEN_PRESSURE_TYPE = 147;
 
 // Where the roll keeps each pressure.
 inline constexpr double FIRE_PRESSURE_CAP = 950.0;

@@ -14,7 +14,7 @@
 namespace vale_sim {
 
 struct Catalog;
-struct Park;
+class Park;
 
 class Plants : public Subsystem {
 public:

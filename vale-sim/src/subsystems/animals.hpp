@@ -18,7 +18,7 @@
 namespace vale_sim {
 
 struct Catalog;
-struct Park;
+class Park;
 struct World;
 
 inline constexpr std::size_t FOOD_CLASSES = 16;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_test/sample_game.hpp"
@@ -39,7 +40,7 @@ TEST(GameContext, StartsFromTheSettingsAndTheStore) {
     EXPECT_TRUE(ctx.focused);
     EXPECT_FALSE(ctx.traced_events.has_value());
     EXPECT_TRUE(ctx.game_ini.has_value());
-    EXPECT_TRUE(ctx.simulation.world.advisor_on);
+    EXPECT_TRUE(vale_sim::world_of(ctx.simulation).advisor_on);
     EXPECT_EQ(ctx.save_dir_or_current(), Path("."));
 
     // One seed, one simulation: the same map comes out of both.
@@ -77,7 +78,7 @@ TEST(GameContext, HeadlessRunTracesEventsButNotTheAdvisorSwitchOfTheSettings) {
     s.mallo_off = true;
     s.touch = true;
     GameContext ctx = sample_context(s);
-    EXPECT_FALSE(ctx.simulation.world.advisor_on);
+    EXPECT_FALSE(vale_sim::world_of(ctx.simulation).advisor_on);
     EXPECT_TRUE(ctx.touch);
     ASSERT_TRUE(ctx.traced_events.has_value());
     EXPECT_TRUE(ctx.traced_events->empty());
@@ -148,25 +149,25 @@ TEST(GameContext, ReportsTheViewRectangleOnlyWhenItChanges) {
     GameContext ctx = sample_context(seeded(1));
     SentViewRect sent;
     ctx.report_view_rect(sent, -3, 5, 640, 400);
-    ASSERT_TRUE(ctx.simulation.world.viewport.has_value());
-    EXPECT_EQ(*ctx.simulation.world.viewport, (vale_sim::Viewport{static_cast<std::uint32_t>(-3), 5, 640, 400}));
+    ASSERT_TRUE(vale_sim::world_of(ctx.simulation).viewport.has_value());
+    EXPECT_EQ(*vale_sim::world_of(ctx.simulation).viewport, (vale_sim::Viewport{static_cast<std::uint32_t>(-3), 5, 640, 400}));
 
-    ctx.simulation.world.viewport.reset();
+    vale_sim::world_of(ctx.simulation).viewport.reset();
     ctx.report_view_rect(sent, -3, 5, 640, 400);
-    EXPECT_FALSE(ctx.simulation.world.viewport.has_value());
+    EXPECT_FALSE(vale_sim::world_of(ctx.simulation).viewport.has_value());
 
     // A width gone negative is sent once as 0.
     ctx.report_view_rect(sent, -3, 5, -20, 400);
-    ASSERT_TRUE(ctx.simulation.world.viewport.has_value());
-    EXPECT_EQ(ctx.simulation.world.viewport->width, 0u);
-    ctx.simulation.world.viewport.reset();
+    ASSERT_TRUE(vale_sim::world_of(ctx.simulation).viewport.has_value());
+    EXPECT_EQ(vale_sim::world_of(ctx.simulation).viewport->width, 0u);
+    vale_sim::world_of(ctx.simulation).viewport.reset();
     ctx.report_view_rect(sent, -3, 5, -1, 400);
-    EXPECT_FALSE(ctx.simulation.world.viewport.has_value());
+    EXPECT_FALSE(vale_sim::world_of(ctx.simulation).viewport.has_value());
 }
 
 TEST(GameContext, TogglesParkMapCategoriesInTabOrder) {
     GameContext ctx = sample_context(seeded(1));
-    auto& mask = ctx.simulation.world.park.map_categories;
+    auto& mask = vale_sim::world_of(ctx.simulation).park.map_categories;
     ASSERT_EQ(mask, 127);
     ctx.toggle_map_category(3);  // the mammals' tab
     EXPECT_EQ(mask, 127 ^ 0x10);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_game/headless/runner.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -82,7 +83,7 @@ TEST(HeadlessRunner, TraceLinesShowTheParkEventsAndSoundsOnce) {
     ASSERT_TRUE(run(*h, "trace  in the park ").has_value());
     ASSERT_EQ(h->lines.size(), 1u);
     const std::string& line = h->lines[0];
-    const auto& park = ctx.simulation.world.park;
+    const auto& park = vale_sim::world_of(ctx.simulation).park;
     const std::string head = "in the park: 2.025s title  " + trace_date(park.calendar.step) + "  $10,000  " +
                              vale_sim::debug_text(park.vegetation) + " cold " + std::to_string(park.cold_level) + "  ";
     EXPECT_EQ(line.rfind(head, 0), 0u) << line;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/mallo/player.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -443,12 +444,12 @@ TEST_F(MalloInParkTest, AVisitAskedForByTheReportWordIsPlayedAndAnswered) {
     const auto visit = std::get<ev::MalloAppearance>(*found).appearance;
     player.play_events(answer, ctx);
     ASSERT_TRUE(player.scene);
-    const std::uint64_t clock = ctx.simulation.world.clock_ms;
+    const std::uint64_t clock = vale_sim::world_of(ctx.simulation).clock_ms;
     for (int k = 0; k < 2400 && player.scene; ++k) park_step();
     EXPECT_FALSE(player.scene);
     EXPECT_EQ(sent, (std::vector<Command>{cmd::AdvisorDone{}}));
     // The park's clock stood still while he spoke.
-    EXPECT_EQ(ctx.simulation.world.clock_ms, clock);
+    EXPECT_EQ(vale_sim::world_of(ctx.simulation).clock_ms, clock);
     // He was heard: greeting, every line, the exit call.
     std::vector<std::uint32_t> heard;
     for (const auto& [kind, id] : ctx.sound_player.played_voices) heard.push_back(id);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_formats/bmp.hpp"
 #include "vale_game/common/context.hpp"
@@ -62,7 +63,7 @@ common::GameContext context_with(game_data::SharedGameData data, std::optional<P
     s.seed = 5;
     s.save_dir = std::move(save_dir);
     common::GameContext ctx(std::move(data), std::move(s));
-    ctx.simulation.world.park.ranger_name = std::string(ranger);
+    vale_sim::world_of(ctx.simulation).park.ranger_name = std::string(ranger);
     return ctx;
 }
 

@@ -15,6 +15,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/overlay/file_picker.hpp"
@@ -415,7 +416,7 @@ TEST(OverlaySettings, TouchSwitchesActAndSaveInTheFrame) {
          }},
         {"Mallo hints & appearances",
          [](const auto& ctx, const auto& c) {
-             EXPECT_FALSE(ctx.simulation.world.advisor_on);
+             EXPECT_FALSE(vale_sim::world_of(ctx.simulation).advisor_on);
              EXPECT_TRUE(c.mallo_off);
          }},
         {"Fullscreen",
@@ -548,7 +549,7 @@ TEST(OverlaySettings, DesktopFormActsAndCloses) {
     rig.ui.click_widget("Background sounds & music", rig.body());
     EXPECT_TRUE(rig.on_disk().music_off);
     rig.ui.click_widget("Mallo hints & appearances", rig.body());
-    EXPECT_FALSE(rig.ctx.simulation.world.advisor_on);
+    EXPECT_FALSE(vale_sim::world_of(rig.ctx.simulation).advisor_on);
     rig.ui.click_widget("Effects volume", rig.body(), 0.5f);
     EXPECT_EQ(rig.on_disk().effects_volume, rig.ctx.sound_player.effects_volume);
     EXPECT_NE(rig.ctx.sound_player.effects_volume, 100);

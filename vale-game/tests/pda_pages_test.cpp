@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "vale_test/sim/park_access.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "common/frame_probe.hpp"
 #include "common/synthetic_font.hpp"
 #include "vale_game/pda/pda.hpp"
@@ -64,7 +66,7 @@ struct PdaWorld {
         vale_sim::Tally overeaten;
         overeaten.smoothed = {0, 0, 0, 60, 0, 100};
         w.tallies[s::FIRST_MAMMAL] = overeaten;
-        w.park.population[s::FIRST_MAMMAL] = 2;
+        vale_sim::ParkTestAccess::set_population(w.park, s::FIRST_MAMMAL, 2);
         w.messages = {
             {5, 130, 3, false, false},   // a group would like to visit: a question
             {4, 120, 26, false, false},  // an award, with its spoken letter
@@ -77,8 +79,8 @@ struct PdaWorld {
     PdaWorld(const PdaWorld&) = delete;
     PdaWorld& operator=(const PdaWorld&) = delete;
 
-    vale_sim::World& world() { return game.simulation.world; }
-    const vale_sim::Catalog& catalog() const { return game.simulation.catalog; }
+    vale_sim::World& world() { return vale_sim::world_of(game.simulation); }
+    const vale_sim::Catalog& catalog() const { return game.simulation.catalog(); }
     std::vector<std::uint32_t> take_sounds() { return std::exchange(sound.played_sounds, {}); }
     std::string name(ObjectType t) const { return catalog().object_type(t)->name; }
 

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -122,7 +123,7 @@ TEST(SavedParks, SaveAndLoadBack) {
     s.seed = 99;
     common::GameContext other(vale_test::shared_sample_game().store, std::move(s));
     ASSERT_TRUE(load_park_file(other, path).has_value());
-    EXPECT_EQ(other.simulation.world.park.ranger_name, "Ada");
+    EXPECT_EQ(vale_sim::world_of(other.simulation).park.ranger_name, "Ada");
     EXPECT_EQ(other.simulation.save(), ctx.simulation.save());
 
     // The autosave goes to the save directory and lists like any park.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -145,7 +146,7 @@ TEST(ScreenMachine, OpensTheParkOfTheCommandLineOnce) {
     s.park = good;
     auto sh = make_shell(s);
     EXPECT_EQ(name_of(*sh), "park");
-    EXPECT_EQ(sh->context.simulation.world.park.ranger_name, "Ada");
+    EXPECT_EQ(vale_sim::world_of(sh->context.simulation).park.ranger_name, "Ada");
     EXPECT_FALSE(sh->context.settings.park.has_value());
 
     // A damaged file: the main menu shows why, and the game goes on.

@@ -10,7 +10,7 @@
 #include "vale_base/log.hpp"
 #include "vale_base/text.hpp"
 #include "vale_formats/game_dir.hpp"
-#include "vale_sim/catalog_game_data.hpp"
+#include "vale_game/catalog_game_data.hpp"
 
 namespace vale_game::common {
 
@@ -55,7 +55,7 @@ GameContext::GameContext(game_data::SharedGameData store, std::optional<sound::A
 GameContext::GameContext(game_data::SharedGameData&& store, std::optional<sound::Audio>&& audio,
                          Settings&& run_settings, std::uint32_t seed)
     : sound_player(store, std::move(audio)),
-      simulation(vale_sim::build_catalog(*store), seed),
+      simulation(vale_game::build_catalog(*store), seed),
       renderer(store),
       game_ini(read_game_ini(*store)),
       settings(std::move(run_settings)),
@@ -139,7 +139,7 @@ void GameContext::report_view_rect(SentViewRect& state, std::int32_t x, std::int
 void GameContext::toggle_map_category(unsigned position) {
     if (position >= CATEGORY_ORDER.size()) return;
     const auto bit = static_cast<std::uint8_t>(1u << CATEGORY_ORDER[position]);
-    const std::uint8_t mask = simulation.world.park.map_categories ^ bit;
+    const std::uint8_t mask = simulation.world().park.map_categories ^ bit;
     (void)send_command(vale_sim::cmd::SetMapCategories{mask});
 }
 

@@ -122,7 +122,7 @@ std::string HeadlessShell::trace_line() {
     const common::GameContext& ctx = shell->context;
     std::vector<std::string> parts;
     parts.push_back(fmt::format("{} {}", time_text(ctx.time_ms), screen_name()));
-    const auto& world = ctx.simulation.world;
+    const auto& world = ctx.simulation.world();
     if (world.running) {
         const auto& park = world.park;
         parts.push_back(trace_date(park.calendar.step));

@@ -198,7 +198,7 @@ bool settings_contents(GameContext& ctx) {
     ImGui::Separator();
 
     heading("Mallo");
-    bool advisor = ctx.simulation.world.advisor_on;
+    bool advisor = ctx.simulation.world().advisor_on;
     if (checkbox("Mallo hints & appearances", advisor)) {
         set_advisor_on(ctx, advisor);
         changed = true;
@@ -282,7 +282,7 @@ bool touch_settings_contents(GameContext& ctx) {
     ImGui::Separator();
 
     section_label("Mallo");
-    bool advisor = ctx.simulation.world.advisor_on;
+    bool advisor = ctx.simulation.world().advisor_on;
     if (touch_switch("Mallo hints & appearances", advisor)) {
         set_advisor_on(ctx, advisor);
         changed = true;

@@ -373,7 +373,7 @@ void EmailPage::close_message(PdaContext& ctx) {
     if (!open_mail) return;
     const auto id = static_cast<vale_sim::MailId>(open_mail->row.id);
     open_mail.reset();
-    (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, 0});
+    (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, vale_sim::MailAnswer::Close});
 }
 
 void EmailPage::release(PdaContext& ctx) {
@@ -433,14 +433,14 @@ PdaAction EmailPage::press(std::int32_t x, std::int32_t y, PdaContext& ctx) {
     if (open_mail->question && y >= 331 && y <= 354 && ((x >= 246 && x <= 291) || (x >= 343 && x <= 388))) {
         const bool yes = x <= 291;
         ctx.play(yes ? pda_sound::MAIL_YES : pda_sound::MAIL_NO);
-        (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, static_cast<std::uint8_t>(yes ? 3 : 4)});
+        (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, yes ? vale_sim::MailAnswer::Yes : vale_sim::MailAnswer::No});
         open_mail->question = false;
         return PdaAction::nothing();
     }
     if (y >= 375 && y <= 397 && ((x >= 215 && x <= 269) || (x >= 368 && x <= 422))) {
         const bool back = x <= 269;
         ctx.play(back ? pda_sound::MAIL_BACK : pda_sound::MAIL_DELETE);
-        (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, static_cast<std::uint8_t>(back ? 1 : 2)});
+        (void)pda_dispatch(ctx, vale_sim::cmd::MailAction{id, back ? vale_sim::MailAnswer::Back : vale_sim::MailAnswer::Delete});
         rebuild(ctx);
     }
     return PdaAction::nothing();

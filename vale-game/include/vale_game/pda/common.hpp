@@ -42,8 +42,8 @@ struct PdaContext {
     const ui8::BitmapFonts& fonts;
     sound::SoundPlayer& sound;
 
-    const vale_sim::Catalog& catalog() const { return game.simulation.catalog; }
-    const vale_sim::World& world() const { return game.simulation.world; }
+    const vale_sim::Catalog& catalog() const { return game.simulation.catalog(); }
+    const vale_sim::World& world() const { return game.simulation.world(); }
     const game_data::GameData& data() const { return *game.data; }
     void play(std::uint32_t id) const { sound.play_sound(id); }
     // The interface generator's next value, 0..32767.

@@ -79,6 +79,11 @@ TEST(AboutBox, ScrollsTwoPixelsEveryTenthOfASecond) {
         EXPECT_EQ(box.scroll_offset, s.offset) << s.now;
         EXPECT_EQ(box.next_step_ms, s.next) << s.now;
     }
+    // Nothing to scroll: the offset stays put however long the box is open.
+    AboutBox empty{{}, 0, 0, 100};
+    empty.scroll(1'000'000'000'000, synthetic_fonts());
+    EXPECT_EQ(empty.scroll_offset, 0);
+    EXPECT_EQ(empty.next_step_ms, 1'000'000'000'100u);
     // With the real credits font a 14-pixel line takes 700 ms.
     AboutBox real{{"a", "b"}, 0, 0, 100};
     real.scroll(699, vale_test_ui::real_fonts());

@@ -81,6 +81,15 @@ TEST(Label, LinesAreAlignedInTheRectangle) {
         const Label label{c.rect, c.text, 1, 1, c.h_align, c.v_align, false};
         EXPECT_EQ(split_label_lines(label, fonts()), c.lines) << c.text;
     }
+    // Rectangles at the ends of the coordinate range place lines without
+    // overflowing; nothing of them lands in the frame.
+    FrameBuffer frame(20, 20);
+    for (const std::uint8_t align : {ALIGN_START, ALIGN_CENTRE, ALIGN_END}) {
+        draw_label(frame, {{INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, "ab|c", 5, 1, align, align, true}, fonts());
+        draw_label(frame, {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN}, "ab|c", 5, 1, align, align, true}, fonts());
+        draw_text_block({{INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}, "ab cd|e", INT32_MAX, 5, 1, align, align, true}, frame, fonts());
+    }
+    EXPECT_EQ(vale_test_ui::count_colour(frame, 5), 0u);
 }
 
 TEST(Label, ShadowLiesOnePixelUpAndLeft) {

@@ -20,16 +20,20 @@ AboutBox AboutBox::open(const game_data::GameData& data, std::uint64_t now_ms) {
 }
 
 void AboutBox::scroll(std::uint64_t now_ms, const BitmapFonts& fonts) {
+    if (now_ms < next_step_ms) return;
     const std::int32_t lh = fonts.line_height(FONT_TOOLTIP);
+    if (lines.empty() || lh <= 0) {
+        // Without credits (or a font to measure them) nothing moves: the due
+        // steps are only counted, and the offset cannot grow without bound
+        // however long the box stays open.
+        next_step_ms += ((now_ms - next_step_ms) / ABOUT_STEP_MS + 1) * ABOUT_STEP_MS;
+        return;
+    }
     while (now_ms >= next_step_ms) {
-        // Without credits there is nothing to move; holding the offset keeps
-        // it from growing for as long as the box stays open.
-        if (!lines.empty()) {
-            scroll_offset += ABOUT_STEP_PIXELS;
-            if (scroll_offset >= lh) {
-                top_line = (top_line + 1) % lines.size();
-                scroll_offset -= lh;
-            }
+        scroll_offset += ABOUT_STEP_PIXELS;
+        if (scroll_offset >= lh) {
+            top_line = (top_line + 1) % lines.size();
+            scroll_offset -= lh;
         }
         next_step_ms += ABOUT_STEP_MS;
     }

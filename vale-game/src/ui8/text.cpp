@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "ui8/utf8.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 // Halving that rounds toward negative infinity, as centring in a rectangle
 // narrower than its text must (the text then starts left of the rectangle).
-std::int32_t floor_half(std::int64_t v) { return static_cast<std::int32_t>(v >= 0 ? v / 2 : -((-v + 1) / 2)); }
+std::int64_t floor_half(std::int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -28,24 +29,28 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     }
 }
 
+// Positions are worked out in 64 bits so that extreme rectangles cannot
+// overflow; what lands outside the frame is simply not drawn.
 std::int32_t first_line_y(const Rect& rect, std::uint8_t v_align, std::int64_t total) {
+    const std::int64_t y = rect.y;
     switch (v_align) {
-        case ALIGN_CENTRE: return rect.y + floor_half(static_cast<std::int64_t>(rect.height) - total);
-        case ALIGN_END: return static_cast<std::int32_t>(rect.y + rect.height - total - 2);
-        default: return rect.y + 2;
+        case ALIGN_CENTRE: return static_cast<std::int32_t>(y + floor_half(static_cast<std::int64_t>(rect.height) - total));
+        case ALIGN_END: return static_cast<std::int32_t>(y + rect.height - total - 2);
+        default: return static_cast<std::int32_t>(y + 2);
     }
 }
 
 std::int32_t line_x(const Rect& rect, std::uint8_t h_align, std::int32_t width) {
+    const std::int64_t x = rect.x;
     switch (h_align) {
-        case ALIGN_CENTRE: return rect.x + floor_half(static_cast<std::int64_t>(rect.width) - width);
-        case ALIGN_END: return rect.x + rect.width - 2 - width;
-        default: return rect.x + 2;
+        case ALIGN_CENTRE: return static_cast<std::int32_t>(x + floor_half(static_cast<std::int64_t>(rect.width) - width));
+        case ALIGN_END: return static_cast<std::int32_t>(x + rect.width - 2 - width);
+        default: return static_cast<std::int32_t>(x + 2);
     }
 }
 
 std::vector<PlacedLine> place_lines(const BitmapFonts& fonts, std::uint8_t font, const Rect& rect,
-                                    std::uint8_t h_align, std::uint8_t v_align, std::int32_t pitch,
+                                    std::uint8_t h_align, std::uint8_t v_align, std::int64_t pitch,
                                     std::vector<std::string> lines) {
     std::vector<PlacedLine> placed;
     placed.reserve(lines.size());
@@ -53,7 +58,7 @@ std::vector<PlacedLine> place_lines(const BitmapFonts& fonts, std::uint8_t font,
     for (auto& line : lines) {
         const std::int32_t x = line_x(rect, h_align, text_width(fonts, font, line));
         placed.push_back({std::move(line), x, y});
-        y += pitch;
+        y = static_cast<std::int32_t>(static_cast<std::int64_t>(y) + pitch);
     }
     return placed;
 }
@@ -114,7 +119,10 @@ std::vector<PlacedLine> split_label_lines(const Label& label, const BitmapFonts&
 
 void draw_label(FrameBuffer& frame, const Label& label, const BitmapFonts& fonts) {
     for (const auto& line : split_label_lines(label, fonts)) {
-        if (label.shadow) draw_text(frame, fonts, label.font, line.x - 1, line.y - 1, line.text, colour::BLACK);
+        if (label.shadow) {
+            const auto up_left = [](std::int32_t v) { return static_cast<std::int32_t>(static_cast<std::int64_t>(v) - 1); };
+            draw_text(frame, fonts, label.font, up_left(line.x), up_left(line.y), line.text, colour::BLACK);
+        }
         draw_text(frame, fonts, label.font, line.x, line.y, line.text, label.colour);
     }
 }
@@ -145,17 +153,18 @@ std::vector<std::string> layout_text_lines(const BitmapFonts& fonts, std::uint8_
 
 std::vector<PlacedLine> text_block_lines(const TextBox& box, const BitmapFonts& fonts) {
     std::vector<std::string> lines;
+    const auto max_width = static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{box.rect.width} - 4, INT32_MIN));
     for (const auto paragraph : split_lines(box.text)) {
         if (!box.wrap) {
             lines.emplace_back(paragraph);
             continue;
         }
-        for (auto& line : layout_text_lines(fonts, box.font, paragraph, box.rect.width - 4)) {
+        for (auto& line : layout_text_lines(fonts, box.font, paragraph, max_width)) {
             lines.push_back(std::move(line));
         }
     }
     return place_lines(fonts, box.font, box.rect, box.h_align, box.v_align,
-                       fonts.line_height(box.font) + box.line_spacing, std::move(lines));
+                       static_cast<std::int64_t>(fonts.line_height(box.font)) + box.line_spacing, std::move(lines));
 }
 
 void draw_text_block(const TextBox& box, FrameBuffer& frame, const BitmapFonts& fonts) {
@@ -199,23 +208,23 @@ std::vector<PlacedWord> draw_wrapped_text(const BitmapFonts& fonts, std::span<co
         end_word(segment.text.size());
     }
 
-    const std::int32_t left = rect.x + 4;
-    const std::int32_t right = rect.x + rect.width - 4;
+    const std::int64_t left = std::int64_t{rect.x} + 4;
+    const std::int64_t right = std::int64_t{rect.x} + rect.width - 4;
     const std::int32_t lh = fonts.line_height(FONT);
     const std::int32_t space = text_width(fonts, FONT, " ");
-    std::int32_t y = rect.y + 4;
-    std::int32_t pen = left;
+    std::int64_t y = std::int64_t{rect.y} + 4;
+    std::int64_t pen = left;
     std::vector<PlacedWord> placed;
     placed.reserve(entries.size());
     for (auto& entry : entries) {
         const std::int32_t w = text_width(fonts, FONT, entry.text);
-        const std::int32_t gap = pen > left && entry.space_before ? space : 0;
-        std::int32_t x = pen + gap;
-        if (pen > left && static_cast<std::int64_t>(pen) + gap + w > right) {
+        const std::int64_t gap = pen > left && entry.space_before ? space : 0;
+        std::int64_t x = pen + gap;
+        if (pen > left && pen + gap + w > right) {
             y += lh;
             x = left;
         }
-        placed.push_back({std::move(entry.text), x, y, w, lh, entry.link});
+        placed.push_back({std::move(entry.text), static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), w, lh, entry.link});
         pen = x + w;
     }
     return placed;

@@ -1,6 +1,8 @@
 #include "vale_test/sprite_writer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "vale_base/bytes.hpp"
 
@@ -27,10 +29,29 @@ struct RowView {
         if (mask[x] != 0) return Kind::Opaque;
         return pixels[x] == transparent_index && transparent_index != 0 ? Kind::Hole : Kind::Clear;
     }
+    // fill_run (x, end) >= MIN_FILL, without counting the whole run.
+    bool starts_fill(std::size_t x, std::size_t end) const {
+        static_assert(MIN_FILL == 3);
+        return x + 2 < end && mask[x] != 0 && mask[x + 1] != 0 && mask[x + 2] != 0 && pixels[x + 1] == pixels[x] &&
+               pixels[x + 2] == pixels[x];
+    }
     std::size_t fill_run(std::size_t x, std::size_t end) const {
-        std::size_t n = 0;
-        while (x + n < end && n < MAX_RUN && kind(x + n) == Kind::Opaque && pixels[x + n] == pixels[x]) ++n;
-        return n;
+        // Plain loads rather than kind(): large pictures spend most of their
+        // encoding here.
+        const std::size_t last = std::min(end, x + MAX_RUN);
+        const std::uint8_t colour = pixels[x];
+        std::size_t at = x;
+        // Eight pixels a step while they all match.
+        constexpr std::uint64_t ONES = 0x0101010101010101u;
+        while (at + 8 <= last) {
+            std::uint64_t m, p;
+            std::memcpy(&m, mask + at, 8);
+            std::memcpy(&p, pixels + at, 8);
+            if (m != ONES || p != ONES * colour) break;
+            at += 8;
+        }
+        while (at < last && mask[at] != 0 && pixels[at] == colour) ++at;
+        return at - x;
     }
 };
 
@@ -92,7 +113,13 @@ std::vector<std::uint8_t> write_sprite(const SpriteLayout& layout) {
     return out;
 }
 
-SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
+namespace {
+
+// The run choice of one row, told to `sink` as skip (n), fill (n, colour) and
+// literal (op, first, n) calls; shared by the run lists of encode_row and the
+// direct byte writer of encode_sprite, so that both always agree.
+template <class Sink>
+void encode_runs(const vale_formats::Sprite& sprite, std::size_t row, Sink& sink) {
     const std::size_t width = sprite.width;
     require(row < sprite.height && sprite.pixels.size() >= (row + 1) * width && sprite.mask.size() >= (row + 1) * width);
     const RowView v{sprite.pixels.data() + row * width, sprite.mask.data() + row * width, sprite.transparent_index};
@@ -100,21 +127,30 @@ SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
     std::size_t end = width;
     while (end > 0 && v.kind(end - 1) == Kind::Clear) --end;
 
-    SpriteRow runs;
     std::size_t x = 0;
     while (x < end) {
         const Kind k = v.kind(x);
         if (k == Kind::Clear) {
-            std::size_t n = 0;
-            while (x + n < end && n < MAX_RUN && v.kind(x + n) == Kind::Clear) ++n;
-            runs.push_back(SpriteRun::skip(n));
-            x += n;
+            const std::size_t last = std::min(end, x + MAX_RUN);
+            std::size_t at = x;
+            // Eight pixels a step while all are clear: none opaque, and none
+            // holds the transparent index (checked as all zero).
+            while (at + 8 <= last) {
+                std::uint64_t m, p;
+                std::memcpy(&m, v.mask + at, 8);
+                std::memcpy(&p, v.pixels + at, 8);
+                if (m != 0 || (p != 0 && sprite.transparent_index != 0)) break;
+                at += 8;
+            }
+            while (at < last && v.kind(at) == Kind::Clear) ++at;
+            sink.skip(at - x);
+            x = at;
             continue;
         }
         if (k == Kind::Opaque) {
             const std::size_t n = v.fill_run(x, end);
             if (n >= MIN_FILL) {
-                runs.push_back(SpriteRun::fill(n, v.pixels[x]));
+                sink.fill(n, v.pixels[x]);
                 x += n;
                 continue;
             }
@@ -126,7 +162,7 @@ SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
         while (x < end && x - start < MAX_RUN) {
             const Kind here = v.kind(x);
             if (here == Kind::Clear) break;
-            if (here == Kind::Opaque && x != start && v.fill_run(x, end) >= MIN_FILL) break;
+            if (here == Kind::Opaque && x != start && v.starts_fill(x, end)) break;
             if (here == Kind::Hole) {
                 if (form == Plain) break;
                 form = WithHoles;
@@ -136,11 +172,49 @@ SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
             }
             ++x;
         }
-        std::vector<std::uint8_t> colours(v.pixels + start, v.pixels + x);
-        runs.push_back(form == WithHoles ? SpriteRun::literal_transparent(std::move(colours))
-                                         : SpriteRun::literal(std::move(colours)));
+        sink.literal(form == WithHoles ? RunOp::LiteralTransparent : RunOp::Literal, v.pixels + start, x - start);
     }
-    return runs;
+}
+
+struct RunList {
+    SpriteRow runs;
+    void skip(std::size_t n) { runs.push_back(SpriteRun::skip(n)); }
+    void fill(std::size_t n, std::uint8_t colour) { runs.push_back(SpriteRun::fill(n, colour)); }
+    void literal(RunOp op, const std::uint8_t* first, std::size_t n) {
+        std::vector<std::uint8_t> colours(first, first + n);
+        runs.push_back(op == RunOp::LiteralTransparent ? SpriteRun::literal_transparent(std::move(colours))
+                                                       : SpriteRun::literal(std::move(colours)));
+    }
+};
+
+// The bytes append_row would write for the run list, without building it: the
+// interface pictures are large, and a list of small vectors per row is slow.
+// Written through a pointer into room reserved for the worst case: three bytes
+// a pixel, for literals of one pixel each.
+struct RowBytes {
+    std::uint8_t* at;
+    void op(RunOp op, std::size_t n) {
+        *at++ = static_cast<std::uint8_t>(op);
+        *at++ = static_cast<std::uint8_t>(n - 1);
+    }
+    void skip(std::size_t n) { op(RunOp::Skip, n); }
+    void fill(std::size_t n, std::uint8_t colour) {
+        op(RunOp::Fill, n);
+        *at++ = colour;
+    }
+    void literal(RunOp kind, const std::uint8_t* first, std::size_t n) {
+        op(kind, n);
+        std::memcpy(at, first, n);
+        at += n;
+    }
+};
+
+}  // namespace
+
+SpriteRow encode_row(const vale_formats::Sprite& sprite, std::size_t row) {
+    RunList list;
+    encode_runs(sprite, row, list);
+    return std::move(list.runs);
 }
 
 SpriteLayout encode_layout(const vale_formats::Sprite& sprite) {
@@ -149,7 +223,33 @@ SpriteLayout encode_layout(const vale_formats::Sprite& sprite) {
     return layout;
 }
 
-std::vector<std::uint8_t> encode_sprite(const vale_formats::Sprite& sprite) { return write_sprite(encode_layout(sprite)); }
+std::vector<std::uint8_t> encode_sprite(const vale_formats::Sprite& sprite) {
+    std::vector<std::uint8_t> out(4);
+    vale_base::append_le(out, sprite.width);
+    vale_base::append_le(out, sprite.height);
+    vale_base::append_le(out, sprite.x_offset);
+    vale_base::append_le(out, sprite.y_offset);
+    out.push_back(sprite.transparent_index);
+    const std::size_t header = out.size();
+    out.resize(header + static_cast<std::size_t>(sprite.height) * (2 + 3 * static_cast<std::size_t>(sprite.width)));
+    std::uint8_t* const base = out.data();
+    RowBytes sink{base + header};
+    for (std::size_t r = 0; r < sprite.height; ++r) {
+        std::uint8_t* const start = sink.at;
+        sink.at += 2;
+        encode_runs(sprite, r, sink);
+        const std::size_t length = static_cast<std::size_t>(sink.at - start);
+        require(length <= UINT16_MAX);
+        start[0] = static_cast<std::uint8_t>(length);
+        start[1] = static_cast<std::uint8_t>(length >> 8);
+    }
+    out.resize(static_cast<std::size_t>(sink.at - base));
+    const std::size_t size = out.size() - 4;
+    require(size <= UINT32_MAX);
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(size >> (8 * i));
+    return out;
+}
+
 
 vale_formats::Sprite sample_sprite(std::uint16_t width, std::uint16_t height) {
     vale_formats::Sprite s;

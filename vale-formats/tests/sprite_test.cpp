@@ -202,7 +202,10 @@ TEST(SpriteWriter, EncodedSpritesDecodeToThemselves) {
         vale_test::sample_sprite(331, 7),
     };
     for (const auto& sprite : cases) {
-        auto back = Sprite::parse(vale_test::encode_sprite(sprite));
+        const auto bytes = vale_test::encode_sprite(sprite);
+        // The direct writer and the run lists write the same bytes.
+        EXPECT_EQ(bytes, vale_test::write_sprite(vale_test::encode_layout(sprite))) << sprite.width << "x" << sprite.height;
+        auto back = Sprite::parse(bytes);
         ASSERT_TRUE(back.has_value()) << sprite.width << "x" << sprite.height << ": " << back.error().message();
         EXPECT_EQ(*back, sprite) << sprite.width << "x" << sprite.height;
     }

@@ -71,6 +71,81 @@ inline constexpr std::string_view TUTORIAL_PATH = "TUTORIAL\\TUTOR.EXE";
 inline constexpr std::string_view CERTIFICATE_FILE = "SMK/VERDALE.SMK";
 inline constexpr std::string_view MUSIC_FILE = "BACKGND.DWD";
 inline constexpr std::string_view LEGACY_PARK_FILE = "SAVES/SAMPLE.PRK";
+
+// The interface pictures (sprites of the main archive), each with the size the
+// screens lay it out for.
+struct Picture {
+    std::uint32_t id;
+    std::uint16_t width, height;
+};
+// The logo and title pictures, the title menu, the three new-game screens with
+// the climate chart's bar frames, the region map, the nine world maps (400 +
+// climate) and the About page.
+inline constexpr Picture FRONT_PICTURES[] = {
+    {1, 640, 480},  {2, 640, 480},  {92, 640, 480}, {94, 640, 480}, {96, 640, 480}, {98, 640, 480},
+    {99, 64, 23},   {88, 22, 76},   {89, 15, 76},   {344, 440, 340}, {400, 440, 340}, {401, 440, 340},
+    {402, 440, 340}, {403, 440, 340}, {404, 440, 340}, {405, 440, 340}, {406, 440, 340}, {407, 440, 340},
+    {408, 440, 340}, {348, 480, 366},
+};
+// The park view's panels: compass (8) with its scroll arrows (10..17) and the
+// hidden-panels look (9), the card tray's arrows (24..26), the right bar (30..34),
+// the left bar shown (50..56) and hidden (80..86) with its strips (57, 87), the
+// seasons (60..63) and the date panel (64), the mail icon (312), the read tick
+// (313), the Park Map's tabs shown (2900..2906) and hidden (2910..2916) and the
+// climate badges of the cards (3100..3102).
+inline constexpr Picture PARK_PICTURES[] = {
+    {8, 84, 84},    {9, 84, 84},    {10, 84, 84},   {11, 84, 84},   {12, 84, 84},   {13, 84, 84},
+    {14, 84, 84},   {15, 84, 84},   {16, 84, 84},   {17, 84, 84},   {24, 25, 60},   {25, 25, 30},
+    {26, 25, 30},   {30, 43, 44},   {31, 43, 44},   {32, 43, 44},   {33, 43, 44},   {34, 43, 44},
+    {50, 43, 43},   {51, 43, 43},   {52, 43, 43},   {53, 43, 43},   {54, 43, 43},   {55, 43, 43},
+    {56, 43, 43},   {80, 43, 43},   {81, 43, 43},   {82, 43, 43},   {83, 43, 43},   {84, 43, 43},
+    {85, 43, 43},   {86, 43, 43},   {57, 11, 15},   {87, 11, 15},   {60, 26, 30},   {61, 26, 30},
+    {62, 26, 30},   {63, 26, 30},   {64, 100, 36},  {312, 20, 13},  {313, 14, 12},  {2900, 45, 46},
+    {2901, 45, 46}, {2902, 45, 46}, {2903, 45, 46}, {2904, 45, 46}, {2905, 45, 46}, {2906, 45, 46},
+    {2910, 45, 46}, {2911, 45, 46}, {2912, 45, 46}, {2913, 45, 46}, {2914, 45, 46}, {2915, 45, 46},
+    {2916, 45, 46}, {3100, 14, 14}, {3101, 14, 14}, {3102, 14, 14},
+};
+// The PDA: its body (300) and selected tabs (337..343), the pages' pictures, the
+// list arrows and thumbs, the answer boxes and results of the identification
+// game, the census markers, the dialog and buttons of the mail and location
+// pages, the category tabs plain (70..75), marked (100..105) and chosen (77), the
+// bird-song quiz's pieces and the field guide's index pages (12500 + category).
+inline constexpr Picture PDA_PICTURES[] = {
+    {300, 576, 475},  {337, 61, 24},    {339, 57, 24},    {338, 56, 24},    {340, 50, 24},    {343, 41, 24},
+    {341, 43, 24},    {342, 47, 24},    {314, 502, 399},  {302, 502, 399},  {303, 502, 399},  {304, 502, 399},
+    {331, 502, 399},  {305, 502, 399},  {306, 502, 399},  {308, 502, 399},  {309, 502, 399},  {315, 502, 399},
+    {321, 502, 399},  {330, 502, 399},  {328, 502, 399},  {322, 317, 137},  {323, 443, 149},  {324, 502, 105},
+    {310, 18, 18},    {311, 18, 18},    {318, 18, 18},    {334, 18, 18},    {335, 18, 18},    {336, 18, 18},
+    {319, 152, 62},   {320, 152, 62},   {316, 400, 258},  {317, 400, 258},  {345, 14, 13},    {346, 14, 13},
+    {347, 300, 200},  {332, 49, 21},    {333, 46, 22},    {70, 47, 48},     {71, 47, 48},     {72, 47, 48},
+    {73, 47, 48},     {74, 47, 48},     {75, 47, 48},     {100, 47, 48},    {101, 47, 48},    {102, 47, 48},
+    {103, 47, 48},    {104, 47, 48},    {105, 47, 48},    {77, 47, 48},     {350, 110, 50},   {351, 110, 50},
+    {352, 110, 50},   {353, 110, 50},   {356, 124, 69},   {326, 18, 12},    {355, 54, 68},    {327, 16, 14},
+    {325, 38, 20},    {329, 33, 19},    {12500, 502, 399}, {12501, 502, 399}, {12502, 502, 399}, {12503, 502, 399},
+    {12504, 502, 399}, {12505, 502, 399},
+};
+// Per species of the PDA's six categories: the picture the identification game
+// shows (10000 + type, within 310 × 200 by its offsets) and the field guide's
+// plate (12000 + type, placed by its offsets on the page).
+inline constexpr std::uint32_t IDENTIFY_PICTURE_BASE = 10000, FIELD_GUIDE_BASE = 12000;
+// The small pictures the identification trees' answers show (11000 + type),
+// each fitting the answer boxes of 152 × 62.
+inline constexpr std::uint32_t ANSWER_PICTURE_BASE = 11000;
+inline constexpr std::uint16_t ANSWER_PICTURE_WIDTH = 64, ANSWER_PICTURE_HEIGHT = 54;
+// Cards are 54 × 68, as the card tray and the bird-song quiz lay them out.
+inline constexpr std::uint16_t CARD_WIDTH = 54, CARD_HEIGHT = 68;
+// The world maps (400 + climate) and the hidden region map are drawn at this
+// origin on the location screen; the region map's entry at a point names the
+// climate there (by climate index), and each climate's name is printed at its
+// centre, which lies inside its region.
+inline constexpr std::uint32_t REGION_MAP = 344, WORLD_MAP_BASE = 400;
+inline constexpr std::array<std::uint8_t, 9> REGION_ENTRIES = {42, 32, 218, 37, 124, 46, 133, 41, 156};
+struct Point {
+    int x, y;
+};
+inline constexpr Point LOCATION_MAP_ORIGIN = {70, 65};
+inline constexpr std::array<Point, 9> CLIMATE_NAME_CENTRES = {
+    {{450, 375}, {380, 275}, {140, 125}, {380, 205}, {400, 155}, {270, 265}, {210, 295}, {180, 135}, {170, 255}}};
 }  // namespace sample
 
 }  // namespace vale_test

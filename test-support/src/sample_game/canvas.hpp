@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 
@@ -33,16 +34,25 @@ public:
     std::uint8_t at(int x, int y) const { return px_[static_cast<std::size_t>(y * w_ + x)]; }
 
     void rect(int x0, int y0, int w, int h, std::uint8_t c) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) set(x, y, c);
+        // Clipped once, then filled a row at a time: the interface pictures
+        // fill whole screens.
+        const int left = std::max(x0, 0), right = std::min(x0 + w, w_);
+        if (left >= right) return;
+        for (int y = std::max(y0, 0); y < std::min(y0 + h, h_); ++y) {
+            const auto row = static_cast<std::ptrdiff_t>(y) * w_;
+            std::fill(px_.begin() + row + left, px_.begin() + row + right, c);
+            std::fill(mask_.begin() + row + left, mask_.begin() + row + right, std::uint8_t{1});
+        }
     }
     // Filled ellipse centred on (cx, cy) with radii rx, ry.
     void ellipse(int cx, int cy, int rx, int ry, std::uint8_t c) {
-        for (int y = cy - ry; y <= cy + ry; ++y)
-            for (int x = cx - rx; x <= cx + rx; ++x) {
-                long dx = x - cx, dy = y - cy;
-                if (dx * dx * ry * ry + dy * dy * rx * rx <= long(rx) * rx * ry * ry) set(x, y, c);
-            }
+        // Row by row: the widest |dx| of each row that lies inside, one span.
+        for (int y = cy - ry; y <= cy + ry; ++y) {
+            const long dy = y - cy;
+            long dx = rx;
+            while (dx >= 0 && dx * dx * ry * ry + dy * dy * rx * rx > long(rx) * rx * ry * ry) --dx;
+            if (dx >= 0) rect(cx - static_cast<int>(dx), y, 2 * static_cast<int>(dx) + 1, 1, c);
+        }
     }
     // A shaded ball: light at the upper left, dark at the lower right of a ramp.
     void ball(int cx, int cy, int rx, int ry, std::uint8_t ramp, int steps) {

@@ -290,9 +290,10 @@ std::uint8_t card_colour(ObjectCategory c) {
     return colour::GREY;
 }
 
-// A framed card in the category's colour with the kind's picture inside.
+// A framed card in the category's colour with the kind's picture inside,
+// upright as the card tray's slots are.
 vale_formats::Sprite card(const ObjectRecord& r, const vale_formats::Sprite& picture) {
-    constexpr int W = 64, H = 52;
+    constexpr int W = s::CARD_WIDTH, H = s::CARD_HEIGHT;
     Canvas c(W, H, 0, 0);
     c.rect(0, 0, W, H, colour::SAND + 7);
     c.border(3, card_colour(r.category));

@@ -64,6 +64,10 @@ vale_formats::Sprite land_ground(int cold);
 void add_terrain_sprites(SpriteMap& out);
 void add_object_sprites(const Records& records, SpriteMap& out);
 void add_alien_layouts(SpriteMap& out);
+// The interface pictures of the screens before the park, of the park view and of the PDA.
+void add_front_sprites(SpriteMap& out);
+void add_park_sprites(SpriteMap& out);
+void add_pda_sprites(const Records& records, SpriteMap& out);
 
 std::map<std::uint32_t, vale_formats::AnimationDef> animation_defs(const Records& records);
 // VERDALE.EXE with the park tools' cursors.

@@ -60,8 +60,9 @@ void title(Canvas& canvas, std::string_view text, int cx, int top, int scale, st
 Bytes certificate_picture() {
     Canvas canvas(WIDTH, HEIGHT, 0, 0);
     canvas.rect(0, 0, WIDTH, HEIGHT, PARCHMENT);
-    // The band the ranger's name, the date and the code are printed on.
-    canvas.rect(24, HEIGHT - 40, WIDTH - 48, 22, SHADE);
+    // The band the ranger's name, the date and the code are printed on: the
+    // line's top lies 25 rows above the bottom edge, 45 columns in.
+    canvas.rect(24, HEIGHT - 32, WIDTH - 48, 20, SHADE);
     canvas.border(6, FOREST);
     for (int t = 10; t < 12; ++t) {
         canvas.rect(t, t, WIDTH - 2 * t, 1, GOLD);

@@ -46,6 +46,9 @@ SampleGame build_sample_game() {
     add_terrain_sprites(sprites);
     add_object_sprites(records, sprites);
     add_alien_layouts(sprites);
+    add_front_sprites(sprites);
+    add_park_sprites(sprites);
+    add_pda_sprites(records, sprites);
     add_animation_frames(records, defs, sprites);
 
     ArchiveWriter main;

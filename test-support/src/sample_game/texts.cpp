@@ -29,8 +29,8 @@ constexpr const char* GENERA[] = {"Arbor", "Frutex", "Herba", "Mammalis", "Avis"
 const std::string& name_of(const Records& records, std::uint16_t type) { return records.at(type - 1u).name; }
 
 // ---- Identification trees: the species in the order of their names; each
-// question halves those left by asking where the name stands, and shows the card
-// of a species from each half.
+// question halves those left by asking where the name stands, and shows the
+// small picture of a species from each half.
 
 class TreeBuilder {
 public:
@@ -47,8 +47,8 @@ public:
         const std::size_t half = (species.size() + 1) / 2;
         const auto left = species.first(half), right = species.subspan(half);
         const vale_formats::Answer answers[] = {
-            {range(left), s::CARD_BASE + left[left.size() / 2]->id},
-            {range(right), s::CARD_BASE + right[right.size() / 2]->id},
+            {range(left), s::ANSWER_PICTURE_BASE + left[left.size() / 2]->id},
+            {range(right), s::ANSWER_PICTURE_BASE + right[right.size() / 2]->id},
         };
         std::string statement = fmt::format("Look closely at this {}.", NOUNS[category_]);
         if (!path.empty()) statement = fmt::format("You chose {}.", tree_mark(chosen, true, depth(path)));

@@ -25,6 +25,10 @@ struct ImGuiContext;
 namespace vale_game::screens {
 
 inline constexpr std::string_view NO_SAVED_PARKS = "There are no saved parks to open.";
+inline constexpr std::uint32_t MAIN_MENU_BITMAP = 92;
+inline constexpr std::uint8_t MAIN_MENU_FONT = 3;
+inline constexpr std::uint8_t HOVER_COLOUR = 56, LABEL_COLOUR = 151;
+inline constexpr std::uint32_t BUTTON_SOUND = 20068, EXIT_SOUND = 20069;
 
 struct MainMenuButton {
     std::uint8_t action;
@@ -56,10 +60,13 @@ public:
     // shown in touch mode.
     bool overlay_takes_input(const common::GameContext& ctx) const;
 
+    // The button under the pointer: none while a dialog is open.
+    std::optional<std::size_t> hovered(const common::GameContext& ctx) const;
+
     std::optional<ui8::MessageBox<std::monostate>> message;
     std::optional<ui::FileDialog> file_dialog;
     // The touch file picker joins with its overlay screen; until then this
-    // marks it open.
+    // marks it open, and touch mode opens the 8-bit load dialog instead.
     bool file_picker_open = false;
 };
 

@@ -5,8 +5,10 @@
 // runs on the shell's 25 ms clock; videos are decoded in the update steps and
 // drawing only copies the last decoded frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +26,8 @@ inline constexpr std::string_view BOSS_VIDEO = "BOSS.SMK";
 inline constexpr std::uint64_t LOGO_MS = 2000;
 inline constexpr std::uint64_t TITLE_MS = 200;
 inline constexpr std::uint32_t LOGO_BITMAP = 1, TITLE_BITMAP = 2;
+// A start-up video larger than this is not read: it could only be damaged.
+inline constexpr std::size_t MAX_VIDEO_BYTES = std::size_t{1} << 30;
 
 enum class VideoStage : std::uint8_t { Logo = 0, Intro = 1, Title = 2, Boss = 3 };
 
@@ -53,7 +57,8 @@ public:
     // decodes its first frame; nothing when it is missing or cannot be opened.
     static std::optional<PlayingVideo> open(const common::GameContext& ctx, std::string_view name,
                                             std::uint64_t now);
-    // Decodes every frame due by `now`.
+    // Decodes every frame due by `now`, one after the other: a late update
+    // catches up by decoding each overdue frame, never by dropping one.
     static void next_frame(PlayingVideo& video, std::uint64_t now);
 
     // One 25 ms step of the stage machine.
@@ -70,5 +75,18 @@ public:
     // The intro's or the boss's video, when it opened.
     std::optional<PlayingVideo> video;
 };
+
+}  // namespace vale_game::screens
+
+namespace vale_game::screens {
+
+// Milliseconds between frames for a header's frame-rate field: positive is
+// milliseconds, negative units of 10 µs, 0 means 100 ms; never below 1.
+std::uint32_t video_period_ms(std::int32_t frame_rate);
+
+// Copies a decoded picture centred into the frame, each stored row twice when
+// doubled; what falls outside the frame is left out.
+void draw_video_picture(vale_render::FrameBuffer& frame, std::span<const std::uint8_t> pixels, std::uint32_t width,
+                        std::uint32_t height, bool doubled);
 
 }  // namespace vale_game::screens

@@ -76,6 +76,17 @@ void check_adapter_name() {
         vale_base::log_warn(TARGET, "no adapter matches GPU_ADAPTER_NAME={}; using the default", value);
 }
 
+std::array<std::uint8_t, 1024> palette_rgba(const vale_render::Palette& palette) {
+    std::array<std::uint8_t, 1024> rgba{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        rgba[4 * i] = palette[3 * i];
+        rgba[4 * i + 1] = palette[3 * i + 1];
+        rgba[4 * i + 2] = palette[3 * i + 2];
+        rgba[4 * i + 3] = 255;
+    }
+    return rgba;
+}
+
 std::expected<PresentPipeline, std::string> PresentPipeline::make() {
     auto vs = compile(GL_VERTEX_SHADER, PRESENT_VERTEX_SHADER, "vs_main");
     if (!vs) return std::unexpected(vs.error());
@@ -177,13 +188,7 @@ void PresentPipeline::upload(const vale_render::FrameBuffer& frame, const vale_r
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height),
                         GL_RED_INTEGER, GL_UNSIGNED_BYTE, frame.pixels.data());
     }
-    std::array<std::uint8_t, 1024> rgba{};
-    for (std::size_t i = 0; i < 256; ++i) {
-        rgba[4 * i] = palette[3 * i];
-        rgba[4 * i + 1] = palette[3 * i + 1];
-        rgba[4 * i + 2] = palette[3 * i + 2];
-        rgba[4 * i + 3] = 255;
-    }
+    const std::array<std::uint8_t, 1024> rgba = palette_rgba(palette);
     glBindTexture(GL_TEXTURE_2D, palette_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);

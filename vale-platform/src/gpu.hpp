@@ -23,6 +23,9 @@ std::uint32_t max_texture_size();
 // OpenGL gives no choice of adapter, so the driver's default stays.
 void check_adapter_name();
 
+// The palette as 256 RGBA texels (each colour opaque).
+std::array<std::uint8_t, 1024> palette_rgba(const vale_render::Palette& palette);
+
 class PresentPipeline {
 public:
     // Compiles the present shader; the error is the compiler's or linker's log.

@@ -62,7 +62,7 @@ Placement Placement::compute(std::uint32_t w, std::uint32_t h, std::uint32_t tw,
     if (!fit) {
         const std::uint32_t s1 = w == 0 ? 1 : tw / w;
         if (h == 0) {
-            p.dest_width = 0;
+            p.dest_width = w;
             p.dest_height = 0;
             p.x = clamp_i32(floor_div(std::int64_t{tw} - std::int64_t{w}, 2));
             p.y = static_cast<std::int32_t>(th / 2);

@@ -5,7 +5,9 @@
 // beside them VERDALE.INI, the certificate picture, the background music and a
 // saved park of the earlier edition. Pictures are drawn procedurally so a
 // person can tell a tree from a pond, and every sound is a distinct generated
-// tone. The same bytes come out on every run.
+// tone. Every screen's pictures are there too (backgrounds, world maps, panels,
+// the PDA's pages), so that each screen can be seen and played. The same bytes
+// come out on every run.
 
 #include <array>
 #include <cstdint>
@@ -92,7 +94,8 @@ inline constexpr Picture FRONT_PICTURES[] = {
 // the left bar shown (50..56) and hidden (80..86) with its strips (57, 87), the
 // seasons (60..63) and the date panel (64), the mail icon (312), the read tick
 // (313), the Park Map's tabs shown (2900..2906) and hidden (2910..2916) and the
-// climate badges of the cards (3100..3102).
+// climate badges of the cards (3100..3102, which place themselves in the card's
+// upper right corner by their offsets).
 inline constexpr Picture PARK_PICTURES[] = {
     {8, 84, 84},    {9, 84, 84},    {10, 84, 84},   {11, 84, 84},   {12, 84, 84},   {13, 84, 84},
     {14, 84, 84},   {15, 84, 84},   {16, 84, 84},   {17, 84, 84},   {24, 25, 60},   {25, 25, 30},
@@ -110,6 +113,8 @@ inline constexpr Picture PARK_PICTURES[] = {
 // game, the census markers, the dialog and buttons of the mail and location
 // pages, the category tabs plain (70..75), marked (100..105) and chosen (77), the
 // bird-song quiz's pieces and the field guide's index pages (12500 + category).
+// The quiz's card places (322, 323) span only the cards and are placed on the
+// page by their offsets; every other picture has its top left at its point.
 inline constexpr Picture PDA_PICTURES[] = {
     {300, 576, 475},  {337, 61, 24},    {339, 57, 24},    {338, 56, 24},    {340, 50, 24},    {343, 41, 24},
     {341, 43, 24},    {342, 47, 24},    {314, 502, 399},  {302, 502, 399},  {303, 502, 399},  {304, 502, 399},

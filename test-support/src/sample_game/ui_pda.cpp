@@ -115,7 +115,7 @@ vale_formats::Sprite body() {
         tab_label(c, TAB_LABELS[i], x, TAB_Y - Y0, w, TAB_H, colour::SAND + 7);
     }
     // The screen's bezel and the field guide's leaf behind the pages.
-    ui::sunken(c, PX - X0 - 4, PY - Y0 - 4, PAGE_W + 8, PAGE_H + 8, DARK, colour::GREEN + 5, DARK, 4);
+    ui::sunken(c, PX - X0 - 2, PY - Y0 - 2, PAGE_W + 4, PAGE_H + 4, DARK, colour::GREEN + 5, DARK, 2);
     ui::parchment(c, PX - X0, PY - Y0, PAGE_W, PAGE_H, 21);
     for (const auto& [x, y, direction] : {std::array{76, 377, 0}, std::array{533, 378, 2}}) {
         ui::raised(c, x - X0, y - Y0, 29, 26, colour::GREEN + 5, LIGHT, DARK);
@@ -170,10 +170,9 @@ vale_formats::Sprite result(bool correct) {
             c.line(250 + k, 60, 150 + k, 170, mark);
         }
     }
-    for (const int x : {18, 304}) {
-        if (x == 304 && false) continue;
-        ui::raised(c, x, 191, 77, 45, correct ? colour::GREEN + 3 : colour::RED + 1, LIGHT, DARK);
-    }
+    // The plates of "Next species" and of the second button (Try Again, or the
+    // field guide after a right guess).
+    for (const int x : {18, 304}) ui::raised(c, x, 191, 77, 45, correct ? colour::GREEN + 3 : colour::RED + 1, LIGHT, DARK);
     return c.sprite();
 }
 
@@ -239,6 +238,12 @@ vale_formats::Sprite menu_page() {
     Canvas c = page(colour::GREEN + 1, colour::GREEN);
     c.ellipse(PAGE_W / 2, PAGE_H / 2, 120, 120, colour::GREEN + 2);
     c.ellipse(PAGE_W / 2, PAGE_H / 2, 112, 112, colour::GREEN + 1);
+    // A faint leaf behind the welcome.
+    for (int y = -80; y <= 80; ++y) {
+        const int half = (6400 - y * y) * 48 / 6400;
+        c.rect(PAGE_W / 2 - half, PAGE_H / 2 + y, 2 * half + 1, 1, colour::GREEN + 2);
+    }
+    c.rect(PAGE_W / 2 - 1, PAGE_H / 2 - 80, 3, 170, colour::GREEN + 1);
     ui::text_in(c, "FIELD COMPUTER", 0, PAGE_H - 40, PAGE_W, 20, 1, colour::GREEN + 4, colour::GREEN + 4);
     return c.sprite();
 }

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "vale_platform/overlay.hpp"
@@ -41,7 +42,9 @@ ImFont* overlay_font(OverlayFont font) {
 }
 
 OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
-    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts) {
+    : context_(ImGui::CreateContext()), fonts_(fonts) {
+    // The toolkit makes a new context current only when none is.
+    ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
@@ -103,6 +106,10 @@ bool OverlayUi::wants_keyboard() const { return ImGui::GetIO().WantCaptureKeyboa
 OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_MOUSEMOTION)
+        pointer_ = std::pair{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+    else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE)
+        pointer_.reset();
     Routing r;
     if (is_pointer_event(event.type)) {
         r.consumed = wants_pointer();
@@ -121,6 +128,10 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     build_fonts(pixels_per_point);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The back end asks the window system where the pointer is, which knows
+    // only while the window holds the pointer's focus; the events the overlay
+    // was given say it always, touches included.
+    ImGui::GetIO().MousePos = pointer_ ? ImVec2(pointer_->first, pointer_->second) : ImVec2(-FLT_MAX, -FLT_MAX);
     ImGui::NewFrame();
     app.overlay_ui(*context_, control);
     ImGui::Render();

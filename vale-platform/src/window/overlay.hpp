@@ -10,6 +10,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "vale_platform/window.hpp"
 
@@ -55,11 +57,12 @@ public:
 private:
     void build_fonts(float pixels_per_point);
 
-    SDL_Window* window_;
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
     bool drew_last_frame_ = false;
+    // Where the window's events last put the pointer, in window coordinates.
+    std::optional<std::pair<float, float>> pointer_;
     std::array<SDL_Cursor*, 9> cursors_{};
 };
 

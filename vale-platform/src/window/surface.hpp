@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace vale_platform {
 

@@ -1,0 +1,519 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <expected>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gl_window.hpp"
+#include "vale_base/fs.hpp"
+#include "vale_platform/overlay.hpp"
+#include "vale_platform/picture.hpp"
+#include "vale_platform/window.hpp"
+#include "vale_test/temp_dir.hpp"
+#include "window/state.hpp"
+
+using vale_platform::Control;
+using vale_platform::InputEvent;
+using vale_platform::Key;
+using vale_platform::PlatformError;
+using vale_platform::WindowConfig;
+using vale_platform::WindowState;
+
+namespace {
+
+// An application that records what the loop asks of it and draws a test card.
+struct Recorder {
+    std::vector<InputEvent> events;
+    int updates = 0, renders = 0, overlay_passes = 0;
+    bool show_overlay = false;
+    bool show_text_field = false;
+    std::optional<vale_platform::CursorRequest> cursor;
+    bool exit_on_render = false;
+    std::uint32_t render_width = 0;  // 0: leave the frame's size
+    std::vector<std::string> order;
+};
+
+class TestApp final : public vale_platform::App {
+public:
+    explicit TestApp(Recorder& r) : r_(&r) {}
+    void handle_input(const InputEvent& event, Control&) override {
+        r_->events.push_back(event);
+        if (event.get<InputEvent::Suspended>()) r_->order.push_back("suspended");
+    }
+    void update(Control& control) override {
+        ++r_->updates;
+        control.set_cursor(r_->cursor);
+    }
+    void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
+        ++r_->renders;
+        r_->order.push_back("render");
+        if (r_->render_width) frame.resize(r_->render_width, 4);
+        for (std::uint32_t y = 0; y < frame.height; ++y)
+            for (std::uint32_t x = 0; x < frame.width; ++x)
+                frame.pixels[std::size_t{y} * frame.width + x] = static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : 50);
+        palette = vale_render::grey_palette();
+        palette[600] = 40;
+        palette[601] = 140;
+        palette[602] = 90;
+    }
+    void overlay_ui(ImGuiContext&, Control& control) override {
+        ++r_->overlay_passes;
+        if (r_->exit_on_render) control.exit = true;
+        if (r_->show_text_field) {
+            ImGui::SetNextWindowPos(ImVec2(20, 20));
+            ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            if (r_->overlay_passes == 1) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("##name", name_, sizeof name_);
+            ImGui::End();
+        }
+        if (!r_->show_overlay) return;
+        ImGui::SetNextWindowPos(ImVec2(20, 20));
+        ImGui::SetNextWindowSize(ImVec2(260, 140));
+        ImGui::Begin("Overlay test", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        if (ImFont* bold = vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PushFont(bold);
+        ImGui::TextUnformatted("Settings");
+        if (vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PopFont();
+        ImGui::Button("Resume", ImVec2(120, 44));
+        ImGui::End();
+    }
+
+private:
+    Recorder* r_;
+    char name_[32] = {};
+};
+
+// Counts what the loop asks of the window's cursor.
+class CountingCursors final : public vale_platform::CursorBackend {
+public:
+    std::vector<std::string> calls;
+    std::expected<Handle, std::string> create(const vale_platform::CursorRequest& r) override {
+        calls.push_back("create " + std::to_string(r.id));
+        return &calls;
+    }
+    void set_default() override { calls.push_back("default"); }
+    void set_custom(Handle) override { calls.push_back("custom"); }
+    void destroy(Handle) override {}
+};
+
+std::vector<std::uint8_t> font_file(const char* name) {
+    auto bytes = vale_base::fs::read_file(std::filesystem::path("/usr/share/fonts/truetype/liberation2") / name);
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!vale_test::gl_available(&why)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << why;
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        regular_ = font_file("LiberationSans-Regular.ttf");
+        bold_ = font_file("LiberationSans-Bold.ttf");
+    }
+    void TearDown() override {
+        state_.reset();
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // A window as large as the frame unless the test says otherwise.
+    static WindowConfig one_to_one() {
+        WindowConfig config;
+        config.scale = 1;
+        return config;
+    }
+    WindowState& open(WindowConfig config = one_to_one()) {
+        config.overlay_fonts = {regular_, bold_};
+        state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_), cursors_);
+        state_->resume();
+        return *state_;
+    }
+    // Hands every queued event to the loop.
+    void pump() {
+        SDL_PumpEvents();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) state_->handle_event(e);
+    }
+    template <class T>
+    std::vector<T> events_of() const {
+        std::vector<T> out;
+        for (const auto& e : rec_.events)
+            if (const T* t = e.get<T>()) out.push_back(*t);
+        return out;
+    }
+
+    Recorder rec_;
+    CountingCursors cursors_;
+    std::unique_ptr<WindowState> state_;
+    std::vector<std::uint8_t> regular_, bold_;
+};
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event button(bool down, std::uint8_t which = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = which;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+TEST_F(Window, SmokeDrawsTheFrameWithAnOverlayWindowOnTop) {
+    rec_.show_overlay = true;
+    WindowConfig config = one_to_one();
+    config.border = {90, 20, 20};
+    WindowState& state = open(config);
+    ASSERT_FALSE(state.first_error()) << state.first_error()->message();
+    ASSERT_TRUE(state.surface());
+    EXPECT_EQ(state.control().window_size, (std::pair<std::uint32_t, std::uint32_t>{640, 480}));
+    std::vector<std::uint8_t> shot;
+    state.after_draw = [&] { shot = vale_test::read_back(640, 480); };
+    pump();
+    state.redraw();
+    state.redraw();  // the overlay window settles its layout in its first pass
+    ASSERT_EQ(shot.size(), 640u * 480 * 4);
+    EXPECT_EQ(rec_.overlay_passes, 2);
+    EXPECT_FALSE(std::filesystem::exists("imgui.ini")) << "the overlay keeps no settings file";
+    const auto out = vale_test::test_output_dir() / "window_with_overlay.png";
+    ASSERT_TRUE(vale_platform::write_png(out, 640, 480, shot));
+
+    auto pixel = [&](int x, int y) {
+        const std::size_t at = (std::size_t(y) * 640 + x) * 4;
+        return std::array<int, 3>{shot[at], shot[at + 1], shot[at + 2]};
+    };
+    // The frame at scale 1 fills the window: the test card's squares…
+    EXPECT_EQ(pixel(560, 400), (std::array<int, 3>{50, 50, 50}));
+    EXPECT_EQ(pixel(630, 400), (std::array<int, 3>{40, 140, 90}));
+    // …and the overlay window covers its corner with the toolkit's dark fill.
+    const auto inside = pixel(150, 120);
+    EXPECT_NE(inside, pixel(150 + 320, 120 + 240));
+    EXPECT_LT(inside[0], 60);
+}
+
+TEST_F(Window, ClicksOverTheOverlayStayWithTheOverlay) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    state.redraw();
+    // Outside the overlay window: the press reaches the application.
+    SDL_WarpMouseInWindow(state.window(), 500, 400);
+    pump();
+    state.redraw();
+    state.redraw();
+    push(button(true));
+    push(button(false));
+    pump();
+    auto presses = events_of<InputEvent::PointerButton>();
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].x, 500);
+    EXPECT_EQ(presses[0].y, 400);
+    EXPECT_TRUE(presses[0].pressed);
+
+    // Over it: the toolkit wants the pointer, the application sees nothing.
+    SDL_WarpMouseInWindow(state.window(), 100, 100);
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    rec_.events.clear();
+    push(button(true));
+    push(button(false));
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, TheGamesCursorComesBackWhenTheOverlayCloses) {
+    rec_.show_overlay = true;
+    rec_.cursor = vale_platform::CursorRequest{std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, 0, 0, 5};
+    WindowState& state = open();
+    state.control().set_cursor(rec_.cursor);
+    SDL_WarpMouseInWindow(state.window(), 100, 100);
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    cursors_.calls.clear();
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the overlay's own cursor stays over its window";
+
+    rec_.show_overlay = false;
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{"custom"});
+    cursors_.calls.clear();
+    state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the overlay's output is handled once after it closed";
+}
+
+TEST_F(Window, AFocusedTextFieldTakesLettersButNotTheBackKey) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    // Focus asked for in one pass is taken in the next and reported in the one after.
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_keyboard());
+    SDL_Event letter{};
+    letter.type = SDL_KEYDOWN;
+    letter.key.state = SDL_PRESSED;
+    letter.key.keysym.sym = SDLK_a;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "a");
+    SDL_Event back = letter;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    push(letter);
+    push(text);
+    push(back);
+    pump();
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, Key::named(Key::Code::Back));
+    EXPECT_TRUE(events_of<InputEvent::Text>().empty());
+}
+
+// Glyphs are made at the window's pixel size and drawn at point size, and made
+// again when the scale factor changes.
+TEST_F(Window, OverlayFontsFollowTheScaleFactor) {
+    WindowState& state = open();
+    Control control;
+    vale_platform::OverlayUi overlay(state.window(), SDL_GL_GetCurrentContext(), {regular_, bold_}, 1.0f);
+    TestApp app(rec_);
+    auto sizes = [] {
+        std::vector<float> out;
+        for (auto font : {vale_platform::OverlayFont::Body, vale_platform::OverlayFont::Small,
+                          vale_platform::OverlayFont::Heading, vale_platform::OverlayFont::HudBold}) {
+            ImFont* f = vale_platform::overlay_font(font);
+            out.push_back(f ? f->FontSize : 0.0f);
+        }
+        return out;
+    };
+    overlay.pass(app, control, 1.0f);
+    EXPECT_EQ(sizes(), (std::vector<float>{16, 13, 21, 14}));
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
+    overlay.pass(app, control, 2.0f);
+    EXPECT_EQ(sizes(), (std::vector<float>{32, 26, 42, 28}));
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+    EXPECT_EQ(ImGui::GetFont(), vale_platform::overlay_font(vale_platform::OverlayFont::Body));
+}
+
+TEST_F(Window, ResizesAndLeavingReachTheApplication) {
+    WindowState& state = open();
+    SDL_SetWindowSize(state.window(), 800, 500);
+    pump();
+    const auto resized = events_of<InputEvent::Resized>();
+    ASSERT_FALSE(resized.empty());
+    EXPECT_EQ(resized.back(), (InputEvent::Resized{800, 500}));
+    EXPECT_EQ(state.control().window_size, (std::pair<std::uint32_t, std::uint32_t>{800, 500}));
+    EXPECT_TRUE(state.redraw_needed());
+
+    // The picture is now centred with 80 pixels on the left: pointer positions follow.
+    SDL_WarpMouseInWindow(state.window(), 80, 10);
+    pump();
+    ASSERT_FALSE(events_of<InputEvent::PointerMoved>().empty());
+    EXPECT_EQ(events_of<InputEvent::PointerMoved>().back(), (InputEvent::PointerMoved{0, 0, true}));
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    leave.window.windowID = SDL_GetWindowID(state.window());
+    push(leave);
+    push(button(true));
+    pump();
+    EXPECT_EQ(events_of<InputEvent::PointerLeft>().size(), 1u);
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty()) << "no position is known after leaving";
+}
+
+TEST_F(Window, InputAsksForARedrawOnlyWhenEventDriven) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    WindowState& state = open(config);
+    pump();  // the window's own first events ask for a redraw
+    state.redraw();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 1.0f;
+    push(wheel);
+    pump();
+    EXPECT_FALSE(state.redraw_needed());
+    state.control().frame_rate = 0.0;
+    push(wheel);
+    pump();
+    EXPECT_TRUE(state.redraw_needed());
+}
+
+TEST_F(Window, AButtonBeforeAnyPointerMoveIsNotDelivered) {
+    open();
+    push(button(true, SDL_BUTTON_X1));
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, KeysArePairedWithTheTextTheyType) {
+    open();
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = SDLK_q;
+    down.key.keysym.mod = KMOD_LSHIFT;
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "Q");
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    std::strcpy(commit.text.text, "\xe3\x81\x82");
+    push(down);
+    push(text);
+    push(up);
+    push(commit);
+    pump();
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, Key::character(U'q'));
+    EXPECT_EQ(keys[0].text, std::optional<std::string>("Q"));
+    EXPECT_TRUE(keys[0].modifiers.shift);
+    EXPECT_FALSE(keys[1].pressed);
+    EXPECT_FALSE(keys[1].text);
+    const auto texts = events_of<InputEvent::Text>();
+    ASSERT_EQ(texts.size(), 1u);  // the paired "Q" is not typed a second time
+    EXPECT_EQ(texts[0].text, "\xe3\x81\x82");
+}
+
+TEST_F(Window, TouchesAreSeenOnceAndInFramePixels) {
+    WindowConfig config = one_to_one();
+    config.fit = true;
+    config.width = 320;
+    config.height = 240;
+    open(config);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    SDL_Event mouse = button(true);
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    push(finger);
+    push(mouse);
+    pump();
+    const auto touches = events_of<InputEvent::Touch>();
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0], (InputEvent::Touch{7, 160, 60, vale_platform::TouchPhase::Started}));
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, WheelTurnsArriveInLines) {
+    open();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1.0f;
+    push(wheel);
+    pump();
+    const auto wheels = events_of<InputEvent::Wheel>();
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(wheels[0], (InputEvent::Wheel{0.0f, 1.0f}));
+}
+
+TEST_F(Window, ClosingWithoutCloseExitsKeepsRunning) {
+    WindowConfig config = one_to_one();
+    config.close_exits = false;
+    WindowState& state = open(config);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(state.window());
+    push(close);
+    pump();
+    EXPECT_EQ(events_of<InputEvent::CloseRequested>().size(), 1u);
+    EXPECT_FALSE(state.ended());
+    state.control().exit = true;
+    push(close);
+    pump();
+    EXPECT_TRUE(state.ended());
+}
+
+TEST_F(Window, FullscreenChangeSwitchesOnceAndRedraws) {
+    WindowState& state = open();
+    state.redraw();
+    EXPECT_FALSE(state.redraw_needed());
+    state.control().fullscreen = true;
+    state.redraw();
+    EXPECT_TRUE(state.redraw_needed());
+    EXPECT_TRUE(SDL_GetWindowFlags(state.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    pump();
+    state.redraw();
+    EXPECT_FALSE(state.redraw_needed()) << "setting fullscreen to its current value changed something";
+}
+
+TEST_F(Window, SuspensionDropsTheWindowSizeUntilResumed) {
+    WindowState& state = open();
+    state.suspend();
+    EXPECT_FALSE(state.control().window_size);
+    const int renders = rec_.renders;
+    state.redraw();
+    EXPECT_EQ(rec_.renders, renders + 1);
+    EXPECT_EQ(rec_.overlay_passes, 0);  // nothing is presented without a surface
+    state.resume();
+    EXPECT_TRUE(state.control().window_size);
+    ASSERT_GE(rec_.events.size(), 2u);
+    EXPECT_TRUE(rec_.events[rec_.events.size() - 2].get<InputEvent::Suspended>());
+    EXPECT_TRUE(rec_.events.back().get<InputEvent::Resumed>());
+}
+
+TEST_F(Window, AFrameBeyondTheTextureLimitEndsTheLoopAfterTheSuspension) {
+    WindowState& state = open();
+    state.set_max_texture_size(16384);
+    rec_.render_width = 16385;
+    state.redraw();
+    ASSERT_TRUE(state.ended());
+    ASSERT_TRUE(state.first_error());
+    EXPECT_EQ(state.first_error()->message(), "16385×4 exceeds the GPU's texture size limit of 16384");
+    // The application heard of the suspension before the loop ended, so it could save.
+    EXPECT_EQ(rec_.order.back(), "suspended");
+    EXPECT_EQ(rec_.overlay_passes, 0);
+}
+
+TEST_F(Window, ExitDuringTheOverlayPassPresentsNothing) {
+    rec_.exit_on_render = true;
+    WindowState& state = open();
+    bool drawn = false;
+    state.after_draw = [&] { drawn = true; };
+    state.redraw();
+    EXPECT_TRUE(state.ended());
+    EXPECT_FALSE(drawn);
+}
+
+TEST_F(Window, FirstWindowSizeIsTheFrameTimesTheScale) {
+    for (std::uint32_t scale : {0u, 1u, 3u}) {
+        WindowConfig config;
+        config.width = 200;
+        config.height = 150;
+        config.scale = scale;
+        WindowState& state = open(config);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(state.window(), &w, &h);
+        const int s = scale == 0 ? 1 : static_cast<int>(scale);
+        EXPECT_EQ(w, 200 * s) << scale;
+        EXPECT_EQ(h, 150 * s) << scale;
+        state_.reset();
+    }
+}
+
+// The window system allows one event loop per process.
+TEST(WindowRun, ASecondRunFailsWithoutOpeningAWindow) {
+    std::string why;
+    if (!vale_test::gl_available(&why)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << why;
+    Recorder first, second;
+    first.exit_on_render = true;
+    EXPECT_TRUE(vale_platform::run(WindowConfig{}, std::make_unique<TestApp>(first)));
+    EXPECT_EQ(first.overlay_passes, 1);
+    const auto again = vale_platform::run(WindowConfig{}, std::make_unique<TestApp>(second));
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message(), "window system error");
+    EXPECT_EQ(second.renders, 0);
+    EXPECT_TRUE(second.events.empty());
+}
+
+}  // namespace

@@ -123,9 +123,7 @@ std::optional<std::uint64_t> ParkView::card_tray_hits(std::int32_t x, std::int32
 
 void ParkView::draw_card_tray(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
     if (!tray || tray->shown_count() == 0) return;
-    const auto sprite = [&](std::uint32_t id, std::int32_t x, std::int32_t y) {
-        if (const auto* s = ctx.data->sprite(id)) vale_render::blit_sprite(frame, *s, x, y, {});
-    };
+    const auto sprite = [&](std::uint32_t id, std::int32_t x, std::int32_t y) { draw_sprite(frame, ctx, id, x, y); };
     const Rect left = tray_left_arrow(view_rect), right = tray_right_arrow(view_rect);
     sprite(TRAY_ARROWS_SPRITE, left.x, left.y);
     if (tray->page > 0) sprite(TRAY_LEFT_LIT_SPRITE, left.x, left.y);

@@ -24,11 +24,6 @@ inline constexpr std::uint32_t STRIP_SPRITE = 57, STRIP_HIDDEN_SPRITE = 87;
 inline constexpr std::uint32_t MAIL_SPRITE = 312;
 inline constexpr std::uint8_t CHOSEN_OUTER = 253, CHOSEN_INNER = 56;
 
-void sprite(vale_render::FrameBuffer& frame, const common::GameContext& ctx, std::uint32_t id, std::int32_t x,
-            std::int32_t y) {
-    if (const auto* s = ctx.data->sprite(id)) vale_render::blit_sprite(frame, *s, x, y, {});
-}
-
 void outline_chosen(vale_render::FrameBuffer& frame, const Rect& r) {
     ui8::draw_rect_outline(frame, r, CHOSEN_OUTER);
     ui8::draw_rect_outline(frame, {r.x + 1, r.y + 1, r.width - 2, r.height - 2}, CHOSEN_INNER);
@@ -39,6 +34,12 @@ ui8::PageContext page_context(common::GameContext& ctx) {
 }
 
 }  // namespace
+
+void ParkView::draw_sprite(vale_render::FrameBuffer& frame, const common::GameContext& ctx, std::uint32_t id,
+                           std::int32_t x, std::int32_t y) {
+    // The same pixels as blit_sprite, from runs built once per picture.
+    if (const auto* s = ctx.data->sprite(id)) vale_render::blit_spans(frame, *s, sprite_spans.spans_for(id, *s), x, y, {});
+}
 
 bool ParkView::outline_wanted(const common::GameContext& ctx) const {
     if (tool != PEOPLE_CATEGORY || popup != Popup::None) return false;
@@ -62,7 +63,7 @@ void ParkView::draw(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
     switch (popup) {
         case Popup::None: draw_panels(frame, ctx); break;
         case Popup::ParkMap:
-            if (park_map) park_map->draw(frame, view, ctx);
+            if (park_map) park_map->draw(frame, view, ctx, sprite_spans);
             break;
         case Popup::Computer:
             if (pda) pda->draw(frame, ctx);
@@ -79,26 +80,26 @@ void ParkView::draw_panels(vale_render::FrameBuffer& frame, common::GameContext&
     const auto& park = ctx.simulation.world.park;
     const PanelLayout p = panels();
     ui8::draw_date_panel(frame, ctx.fonts, *ctx.data, park.calendar.step, park.money, view_rect.x, view_rect.y);
-    sprite(frame, ctx, COMPASS_SPRITE, p.compass.x, p.compass.y);
-    if (scroll_dir < 8) sprite(frame, ctx, COMPASS_ARROW_SPRITES[scroll_dir], p.compass.x, p.compass.y);
+    draw_sprite(frame, ctx, COMPASS_SPRITE, p.compass.x, p.compass.y);
+    if (scroll_dir < 8) draw_sprite(frame, ctx, COMPASS_ARROW_SPRITES[scroll_dir], p.compass.x, p.compass.y);
     if (panels_hidden) {
-        sprite(frame, ctx, COMPASS_HIDDEN_SPRITE, p.compass.x, p.compass.y);
+        draw_sprite(frame, ctx, COMPASS_HIDDEN_SPRITE, p.compass.x, p.compass.y);
     } else {
         for (std::size_t i = 0; i < p.right_buttons.size(); ++i) {
-            sprite(frame, ctx, RIGHT_BAR_SPRITE + static_cast<std::uint32_t>(i), p.right_buttons[i].x, p.right_buttons[i].y);
+            draw_sprite(frame, ctx, RIGHT_BAR_SPRITE + static_cast<std::uint32_t>(i), p.right_buttons[i].x, p.right_buttons[i].y);
         }
         if (ctx.touch && tool >= TOOL_NET && tool <= TOOL_MICROPHONE) outline_chosen(frame, p.right_buttons[tool - TOOL_NET]);
         for (std::size_t i = 0; i < p.category_buttons.size(); ++i) {
             const std::uint8_t c = common::CATEGORY_ORDER[i];
             const bool hidden = (park.map_categories & (1u << c)) == 0;
-            sprite(frame, ctx, hidden ? STRIP_HIDDEN_SPRITE : STRIP_SPRITE, p.strip_targets[i].x, p.strip_targets[i].y);
-            sprite(frame, ctx, (hidden ? CATEGORY_HIDDEN_SPRITE : CATEGORY_SPRITE) + static_cast<std::uint32_t>(i),
+            draw_sprite(frame, ctx, hidden ? STRIP_HIDDEN_SPRITE : STRIP_SPRITE, p.strip_targets[i].x, p.strip_targets[i].y);
+            draw_sprite(frame, ctx, (hidden ? CATEGORY_HIDDEN_SPRITE : CATEGORY_SPRITE) + static_cast<std::uint32_t>(i),
                    p.category_buttons[i].x, p.category_buttons[i].y);
             if (ctx.touch && tool == c) outline_chosen(frame, p.category_buttons[i]);
         }
         draw_card_tray(frame, ctx);
     }
-    if (mail_icon_on) sprite(frame, ctx, MAIL_SPRITE, p.mail_icon.x, p.mail_icon.y);
+    if (mail_icon_on) draw_sprite(frame, ctx, MAIL_SPRITE, p.mail_icon.x, p.mail_icon.y);
 }
 
 std::optional<Caption> ParkView::update_tooltip(std::int32_t x, std::int32_t y, common::GameContext& ctx) {

@@ -44,7 +44,7 @@ std::expected<Path, std::string> export_park_view(ParkView& view, common::GameCo
     switch (view.popup) {
         case Popup::None: view.draw_panels(frame, ctx); break;
         case Popup::ParkMap:
-            if (view.park_map) view.park_map->draw(frame, viewport, ctx);
+            if (view.park_map) view.park_map->draw(frame, viewport, ctx, view.sprite_spans);
             break;
         case Popup::Computer:
             if (view.pda) view.pda->draw(frame, ctx);

@@ -69,7 +69,7 @@ void ParkMapPopup::render(const vale_sim::Park& park, common::GameContext& ctx) 
 }
 
 void ParkMapPopup::draw(vale_render::FrameBuffer& frame, const vale_render::Viewport& view,
-                        const common::GameContext& ctx) const {
+                        const common::GameContext& ctx, vale_render::SpanCache& spans) const {
     const auto& p = layout_;
     frame.fill_rect(p.panel.x, p.panel.y, static_cast<std::uint32_t>(std::max(p.panel.width, 0)),
                     static_cast<std::uint32_t>(std::max(p.panel.height, 0)), PARK_MAP_FILL);
@@ -92,7 +92,9 @@ void ParkMapPopup::draw(vale_render::FrameBuffer& frame, const vale_render::View
                       VIEW_OUTLINE_COLOUR);
     for (std::size_t i = 0; i < p.tabs.size(); ++i) {
         const std::uint32_t id = ((flags & TAB_BITS[i]) != 0 ? TAB_SHOWN_SPRITE : TAB_HIDDEN_SPRITE) + static_cast<std::uint32_t>(i);
-        if (const auto* sprite = ctx.data->sprite(id)) vale_render::blit_sprite(frame, *sprite, p.tabs[i].x, p.tabs[i].y, {});
+        if (const auto* sprite = ctx.data->sprite(id)) {
+            vale_render::blit_spans(frame, *sprite, spans.spans_for(id, *sprite), p.tabs[i].x, p.tabs[i].y, {});
+        }
     }
 }
 

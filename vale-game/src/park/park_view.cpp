@@ -7,6 +7,7 @@
 
 #include "vale_base/log.hpp"
 #include "vale_game/park/dispatch.hpp"
+#include "vale_game/overlay/dialogs.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
 
@@ -651,9 +652,14 @@ ScreenAction ParkView::finish_file_dialog(DialogMode mode, const Path& path, com
 
 // ---- what the shell asks ------------------------------------------------
 
-ScreenAction ParkView::overlay_ui(ImGuiContext&, common::GameContext&) {
-    // The touch menu, the touch bar and the touch file picker belong to the
-    // overlay's game menu, which calls run_menu_command when it is connected.
+ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
+    // With touch the message box is asked as the overlay's confirmation
+    // dialog. The touch menu, the touch bar and the touch file picker belong
+    // to the overlay's game menu, which runs its ids through run_menu_command.
+    if (ctx.touch && message_box) {
+        const auto button = overlay::show_confirm_dialog(ui, ctx.insets, message_box->text, message_box->kind);
+        return answer_message_box(button, ctx);
+    }
     return ScreenAction::None;
 }
 

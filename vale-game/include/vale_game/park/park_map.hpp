@@ -11,6 +11,7 @@
 
 #include "vale_game/park/layout.hpp"
 #include "vale_render/frame.hpp"
+#include "vale_render/spans.hpp"
 #include "vale_render/view.hpp"
 #include "vale_sim/park.hpp"
 
@@ -48,7 +49,8 @@ struct ParkMapPopup {
     static ParkMapPopup open(const Rect& view, const vale_sim::Park& park, common::GameContext& ctx);
     void layout(const Rect& view);
     void render(const vale_sim::Park& park, common::GameContext& ctx);
-    void draw(vale_render::FrameBuffer& frame, const vale_render::Viewport& view, const common::GameContext& ctx) const;
+    void draw(vale_render::FrameBuffer& frame, const vale_render::Viewport& view, const common::GameContext& ctx,
+              vale_render::SpanCache& spans) const;
     // The view origin cell for a press at (x, y) on the map diamond; none elsewhere.
     std::optional<vale_render::Cell> click(std::int32_t x, std::int32_t y, const vale_render::Viewport& view) const;
     std::optional<TabCaption> tab_at(std::int32_t x, std::int32_t y) const;

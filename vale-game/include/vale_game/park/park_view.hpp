@@ -33,6 +33,7 @@
 #include "vale_game/ui8/message_box.hpp"
 #include "vale_render/blit.hpp"
 #include "vale_render/frame.hpp"
+#include "vale_render/spans.hpp"
 #include "vale_render/view.hpp"
 #include "vale_sim/world.hpp"
 
@@ -166,8 +167,12 @@ public:
 
     vale_render::Viewport viewport() const;
     PanelLayout panels() const { return panel_layout(view_rect); }
-    // The mail count at which new mail is announced.
+    // The facility sound waiting in `facility_sound` once such a facility in
+    // use is on screen (it is then cleared).
     std::optional<std::uint32_t> visible_facility_sound(const vale_sim::Park& park);
+    // An interface picture at its point; a picture the store lacks is left out.
+    void draw_sprite(vale_render::FrameBuffer& frame, const common::GameContext& ctx, std::uint32_t id, std::int32_t x,
+                     std::int32_t y);
 
     ui8::MenuBar menu_bar;
     std::unique_ptr<AdvisorPort> advisor;
@@ -212,6 +217,9 @@ public:
     std::uint8_t held_keys = 0;
     std::u32string typed;
     common::SentViewRect sent_view;
+    // The interface pictures' runs, built once each: the panels are redrawn
+    // every frame over the park.
+    vale_render::SpanCache sprite_spans;
 
 private:
     ScreenAction answer_message_box(ui8::MessageBoxButton button, common::GameContext& ctx);

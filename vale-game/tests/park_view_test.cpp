@@ -600,3 +600,38 @@ TEST(ParkExport, PrintWritesTheParkViewAtTheFrameSize) {
     EXPECT_EQ(p.view->message_box->text, "Park view saved to " + file.string() + ".");
     EXPECT_TRUE(std::filesystem::exists(file));
 }
+
+TEST(ParkDraw, CaptionsNameTheControlsAndTheCards) {
+    Park p;
+    const auto l = p.panels();
+    EXPECT_EQ(p.view->update_tooltip(l.right_buttons[4].x + 1, l.right_buttons[4].y + 1, p.ctx)->text, "Computer");
+    EXPECT_EQ(p.view->update_tooltip(l.right_buttons[2].x + 1, l.right_buttons[2].y + 1, p.ctx)->id, 102u);
+    EXPECT_EQ(p.view->update_tooltip(l.category_buttons[3].x + 1, l.category_buttons[3].y + 1, p.ctx)->text, "Mammals");
+    EXPECT_EQ(p.view->update_tooltip(l.strip_targets[0].x + 1, l.strip_targets[0].y + 1, p.ctx)->text, "Hide");
+    p.choose_category(0);
+    const auto& card = p.view->tray->cards[0];
+    const auto caption = p.view->update_tooltip(63 + 5, 480 - 30, p.ctx);
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text, p.ctx.simulation.catalog.object_type(card.object_type)->name + " ($" +
+                                 std::to_string(card.price) + ")");
+    EXPECT_EQ(caption->id, 1000u + card.object_type);
+    // Hidden panels give no captions.
+    p.view->toggle_panels(p.ctx);
+    EXPECT_FALSE(p.view->update_tooltip(l.right_buttons[4].x + 1, l.right_buttons[4].y + 1, p.ctx));
+}
+
+TEST(ParkDraw, FootprintFollowsThePointerOverTheMapOnly) {
+    Park p;
+    p.choose_category(3);
+    vale_render::FrameBuffer frame(640, 480);
+    const auto outline_pixels = [&](Point at) {
+        p.ctx.pointer = {at.x, at.y};
+        std::fill(frame.pixels.begin(), frame.pixels.end(), 0);
+        p.view->draw(frame, p.ctx);
+        return std::count(frame.pixels.begin(), frame.pixels.end(), std::uint8_t{251});
+    };
+    EXPECT_GT(outline_pixels({320, 240}), 0);
+    const auto bar = p.panels().right_buttons[0];
+    EXPECT_EQ(outline_pixels({bar.x + 5, bar.y + 5}), 0);
+    EXPECT_EQ(outline_pixels({p.panels().date_panel.x + 5, p.panels().date_panel.y + 5}), 0);
+}

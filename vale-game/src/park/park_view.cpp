@@ -389,7 +389,7 @@ bool ParkView::is_over_ui(std::int32_t x, std::int32_t y) const {
 bool ParkView::blocks_map(std::int32_t x, std::int32_t y) const {
     const PanelLayout p = panels();
     if (contains(p.date_panel, x, y) || contains(p.compass, x, y)) return true;
-    if (mail_icon_on && contains(p.mail_icon, x, y)) return true;
+    if ((mail_icon_on || blinks_left > 0) && contains(p.mail_icon, x, y)) return true;
     if (!panels_hidden && (contains(p.right_bar, x, y) || contains(p.left_bar, x, y))) return true;
     return false;
 }

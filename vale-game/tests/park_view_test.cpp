@@ -635,3 +635,27 @@ TEST(ParkDraw, FootprintFollowsThePointerOverTheMapOnly) {
     EXPECT_EQ(outline_pixels({bar.x + 5, bar.y + 5}), 0);
     EXPECT_EQ(outline_pixels({p.panels().date_panel.x + 5, p.panels().date_panel.y + 5}), 0);
 }
+
+TEST(ParkUpdate, FacilitySoundWaitsUntilSuchAFacilityInUseIsOnScreen) {
+    Park p;
+    p.choose_category(3);
+    const auto at = p.free_land(3);
+    ASSERT_TRUE(at);
+    (void)p.click(*at);
+    ASSERT_FALSE(p.park().objects.empty());
+    auto& [id, object] = *p.ctx.simulation.world.park.objects.begin();
+    (void)id;
+    object.use.phase = 1;
+    const vale_sim::ObjectType facility = object.object_type;
+    // Scrolled far away the sound is kept.
+    p.view->origin_x = -12;
+    p.view->origin_y = 129;
+    p.view->facility_sound = std::pair{std::uint32_t{20500}, facility};
+    EXPECT_FALSE(p.view->visible_facility_sound(p.park()));
+    EXPECT_TRUE(p.view->facility_sound);
+    // Back in view it is heard once.
+    p.view->origin_x = static_cast<std::int32_t>(p.park().entrance.x);
+    p.view->origin_y = static_cast<std::int32_t>(p.park().entrance.y);
+    EXPECT_EQ(p.view->visible_facility_sound(p.park()), 20500u);
+    EXPECT_FALSE(p.view->facility_sound);
+}

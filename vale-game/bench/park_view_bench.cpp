@@ -43,7 +43,7 @@ struct Screen {
           frame(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Bench", 0, 5});
-        ctx.simulation.world.park = busy::busy_park(*sample().store);
+        ctx.simulation.world().park = busy::busy_park(*sample().store);
         ctx.logical_size = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
         view = std::make_unique<vale_game::park::ParkView>(ctx);
         const auto centred = busy::centred_view(width, height);
@@ -68,9 +68,9 @@ BENCHMARK(BM_ParkScreenRedraw)->Args({640, 480})->Args({1920, 1200})->Unit(bench
 void BM_ParkDrawingAlone(benchmark::State& state) {
     Screen s(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
     const auto view = s.view->viewport();
-    s.ctx.renderer.draw_view(s.frame, s.ctx.simulation.world.park, view);
+    s.ctx.renderer.draw_view(s.frame, s.ctx.simulation.world().park, view);
     for (auto _ : state) {
-        s.ctx.renderer.draw_view(s.frame, s.ctx.simulation.world.park, view);
+        s.ctx.renderer.draw_view(s.frame, s.ctx.simulation.world().park, view);
         benchmark::DoNotOptimize(s.frame.pixels.data());
         benchmark::ClobberMemory();
     }

@@ -138,7 +138,7 @@ TEST(ParkDispatch, SoundsForEventsEachOnceInOrder) {
     using namespace vale_sim;
     namespace sample = vale_test::sample;
     vale_game::common::GameContext ctx(vale_test::shared_sample_game().store, vale_game::Settings{});
-    const Catalog& catalog = ctx.simulation.catalog;
+    const Catalog& catalog = ctx.simulation.catalog();
     struct Case {
         const char* what;
         std::vector<GameEvent> events;

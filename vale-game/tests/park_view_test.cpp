@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/park_view.hpp"
@@ -77,7 +78,7 @@ struct Park {
         }
     }
     void clear_sounds() { ctx.sound_player.played_sounds.clear(); }
-    const vale_sim::Park& park() const { return ctx.simulation.world.park; }
+    const vale_sim::Park& park() const { return ctx.simulation.world().park; }
     PanelLayout panels() const { return view->panels(); }
     Point centre(const Rect& r) const { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
@@ -97,8 +98,8 @@ struct Park {
                             break;
                         }
                         const auto i = static_cast<std::size_t>(cy) * 128 + static_cast<std::size_t>(cx);
-                        free = park().tiles[i].level == vale_sim::TerrainLevel::Land && !park().cells[i] &&
-                               park().creature_counts[i] == 0;
+                        free = park().tiles[i].level == vale_sim::TerrainLevel::Land && !park().cells()[i] &&
+                               park().creature_counts()[i] == 0;
                     }
                 }
                 if (!free) continue;
@@ -130,7 +131,7 @@ struct Park {
     }
 };
 
-std::size_t object_count(const vale_sim::Park& park) { return park.objects.size() + park.creatures.size(); }
+std::size_t object_count(const vale_sim::Park& park) { return park.objects().size() + park.creatures().size(); }
 
 }  // namespace
 
@@ -148,7 +149,7 @@ TEST(ParkTools, EveryKindOfCardPlacesItsSelectedTypeWithItsSound) {
         ASSERT_TRUE(p.view->tray);
         const auto type = p.view->selected_card_object(c.category, p.ctx);
         ASSERT_TRUE(type) << int{c.category};
-        const auto at = p.free_land(footprint_size(p.ctx.simulation.catalog, *type));
+        const auto at = p.free_land(footprint_size(p.ctx.simulation.catalog(), *type));
         ASSERT_TRUE(at) << int{c.category};
         const std::size_t before = object_count(p.park());
         p.clear_sounds();
@@ -157,7 +158,7 @@ TEST(ParkTools, EveryKindOfCardPlacesItsSelectedTypeWithItsSound) {
         EXPECT_TRUE(played(p.ctx, c.sound)) << "category " << int{c.category};
         // A tree card plants the young stage of its tree.
         if (c.category != 0) {
-            EXPECT_TRUE(p.park().ids_by_type.contains(*type));
+            EXPECT_TRUE(p.park().ids_by_type().contains(*type));
         }
     }
 }
@@ -168,7 +169,7 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     const auto tree_at = p.free_land();
     ASSERT_TRUE(tree_at);
     (void)p.click(*tree_at);
-    const std::size_t trees = p.park().objects.size();
+    const std::size_t trees = p.park().objects().size();
     ASSERT_GT(trees, 0u);
 
     // The net looks only at animals: over a tree it sends nothing.
@@ -177,13 +178,13 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     EXPECT_FALSE(p.view->tray);
     p.clear_sounds();
     (void)p.click(*tree_at);
-    EXPECT_EQ(p.park().objects.size(), trees);
+    EXPECT_EQ(p.park().objects().size(), trees);
     EXPECT_TRUE(p.ctx.sound_player.played_sounds.empty());
 
     (void)p.click(p.centre(p.panels().right_buttons[BUTTON_BULLDOZER]));
     p.clear_sounds();
     (void)p.click(*tree_at);
-    EXPECT_EQ(p.park().objects.size(), trees - 1);
+    EXPECT_EQ(p.park().objects().size(), trees - 1);
     EXPECT_TRUE(played(p.ctx, 20027));
 
     // An animal placed and then netted.
@@ -191,14 +192,14 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     const auto animal_at = p.free_land();
     ASSERT_TRUE(animal_at);
     (void)p.click(*animal_at);
-    ASSERT_EQ(p.park().creatures.size(), 1u);
-    const vale_sim::ObjectId animal = p.park().creatures.begin()->first;
+    ASSERT_EQ(p.park().creatures().size(), 1u);
+    const vale_sim::ObjectId animal = p.park().creatures().begin()->first;
     const auto over = p.creature_point(animal);
     ASSERT_TRUE(over);
     (void)p.click(p.centre(p.panels().right_buttons[BUTTON_NET]));
     p.clear_sounds();
     (void)p.click(*over);
-    EXPECT_TRUE(p.park().creatures.empty());
+    EXPECT_TRUE(p.park().creatures().empty());
     EXPECT_TRUE(played(p.ctx, 20026));
 }
 
@@ -224,7 +225,7 @@ TEST(ParkTools, HeldToolsRepeatOverTheMapButNotThroughThePanels) {
     p.choose_category(0);
     const auto at = p.free_land();
     ASSERT_TRUE(at);
-    const std::size_t before = p.park().objects.size();
+    const std::size_t before = p.park().objects().size();
     // The press lands on the date panel, then the drag crosses the left bar's gaps.
     const Rect date = p.panels().date_panel;
     (void)p.input(GameInput::press(date.x + 5, date.y + 5));
@@ -233,10 +234,10 @@ TEST(ParkTools, HeldToolsRepeatOverTheMapButNotThroughThePanels) {
     const Rect gap = p.panels().category_buttons[1];
     (void)p.input(GameInput::press(at->x, at->y));
     EXPECT_EQ(p.view->drag_tool, 0);
-    const std::size_t placed = p.park().objects.size();
+    const std::size_t placed = p.park().objects().size();
     EXPECT_EQ(placed, before + 1);
     (void)p.input(GameInput::move(gap.x + 5, gap.y + gap.height + 1));
-    EXPECT_EQ(p.park().objects.size(), placed);
+    EXPECT_EQ(p.park().objects().size(), placed);
     (void)p.input(GameInput::release(gap.x + 5, gap.y + gap.height + 1));
     EXPECT_EQ(p.view->drag_tool, NO_TOOL);
 }
@@ -301,10 +302,10 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
          [](Park& p) { return p.centre(tray_slot(p.view->view_rect, 1)); },
          [](Park& p, ScreenAction) {
              EXPECT_EQ(p.view->tray->selected, 1u);
-             EXPECT_TRUE(p.park().objects.empty());
+             EXPECT_TRUE(p.park().objects().empty());
          }},
         {"map", false, [](Park& p) { p.choose_category(0); }, [](Park& p) { return *p.free_land(); },
-         [](Park& p, ScreenAction) { EXPECT_EQ(p.park().objects.size(), 1u); }},
+         [](Park& p, ScreenAction) { EXPECT_EQ(p.park().objects().size(), 1u); }},
         {"touch: strip's larger target", true, [](Park&) {},
          [](Park& p) { return Point{5, p.panels().touch_strip_targets[0].y + 1}; },
          [](Park& p, ScreenAction) { EXPECT_EQ(p.park().map_categories & 1, 0); }},
@@ -315,7 +316,7 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
          [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tray->selected, 2u); }},
         {"touch: trees act on press", true, [](Park& p) { p.choose_category(0); },
          [](Park& p) { return *p.free_land(); },
-         [](Park& p, ScreenAction) { EXPECT_EQ(p.park().objects.size(), 1u); }},
+         [](Park& p, ScreenAction) { EXPECT_EQ(p.park().objects().size(), 1u); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layer);
@@ -342,13 +343,13 @@ TEST(ParkInput, TouchRulesForPanningAndActingOnRelease) {
     (void)p.input(GameInput::press(at->x, at->y));
     (void)p.input(GameInput::move(at->x + 10, at->y));
     (void)p.input(GameInput::release(at->x + 10, at->y));
-    EXPECT_TRUE(p.park().creatures.empty());
+    EXPECT_TRUE(p.park().creatures().empty());
     const auto again = p.free_land();
     ASSERT_TRUE(again);
     (void)p.input(GameInput::press(again->x, again->y));
     (void)p.input(GameInput::move(again->x + 9, again->y));
     (void)p.input(GameInput::release(again->x + 9, again->y));
-    EXPECT_EQ(p.park().creatures.size(), 1u);
+    EXPECT_EQ(p.park().creatures().size(), 1u);
 
     // People stuff follows the finger and is placed where it is let go; the
     // view does not pan.
@@ -356,13 +357,13 @@ TEST(ParkInput, TouchRulesForPanningAndActingOnRelease) {
     const auto start = p.free_land(3);
     ASSERT_TRUE(start);
     const std::int32_t x1 = p.view->origin_x, y1 = p.view->origin_y;
-    const std::size_t before = p.park().objects.size();
+    const std::size_t before = p.park().objects().size();
     (void)p.input(GameInput::press(start->x, start->y));
-    EXPECT_EQ(p.park().objects.size(), before);
+    EXPECT_EQ(p.park().objects().size(), before);
     (void)p.input(GameInput::move(start->x, start->y));
     (void)p.input(GameInput::release(start->x, start->y));
     EXPECT_EQ(std::pair(p.view->origin_x, p.view->origin_y), std::pair(x1, y1));
-    EXPECT_GT(p.park().objects.size(), before);
+    EXPECT_GT(p.park().objects().size(), before);
 }
 
 TEST(ParkInput, CompassScrollsWhileHeldWithItsLoopSound) {
@@ -467,35 +468,35 @@ TEST(ParkMap, PressMovesTheViewAndTabsChangeOnlyThePopupUntilItCloses) {
 
 TEST(ParkUpdate, TicksEveryFifthStepAndBanksTimeWhileHeld) {
     Park p;
-    const std::uint64_t clock0 = p.ctx.simulation.world.clock_ms;
+    const std::uint64_t clock0 = p.ctx.simulation.world().clock_ms;
     p.steps(4);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock0);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock0);
     p.steps(1);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock0 + 125);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock0 + 125);
     // A message box stops the ticks; its time comes with the next tick.
     p.view->confirm_exit(p.ctx);
     p.steps(40);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock0 + 125);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock0 + 125);
     EXPECT_EQ(p.view->banked_ms, 1000u);
     (void)p.input(GameInput::key('n'));
     EXPECT_FALSE(p.view->message_box);
     p.steps(5);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock0 + 125 + 1000 + 125);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock0 + 125 + 1000 + 125);
     // Paused from the menu: no ticks, the time is banked.
     p.view->run_menu_command(13, p.ctx);
     EXPECT_TRUE(p.park().paused);
-    const std::uint64_t clock1 = p.ctx.simulation.world.clock_ms;
+    const std::uint64_t clock1 = p.ctx.simulation.world().clock_ms;
     p.steps(40);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock1);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock1);
     p.view->run_menu_command(13, p.ctx);
     p.steps(5);
-    EXPECT_EQ(p.ctx.simulation.world.clock_ms, clock1 + 1000 + 125);
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock1 + 1000 + 125);
 }
 
 TEST(ParkUpdate, NewMailBlinksFifteenTimesAndWaitsForTheParkMapToClose) {
     Park p;
     p.view->select_tool(BUTTON_PARK_MAP, p.ctx);
-    p.ctx.simulation.world.messages.push_back(vale_sim::Message{1, 0, 0, false, false});
+    vale_sim::world_of(p.ctx.simulation).messages.push_back(vale_sim::Message{1, 0, 0, false, false});
     p.steps(400);
     EXPECT_FALSE(played(p.ctx, sounds::NEW_MAIL));
     (void)p.input(GameInput::key(KEY_ESCAPE));
@@ -514,7 +515,7 @@ TEST(ParkMenu, DisastersPauseAndTheSoundSwitches) {
     EXPECT_TRUE(played(p.ctx, 4001));
     EXPECT_TRUE(menu_bar_state_of(p.ctx).garbage_dump);
     p.view->run_menu_command(12, p.ctx);
-    EXPECT_TRUE(p.ctx.simulation.world.disasters_off);
+    EXPECT_TRUE(p.ctx.simulation.world().disasters_off);
     p.view->run_menu_command(14, p.ctx);
     EXPECT_FALSE(p.ctx.sound_player.effects_on);
     EXPECT_TRUE(p.ctx.settings.config.sound_off);
@@ -522,7 +523,7 @@ TEST(ParkMenu, DisastersPauseAndTheSoundSwitches) {
     EXPECT_FALSE(p.ctx.sound_player.background_on);
     EXPECT_TRUE(p.ctx.settings.config.music_off);
     p.view->run_menu_command(16, p.ctx);
-    EXPECT_FALSE(p.ctx.simulation.world.advisor_on);
+    EXPECT_FALSE(p.ctx.simulation.world().advisor_on);
     EXPECT_TRUE(p.ctx.settings.config.mallo_off);
     p.view->run_menu_command(0, p.ctx);
     EXPECT_TRUE(p.ctx.minimize_request);
@@ -535,11 +536,11 @@ TEST(ParkMenu, DisastersPauseAndTheSoundSwitches) {
 
 TEST(ParkMenu, ExitAsksToSaveOnlyAfterWeekSeventeen) {
     Park p;
-    p.ctx.simulation.world.park.calendar.step = 17;
+    vale_sim::world_of(p.ctx.simulation).park.calendar.step = 17;
     p.view->confirm_exit(p.ctx);
     EXPECT_EQ(p.view->message_box->text, "Are you sure you want to exit Verdale?");
     EXPECT_EQ(p.input(GameInput::key('y')), ScreenAction::Quit);
-    p.ctx.simulation.world.park.calendar.step = 18;
+    vale_sim::world_of(p.ctx.simulation).park.calendar.step = 18;
     p.view->confirm_exit(p.ctx);
     EXPECT_EQ(p.view->message_box->payload, MessagePurpose::SaveBeforeLeaving);
     EXPECT_EQ(p.input(GameInput::key('n')), ScreenAction::Quit);
@@ -579,7 +580,7 @@ TEST(ParkFiles, SavedParkWrittenAndOpenedAgainThroughTheShell) {
     EXPECT_EQ(view->finish_file_dialog(DialogMode::Load, path, shell.context), ScreenAction::OpenSavedPark);
     shell.apply_action(ScreenAction::OpenSavedPark);
     ASSERT_NE(park_of(shell.screen), nullptr);
-    EXPECT_EQ(shell.context.simulation.world.park.objects.size(), p.park().objects.size());
+    EXPECT_EQ(shell.context.simulation.world().park.objects().size(), p.park().objects().size());
 }
 
 TEST(ParkWords, TypedWordsReachTheSimulation) {
@@ -587,7 +588,7 @@ TEST(ParkWords, TypedWordsReachTheSimulation) {
     for (const char c : std::string("qqquintaro")) (void)p.input(GameInput::key(c));
     EXPECT_EQ(p.park().money, vale_sim::CHEAT_MONEY);
     for (const char c : std::string("DingoDingo")) (void)p.input(GameInput::key(c));
-    EXPECT_TRUE(p.ctx.simulation.world.special_unlock);
+    EXPECT_TRUE(p.ctx.simulation.world().special_unlock);
 }
 
 TEST(ParkExport, PrintWritesTheParkViewAtTheFrameSize) {
@@ -612,7 +613,7 @@ TEST(ParkDraw, CaptionsNameTheControlsAndTheCards) {
     const auto& card = p.view->tray->cards[0];
     const auto caption = p.view->update_tooltip(63 + 5, 480 - 30, p.ctx);
     ASSERT_TRUE(caption);
-    EXPECT_EQ(caption->text, p.ctx.simulation.catalog.object_type(card.object_type)->name + " ($" +
+    EXPECT_EQ(caption->text, p.ctx.simulation.catalog().object_type(card.object_type)->name + " ($" +
                                  std::to_string(card.price) + ")");
     EXPECT_EQ(caption->id, 1000u + card.object_type);
     // Hidden panels give no captions.
@@ -642,10 +643,11 @@ TEST(ParkUpdate, FacilitySoundWaitsUntilSuchAFacilityInUseIsOnScreen) {
     const auto at = p.free_land(3);
     ASSERT_TRUE(at);
     (void)p.click(*at);
-    ASSERT_FALSE(p.park().objects.empty());
-    auto& [id, object] = *p.ctx.simulation.world.park.objects.begin();
-    (void)id;
-    object.use.phase = 1;
+    ASSERT_FALSE(p.park().objects().empty());
+    const auto& [id, object] = *p.park().objects().begin();
+    vale_sim::ObjectUse use = object.use;
+    use.phase = 1;
+    vale_sim::world_of(p.ctx.simulation).park.set_object_use(id, use);
     const vale_sim::ObjectType facility = object.object_type;
     // Scrolled far away the sound is kept.
     p.view->origin_x = -12;

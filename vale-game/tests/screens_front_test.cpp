@@ -220,7 +220,7 @@ TEST(TitleMenu, OpensASavedParkThroughTheLoadDialog) {
     ASSERT_TRUE(menu->file_dialog.has_value());
     click(shell, layout.accept_button.x + 3, layout.accept_button.y + 3);
     EXPECT_EQ(name_of(shell), "park");
-    EXPECT_EQ(shell.context.simulation.world.park.ranger_name, "Saver");
+    EXPECT_EQ(shell.context.simulation.world().park.ranger_name, "Saver");
     EXPECT_FALSE(shell.context.settings.park.has_value());
 }
 
@@ -245,21 +245,21 @@ TEST(NewGame, WholePathIntoThePark) {
     EXPECT_EQ(traced_kinds(ctx), std::vector<std::size_t>{MAP_GENERATED});
     const auto first_preview = std::get<MapChoiceScreen>(shell.screen).preview;
     EXPECT_EQ(first_preview,
-              vale_render::render_minimap(ctx.renderer, ctx.simulation.world.park, PREVIEW_CATEGORIES, PREVIEW_FILL));
-    EXPECT_FALSE(ctx.simulation.world.running);
+              vale_render::render_minimap(ctx.renderer, ctx.simulation.world().park, PREVIEW_CATEGORIES, PREVIEW_FILL));
+    EXPECT_FALSE(ctx.simulation.world().running);
     click(shell, 420, 235);  // New map
     EXPECT_EQ(traced_kinds(ctx), (std::vector<std::size_t>{MAP_GENERATED, MAP_GENERATED}));
     EXPECT_NE(std::get<MapChoiceScreen>(shell.screen).preview, first_preview);
-    const auto terrain = ctx.simulation.world.park.tiles;
+    const auto terrain = ctx.simulation.world().park.tiles;
     click(shell, 500, 380);
     ASSERT_EQ(name_of(shell), "park");
     EXPECT_EQ(count_kind(ctx, PARK_STARTED), 1u);
     EXPECT_EQ(count_kind(ctx, MAP_GENERATED), 2u);
-    EXPECT_EQ(ctx.simulation.world.park.ranger_name, "Ranger Bob");
-    EXPECT_EQ(ctx.simulation.world.park.difficulty, 1);
-    EXPECT_EQ(ctx.simulation.world.park.climate, 2);
-    EXPECT_TRUE(ctx.simulation.world.running);
-    EXPECT_TRUE(ctx.simulation.world.park.tiles == terrain) << "the shown terrain is kept";
+    EXPECT_EQ(ctx.simulation.world().park.ranger_name, "Ranger Bob");
+    EXPECT_EQ(ctx.simulation.world().park.difficulty, 1);
+    EXPECT_EQ(ctx.simulation.world().park.climate, 2);
+    EXPECT_TRUE(ctx.simulation.world().running);
+    EXPECT_TRUE(ctx.simulation.world().park.tiles == terrain) << "the shown terrain is kept";
     const std::vector<std::uint32_t> sounds{KEY_SOUND, KEY_SOUND, KEY_SOUND, DIFFICULTY_SOUND, NEXT_SOUND,
                                             CLIMATE_SOUND, NEXT_SOUND, NEW_MAP_SOUND, NEXT_SOUND};
     EXPECT_EQ(ctx.sound_player.played_sounds, sounds);
@@ -296,7 +296,7 @@ TEST(NewGame, BackOnEachScreenAndChoicesSurvive) {
     click(shell, 500, 380);
     EXPECT_EQ(count_kind(ctx, MAP_GENERATED), 2u);
     EXPECT_EQ(std::get<MapChoiceScreen>(shell.screen).preview,
-              vale_render::render_minimap(ctx.renderer, ctx.simulation.world.park, PREVIEW_CATEGORIES, PREVIEW_FILL));
+              vale_render::render_minimap(ctx.renderer, ctx.simulation.world().park, PREVIEW_CATEGORIES, PREVIEW_FILL));
     shell.dispatch_input(GameInput::key(KEY_ESCAPE));
     EXPECT_EQ(name_of(shell), "location");
     EXPECT_EQ(ctx.difficulty, 2);

@@ -44,13 +44,13 @@ void ParkView::open_category(std::uint8_t category, common::GameContext& ctx) {
     }
     tool = category;
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << category);
-    const std::uint8_t shown = ctx.simulation.world.park.map_categories;
+    const std::uint8_t shown = ctx.simulation.world().park.map_categories;
     if ((shown & bit) == 0) (void)dispatch_request(ctx, cmd::SetMapCategories{static_cast<std::uint8_t>(shown | bit)});
     const auto remembered = tray_memory.find(category);
     const auto [page, selected] = remembered != tray_memory.end() ? remembered->second : std::pair<std::uint64_t, std::uint64_t>{};
     CardTray t;
     t.category = category;
-    t.cards = ctx.simulation.world.category_object_types(ctx.simulation.catalog, category);
+    t.cards = ctx.simulation.world().category_object_types(ctx.simulation.catalog(), category);
     t.per_page = cards_per_page(view_rect.width);
     t.page = std::min(page, t.pages() - 1);
     t.selected = std::min<std::uint64_t>(selected, t.cards.empty() ? 0 : t.cards.size() - 1);
@@ -106,7 +106,7 @@ std::optional<vale_sim::ObjectType> ParkView::selected_card_object(std::uint8_t 
         if (tray->selected >= tray->cards.size()) return std::nullopt;
         return tray->cards[tray->selected].object_type;
     }
-    const auto cards = ctx.simulation.world.category_object_types(ctx.simulation.catalog, category);
+    const auto cards = ctx.simulation.world().category_object_types(ctx.simulation.catalog(), category);
     const auto remembered = tray_memory.find(category);
     const std::uint64_t selected = remembered != tray_memory.end() ? remembered->second.second : 0;
     if (selected >= cards.size()) return std::nullopt;

@@ -20,7 +20,7 @@ std::uint32_t disaster_sound(vale_sim::DisasterKind kind) {
 
 std::vector<vale_sim::GameEvent> dispatch_request(common::GameContext& ctx, vale_sim::Command command) {
     auto events = ctx.send_command(std::move(command));
-    for (const std::uint32_t id : sounds_for_events(events, ctx.simulation.catalog)) ctx.sound_player.play_sound(id);
+    for (const std::uint32_t id : sounds_for_events(events, ctx.simulation.catalog())) ctx.sound_player.play_sound(id);
     return events;
 }
 
@@ -73,7 +73,7 @@ std::vector<std::uint32_t> disaster_sounds(const std::vector<vale_sim::GameEvent
 
 ui8::MenuBarState menu_bar_state_of(const common::GameContext& ctx) {
     using vale_sim::DisasterKind;
-    const auto& world = ctx.simulation.world;
+    const auto& world = ctx.simulation.world();
     ui8::MenuBarState s;
     s.paused = world.park.paused;
     s.sound_off = !ctx.sound_player.effects_on;

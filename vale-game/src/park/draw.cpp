@@ -53,11 +53,11 @@ bool ParkView::outline_wanted(const common::GameContext& ctx) const {
 
 void ParkView::draw(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
     const auto view = viewport();
-    ctx.renderer.draw_view(frame, ctx.simulation.world.park, view);
+    ctx.renderer.draw_view(frame, ctx.simulation.world().park, view);
     if (outline_wanted(ctx)) {
         if (const auto type = selected_card_object(PEOPLE_CATEGORY, ctx)) {
             const auto cell = vale_render::screen_to_cell(view, ctx.pointer[0], ctx.pointer[1]);
-            vale_render::draw_tile_outline(frame, view, cell.x, cell.y, footprint_size(ctx.simulation.catalog, *type));
+            vale_render::draw_tile_outline(frame, view, cell.x, cell.y, footprint_size(ctx.simulation.catalog(), *type));
         }
     }
     switch (popup) {
@@ -77,7 +77,7 @@ void ParkView::draw(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
 }
 
 void ParkView::draw_panels(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
-    const auto& park = ctx.simulation.world.park;
+    const auto& park = ctx.simulation.world().park;
     const PanelLayout p = panels();
     ui8::draw_date_panel(frame, ctx.fonts, *ctx.data, park.calendar.step, park.money, view_rect.x, view_rect.y);
     draw_sprite(frame, ctx, COMPASS_SPRITE, p.compass.x, p.compass.y);
@@ -117,7 +117,7 @@ std::optional<Caption> ParkView::update_tooltip(std::int32_t x, std::int32_t y, 
         for (std::size_t i = 0; i < p.category_buttons.size(); ++i) {
             const std::uint8_t c = common::CATEGORY_ORDER[i];
             if (contains(p.strip_targets[i], x, y)) {
-                const bool hidden = (ctx.simulation.world.park.map_categories & (1u << c)) == 0;
+                const bool hidden = (ctx.simulation.world().park.map_categories & (1u << c)) == 0;
                 return Caption{hidden ? "Show" : "Hide", p.strip_targets[i], 300 + static_cast<std::uint32_t>(i)};
             }
             if (contains(p.category_buttons[i], x, y)) {
@@ -128,7 +128,7 @@ std::optional<Caption> ParkView::update_tooltip(std::int32_t x, std::int32_t y, 
     if (popup == Popup::None && tray) {
         if (const auto k = card_tray_hits(x, y)) {
             const auto& card = tray->cards[tray->shown().first + *k];
-            const auto* record = ctx.simulation.catalog.object_type(card.object_type);
+            const auto* record = ctx.simulation.catalog().object_type(card.object_type);
             return Caption{fmt::format("{} (${})", record ? record->name : std::string(), card.price),
                            tray_slot(view_rect, *k), 1000 + std::uint32_t{card.object_type}};
         }

@@ -40,7 +40,7 @@ std::expected<Path, std::string> export_png(const vale_render::FrameBuffer& fram
 std::expected<Path, std::string> export_park_view(ParkView& view, common::GameContext& ctx) {
     vale_render::FrameBuffer frame(ctx.logical_size[0], ctx.logical_size[1]);
     const auto viewport = view.viewport();
-    ctx.renderer.draw_view(frame, ctx.simulation.world.park, viewport);
+    ctx.renderer.draw_view(frame, ctx.simulation.world().park, viewport);
     switch (view.popup) {
         case Popup::None: view.draw_panels(frame, ctx); break;
         case Popup::ParkMap:
@@ -51,7 +51,7 @@ std::expected<Path, std::string> export_park_view(ParkView& view, common::GameCo
             break;
     }
     return export_png(frame, ctx.palette, ctx.save_dir_or_current(),
-                      export_file_name(ctx.simulation.world.park.ranger_name, "Park View"));
+                      export_file_name(ctx.simulation.world().park.ranger_name, "Park View"));
 }
 
 std::expected<Path, std::string> export_pda_page(PdaPort& pda, std::string_view title, common::GameContext& ctx) {
@@ -64,7 +64,7 @@ std::expected<Path, std::string> export_pda_page(PdaPort& pda, std::string_view 
         }
     }
     return export_png(picture, ctx.palette, ctx.save_dir_or_current(),
-                      export_file_name(ctx.simulation.world.park.ranger_name, title));
+                      export_file_name(ctx.simulation.world().park.ranger_name, title));
 }
 
 }  // namespace vale_game::park

@@ -11,13 +11,13 @@ namespace vale_game::park {
 namespace cmd = vale_sim::cmd;
 
 void ParkView::open_park_map(common::GameContext& ctx) {
-    park_map = ParkMapPopup::open(view_rect, ctx.simulation.world.park, ctx);
+    park_map = ParkMapPopup::open(view_rect, ctx.simulation.world().park, ctx);
     popup = Popup::ParkMap;
     (void)dispatch_request(ctx, cmd::SetNoPeeks{true});
 }
 
 void ParkView::close_park_map(common::GameContext& ctx) {
-    const std::uint8_t flags = park_map ? park_map->flags : ctx.simulation.world.park.map_categories;
+    const std::uint8_t flags = park_map ? park_map->flags : ctx.simulation.world().park.map_categories;
     if (park_map && park_map->dragging) ctx.sound_player.stop_loop();
     park_map.reset();
     popup = Popup::None;
@@ -33,7 +33,7 @@ bool ParkView::park_map_press(std::int32_t x, std::int32_t y, common::GameContex
     }
     if (const auto tab = park_map->tab_index_at(x, y)) {
         park_map->flags ^= TAB_BITS[*tab];
-        park_map->render(ctx.simulation.world.park, ctx);
+        park_map->render(ctx.simulation.world().park, ctx);
         ctx.sound_player.play_sound(sounds::TAB);
         return true;
     }

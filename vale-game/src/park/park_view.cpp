@@ -54,7 +54,7 @@ ParkView::ParkView(common::GameContext& ctx) : advisor(make_advisor(ctx)) {
     sp.in_park = true;
     sp.set_music();
     view_rect = frame_rect(ctx);
-    const auto& entrance = ctx.simulation.world.park.entrance;
+    const auto& entrance = ctx.simulation.world().park.entrance;
     origin_x = static_cast<std::int32_t>(entrance.x);
     origin_y = static_cast<std::int32_t>(entrance.y);
     const std::uint64_t now = ctx.time_ms;
@@ -505,7 +505,7 @@ void ParkView::press_on_map(std::int32_t x, std::int32_t y, common::GameContext&
 
 void ParkView::apply_tool(std::int32_t x, std::int32_t y, common::GameContext& ctx) {
     if (tool == NO_TOOL || popup != Popup::None) return;
-    const auto& park = ctx.simulation.world.park;
+    const auto& park = ctx.simulation.world().park;
     std::uint8_t mask = park.map_categories;
     if (tool == TOOL_NET) mask &= 0x70;
     if (tool == TOOL_BULLDOZER) mask &= 0x0F;
@@ -568,10 +568,10 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             (void)dispatch_request(ctx, cmd::TriggerDisaster{static_cast<vale_sim::DisasterKind>(id - 8)});
             break;
         case MenuCommand::NoDisasters:
-            (void)dispatch_request(ctx, cmd::SetDisastersOff{!ctx.simulation.world.disasters_off});
+            (void)dispatch_request(ctx, cmd::SetDisastersOff{!ctx.simulation.world().disasters_off});
             break;
         case MenuCommand::PauseSimulation:
-            (void)dispatch_request(ctx, cmd::SetPaused{!ctx.simulation.world.park.paused});
+            (void)dispatch_request(ctx, cmd::SetPaused{!ctx.simulation.world().park.paused});
             break;
         case MenuCommand::SoundOff: {
             const bool was_on = sp.effects_on;
@@ -596,7 +596,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             break;
         }
         case MenuCommand::MalloOff: {
-            const bool current = ctx.simulation.world.advisor_on;
+            const bool current = ctx.simulation.world().advisor_on;
             (void)dispatch_request(ctx, cmd::SetAdvisorOn{!current});
             ctx.settings.mallo_off = current;
             ctx.settings.config.mallo_off = current;
@@ -614,7 +614,7 @@ static_assert(ui8::MENU_COMMAND_COUNT == 19, "every menu command has its case in
 
 void ParkView::confirm_exit(common::GameContext& ctx) {
     held_keys = 0;
-    if (ctx.simulation.world.park.calendar.step > 17) {
+    if (ctx.simulation.world().park.calendar.step > 17) {
         show_message("Do you want to save your game before leaving Verdale?", ui8::MessageBoxKind::YesNoCancel,
                      MessagePurpose::SaveBeforeLeaving);
     } else {
@@ -627,7 +627,7 @@ void ParkView::open_file_dialog(DialogMode mode, common::GameContext& ctx) {
     // The touch picker belongs to the overlay; until it is connected both
     // modes use the 8-bit dialog.
     file_dialog = mode == DialogMode::Load ? ui::FileDialog::open_load(folder)
-                                           : ui::FileDialog::open_save(folder, ctx.simulation.world.park.ranger_name);
+                                           : ui::FileDialog::open_save(folder, ctx.simulation.world().park.ranger_name);
     dialog_mode = mode;
 }
 

@@ -59,7 +59,7 @@ ScreenAction ParkView::update(common::GameContext& ctx) {
         bank(banked_ms, elapsed);
         return ScreenAction::None;
     }
-    auto& world = ctx.simulation.world;
+    auto& world = ctx.simulation.world();
     if (world.park.paused) bank(banked_ms, elapsed);
 
     while (now >= next_tick_at) {
@@ -119,7 +119,7 @@ void ParkView::update_mail(common::GameContext& ctx) {
     }
     if (blinks_left == 0 && now >= mail_check_at) {
         mail_check_at = now + MAIL_CHECK_MS;
-        const std::uint64_t n = ctx.simulation.world.messages.size();
+        const std::uint64_t n = ctx.simulation.world().messages.size();
         if (n > mail_seen) {
             blinks_left = MAIL_BLINKS;
             mail_icon_on = true;
@@ -135,9 +135,9 @@ void ParkView::update_bird_song(common::GameContext& ctx) {
     const std::uint64_t now = ctx.time_ms;
     if (now < bird_song_at) return;
     bird_song_at = now + BIRD_SONG_MS;
-    const auto types = static_cast<std::uint32_t>(ctx.simulation.catalog.records.size());
+    const auto types = static_cast<std::uint32_t>(ctx.simulation.catalog().records.size());
     const std::uint32_t n = std::max<std::uint32_t>(types, 1);
-    const auto& park = ctx.simulation.world.park;
+    const auto& park = ctx.simulation.world().park;
     for (std::uint32_t attempt = 0; attempt < BIRD_SONG_TRIES; ++attempt) {
         rng ^= rng << 13;
         rng ^= rng >> 17;

@@ -146,7 +146,7 @@ MapChoiceScreen::MapChoiceScreen(common::GameContext& ctx) { generate(ctx); }
 
 void MapChoiceScreen::generate(common::GameContext& ctx) {
     (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
-    preview = vale_render::render_minimap(ctx.renderer, ctx.simulation.world.park, PREVIEW_CATEGORIES, PREVIEW_FILL);
+    preview = vale_render::render_minimap(ctx.renderer, ctx.simulation.world().park, PREVIEW_CATEGORIES, PREVIEW_FILL);
 }
 
 void MapChoiceScreen::draw(vale_render::FrameBuffer& frame, const common::GameContext& ctx) const {

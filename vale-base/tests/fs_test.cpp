@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "vale_base/fs.hpp"
+#include "vale_test/file_size_limit.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_base;
@@ -56,15 +55,10 @@ TEST(Fs, FailedAtomicWriteKeepsTheEarlierFile) {
     // The disk refuses the data part-way: a file-size limit makes the write fail
     // with EFBIG even for root.
     const fs::Path target = t.write("p.vpk", "old park");
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    vale_test::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.on());
     auto result = fs::write_file_atomic(target, std::vector<std::uint8_t>(1000, 7));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    limit.lift();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), std::make_error_code(std::errc::file_too_large));
     EXPECT_EQ(text_of(target), "old park");

@@ -14,7 +14,6 @@
 // printing to the same trace.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +27,7 @@
 #include "vale_base/fs.hpp"
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/startup.hpp"
+#include "vale_test/png_read.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
@@ -48,25 +48,6 @@ bool updating() {
 std::string read_text(const sfs::path& p) {
     auto text = vale_base::fs::read_text_file(p);
     return text ? *text : std::string();
-}
-
-struct Picture {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    friend bool operator==(const Picture&, const Picture&) = default;
-};
-
-// Decoded with libpng, so that encoder settings do not matter.
-std::optional<Picture> read_png(const sfs::path& path) {
-    auto bytes = vale_base::fs::read_file(path);
-    if (!bytes) return std::nullopt;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    Picture p{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
-    if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return std::nullopt;
-    return p;
 }
 
 struct ScriptRun {
@@ -133,9 +114,9 @@ TEST_P(HeadlessEndToEnd, ScriptTracesItsExpectedLines) {
     if (!sfs::is_directory(expected_shots)) return;
     for (const auto& e : sfs::directory_iterator(expected_shots)) {
         SCOPED_TRACE(e.path().filename().string());
-        auto want = read_png(e.path());
-        auto got = read_png(shots.path() / e.path().filename());
-        ASSERT_TRUE(want.has_value());
+        auto want = vale_test::read_png(e.path());
+        auto got = vale_test::read_png(shots.path() / e.path().filename());
+        ASSERT_TRUE(want.has_value()) << want.error();
         ASSERT_TRUE(got.has_value()) << "the script wrote no such shot";
         EXPECT_EQ(got->width, want->width);
         EXPECT_EQ(got->height, want->height);

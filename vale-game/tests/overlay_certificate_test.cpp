@@ -2,7 +2,6 @@
 // and whole exports over the sample game, read back as any viewer would.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cctype>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "vale_game/common/context.hpp"
 #include "vale_game/overlay/certificate.hpp"
 #include "vale_game/ui8/text.hpp"
+#include "vale_test/png_read.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
@@ -23,32 +23,6 @@ using namespace vale_game;
 using namespace vale_game::overlay;
 
 namespace {
-
-struct Png {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-Png read_png(const Path& path) {
-    Png out;
-    const auto bytes = vale_base::fs::read_file(path);
-    if (!bytes) {
-        ADD_FAILURE() << "cannot read " << path;
-        return out;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
-        ADD_FAILURE() << image.message;
-        return out;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) ADD_FAILURE() << image.message;
-    return out;
-}
 
 std::uint32_t pixel(const std::vector<std::uint8_t>& rgba, std::uint32_t width, std::uint32_t x, std::uint32_t y) {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
@@ -164,7 +138,9 @@ TEST(OverlayCertificate, ExportWritesAPictureOfTheBackground) {
     ASSERT_TRUE(bytes.has_value());
     const auto background = vale_formats::BmpImage::parse(*bytes);
     ASSERT_TRUE(background.has_value());
-    const Png png = read_png(*path);
+    const auto decoded = vale_test::read_png(*path);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error();
+    const vale_test::DecodedPng& png = *decoded;
     EXPECT_EQ(png.width, background->width);
     EXPECT_EQ(png.height, background->height);
     const std::vector<std::uint8_t> original = background->to_rgba();

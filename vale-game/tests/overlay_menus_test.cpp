@@ -1,7 +1,5 @@
 // The game menu, the touch HUD, the settings window and the touch file picker
-// in a headless toolkit context: no renderer, only the font atlas built;
-// frames are stepped by hand and widgets are pressed where the test hook saw
-// them.
+// in a headless toolkit context.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +11,8 @@
 #include <vector>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
+#include "common/headless_ui.hpp"
 #include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/common/context.hpp"
@@ -22,7 +20,6 @@
 #include "vale_game/overlay/game_menu.hpp"
 #include "vale_game/overlay/settings_window.hpp"
 #include "vale_game/overlay/style.hpp"
-#include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/text_edit.hpp"
 #include "vale_platform/picture.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -33,70 +30,16 @@ using namespace vale_game::overlay;
 
 namespace {
 
-constexpr int KEY_ESC = 27, KEY_RETURN = 13;
+using vale_test_ui::KEY_ESC;
+using vale_test_ui::KEY_RETURN;
 constexpr std::array<std::uint32_t, 4> NO_INSETS{0, 0, 0, 0};
 
-class HeadlessUi {
+// The shared headless context, settled one frame after every click, which can
+// also draw what it showed into a picture.
+class HeadlessUi : public vale_test_ui::HeadlessUi {
 public:
-    HeadlessUi(float width, float height) {
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(width, height);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.KeyMap[ImGuiKey_Escape] = KEY_ESC;
-        io.KeyMap[ImGuiKey_Enter] = KEY_RETURN;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        set_widget_recorder(&widgets);
-    }
-    ~HeadlessUi() {
-        set_widget_recorder(nullptr);
-        ImGui::DestroyContext(ctx_);
-    }
-    HeadlessUi(const HeadlessUi&) = delete;
-    HeadlessUi& operator=(const HeadlessUi&) = delete;
+    HeadlessUi(float width, float height) : vale_test_ui::HeadlessUi(width, height) { frames_after_click = 1; }
 
-    ImGuiContext& ui() { return *ctx_; }
-
-    // One frame; keys listed are held down during it.
-    void frame(const std::function<void()>& body, std::initializer_list<int> keys = {}) {
-        ImGuiIO& io = ImGui::GetIO();
-        for (int k : keys) io.KeysDown[k] = true;
-        widgets.clear();
-        ImGui::NewFrame();
-        body();
-        ImGui::Render();
-        for (int k : keys) io.KeysDown[k] = false;
-    }
-    // Press and release at (x, y) over three frames of the same body, then
-    // one more so that the widgets seen are those of the new state.
-    void click(float x, float y, const std::function<void()>& body) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(x, y);
-        frame(body);
-        io.MouseDown[0] = true;
-        frame(body);
-        io.MouseDown[0] = false;
-        frame(body);
-        frame(body);
-    }
-    const WidgetRecord* find(std::string_view label) const {
-        for (const auto& w : widgets)
-            if (w.label == label) return &w;
-        return nullptr;
-    }
-    std::vector<std::string> labels() const {
-        std::vector<std::string> out;
-        for (const auto& w : widgets) out.push_back(w.label);
-        return out;
-    }
-    void click_widget(std::string_view label, const std::function<void()>& body, float fx = 0.5f) {
-        const WidgetRecord* w = find(label);
-        ASSERT_NE(w, nullptr) << label;
-        click(w->min_x + (w->max_x - w->min_x) * fx, (w->min_y + w->max_y) / 2, body);
-    }
     // Draws the last frame's output in software into a picture for people to
     // look at: triangles with the font texture, blended over a dark grey.
     void shot(std::string_view file_name) const {
@@ -168,17 +111,6 @@ public:
                                              static_cast<std::uint32_t>(h), rgba)
                         .has_value());
     }
-    // The first window whose name holds the text.
-    const ImGuiWindow* window(std::string_view part) const {
-        for (ImGuiWindow* w : GImGui->Windows)
-            if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
-        return nullptr;
-    }
-
-    std::vector<WidgetRecord> widgets;
-
-private:
-    ImGuiContext* ctx_ = nullptr;
 };
 
 // Runs a menu body and keeps its last answer other than "nothing".

@@ -1,6 +1,4 @@
-// The overlay's style helpers and dialogs in a headless toolkit context: no
-// renderer, only the font atlas built; frames are stepped by hand and widgets
-// are pressed where the test hook saw them.
+// The overlay's style helpers and dialogs in a headless toolkit context.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +7,10 @@
 #include <vector>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
+#include "common/headless_ui.hpp"
 #include "vale_game/overlay/dialogs.hpp"
 #include "vale_game/overlay/style.hpp"
-#include "vale_game/overlay/test_hook.hpp"
 
 using namespace vale_game;
 using namespace vale_game::overlay;
@@ -22,75 +19,10 @@ using ui8::MessageBoxKind;
 
 namespace {
 
-constexpr int KEY_ESC = 27, KEY_RETURN = 13, KEY_LEFT = 37;
-
-class HeadlessUi {
-public:
-    HeadlessUi(float width, float height, float pixels_per_point = 1.0f) {
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(width, height);
-        io.DisplayFramebufferScale = ImVec2(pixels_per_point, pixels_per_point);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.KeyMap[ImGuiKey_Escape] = KEY_ESC;
-        io.KeyMap[ImGuiKey_Enter] = KEY_RETURN;
-        io.KeyMap[ImGuiKey_LeftArrow] = KEY_LEFT;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        set_widget_recorder(&widgets);
-    }
-    ~HeadlessUi() {
-        set_widget_recorder(nullptr);
-        ImGui::DestroyContext(ctx_);
-    }
-    HeadlessUi(const HeadlessUi&) = delete;
-    HeadlessUi& operator=(const HeadlessUi&) = delete;
-
-    ImGuiContext& ui() { return *ctx_; }
-
-    // One frame; keys listed are held down during it.
-    void frame(const std::function<void()>& body, std::initializer_list<int> keys = {}) {
-        ImGuiIO& io = ImGui::GetIO();
-        for (int k : keys) io.KeysDown[k] = true;
-        widgets.clear();
-        ImGui::NewFrame();
-        body();
-        ImGui::Render();
-        for (int k : keys) io.KeysDown[k] = false;
-    }
-    // Moves the pointer to (x, y), presses and releases it over three frames
-    // running the same body.
-    void click(float x, float y, const std::function<void()>& body) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(x, y);
-        frame(body);
-        io.MouseDown[0] = true;
-        frame(body);
-        io.MouseDown[0] = false;
-        frame(body);
-    }
-    const WidgetRecord* find(std::string_view label) const {
-        for (const auto& w : widgets)
-            if (w.label == label) return &w;
-        return nullptr;
-    }
-    void click_widget(std::string_view label, const std::function<void()>& body) {
-        const WidgetRecord* w = find(label);
-        ASSERT_NE(w, nullptr) << label;
-        click((w->min_x + w->max_x) / 2, (w->min_y + w->max_y) / 2, body);
-    }
-    float window_width(const char* name) const {
-        const ImGuiWindow* w = ImGui::FindWindowByName(name);
-        return w ? w->Size.x : -1.0f;
-    }
-
-    std::vector<WidgetRecord> widgets;
-
-private:
-    ImGuiContext* ctx_ = nullptr;
-};
+using vale_test_ui::HeadlessUi;
+using vale_test_ui::KEY_ESC;
+using vale_test_ui::KEY_LEFT;
+using vale_test_ui::KEY_RETURN;
 
 constexpr std::array<std::uint32_t, 4> NO_INSETS{0, 0, 0, 0};
 

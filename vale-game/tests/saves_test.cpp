@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_test/file_size_limit.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
@@ -171,15 +170,10 @@ TEST(SavedParks, FailedSaveKeepsTheEarlierPark) {
     const Path path = t.write("Ada.vpk", "the earlier park");
 
     // The disk refuses the data part-way (a file-size limit stops even root).
-    struct rlimit old_limit {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    vale_test::FileSizeLimit limit(64);
+    ASSERT_TRUE(limit.on());
     auto saved = save_park_file(ctx, path);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    limit.lift();
 
     ASSERT_FALSE(saved.has_value());
     EXPECT_EQ(file_text(path), "the earlier park");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "vale_base/error.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_platform/picture.hpp"
+#include "vale_test/png_read.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using vale_platform::PlatformError;
@@ -37,17 +37,14 @@ Decoded read_png(const std::filesystem::path& path) {
         d.chunks.emplace_back(reinterpret_cast<const char*>(bytes->data() + at + 4), 4);
         at += std::size_t{length} + 12;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size())) {
-        ADD_FAILURE() << image.message;
+    auto image = vale_test::decode_png(*bytes);
+    if (!image) {
+        ADD_FAILURE() << image.error();
         return d;
     }
-    image.format = PNG_FORMAT_RGBA;
-    d.width = image.width;
-    d.height = image.height;
-    d.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, d.rgba.data(), 0, nullptr)) ADD_FAILURE() << image.message;
+    d.width = image->width;
+    d.height = image->height;
+    d.rgba = std::move(image->rgba);
     return d;
 }
 

@@ -6,6 +6,7 @@
 
 #include "canvas.hpp"
 #include "media.hpp"
+#include "ui_kit.hpp"
 #include "vale_test/bmp_writer.hpp"
 
 namespace vale_test::sample_game {
@@ -21,38 +22,9 @@ const std::vector<Rgb> PALETTE = {
     {110, 72, 36},   {40, 36, 30},    {255, 255, 255}, {170, 200, 230}, {170, 40, 40}, {110, 20, 20},
 };
 
-struct Glyph {
-    char c;
-    const char* rows[7];
-};
-
-constexpr Glyph GLYPHS[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'C', {".####", "#....", "#....", "#....", "#....", "#....", ".####"}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-    {'G', {".####", "#....", "#....", "#..##", "#...#", "#...#", ".###."}},
-    {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-};
-
 // Block letters `scale` pixels a dot, centred on `cx`.
 void title(Canvas& canvas, std::string_view text, int cx, int top, int scale, std::uint8_t ink) {
-    const int advance = 6 * scale;
-    int x = cx - (static_cast<int>(text.size()) * advance - scale) / 2;
-    for (char c : text) {
-        for (const Glyph& g : GLYPHS) {
-            if (g.c != c) continue;
-            for (int row = 0; row < 7; ++row)
-                for (int col = 0; col < 5; ++col)
-                    if (g.rows[row][col] == '#') canvas.rect(x + col * scale, top + row * scale, scale, scale, ink);
-        }
-        x += advance;
-    }
+    ui::text(canvas, text, cx - ui::text_width(text, scale) / 2, top, scale, ink);
 }
 
 }  // namespace

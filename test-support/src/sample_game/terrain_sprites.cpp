@@ -5,6 +5,7 @@
 
 #include "canvas.hpp"
 #include "parts.hpp"
+#include "ui_kit.hpp"
 #include "vale_test/sample_game.hpp"
 
 namespace vale_test::sample_game {
@@ -12,16 +13,6 @@ namespace vale_test::sample_game {
 namespace {
 
 constexpr int TILE_W = 80, TILE_H = 42;
-
-// A fixed pseudo-random value per pixel, so textures are the same on every run.
-int speckle(int x, int y, int salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                      static_cast<std::uint32_t>(salt) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return static_cast<int>(h % 1000);
-}
 
 Canvas tile() { return Canvas(TILE_W, TILE_H, -TILE_W / 2, -TILE_H); }
 
@@ -45,7 +36,7 @@ bool on_arm(int u, int v, int side, int half_width) {
 }
 
 int grass(int x, int y, int salt) {
-    int r = speckle(x, y, salt);
+    int r = ui::noise(x, y, salt);
     return colour::GREEN + 4 + (r < 150 ? -1 : r > 880 ? 2 : r > 700 ? 1 : 0);
 }
 
@@ -73,7 +64,7 @@ vale_formats::Sprite path(int shape) {
         for (int side = 0; side < 4; ++side)
             if ((shape & (1 << side)) && on_arm(u, v, side, 260)) dirt = true;
         if (!dirt) return grass(x, y, 3);
-        return colour::BROWN + 6 + (speckle(x, y, 11) < 200 ? -1 : 0);
+        return colour::BROWN + 6 + (ui::noise(x, y, 11) < 200 ? -1 : 0);
     });
     return c.sprite();
 }
@@ -129,7 +120,7 @@ vale_formats::Sprite land_ground(int cold) {
     Canvas c = tile();
     c.diamond(TILE_W / 2, 0, TILE_W / 2, TILE_H / 2, [&](int u, int v) {
         int x = (u + 1000) * 40 / 1000, y = (v + 1000) * 21 / 1000;
-        if (cold > 0 && speckle(x, y, 7) < 300 * cold) return colour::SNOW + (speckle(x, y, 8) % 3);
+        if (cold > 0 && ui::noise(x, y, 7) < 300 * cold) return colour::SNOW + (ui::noise(x, y, 8) % 3);
         return grass(x, y, 3);
     });
     return c.sprite();

@@ -404,6 +404,15 @@ Bytes slide_clip(bool in) {
     return finish(clip);
 }
 
+// The head talking at (cx, cy) and an arm from its shoulder, `shoulder` to
+// the right, to a hand that waves to and fro from frame to frame.
+void waving_head(Canvas& c, int cx, int cy, int shoulder, int t) {
+    head(c, cx, cy, t % 2 ? 2 : 4);
+    const int hand = t % 2 ? -8 : 8;
+    c.line(cx + shoulder, cy + 40, cx + 60 + hand, cy - 10, ink::SHIRT);
+    c.ellipse(cx + 60 + hand, cy - 16, 10, 10, ink::FUR + 2);
+}
+
 // A head and a waving hand leaning in from the left edge.
 Bytes wave_side_clip() {
     Clip clip = new_clip(120, 160);
@@ -412,10 +421,7 @@ Bytes wave_side_clip() {
         Canvas c = blank(clip);
         const int cx = in[t], cy = 80;
         c.rect(0, cy + 30, cx + 20, 60, ink::SHIRT);
-        head(c, cx, cy, t % 2 ? 2 : 4);
-        const int hand = t % 2 ? -8 : 8;
-        c.line(cx + 30, cy + 40, cx + 60 + hand, cy - 10, ink::SHIRT);
-        c.ellipse(cx + 60 + hand, cy - 16, 10, 10, ink::FUR + 2);
+        waving_head(c, cx, cy, 30, t);
         add(clip, c);
     }
     return finish(clip);
@@ -429,10 +435,7 @@ Bytes wave_bottom_clip() {
         Canvas c = blank(clip);
         const int cx = 70, cy = up[t];
         c.rect(cx - 34, cy + 30, 68, 60, ink::SHIRT);
-        head(c, cx, cy, t % 2 ? 2 : 4);
-        const int hand = t % 2 ? -8 : 8;
-        c.line(cx + 34, cy + 40, cx + 60 + hand, cy - 10, ink::SHIRT);
-        c.ellipse(cx + 60 + hand, cy - 16, 10, 10, ink::FUR + 2);
+        waving_head(c, cx, cy, 34, t);
         add(clip, c);
     }
     return finish(clip);

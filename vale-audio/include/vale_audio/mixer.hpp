@@ -272,6 +272,9 @@ private:
     void play(command::Play& play);
     std::optional<std::size_t> choose_voice_to_steal(std::uint8_t priority) const;
     void end_voice(std::size_t slot, EventKind kind);
+    // Ends the voice now when `fade` is 0 frames, else fades it out over them
+    // and ends it once silent.
+    void stop_voice(std::size_t slot, std::uint32_t fade);
     void release_stream(std::optional<StreamSlot>& slot);
     void set_ramp(GainRamp& ramp, std::uint32_t gain, std::uint32_t ms) const;
     bool mix_stream(std::optional<StreamSlot>& slot, std::size_t n, std::uint64_t& underruns);

@@ -229,14 +229,7 @@ void MixerEngine::apply(MixerCommand& cmd) {
                 for (std::size_t i = 0; i < voice_slots_.size(); ++i) {
                     auto& v = voice_slots_[i];
                     if (!v || v->handle != c.handle) continue;
-                    const std::uint32_t fade = ms_to_frames(c.fade_ms, rate_);
-                    if (fade == 0) {
-                        end_voice(i, EventKind::Stopped);
-                    } else {
-                        v->stopping = true;
-                        v->gain.target = 0;
-                        v->gain.remaining = fade;
-                    }
+                    stop_voice(i, ms_to_frames(c.fade_ms, rate_));
                     break;
                 }
             } else if constexpr (std::is_same_v<C, command::SetVoiceGain>) {
@@ -250,13 +243,7 @@ void MixerEngine::apply(MixerCommand& cmd) {
                 for (std::size_t i = 0; i < voice_slots_.size(); ++i) {
                     auto& v = voice_slots_[i];
                     if (!v || (c.group != ALL_GROUPS && v->group != c.group)) continue;
-                    if (fade == 0) {
-                        end_voice(i, EventKind::Stopped);
-                    } else {
-                        v->stopping = true;
-                        v->gain.target = 0;
-                        v->gain.remaining = fade;
-                    }
+                    stop_voice(i, fade);
                 }
             } else if constexpr (std::is_same_v<C, command::SetGroupGain>) {
                 set_ramp(groups_[c.group != 0 ? 1 : 0], c.gain, c.ramp_ms);
@@ -334,6 +321,17 @@ void MixerEngine::end_voice(std::size_t slot, EventKind kind) {
     MixerEvent event{std::move(v.sound), v.handle, kind};
     voice_slots_[slot].reset();
     push_event(std::move(event));
+}
+
+void MixerEngine::stop_voice(std::size_t slot, std::uint32_t fade) {
+    if (fade == 0) {
+        end_voice(slot, EventKind::Stopped);
+        return;
+    }
+    Voice& v = *voice_slots_[slot];
+    v.stopping = true;
+    v.gain.target = 0;
+    v.gain.remaining = fade;
 }
 
 void MixerEngine::release_stream(std::optional<StreamSlot>& slot) {

@@ -90,6 +90,31 @@ TEST(ParkPan, TypedWordsAreFoundAsTheirLastLetterIsTyped) {
     EXPECT_EQ(version_text(), "Verdale port, version 0.2.1");
 }
 
+// The buffer holds each character's upper-case form, which can be several
+// characters or a plain capital from a letter outside a to z.
+TEST(ParkPan, TypedCharactersAreKeptInTheirUpperCaseForm) {
+    struct Row {
+        std::u32string keys;
+        std::u32string typed;
+        std::optional<std::string> word;
+    };
+    const Row rows[] = {
+        {U"ab\u00e9\u00ff", U"AB\u00c9\u0178", std::nullopt},
+        {U"stra\u00dfe", U"STRASSE", std::nullopt},
+        {U"qu\u0131ntaro", U"QUINTARO", "QUINTARO"},
+        {U"fern\u017fwamp", U"FERNSWAMP", "FERNSWAMP"},
+        {U"po\ufb06y", U"POSTY", "POSTY"},
+        {U"xx\ufb00", U"XXFF", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        std::u32string typed;
+        std::optional<std::string> last;
+        for (const char32_t c : row.keys) last = match_cheat_word(typed, c);
+        EXPECT_EQ(typed, row.typed);
+        EXPECT_EQ(last, row.word);
+    }
+}
+
 TEST(ParkLayout, PanelsKeepTheirOffsetsFromTheViewEdges) {
     const PanelLayout big = panel_layout({0, 0, 1920, 1200});
     EXPECT_EQ(big.right_buttons[0].x, 1867);

@@ -59,8 +59,49 @@ std::uint8_t compass_zone(std::int32_t dx, std::int32_t dy) {
     return compass_direction(dx, dy);
 }
 
+namespace {
+
+// Appends the upper-case form of `c`, which may be more than one character.
+// Beyond a to z and the Latin-1 letters this covers every character whose
+// upper case holds a plain capital letter, so that a word typed with a long s,
+// a dotless i or a ligature is still recognised.
+void append_upper(std::u32string& typed, char32_t c) {
+    if (c >= U'a' && c <= U'z') {
+        typed.push_back(c - U'a' + U'A');
+        return;
+    }
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+        typed.push_back(c - 0x20);
+        return;
+    }
+    switch (c) {
+        case 0xB5: typed.push_back(0x39C); return;
+        case 0xDF: typed += U"SS"; return;
+        case 0xFF: typed.push_back(0x178); return;
+        case 0x131: typed.push_back(U'I'); return;
+        case 0x149: typed += U"\u02BCN"; return;
+        case 0x17F: typed.push_back(U'S'); return;
+        case 0x1F0: typed += U"J\u030C"; return;
+        case 0x1E96: typed += U"H\u0331"; return;
+        case 0x1E97: typed += U"T\u0308"; return;
+        case 0x1E98: typed += U"W\u030A"; return;
+        case 0x1E99: typed += U"Y\u030A"; return;
+        case 0x1E9A: typed += U"A\u02BE"; return;
+        case 0xFB00: typed += U"FF"; return;
+        case 0xFB01: typed += U"FI"; return;
+        case 0xFB02: typed += U"FL"; return;
+        case 0xFB03: typed += U"FFI"; return;
+        case 0xFB04: typed += U"FFL"; return;
+        case 0xFB05:
+        case 0xFB06: typed += U"ST"; return;
+        default: typed.push_back(c); return;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> match_cheat_word(std::u32string& typed, char32_t c) {
-    typed.push_back(c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c);
+    append_upper(typed, c);
     if (typed.size() > TYPED_KEEP) typed.erase(0, typed.size() - TYPED_KEEP);
     for (const std::string_view word : CHEAT_WORDS) {
         if (word.size() > typed.size()) continue;

@@ -57,8 +57,9 @@ std::uint8_t compass_direction(std::int32_t dx, std::int32_t dy);
 // COMPASS_OUTSIDE beyond it.
 std::uint8_t compass_zone(std::int32_t dx, std::int32_t dy);
 
-// Appends the character (upper case) to `typed`, keeps the last ten and
-// answers the word `typed` now ends with, if any.
+// Appends the character's upper-case form (one or more characters) to
+// `typed`, keeps the last ten and answers the word `typed` now ends with, if
+// any.
 std::optional<std::string> match_cheat_word(std::u32string& typed, char32_t c);
 
 std::string_view version_text();

@@ -55,13 +55,15 @@ struct ScriptRun {
     std::optional<std::string> error;
 };
 
-// The run of `vale-game --script SCRIPT --trace --out OUT` on the sample game,
-// in this process.
+// The run of `vale-game --script SCRIPT --trace --out OUT --save-dir OUT` on
+// the sample game, in this process: the parks and pictures a script saves land
+// beside its shots, never in the working directory.
 ScriptRun run_like_the_program(const sfs::path& script, const sfs::path& out) {
     Cli cli;
     cli.script = script;
     cli.trace = true;
     cli.out = out;
+    cli.save_dir = out;
     StartupPlan plan = plan_startup(cli, std::nullopt);
     auto sh = std::make_unique<shell::Shell>(
         common::GameContext(vale_test::shared_sample_game().store, std::move(plan.settings)));
@@ -236,4 +238,20 @@ TEST(HeadlessProgram, ASavedParkNamedOnTheCommandLineOpensAtOnce) {
     EXPECT_EQ(r.out.rfind("0.000s park  ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("  $"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" cold "), std::string::npos) << r.out;
+}
+
+TEST(HeadlessProgram, WithoutTheVideosTheLogoLeadsToTheTitlePictureAndTheMenu) {
+    SampleDir s;
+    const sfs::path videos = s.game / vale_test::sample::VIDEO_DIR;
+    ASSERT_TRUE(sfs::remove(videos / "INTRO.SMK"));
+    ASSERT_TRUE(sfs::remove(videos / "BOSS.SMK"));
+    // Each missing video takes the one step that finds it missing.
+    const sfs::path script = s.t.write("startup.vsc",
+                                       "trace\nsleep 1975\ntrace\nsleep 25\ntrace\nsleep 25\ntrace\nsleep 175\ntrace\n"
+                                       "sleep 25\ntrace\nsleep 25\ntrace\nexpect main-menu\n");
+    ProcessResult r = run_program(s.game_arg() + " --script " + quoted(script) + " --trace", s.t);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "0.000s logo\n1.975s logo\n2.000s intro\n2.025s title\n2.200s title\n2.225s boss\n2.250s main-menu\n"
+              "screen: main-menu\nsounds: []\n");
 }

@@ -34,8 +34,8 @@ std::expected<void, ScriptError> run(HeadlessShell& h, std::string_view script, 
 using Lines = std::vector<std::string>;
 
 // From the logo to the main menu: a click skips to the title picture, whose
-// 200 ms end the start-up.
-constexpr std::string_view TO_MENU = "click 10 10\nsleep 300\n";
+// 200 ms lead to the boss video, which a second click ends.
+constexpr std::string_view TO_MENU = "click 10 10\nsleep 300\nexpect boss\nclick 10 10\n";
 
 }  // namespace
 
@@ -52,8 +52,12 @@ TEST(HeadlessRunner, TimePassesInWholeStepsAndKeepsTheRest) {
     EXPECT_EQ(h->leftover_ms, 5u);
     EXPECT_TRUE(h->lines.empty());
 
-    // 2000 ms of logo, then (without videos) 200 ms of the title picture.
-    ASSERT_TRUE(run(*h, "sleep 1850\nexpect logo\nsleep 400\nexpect main-menu").has_value());
+    // 2000 ms of logo, the intro's ten frames of 150 ms, 200 ms of the title
+    // picture and the boss video's eight frames of 150 ms.
+    ASSERT_TRUE(run(*h,
+                    "sleep 1850\nexpect logo\nsleep 100\nexpect intro\nsleep 1400\nexpect intro\nsleep 100\n"
+                    "expect title\nsleep 200\nexpect boss\nsleep 1100\nexpect boss\nsleep 100\nexpect main-menu")
+                    .has_value());
 }
 
 TEST(HeadlessRunner, PeriodicLinesFollowTheInterval) {
@@ -84,7 +88,7 @@ TEST(HeadlessRunner, TraceLinesShowTheParkEventsAndSoundsOnce) {
     ASSERT_EQ(h->lines.size(), 1u);
     const std::string& line = h->lines[0];
     const auto& park = vale_sim::world_of(ctx.simulation).park;
-    const std::string head = "in the park: 2.025s title  " + trace_date(park.calendar.step) + "  $10,000  " +
+    const std::string head = "in the park: 2.025s intro  " + trace_date(park.calendar.step) + "  $10,000  " +
                              vale_sim::debug_text(park.vegetation) + " cold " + std::to_string(park.cold_level) + "  ";
     EXPECT_EQ(line.rfind(head, 0), 0u) << line;
     EXPECT_NE(line.find("  events: 2.025s "), std::string::npos) << line;
@@ -95,7 +99,7 @@ TEST(HeadlessRunner, TraceLinesShowTheParkEventsAndSoundsOnce) {
     const std::string again = h->trace_line();
     EXPECT_EQ(again.find("events"), std::string::npos) << again;
     EXPECT_EQ(again.find("sounds"), std::string::npos) << again;
-    EXPECT_EQ(closing_text(*h), "screen: title\nsounds: [20068, 20043, 20044]\n");
+    EXPECT_EQ(closing_text(*h), "screen: intro\nsounds: [20068, 20043, 20044]\n");
 }
 
 TEST(HeadlessRunner, TraceTextsFollowTheirForms) {
@@ -126,7 +130,7 @@ TEST(HeadlessRunner, ExpectAndErrorsStopTheScriptKeepingEarlierLines) {
     std::string script = std::string(TO_MENU) + "trace one\n\n# comment\nexpect park\ntrace two\n";
     auto ran = run(*h, script);
     ASSERT_FALSE(ran.has_value());
-    EXPECT_EQ(ran.error().message(), "line 6: expected screen park, got main-menu");
+    EXPECT_EQ(ran.error().message(), "line 8: expected screen park, got main-menu");
     ASSERT_EQ(h->lines.size(), 1u);
     EXPECT_EQ(h->lines[0].rfind("one: ", 0), 0u);
 

@@ -1,4 +1,4 @@
-// The shell's screen machine with the stand-in screens, its frame size, the
+// The shell's screen machine on the sample game's screens, its frame size, the
 // window events, captions, long presses and the cursor, all on a plain
 // `Control` without a window.
 
@@ -57,22 +57,28 @@ Path write_park(const Path& path) {
 }  // namespace
 
 TEST(ScreenMachine, WalksTheStartUpStagesOnTheClock) {
+    // The sample game's intro has 10 frames and its boss video 8, both one
+    // frame every 150 ms.
     auto sh = make_shell();
     EXPECT_EQ(name_of(*sh), "logo");
     EXPECT_EQ(sh->context.logical_size, (std::array<std::uint32_t, 2>{640, 480}));
     steps(*sh, 79);
     EXPECT_EQ(name_of(*sh), "logo");  // 1975 ms
     steps(*sh, 1);
-    EXPECT_EQ(name_of(*sh), "intro");  // 2000 ms; without the video it ends at the next step
+    EXPECT_EQ(name_of(*sh), "intro");  // 2000 ms: the first frame at once
+    steps(*sh, 59);
+    EXPECT_EQ(name_of(*sh), "intro");  // 3475 ms: the tenth frame still shows
     steps(*sh, 1);
-    EXPECT_EQ(name_of(*sh), "title");
+    EXPECT_EQ(name_of(*sh), "title");  // 3500 ms: the intro asked for an eleventh frame and ended
     steps(*sh, 7);
     EXPECT_EQ(name_of(*sh), "title");  // 200 ms of the title picture
     steps(*sh, 1);
-    EXPECT_EQ(name_of(*sh), "boss");
+    EXPECT_EQ(name_of(*sh), "boss");  // 3700 ms
+    steps(*sh, 47);
+    EXPECT_EQ(name_of(*sh), "boss");  // 4875 ms
     steps(*sh, 1);
     EXPECT_EQ(name_of(*sh), "main-menu");
-    EXPECT_EQ(sh->context.time_ms, 90u * 25u);
+    EXPECT_EQ(sh->context.time_ms, 196u * 25u);
     EXPECT_FALSE(sh->context.sound_player.active);
 }
 

@@ -243,7 +243,7 @@ ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext
                 return ScreenAction::None;
             }
             if (contains(strips[i], x, y)) {
-                ctx.toggle_map_category(static_cast<unsigned>(i));
+                toggle_map_category(ctx, static_cast<unsigned>(i));
                 return ScreenAction::None;
             }
         }

@@ -1,0 +1,128 @@
+// The park screen with the pieces that live beside it: the computer opened
+// from the Computer button, the computer's requests heard through the park's
+// dispatch, and the advisor drawn over the park when asked for.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vale_test/sim/sim_access.hpp"
+#include "vale_game/common/context.hpp"
+#include "vale_game/park/dispatch.hpp"
+#include "vale_game/park/park_view.hpp"
+#include "vale_game/pda/common.hpp"
+#include "vale_render/frame.hpp"
+#include "vale_test/sample_game.hpp"
+#include "vale_test/sample_game_store.hpp"
+#include "vale_test/temp_dir.hpp"
+
+using namespace vale_game;
+using namespace vale_game::park;
+using vale_game::common::GameContext;
+
+namespace {
+
+Settings park_settings(const std::filesystem::path& save_dir) {
+    Settings s;
+    s.seed = 1;
+    s.save_dir = save_dir;
+    s.config.save_dir = save_dir;
+    return s;
+}
+
+struct Park {
+    vale_test::TempDir dir;
+    GameContext ctx;
+    std::unique_ptr<ParkView> view;
+
+    explicit Park(bool touch = false) : ctx(vale_test::shared_sample_game().store, park_settings(dir.path())) {
+        (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
+        (void)ctx.send_command(vale_sim::cmd::StartPark{"Ann-Marie O'Neil", 0, 5});
+        ctx.touch = touch;
+        view = std::make_unique<ParkView>(ctx);
+    }
+
+    void click(std::int32_t x, std::int32_t y) {
+        ctx.pointer = {x, y};
+        (void)view->handle_input(GameInput::move(x, y), ctx);
+        (void)view->handle_input(GameInput::press(x, y), ctx);
+        (void)view->handle_input(GameInput::release(x, y), ctx);
+    }
+    vale_render::FrameBuffer drawn() {
+        vale_render::FrameBuffer frame(ctx.logical_size[0], ctx.logical_size[1]);
+        view->draw(frame, ctx);
+        return frame;
+    }
+    bool played(std::uint32_t id) const {
+        const auto& s = ctx.sound_player.played_sounds;
+        return std::find(s.begin(), s.end(), id) != s.end();
+    }
+};
+
+std::size_t differing_pixels(const vale_render::FrameBuffer& a, const vale_render::FrameBuffer& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+}  // namespace
+
+TEST(ParkComputer, TheComputerButtonOpensDrawsAndClosesTheComputer) {
+    Park p;
+    const auto before = p.drawn();
+    const auto button = p.view->panels().right_buttons[BUTTON_COMPUTER];
+    p.click(button.x + button.width / 2, button.y + button.height / 2);
+    ASSERT_TRUE(p.view->pda);
+    EXPECT_EQ(p.view->popup, Popup::Computer);
+    EXPECT_TRUE(p.played(sounds::COMPUTER));
+    EXPECT_TRUE(p.ctx.simulation.world().no_peeks);
+    // The computer's body covers most of the 640 × 480 frame.
+    EXPECT_GT(differing_pixels(before, p.drawn()), 640u * 480u / 4);
+    // Its tabs explain themselves.
+    const auto tab = p.view->update_tooltip(80, 40, p.ctx);
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->text, "Findo-Species");
+    // A press beside its frame closes it and the clock may peek again.
+    p.click(5, 240);
+    EXPECT_FALSE(p.view->pda);
+    EXPECT_EQ(p.view->popup, Popup::None);
+    EXPECT_FALSE(p.ctx.simulation.world().no_peeks);
+}
+
+TEST(ParkComputer, TheComputersRequestsPlayTheirSoundsThroughTheParkDispatch) {
+    Park p;
+    pda::PdaContext pctx{p.ctx, p.ctx.fonts, p.ctx.sound_player};
+    (void)pda::pda_dispatch(pctx, vale_sim::cmd::TypedWord{"DINGODINGO"});
+    EXPECT_TRUE(p.played(sounds::CHEAT_MONEY));
+    // A mail answer: whatever its events call for is heard.
+    vale_sim::world_of(p.ctx.simulation).messages.push_back({77, 0, 0, false, false});
+    p.ctx.sound_player.played_sounds.clear();
+    const auto events = pda::pda_dispatch(pctx, vale_sim::cmd::MailAction{77, vale_sim::MailAnswer::Yes});
+    for (const auto id : sounds_for_events(events, p.ctx.simulation.catalog())) EXPECT_TRUE(p.played(id)) << id;
+    // The Park Map's strips go the same way.
+    toggle_map_category(p.ctx, 0);
+    EXPECT_EQ(p.ctx.simulation.world().park.map_categories & 1, 0);
+}
+
+TEST(ParkAdvisor, TheReportWordBringsTheAdvisorOverThePark) {
+    Park p;
+    const auto before = p.drawn();
+    const auto events = dispatch_request(p.ctx, vale_sim::cmd::TypedWord{"QOPHA"});
+    p.view->advisor->play_events(events, p.ctx);
+    ASSERT_TRUE(p.view->advisor->scene_playing());
+    for (int k = 0; k < 20; ++k) {
+        p.ctx.time_ms += 25;
+        (void)p.view->update(p.ctx);
+    }
+    EXPECT_GT(differing_pixels(before, p.drawn()), 100u);
+    // A press sends him off.
+    p.click(320, 240);
+    for (int k = 0; k < 2400 && p.view->advisor->scene_playing(); ++k) {
+        p.ctx.time_ms += 25;
+        (void)p.view->update(p.ctx);
+    }
+    EXPECT_FALSE(p.view->advisor->scene_playing());
+}

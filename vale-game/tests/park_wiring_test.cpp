@@ -1,10 +1,13 @@
 // The park screen with the pieces that live beside it: the computer opened
 // from the Computer button, the computer's requests heard through the park's
-// dispatch, and the advisor drawn over the park when asked for.
+// dispatch, the advisor drawn over the park when asked for, and in touch mode
+// the overlay's game menu, touch bar and file picker, on the park and on the
+// title menu.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,10 +17,12 @@
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/pda/common.hpp"
+#include "vale_game/screens/main_menu.hpp"
 #include "vale_render/frame.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
+#include "common/headless_ui.hpp"
 
 using namespace vale_game;
 using namespace vale_game::park;
@@ -125,4 +130,131 @@ TEST(ParkAdvisor, TheReportWordBringsTheAdvisorOverThePark) {
         (void)p.view->update(p.ctx);
     }
     EXPECT_FALSE(p.view->advisor->scene_playing());
+}
+
+TEST(ParkTouchMenu, TheTouchBarOpensTheMenuWhoseAnswersRunTheirCommands) {
+    Park p(true);
+    vale_test_ui::HeadlessUi ui(900, 1400);
+    ui.frames_after_click = 1;
+    auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("☰ Menu", body);
+    ASSERT_TRUE(p.view->touch_menu_open);
+    EXPECT_TRUE(p.view->overlay_takes_input(p.ctx));
+    // A switch runs its command and the menu stays to show it.
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("Pause Sim", body);
+    EXPECT_TRUE(p.ctx.simulation.world().park.paused);
+    EXPECT_TRUE(p.view->touch_menu_open);
+    EXPECT_TRUE(p.view->menu_state(p.ctx).paused);
+    // The certificate: the menu closes and the written file is reported.
+    vale_sim::world_of(p.ctx.simulation).park.ranger_class = vale_sim::RangerClass::Elk;
+    ui.frame(body);
+    ui.click_widget("Export Elk Certificate", body);
+    EXPECT_FALSE(p.view->touch_menu_open);
+    ASSERT_TRUE(p.view->message_box);
+    const auto file = p.dir.path() / "Ann-Marie ONeil - Certificate.png";
+    EXPECT_EQ(p.view->message_box->text, "Certificate saved to " + file.string() + ".");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // The Back key closes the box, then a chosen tool shows on the touch bar.
+    EXPECT_TRUE(p.view->close_for_back(p.ctx));
+    p.view->select_tool(BUTTON_NET, p.ctx);
+    EXPECT_EQ(p.view->menu_state(p.ctx).tool_caption, "Net");
+}
+
+TEST(ParkTouchMenu, TheCertificateErrorIsReported) {
+    Park p;
+    // A file in the save folder's place makes the write fail.
+    const auto blocked = p.dir.path() / "not-a-folder";
+    { std::ofstream(blocked) << "x"; }
+    p.ctx.settings.save_dir = blocked;
+    p.view->run_menu_command(4, p.ctx);
+    ASSERT_TRUE(p.view->message_box);
+    EXPECT_TRUE(p.view->message_box->text.starts_with("Could not save certificate: ")) << p.view->message_box->text;
+}
+
+TEST(ParkTouchPicker, SavingByTouchUsesThePickerAndBackClosesItsQuestionsFirst) {
+    Park p(true);
+    p.view->run_menu_command(3, p.ctx);
+    ASSERT_TRUE(p.view->file_picker);
+    EXPECT_FALSE(p.view->file_dialog);
+    EXPECT_TRUE(p.view->overlay_takes_input(p.ctx));
+    EXPECT_EQ(p.view->cursor_tool(p.ctx), NO_TOOL);
+    // The park's clock waits while the picker is open.
+    const auto step = p.ctx.simulation.world().park.calendar.step;
+    const auto clock = p.ctx.simulation.world().clock_ms;
+    for (int k = 0; k < 10; ++k) {
+        p.ctx.time_ms += 25;
+        (void)p.view->update(p.ctx);
+    }
+    EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock);
+    EXPECT_EQ(p.ctx.simulation.world().park.calendar.step, step);
+    vale_test_ui::HeadlessUi ui(900, 1400);
+    ui.frames_after_click = 1;
+    auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("Save Park", body);
+    EXPECT_FALSE(p.view->file_picker);
+    ASSERT_TRUE(p.view->message_box);
+    EXPECT_TRUE(p.view->message_box->text.starts_with("Your park was saved as ")) << p.view->message_box->text;
+    // Back: the overwrite question, then the picker.
+    p.view->message_box.reset();
+    p.view->run_menu_command(2, p.ctx);
+    ASSERT_TRUE(p.view->file_picker);
+    EXPECT_EQ(p.view->file_picker->entries.size(), 1u);
+    p.view->file_picker->pending_overwrite = p.dir.path() / "x.vpk";
+    EXPECT_TRUE(p.view->close_for_back(p.ctx));
+    ASSERT_TRUE(p.view->file_picker);
+    EXPECT_FALSE(p.view->file_picker->pending_overwrite);
+    EXPECT_TRUE(p.view->close_for_back(p.ctx));
+    EXPECT_FALSE(p.view->file_picker);
+    EXPECT_FALSE(p.view->close_for_back(p.ctx));
+}
+
+TEST(TitleTouchPicker, PlayASavedParkByTouchOpensThePickerAndItsChoiceOpensThePark) {
+    Park p(true);
+    p.view->run_menu_command(3, p.ctx);
+    vale_test_ui::HeadlessUi ui(900, 1400);
+    ui.frames_after_click = 1;
+    auto park_body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+    ui.frame(park_body);
+    ui.frame(park_body);
+    ui.click_widget("Save Park", park_body);
+    ASSERT_FALSE(p.view->file_picker);
+
+    screens::MainMenu menu;
+    const auto button = screens::MAIN_MENU_BUTTONS[1].rect;
+    (void)menu.handle_input(GameInput::press(button.x + 5, button.y + 5), p.ctx);
+    ASSERT_TRUE(menu.file_picker);
+    EXPECT_FALSE(menu.file_dialog);
+    EXPECT_TRUE(menu.overlay_takes_input(p.ctx));
+    EXPECT_FALSE(menu.hovered(p.ctx));
+    ScreenAction action = ScreenAction::None;
+    auto body = [&] {
+        const auto a = menu.overlay_ui(ui.ui(), p.ctx);
+        if (a != ScreenAction::None) action = a;
+    };
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("Load Park", body);
+    EXPECT_EQ(action, ScreenAction::OpenSavedPark);
+    EXPECT_FALSE(menu.file_picker);
+    ASSERT_TRUE(p.ctx.settings.park);
+    EXPECT_EQ(p.ctx.settings.park->parent_path(), p.dir.path());
+    // Back closes a delete question before the picker.
+    (void)menu.handle_input(GameInput::press(button.x + 5, button.y + 5), p.ctx);
+    ASSERT_TRUE(menu.file_picker);
+    menu.file_picker->pending_delete = 0;
+    EXPECT_TRUE(menu.close_dialogs(p.ctx));
+    ASSERT_TRUE(menu.file_picker);
+    EXPECT_TRUE(menu.close_dialogs(p.ctx));
+    EXPECT_FALSE(menu.file_picker);
+    // On the desktop the 8-bit dialog opens instead.
+    p.ctx.touch = false;
+    (void)menu.handle_input(GameInput::press(button.x + 5, button.y + 5), p.ctx);
+    EXPECT_TRUE(menu.file_dialog);
+    EXPECT_FALSE(menu.file_picker);
 }

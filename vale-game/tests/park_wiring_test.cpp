@@ -15,6 +15,7 @@
 #include "vale_test/sim/sim_access.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/dispatch.hpp"
+#include "vale_game/park/export.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/pda/common.hpp"
 #include "vale_game/screens/main_menu.hpp"
@@ -90,6 +91,13 @@ TEST(ParkComputer, TheComputerButtonOpensDrawsAndClosesTheComputer) {
     const auto tab = p.view->update_tooltip(80, 40, p.ctx);
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->text, "Findo-Species");
+    // Printing draws the bare page, without the park around it.
+    vale_render::FrameBuffer page(640, 480);
+    p.view->pda->draw_page(page, p.ctx);
+    EXPECT_GT(std::ranges::count_if(page.pixels, [](std::uint8_t v) { return v != 0; }), 640 * 480 / 2);
+    const auto printed = export_pda_page(*p.view->pda, "Species Checklist", p.ctx);
+    ASSERT_TRUE(printed) << printed.error();
+    EXPECT_TRUE(std::filesystem::exists(*printed));
     // A press beside its frame closes it and the clock may peek again.
     p.click(5, 240);
     EXPECT_FALSE(p.view->pda);

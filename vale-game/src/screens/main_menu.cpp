@@ -114,7 +114,8 @@ ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext&
 }
 
 ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
-    if (!ctx.touch) return ScreenAction::None;
+    // An open picker is shown even if touch mode was switched off meanwhile,
+    // since it holds the input until it is answered.
     if (file_picker) {
         const auto outcome = file_picker->show(ui, ctx.insets);
         if (outcome.is_open()) return ScreenAction::None;
@@ -125,6 +126,7 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
         ctx.settings.park = *chosen;
         return ScreenAction::OpenSavedPark;
     }
+    if (!ctx.touch) return ScreenAction::None;
     if (message) {
         if (overlay::show_confirm_dialog(ui, ctx.insets, message->text, message->kind) != ui8::MessageBoxButton::None) {
             message.reset();

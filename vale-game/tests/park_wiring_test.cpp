@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 
-#include "vale_test/sim/sim_access.hpp"
+#include "common/headless_ui.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
@@ -22,8 +22,8 @@
 #include "vale_render/frame.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
-#include "common/headless_ui.hpp"
 
 using namespace vale_game;
 using namespace vale_game::park;

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "vale_base/log.hpp"
-#include "vale_game/park/dispatch.hpp"
 #include "vale_game/overlay/certificate.hpp"
 #include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
 

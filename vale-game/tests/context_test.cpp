@@ -7,6 +7,7 @@
 #include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/common/context.hpp"
+#include "vale_game/park/dispatch.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
@@ -169,12 +170,12 @@ TEST(GameContext, TogglesParkMapCategoriesInTabOrder) {
     GameContext ctx = sample_context(seeded(1));
     auto& mask = vale_sim::world_of(ctx.simulation).park.map_categories;
     ASSERT_EQ(mask, 127);
-    ctx.toggle_map_category(3);  // the mammals' tab
+    vale_game::park::toggle_map_category(ctx, 3);  // the mammals' tab
     EXPECT_EQ(mask, 127 ^ 0x10);
-    ctx.toggle_map_category(6);  // people stuff, and with it the visitors
+    vale_game::park::toggle_map_category(ctx, 6);  // people stuff, and with it the visitors
     EXPECT_EQ(mask, 127 ^ 0x10 ^ 0x08);
-    ctx.toggle_map_category(3);
-    ctx.toggle_map_category(7);
+    vale_game::park::toggle_map_category(ctx, 3);
+    vale_game::park::toggle_map_category(ctx, 7);
     EXPECT_EQ(mask, 127 ^ 0x08);
 }
 

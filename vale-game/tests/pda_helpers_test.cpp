@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <random>
 
-#include "vale_game/pda/climate_chart.hpp"
 #include "vale_game/pda/graphs.hpp"
 #include "vale_game/pda/identify.hpp"
 #include "vale_game/pda/list.hpp"
@@ -403,19 +402,6 @@ TEST(PdaEmail, WhichLettersAskAQuestion) {
     }
     EXPECT_FALSE(mail_asks_question(37));
     EXPECT_FALSE(mail_asks_question(65535));
-}
-
-TEST(PdaClimateChart, Bars) {
-    // Arid: an 11-pixel rain bar and a temperature bar from row 205 to 248.
-    EXPECT_EQ(rain_bar_height(CLIMATES[6].rain), 11);
-    EXPECT_EQ(temperature_row(CLIMATES[6].stored_high), 205);
-    EXPECT_EQ(temperature_row(CLIMATES[6].stored_low), 248);
-    // Tropical: 66 pixels, top at 202; temperatures from 206 to 220.
-    EXPECT_EQ(268 - rain_bar_height(CLIMATES[0].rain), 202);
-    EXPECT_EQ(temperature_row(CLIMATES[0].stored_high), 206);
-    EXPECT_EQ(temperature_row(CLIMATES[0].stored_low), 220);
-    // Mountain's −30 °F lies on row 268.
-    EXPECT_EQ(temperature_row(CLIMATES[7].stored_low), 268);
 }
 
 TEST(PdaText, NamesAreCutByCharacters) {

@@ -136,11 +136,10 @@ void GameContext::report_view_rect(SentViewRect& state, std::int32_t x, std::int
     (void)send_command(vale_sim::cmd::SetViewport{view});
 }
 
-void GameContext::toggle_map_category(unsigned position) {
-    if (position >= CATEGORY_ORDER.size()) return;
+std::optional<std::uint8_t> GameContext::toggled_map_categories(unsigned position) const {
+    if (position >= CATEGORY_ORDER.size()) return std::nullopt;
     const auto bit = static_cast<std::uint8_t>(1u << CATEGORY_ORDER[position]);
-    const std::uint8_t mask = simulation.world().park.map_categories ^ bit;
-    (void)send_command(vale_sim::cmd::SetMapCategories{mask});
+    return static_cast<std::uint8_t>(simulation.world().park.map_categories ^ bit);
 }
 
 }  // namespace vale_game::common

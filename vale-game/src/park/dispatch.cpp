@@ -24,6 +24,12 @@ std::vector<vale_sim::GameEvent> dispatch_request(common::GameContext& ctx, vale
     return events;
 }
 
+void toggle_map_category(common::GameContext& ctx, unsigned position) {
+    if (const auto mask = ctx.toggled_map_categories(position)) {
+        (void)dispatch_request(ctx, vale_sim::cmd::SetMapCategories{*mask});
+    }
+}
+
 std::vector<std::uint32_t> sounds_for_events(const std::vector<vale_sim::GameEvent>& events,
                                              const vale_sim::Catalog& catalog) {
     using namespace vale_sim;

@@ -46,7 +46,8 @@ bool ParkView::outline_wanted(const common::GameContext& ctx) const {
     const bool aimed = !ctx.touch || !ctx.settings.config.touch_place_on_release ||
                        (drag_state != DragState::NoPress && touch_action == TouchAction::PlaceOnRelease);
     if (!aimed) return false;
-    if (message_box || file_dialog || touch_menu_open || menu_bar.open || menu_bar.bar_visible) return false;
+    if (message_box || file_dialog || file_picker || touch_menu_open || menu_bar.open || menu_bar.bar_visible)
+        return false;
     const std::int32_t x = ctx.pointer[0], y = ctx.pointer[1];
     return contains(view_rect, x, y) && !is_over_ui(x, y);
 }
@@ -103,8 +104,8 @@ void ParkView::draw_panels(vale_render::FrameBuffer& frame, common::GameContext&
 }
 
 std::optional<Caption> ParkView::update_tooltip(std::int32_t x, std::int32_t y, common::GameContext& ctx) {
-    if (message_box || file_dialog || touch_menu_open || about || menu_bar.open || menu_bar.bar_visible ||
-        scroll_dir != NOT_SCROLLING || drag_tool != NO_TOOL) {
+    if (message_box || file_dialog || file_picker || touch_menu_open || about || menu_bar.open ||
+        menu_bar.bar_visible || scroll_dir != NOT_SCROLLING || drag_tool != NO_TOOL) {
         return std::nullopt;
     }
     if (popup == Popup::None && !panels_hidden) {

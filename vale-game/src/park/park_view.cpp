@@ -6,8 +6,9 @@
 #include <fmt/format.h>
 
 #include "vale_base/log.hpp"
-#include "vale_game/park/dispatch.hpp"
+#include "vale_game/overlay/certificate.hpp"
 #include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
 
@@ -243,7 +244,7 @@ ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext
                 return ScreenAction::None;
             }
             if (contains(strips[i], x, y)) {
-                ctx.toggle_map_category(static_cast<unsigned>(i));
+                toggle_map_category(ctx, static_cast<unsigned>(i));
                 return ScreenAction::None;
             }
         }
@@ -546,12 +547,13 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             break;
         case MenuCommand::Open: open_file_dialog(DialogMode::Load, ctx); break;
         case MenuCommand::Save: open_file_dialog(DialogMode::Save, ctx); break;
-        case MenuCommand::PrintCertificate:
-            // The certificate is written by the overlay's certificate page,
-            // which is not part of the park screen yet.
-            show_message("Could not save certificate: the certificate cannot be printed in this version",
+        case MenuCommand::PrintCertificate: {
+            const auto written = overlay::export_certificate(ctx);
+            show_message(written ? fmt::format("Certificate saved to {}.", written->string())
+                                 : fmt::format("Could not save certificate: {}", written.error()),
                          ui8::MessageBoxKind::Ok, MessagePurpose::Information);
             break;
+        }
         case MenuCommand::PageSetup: break;
         case MenuCommand::Print: {
             const auto written = export_park_view(*this, ctx);
@@ -624,8 +626,13 @@ void ParkView::confirm_exit(common::GameContext& ctx) {
 
 void ParkView::open_file_dialog(DialogMode mode, common::GameContext& ctx) {
     const Path folder = ctx.save_dir_or_current();
-    // The touch picker belongs to the overlay; until it is connected both
-    // modes use the 8-bit dialog.
+    if (ctx.touch) {
+        file_picker = mode == DialogMode::Load
+                          ? overlay::FilePicker::open_load(folder)
+                          : overlay::FilePicker::open_save(folder, ctx.simulation.world().park.ranger_name);
+        picker_mode = mode;
+        return;
+    }
     file_dialog = mode == DialogMode::Load ? ui::FileDialog::open_load(folder)
                                            : ui::FileDialog::open_save(folder, ctx.simulation.world().park.ranger_name);
     dialog_mode = mode;
@@ -652,18 +659,74 @@ ScreenAction ParkView::finish_file_dialog(DialogMode mode, const Path& path, com
 
 // ---- what the shell asks ------------------------------------------------
 
+overlay::MenuState ParkView::menu_state(const common::GameContext& ctx) const {
+    static constexpr std::array<std::string_view, 3> TOOL_CAPTIONS = {"Net", "Bulldozer", "Mic"};
+    const auto bar = menu_bar_state_of(ctx);
+    overlay::MenuState state;
+    if (tool < CATEGORY_SHORT_NAMES.size()) {
+        state.tool_caption = std::string(CATEGORY_SHORT_NAMES[tool]);
+    } else if (tool >= TOOL_NET && tool <= TOOL_MICROPHONE) {
+        state.tool_caption = std::string(TOOL_CAPTIONS[tool - TOOL_NET]);
+    }
+    state.paused = bar.paused;
+    state.sound_off = bar.sound_off;
+    state.background_sounds_off = bar.background_sounds_off;
+    state.advisor_off = !ctx.simulation.world().advisor_on;
+    state.disasters_off = bar.disasters_off;
+    state.elk = bar.elk;
+    return state;
+}
+
 ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
-    // With touch the message box is asked as the overlay's confirmation
-    // dialog. The touch menu, the touch bar and the touch file picker belong
-    // to the overlay's game menu, which runs its ids through run_menu_command.
+    if (!ctx.touch && !touch_menu_open && !file_picker) return ScreenAction::None;
+    if (file_picker) {
+        const auto outcome = file_picker->show(ui, ctx.insets);
+        if (outcome.is_open()) return ScreenAction::None;
+        std::optional<Path> chosen;
+        if (const Path* p = outcome.chosen()) chosen = *p;
+        file_picker.reset();
+        return chosen ? finish_file_dialog(picker_mode, *chosen, ctx) : ScreenAction::None;
+    }
+    // With touch the message box is asked as the overlay's confirmation dialog.
     if (ctx.touch && message_box) {
         const auto button = overlay::show_confirm_dialog(ui, ctx.insets, message_box->text, message_box->kind);
         return answer_message_box(button, ctx);
+    }
+    const overlay::MenuState state = menu_state(ctx);
+    if (touch_menu_open) {
+        const std::uint8_t id = overlay::show_game_menu(ui, ctx.insets, state);
+        if (id < ui8::MENU_COMMAND_COUNT) {
+            // The switches stay in the menu so their new state is seen.
+            if (id < 12 || id > 16) touch_menu_open = false;
+            run_menu_command(id, ctx);
+        } else if (id == overlay::MENU_RESULT_CLOSE) {
+            touch_menu_open = false;
+        }
+    } else if (ctx.touch && popup == Popup::None && !about && !advisor->scene_playing()) {
+        const std::uint8_t id = overlay::show_touch_hud(ui, ctx.insets, state);
+        if (id == overlay::MENU_RESULT_OPEN) {
+            held_keys = 0;
+            touch_menu_open = true;
+        } else if (id == overlay::MENU_RESULT_DROP_TOOL) {
+            close_card_tray();
+            tool = NO_TOOL;
+        }
     }
     return ScreenAction::None;
 }
 
 bool ParkView::close_for_back(common::GameContext& ctx) {
+    if (file_picker) {
+        // The innermost question goes first, then the picker itself.
+        if (file_picker->pending_overwrite) {
+            file_picker->pending_overwrite.reset();
+        } else if (file_picker->pending_delete) {
+            file_picker->pending_delete.reset();
+        } else {
+            file_picker.reset();
+        }
+        return true;
+    }
     if (ctx.touch && message_box) {
         message_box.reset();
         return true;
@@ -676,12 +739,12 @@ bool ParkView::close_for_back(common::GameContext& ctx) {
 }
 
 bool ParkView::overlay_takes_input(const common::GameContext& ctx) const {
-    return touch_menu_open || (ctx.touch && message_box.has_value());
+    return touch_menu_open || file_picker.has_value() || (ctx.touch && message_box.has_value());
 }
 
-std::uint8_t ParkView::cursor_tool(const common::GameContext&) const {
-    if (menu_bar.open || menu_bar.bar_visible || message_box || file_dialog || about || popup != Popup::None ||
-        touch_menu_open) {
+std::uint8_t ParkView::cursor_tool(const common::GameContext& ctx) const {
+    if (ctx.settings_open || ctx.touch || menu_bar.open || menu_bar.bar_visible || message_box || file_dialog ||
+        file_picker || about || popup != Popup::None || touch_menu_open) {
         return NO_TOOL;
     }
     return tool;

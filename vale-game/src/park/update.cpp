@@ -29,8 +29,8 @@ void send_banked(std::uint64_t& banked, common::GameContext& ctx) {
 }  // namespace
 
 bool ParkView::scroll_allowed(const common::GameContext& ctx) const {
-    return ctx.focused && !ctx.settings_open && !message_box && !file_dialog && !about && popup == Popup::None &&
-           !menu_bar.open && !advisor->scene_playing();
+    return ctx.focused && !ctx.settings_open && !message_box && !file_dialog && !file_picker && !about &&
+           popup == Popup::None && !menu_bar.open && !advisor->scene_playing();
 }
 
 ScreenAction ParkView::update(common::GameContext& ctx) {
@@ -52,7 +52,8 @@ ScreenAction ParkView::update(common::GameContext& ctx) {
         return ScreenAction::None;
     }
 
-    const bool live = ctx.focused && !ctx.settings_open && !message_box && !file_dialog && !touch_menu_open;
+    const bool live =
+        ctx.focused && !ctx.settings_open && !message_box && !file_dialog && !file_picker && !touch_menu_open;
     if (!live) {
         held_keys = 0;
         next_tick_at = now + PARK_TICK_MS;

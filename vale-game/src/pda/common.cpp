@@ -5,6 +5,7 @@
 
 #include "../ui8/utf8.hpp"
 #include "vale_game/common/services.hpp"
+#include "vale_game/park/dispatch.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/world.hpp"
 
@@ -13,7 +14,7 @@ namespace vale_game::pda {
 std::uint32_t PdaContext::next_random() const { return common::next_ui_random(game.ui_rng); }
 
 std::vector<vale_sim::GameEvent> pda_dispatch(PdaContext& ctx, vale_sim::Command command) {
-    return ctx.game.send_command(std::move(command));
+    return park::dispatch_request(ctx.game, std::move(command));
 }
 
 PageOffset page_offset(std::uint32_t width, std::uint32_t height) {

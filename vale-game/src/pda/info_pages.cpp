@@ -5,9 +5,13 @@
 
 #include <fmt/format.h>
 
-#include "vale_game/pda/climate_chart.hpp"
+#include "vale_game/screens/climate.hpp"
 
 namespace vale_game::pda {
+
+using screens::climate_at_map_point;
+using screens::draw_climate_chart;
+using screens::NO_CLIMATE;
 
 namespace {
 

@@ -97,7 +97,8 @@ std::uint8_t climate_at_map_point(const game_data::GameData& data, std::int32_t 
     const std::int64_t v = std::int64_t{y} - (std::int64_t{oy} + map->y_offset);
     if (u < 0 || v < 0 || u >= map->width || v >= map->height) return NO_CLIMATE;
     const auto at = static_cast<std::size_t>(v) * map->width + static_cast<std::size_t>(u);
-    if (map->mask[at] == 0) return NO_CLIMATE;
+    // A picture whose pixels or mask fall short of its size picks nothing there.
+    if (at >= map->mask.size() || at >= map->pixels.size() || map->mask[at] == 0) return NO_CLIMATE;
     return climate_of_region_index(map->pixels[at]);
 }
 

@@ -36,7 +36,7 @@ MainMenu MainMenu::with_message(std::string text) {
 }
 
 std::optional<std::size_t> MainMenu::hovered(const common::GameContext& ctx) const {
-    if (message || file_dialog || file_picker_open) return std::nullopt;
+    if (message || file_dialog || file_picker) return std::nullopt;
     return button_at(ctx.pointer[0], ctx.pointer[1]);
 }
 
@@ -94,9 +94,11 @@ ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext&
             return ScreenAction::ToName;
         case 1:
             sound.play_sound(BUTTON_SOUND);
-            // The touch file picker opens here in touch mode once it exists;
-            // until then fingers use the 8-bit dialog, which takes presses.
-            file_dialog = ui::FileDialog::open_load(ctx.save_dir_or_current());
+            if (ctx.touch) {
+                file_picker = overlay::FilePicker::open_load(ctx.save_dir_or_current());
+            } else {
+                file_dialog = ui::FileDialog::open_load(ctx.save_dir_or_current());
+            }
             return ScreenAction::None;
         case 2: {
             sound.play_sound(BUTTON_SOUND);
@@ -112,11 +114,19 @@ ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext&
 }
 
 ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
-    if (!ctx.touch) return ScreenAction::None;
-    if (file_picker_open) {
-        // The touch file picker is shown here once it exists.
-        return ScreenAction::None;
+    // An open picker is shown even if touch mode was switched off meanwhile,
+    // since it holds the input until it is answered.
+    if (file_picker) {
+        const auto outcome = file_picker->show(ui, ctx.insets);
+        if (outcome.is_open()) return ScreenAction::None;
+        std::optional<Path> chosen;
+        if (const Path* path = outcome.chosen()) chosen = *path;
+        file_picker.reset();
+        if (!chosen) return ScreenAction::None;
+        ctx.settings.park = *chosen;
+        return ScreenAction::OpenSavedPark;
     }
+    if (!ctx.touch) return ScreenAction::None;
     if (message) {
         if (overlay::show_confirm_dialog(ui, ctx.insets, message->text, message->kind) != ui8::MessageBoxButton::None) {
             message.reset();
@@ -128,8 +138,15 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
 }
 
 bool MainMenu::close_dialogs(const common::GameContext& ctx) {
-    if (file_picker_open) {
-        file_picker_open = false;
+    if (file_picker) {
+        // The innermost question goes first, then the picker itself.
+        if (file_picker->pending_overwrite) {
+            file_picker->pending_overwrite.reset();
+        } else if (file_picker->pending_delete) {
+            file_picker->pending_delete.reset();
+        } else {
+            file_picker.reset();
+        }
         return true;
     }
     if (ctx.touch && message) {
@@ -140,7 +157,7 @@ bool MainMenu::close_dialogs(const common::GameContext& ctx) {
 }
 
 bool MainMenu::overlay_takes_input(const common::GameContext& ctx) const {
-    return file_picker_open || (ctx.touch && message.has_value());
+    return file_picker.has_value() || (ctx.touch && message.has_value());
 }
 
 }  // namespace vale_game::screens

@@ -76,8 +76,10 @@ public:
     // pixels) when it differs from the last one sent; negative sizes count as 0.
     void report_view_rect(SentViewRect& state, std::int32_t x, std::int32_t y, std::int32_t width,
                           std::int32_t height);
-    // Flips the park's Park Map category of a tab position (0..6).
-    void toggle_map_category(unsigned position);
+    // The park's Park Map categories with the category of a tab position
+    // (0..6) flipped; none for another position. The park view sends the mask
+    // through its request dispatch, so the flip is heard like any request.
+    std::optional<std::uint8_t> toggled_map_categories(unsigned position) const;
 
     sound::SoundPlayer sound_player;
     vale_sim::Simulation simulation;

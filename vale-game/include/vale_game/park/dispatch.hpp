@@ -38,6 +38,10 @@ inline constexpr std::uint16_t DISASTER_SOUNDS[] = {4000, 4003, 4001, 4002};
 // Sends the command, plays the sounds of its events in order and answers the events.
 std::vector<vale_sim::GameEvent> dispatch_request(common::GameContext& ctx, vale_sim::Command command);
 
+// Flips the Park Map category of a tab position (0..6) through the dispatch;
+// another position does nothing.
+void toggle_map_category(common::GameContext& ctx, unsigned position);
+
 // The effect ids the events call for, each once, in order of first appearance.
 std::vector<std::uint32_t> sounds_for_events(const std::vector<vale_sim::GameEvent>& events,
                                              const vale_sim::Catalog& catalog);

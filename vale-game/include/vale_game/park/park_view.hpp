@@ -22,6 +22,8 @@
 #include "vale_game/common/context.hpp"
 #include "vale_game/common/services.hpp"
 #include "vale_game/game_input.hpp"
+#include "vale_game/overlay/file_picker.hpp"
+#include "vale_game/overlay/game_menu.hpp"
 #include "vale_game/park/layout.hpp"
 #include "vale_game/park/pan.hpp"
 #include "vale_game/park/park_map.hpp"
@@ -151,6 +153,8 @@ public:
     void open_file_dialog(DialogMode mode, common::GameContext& ctx);
     ScreenAction finish_file_dialog(DialogMode mode, const Path& path, common::GameContext& ctx);
     void show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose);
+    // The snapshot the touch menu and the touch bar show this frame.
+    overlay::MenuState menu_state(const common::GameContext& ctx) const;
 
     // The card tray.
     void open_category(std::uint8_t category, common::GameContext& ctx);
@@ -179,6 +183,9 @@ public:
     std::optional<CardPress> card_press;
     std::optional<ui::FileDialog> file_dialog;
     DialogMode dialog_mode = DialogMode::Load;
+    // In touch mode saving and loading use the overlay's picker instead.
+    std::optional<overlay::FilePicker> file_picker;
+    DialogMode picker_mode = DialogMode::Load;
     std::unique_ptr<PdaPort> pda;
     std::optional<ui8::AboutBox> about;
     std::optional<ParkMessageBox> message_box;

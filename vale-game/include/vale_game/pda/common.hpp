@@ -50,9 +50,8 @@ struct PdaContext {
     std::uint32_t next_random() const;
 };
 
-// Every request of the computer to the simulation goes through here. The park
-// view's request dispatch, which also plays the sounds the events call for,
-// takes this one's place when it exists.
+// Every request of the computer to the simulation goes through here, into the
+// park view's request dispatch, which also plays the sounds the events call for.
 std::vector<vale_sim::GameEvent> pda_dispatch(PdaContext& ctx, vale_sim::Command command);
 
 inline constexpr std::int32_t PAGE_WIDTH = 640, PAGE_HEIGHT = 480;

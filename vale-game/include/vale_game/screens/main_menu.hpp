@@ -14,6 +14,7 @@
 
 #include "vale_game/common/context.hpp"
 #include "vale_game/game_input.hpp"
+#include "vale_game/overlay/file_picker.hpp"
 #include "vale_game/shell/screen_action.hpp"
 #include "vale_game/ui/file_dialog.hpp"
 #include "vale_game/ui8/message_box.hpp"
@@ -65,9 +66,8 @@ public:
 
     std::optional<ui8::MessageBox<std::monostate>> message;
     std::optional<ui::FileDialog> file_dialog;
-    // The touch file picker joins with its overlay screen; until then this
-    // marks it open, and touch mode opens the 8-bit load dialog instead.
-    bool file_picker_open = false;
+    // In touch mode "Play a Saved Park" opens this instead of the 8-bit dialog.
+    std::optional<overlay::FilePicker> file_picker;
 };
 
 }  // namespace vale_game::screens

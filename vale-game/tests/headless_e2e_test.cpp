@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include "vale_base/fs.hpp"
@@ -58,7 +59,7 @@ struct ScriptRun {
 // The run of `vale-game --script SCRIPT --trace --out OUT --save-dir OUT` on
 // the sample game, in this process: the parks and pictures a script saves land
 // beside its shots, never in the working directory.
-ScriptRun run_like_the_program(const sfs::path& script, const sfs::path& out) {
+headless::HeadlessShell runner_like_the_program(const sfs::path& script, const sfs::path& out) {
     Cli cli;
     cli.script = script;
     cli.trace = true;
@@ -67,7 +68,11 @@ ScriptRun run_like_the_program(const sfs::path& script, const sfs::path& out) {
     StartupPlan plan = plan_startup(cli, std::nullopt);
     auto sh = std::make_unique<shell::Shell>(
         common::GameContext(vale_test::shared_sample_game().store, std::move(plan.settings)));
-    headless::HeadlessShell runner(std::move(sh), cli.trace_every);
+    return headless::HeadlessShell(std::move(sh), cli.trace_every);
+}
+
+ScriptRun run_like_the_program(const sfs::path& script, const sfs::path& out) {
+    headless::HeadlessShell runner = runner_like_the_program(script, out);
     auto ran = headless::run_script(runner, read_text(script), out);
     if (!ran) return {headless::trace_text(runner), ran.error().message()};
     return {headless::trace_text(runner) + headless::closing_text(runner), std::nullopt};
@@ -133,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HeadlessEndToEnd, testing::ValuesIn(script_nam
                              std::replace(n.begin(), n.end(), '-', '_');
                              return n;
                          });
+
+// The trace lists the advisor's appearance but not his voice, which the sound
+// player keeps apart: the advisor script's run must have spoken his lines.
+TEST(HeadlessEndToEndScripts, TheAdvisorScriptSpeaksHisReport) {
+    vale_test::TempDir shots;
+    headless::HeadlessShell runner = runner_like_the_program(SCRIPT_DIR / "advisor.vsc", shots.path());
+    auto ran = headless::run_script(runner, read_text(SCRIPT_DIR / "advisor.vsc"), shots.path());
+    ASSERT_TRUE(ran.has_value()) << ran.error().message();
+    using Voices = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    // First the whole report: greeting, fillers between the advice lines and
+    // the exit clip's sound; then, cut short by the click, greeting and
+    // farewell only (an early end never plays the exit clip).
+    EXPECT_EQ(runner.shell->context.sound_player.played_voices,
+              (Voices{{0, 1102}, {0, 6004}, {0, 7005}, {0, 6004}, {0, 2004}, {0, 2500}, {0, 1801}, {0, 1102},
+                      {0, 2202}}));
+}
 
 TEST(HeadlessEndToEndScripts, TheFolderHoldsTheDemo) {
     const auto names = script_names();

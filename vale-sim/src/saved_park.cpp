@@ -396,7 +396,7 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
             VALE_TRY(health, read_u8(in));
             VALE_TRY(age, read_u32(in));
             // Saved in id order: each record goes at the end.
-            world.object_vitals.insert_or_assign(world.object_vitals.end(), id, ObjectVitals{age, health});
+            world.object_vitals.insert_or_assign(id, ObjectVitals{age, health});
         }
 
         if (auto tail = read_world_tail(in, world); !tail) return tail;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_sim/id_map.hpp"
 #include "vale_sim/types.hpp"
 
 namespace vale_sim {
@@ -234,8 +235,8 @@ public:
     const std::vector<CellSlot>& cells() const { return registry_.cells; }
     const CellSlot& cell(Tile tile) const { return registry_.cells[tile.cell_index()]; }
     const std::vector<std::uint16_t>& creature_counts() const { return registry_.creature_counts; }
-    const std::map<ObjectId, FixedObject>& objects() const { return registry_.objects; }
-    const std::map<ObjectId, Creature>& creatures() const { return registry_.creatures; }
+    const IdMap<FixedObject>& objects() const { return registry_.objects; }
+    const IdMap<Creature>& creatures() const { return registry_.creatures; }
     const IdsByType& ids_by_type() const { return registry_.ids_by_type; }
     const std::map<ObjectType, std::uint64_t>& population() const { return registry_.population; }
     // Every tile's list of creatures, gathered; for inspection, not for ticks.
@@ -296,23 +297,11 @@ public:
 private:
     friend struct ParkTestAccess;
 
-    // Where the records of an id live in `objects` and `creatures`, by id, kept
-    // current by every change; the nodes of the maps stay put, so the
-    // pointers hold until their record is removed.
-    struct IdEntry {
-        FixedObject* object = nullptr;
-        Creature* creature = nullptr;
-    };
-    // Ids from here on are searched in the maps: a saved park may hold ids
-    // close to the end of the counter, and a table reaching them would not fit
-    // in memory.
-    static constexpr ObjectId TABLE_IDS = ObjectId{1} << 22;
-
     struct Registry {
         std::vector<CellSlot> cells = std::vector<CellSlot>(CELL_COUNT);
         std::vector<std::uint16_t> creature_counts = std::vector<std::uint16_t>(CELL_COUNT);
-        std::map<ObjectId, FixedObject> objects;
-        std::map<ObjectId, Creature> creatures;
+        IdMap<FixedObject> objects;
+        IdMap<Creature> creatures;
         // The tile lists of the cells of the map, by cell index; an emptied
         // list keeps its storage for the next creature.
         std::vector<std::vector<ObjectId>> tile_lists = std::vector<std::vector<ObjectId>>(CELL_COUNT);
@@ -320,23 +309,10 @@ private:
         TileLists off_map_lists;
         IdsByType ids_by_type;
         std::map<ObjectType, std::uint64_t> population;
-        std::vector<IdEntry> id_entries;
-
-        Registry() = default;
-        // A copy points its index into its own maps.
-        Registry(const Registry& other);
-        Registry& operator=(const Registry& other);
-        Registry(Registry&&) noexcept = default;
-        Registry& operator=(Registry&&) noexcept = default;
-        ~Registry() = default;
-
-        void index_ids();
     };
 
     FixedObject* find_object(ObjectId id);
     Creature* find_creature(ObjectId id);
-    IdEntry entry(ObjectId id) const;
-    IdEntry& table_entry(ObjectId id);
     void add_to_population(ObjectType type);
     void take_from_population(ObjectType type);
     void index_type(ObjectType type, ObjectId id);

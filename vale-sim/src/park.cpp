@@ -181,9 +181,17 @@ std::optional<Tile> Park::cell_index_to_tile(std::uint32_t index) {
 
 // ---------------------------------------------------------------- changes
 
+bool Park::restore_next_id(ObjectId next) {
+    for (const auto largest : {registry_.objects.largest_id(), registry_.creatures.largest_id()}) {
+        if (largest && *largest >= next) return false;
+    }
+    next_id_ = next;
+    return true;
+}
+
 std::optional<ObjectId> Park::take_id() {
-    if (next_id == LAST_ID) return std::nullopt;
-    return next_id++;
+    if (next_id_ == LAST_ID) return std::nullopt;
+    return next_id_++;
 }
 
 std::expected<std::vector<Tile>, FootprintError> Park::footprint_free(const FixedObject& object) const {

@@ -32,7 +32,7 @@ std::uint8_t side_of(const ObjectRecord* record) {
 }
 
 // Ids are never reused, so once the counter is spent nothing new can enter.
-bool ids_left(const Park& park) { return park.next_id != std::numeric_limits<ObjectId>::max(); }
+bool ids_left(const Park& park) { return park.next_id() != std::numeric_limits<ObjectId>::max(); }
 
 std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
     if (!in_map(y, x)) return std::nullopt;

@@ -236,7 +236,7 @@ TEST(LegacyImport, FixedObjectsTable) {
         ++id;
     }
     EXPECT_EQ(w.park.population(), living);
-    EXPECT_EQ(w.park.next_id, id);
+    EXPECT_EQ(w.park.next_id(), id);
     EXPECT_TRUE(vale_test::registry_faults(w.park).empty());
 }
 

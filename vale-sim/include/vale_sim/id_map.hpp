@@ -93,6 +93,15 @@ public:
     const_iterator begin() const { return first(this); }
     const_iterator end() const { return const_iterator(this, end_position()); }
 
+    // The largest id that has a record.
+    std::optional<ObjectId> largest_id() const {
+        if (!large_.empty()) return large_.back().first;
+        for (std::size_t at = present_.size(); at > 0; --at) {
+            if (present_[at - 1]) return static_cast<ObjectId>(at - 1);
+        }
+        return std::nullopt;
+    }
+
     T* get(ObjectId id) { return const_cast<T*>(std::as_const(*this).get(id)); }
     const T* get(ObjectId id) const {
         if (id < TABLE_IDS) return id < present_.size() && present_[id] ? &slots_[id].second : nullptr;

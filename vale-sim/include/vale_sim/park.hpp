@@ -212,7 +212,6 @@ public:
     std::uint32_t temperature = 0;
     Money money = 0;
     Budget budget;
-    ObjectId next_id = 1;
     bool alt_colours = false;
     bool paused = false;
     std::uint8_t difficulty = 0;
@@ -266,6 +265,11 @@ public:
     bool people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const;
     static std::optional<Tile> cell_index_to_tile(std::uint32_t index);
 
+    // The id the next fresh one will be; every stored id lies below it.
+    ObjectId next_id() const { return next_id_; }
+    // Sets the id counter as a saved park gives it; refused (false, nothing
+    // changed) when a stored id is not below it.
+    bool restore_next_id(ObjectId next);
     // The next fresh id, then `next_id` is raised; none once `next_id` has
     // reached the largest id, so that ids are never reused.
     std::optional<ObjectId> take_id();
@@ -322,6 +326,7 @@ private:
     void unlink_creature_tile(ObjectId id, Tile tile);
 
     Registry registry_;
+    ObjectId next_id_ = 1;
 };
 
 template <typename Visit>

@@ -262,7 +262,10 @@ public:
     std::uint64_t population_of(ObjectType type) const;
     // A land cell covered by a people facility that is neither a path nor one of
     // the types visitors walk through.
+    // Coordinates may lie outside the map, as a neighbour computed from an edge
+    // cell does: no facility there.
     bool people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const;
+    bool people_facility_at(Tile tile, const Catalog& catalog) const { return people_facility_at(tile.y, tile.x, catalog); }
     static std::optional<Tile> cell_index_to_tile(std::uint32_t index);
 
     // The id the next fresh one will be; every stored id lies below it.

@@ -28,6 +28,7 @@ inline constexpr std::uint32_t HINT_STREAK = 3;
 std::uint8_t level_mask(const Park& park, std::uint32_t y, std::uint32_t x);
 // Land for a cell outside the map.
 TerrainLevel level_at(const Park& park, std::uint32_t y, std::uint32_t x);
+inline TerrainLevel level_at(const Park& park, Tile tile) { return level_at(park, tile.y, tile.x); }
 
 // Command Place: the player buys a type for a tile. Every refusal is a
 // `Refused` event; a free item is used up even when the placement is then

@@ -47,7 +47,7 @@ std::optional<std::vector<Tile>> site_cells(std::uint32_t top, std::uint32_t lef
 bool site_usable(const SimContext& ctx, const std::vector<Tile>& cells) {
     const Park& park = ctx.world.park;
     return std::all_of(cells.begin(), cells.end(), [&](Tile cell) {
-        return level_at(park, cell.y, cell.x) == TerrainLevel::Land && !park.people_facility_at(cell.y, cell.x, ctx.catalog);
+        return level_at(park, cell) == TerrainLevel::Land && !park.people_facility_at(cell, ctx.catalog);
     });
 }
 

@@ -40,7 +40,7 @@ bool start_kudzu(SimContext& ctx) {
     if (found == nullptr) return false;
     const Tile tile = found->tile;
     // On water the creeper takes no hold, yet the outbreak is still told.
-    if (level_at(park, tile.y, tile.x) == TerrainLevel::Land) {
+    if (level_at(park, tile) == TerrainLevel::Land) {
         const ObjectRecord* record = ctx.catalog.object_type(found->object_type);
         const bool shrub = record != nullptr && record->category == ObjectCategory::Shrub;
         remove_object(ctx, id, RemovalCause::Sim);

@@ -216,8 +216,8 @@ private:
             random_turn(id, c);
             return;
         }
-        const bool open_land = level_at(park_, target->y, target->x) == TerrainLevel::Land &&
-                               !park_.people_facility_at(target->y, target->x, ctx_.catalog);
+        const bool open_land = level_at(park_, *target) == TerrainLevel::Land &&
+                               !park_.people_facility_at(*target, ctx_.catalog);
         if (!open_land && !may_enter(c, *target)) {
             random_turn(id, c);
             return;
@@ -423,8 +423,8 @@ void admit_visitor(SimContext& ctx) {
         const auto y = static_cast<std::uint8_t>(ctx.next_random() % ADMIT_RANGE + 1);
         tile = Tile{y, x};
     }
-    if (level_at(park, tile->y, tile->x) != TerrainLevel::Land) return;
-    if (park.people_facility_at(tile->y, tile->x, ctx.catalog)) return;
+    if (level_at(park, *tile) != TerrainLevel::Land) return;
+    if (park.people_facility_at(*tile, ctx.catalog)) return;
     spawn_creature(ctx, VISITOR_TYPE, tile->y, tile->x, Attract::Yes);
 }
 

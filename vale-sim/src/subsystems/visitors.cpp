@@ -301,7 +301,7 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     }
     const auto exit = Tile::new_(facility.tile.x + offset->dx, facility.tile.y + offset->dy);
     if (!exit) return;
-    const auto id = spawn_creature(ctx, VISITOR_TYPE, exit->y, exit->x, Attract::No);
+    const auto id = spawn_creature(ctx, VISITOR_TYPE, *exit, Attract::No);
     if (!id) return;
     Park& park = ctx.world.park;
     Creature visitor = *park.creature(*id);
@@ -425,7 +425,7 @@ void admit_visitor(SimContext& ctx) {
     }
     if (level_at(park, *tile) != TerrainLevel::Land) return;
     if (park.people_facility_at(*tile, ctx.catalog)) return;
-    spawn_creature(ctx, VISITOR_TYPE, tile->y, tile->x, Attract::Yes);
+    spawn_creature(ctx, VISITOR_TYPE, *tile, Attract::Yes);
 }
 
 void serve_facility(SimContext& ctx, ObjectType type) {
@@ -508,7 +508,7 @@ void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors) {
         const std::int64_t roll = ctx.next_random() % 1000;
         if (roll < bin_protection(bins, tile)) continue;
         if (spot.replaced) remove_object(ctx, *spot.replaced, RemovalCause::Sim);
-        place_object(ctx, LITTER_TYPE, tile.y, tile.x, Attract::Yes);
+        place_object(ctx, LITTER_TYPE, tile, Attract::Yes);
     }
 }
 

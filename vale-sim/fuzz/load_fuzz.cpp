@@ -29,7 +29,7 @@ Simulation running() {
     World& w = world_of(sim);
     w.running = true;
     w.clock_ms = 4000;
-    w.park.next_id = 10;
+    w.park.restore_next_id(10);
     FixedObject object;
     object.object_type = 4;
     object.tile = Tile{5, 7};

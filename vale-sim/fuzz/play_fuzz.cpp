@@ -118,7 +118,7 @@ public:
         switch (mode % 4) {
             case 0: return nth_key(park.creatures(), u16()).value_or(u32());
             case 1: return nth_key(park.objects(), u16()).value_or(u32());
-            case 2: return park.next_id + static_cast<std::int8_t>(u8());
+            case 2: return park.next_id() + static_cast<std::int8_t>(u8());
             default: return u32();
         }
     }

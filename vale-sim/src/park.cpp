@@ -106,69 +106,19 @@ std::optional<std::uint8_t> direction_after_turn(std::uint8_t from, std::uint8_t
 
 // ---------------------------------------------------------------- the registry
 
-Park::Registry::Registry(const Registry& other)
-    : cells(other.cells),
-      creature_counts(other.creature_counts),
-      objects(other.objects),
-      creatures(other.creatures),
-      tile_lists(other.tile_lists),
-      off_map_lists(other.off_map_lists),
-      ids_by_type(other.ids_by_type),
-      population(other.population) {
-    index_ids();
-}
-
-Park::Registry& Park::Registry::operator=(const Registry& other) {
-    if (this != &other) *this = Registry(other);
-    return *this;
-}
-
-void Park::Registry::index_ids() {
-    id_entries.clear();
-    const auto grow = [&](ObjectId id) -> IdEntry& {
-        if (id >= id_entries.size()) id_entries.resize(std::size_t{id} + 1);
-        return id_entries[id];
-    };
-    for (auto& [id, object] : objects) {
-        if (id >= TABLE_IDS) break;
-        grow(id).object = &object;
-    }
-    for (auto& [id, creature] : creatures) {
-        if (id >= TABLE_IDS) break;
-        grow(id).creature = &creature;
-    }
-}
-
 Park::Park() = default;
 Park::Park(const Park& other) = default;
 Park& Park::operator=(const Park& other) = default;
 
-Park::IdEntry Park::entry(ObjectId id) const {
-    if (id < TABLE_IDS) return id < registry_.id_entries.size() ? registry_.id_entries[id] : IdEntry{};
-    // The maps are the park's own; only the lookup is const.
-    auto& objects = const_cast<std::map<ObjectId, FixedObject>&>(registry_.objects);
-    auto& creatures = const_cast<std::map<ObjectId, Creature>&>(registry_.creatures);
-    const auto object = objects.find(id);
-    const auto creature = creatures.find(id);
-    return {object != objects.end() ? &object->second : nullptr,
-            creature != creatures.end() ? &creature->second : nullptr};
-}
+FixedObject* Park::find_object(ObjectId id) { return registry_.objects.get(id); }
 
-Park::IdEntry& Park::table_entry(ObjectId id) {
-    auto& entries = registry_.id_entries;
-    if (id >= entries.size()) entries.resize(std::size_t{id} + 1);
-    return entries[id];
-}
-
-FixedObject* Park::find_object(ObjectId id) { return entry(id).object; }
-
-Creature* Park::find_creature(ObjectId id) { return entry(id).creature; }
+Creature* Park::find_creature(ObjectId id) { return registry_.creatures.get(id); }
 
 // ---------------------------------------------------------------- queries
 
-const FixedObject* Park::object(ObjectId id) const { return entry(id).object; }
+const FixedObject* Park::object(ObjectId id) const { return registry_.objects.get(id); }
 
-const Creature* Park::creature(ObjectId id) const { return entry(id).creature; }
+const Creature* Park::creature(ObjectId id) const { return registry_.creatures.get(id); }
 
 TileLists Park::creatures_by_tile() const {
     TileLists lists;
@@ -231,9 +181,17 @@ std::optional<Tile> Park::cell_index_to_tile(std::uint32_t index) {
 
 // ---------------------------------------------------------------- changes
 
+bool Park::restore_next_id(ObjectId next) {
+    for (const auto largest : {registry_.objects.largest_id(), registry_.creatures.largest_id()}) {
+        if (largest && *largest >= next) return false;
+    }
+    next_id_ = next;
+    return true;
+}
+
 std::optional<ObjectId> Park::take_id() {
-    if (next_id == LAST_ID) return std::nullopt;
-    return next_id++;
+    if (next_id_ == LAST_ID) return std::nullopt;
+    return next_id_++;
 }
 
 std::expected<std::vector<Tile>, FootprintError> Park::footprint_free(const FixedObject& object) const {
@@ -252,11 +210,7 @@ void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Ti
     }
     index_type(object.object_type, id);
     if (!object.dead) add_to_population(object.object_type);
-    // Ids mostly come in ascending order: a new largest id goes at the end.
-    auto& objects = registry_.objects;
-    const auto hint = objects.empty() || objects.rbegin()->first < id ? objects.end() : objects.lower_bound(id);
-    FixedObject* stored = &objects.insert_or_assign(hint, id, object)->second;
-    if (id < TABLE_IDS) table_entry(id).object = stored;
+    registry_.objects.insert_or_assign(id, object);
 }
 
 std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
@@ -284,17 +238,16 @@ std::expected<std::optional<ObjectId>, FootprintError> Park::add_object_if_free(
 }
 
 std::optional<FixedObject> Park::remove_object(ObjectId id) {
-    auto node = registry_.objects.extract(id);
-    if (node.empty()) return std::nullopt;
-    if (id < TABLE_IDS) table_entry(id).object = nullptr;
-    const FixedObject& removed = node.mapped();
+    auto taken = registry_.objects.take(id);
+    if (!taken) return std::nullopt;
+    const FixedObject& removed = *taken;
     unindex_type(removed.object_type, id);
     if (!removed.dead) take_from_population(removed.object_type);
     for (const Tile tile : footprint_tiles(removed.size, removed.tile)) {
         auto& slot = registry_.cells[tile.cell_index()];
         if (slot && slot->id == id) slot.reset();
     }
-    return std::move(node.mapped());
+    return taken;
 }
 
 std::optional<ObjectType> Park::mark_dead(ObjectId id) {
@@ -343,19 +296,17 @@ void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
     link_creature_tile(id, creature.tile);
     index_type(creature.object_type, id);
     add_to_population(creature.object_type);
-    Creature* stored = &registry_.creatures.insert_or_assign(id, creature).first->second;
-    if (id < TABLE_IDS) table_entry(id).creature = stored;
+    registry_.creatures.insert_or_assign(id, creature);
 }
 
 std::optional<Creature> Park::remove_creature(ObjectId id) {
-    auto node = registry_.creatures.extract(id);
-    if (node.empty()) return std::nullopt;
-    if (id < TABLE_IDS) table_entry(id).creature = nullptr;
-    const Creature& removed = node.mapped();
+    auto taken = registry_.creatures.take(id);
+    if (!taken) return std::nullopt;
+    const Creature& removed = *taken;
     unlink_creature_tile(id, removed.tile);
     unindex_type(removed.object_type, id);
     take_from_population(removed.object_type);
-    return std::move(node.mapped());
+    return taken;
 }
 
 void Park::move_creature(ObjectId id, const Creature& creature) {

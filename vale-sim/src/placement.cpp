@@ -32,7 +32,7 @@ std::uint8_t side_of(const ObjectRecord* record) {
 }
 
 // Ids are never reused, so once the counter is spent nothing new can enter.
-bool ids_left(const Park& park) { return park.next_id != std::numeric_limits<ObjectId>::max(); }
+bool ids_left(const Park& park) { return park.next_id() != std::numeric_limits<ObjectId>::max(); }
 
 std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
     if (!in_map(y, x)) return std::nullopt;
@@ -129,7 +129,7 @@ void refuse_for_terrain(SimContext& ctx, ObjectType type, Tile tile) {
     push_refused(ctx, type, RefusalReason::Terrain);
     World& world = ctx.world;
     // Only refusals on land count: water is no surprise to the player.
-    if (level_at(world.park, tile.y, tile.x) != TerrainLevel::Land) return;
+    if (level_at(world.park, tile) != TerrainLevel::Land) return;
     const RefusalConditions conditions = refusal_conditions(world.park, ctx.catalog, tile.y, tile.x);
     if (!world.refusal_terrain || *world.refusal_terrain != conditions) {
         world.refusal_streak = 1;
@@ -184,7 +184,7 @@ void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Til
     const ObjectRecord* own = catalog.object_type(u);
     const std::uint8_t category = category_of(own != nullptr ? *own : bought);
     const std::uint8_t mask = level_mask(park, tile.y, tile.x);
-    const bool facility = park.people_facility_at(tile.y, tile.x, catalog);
+    const bool facility = park.people_facility_at(tile, catalog);
     const bool own_fits = u != 0 && own != nullptr && (own->terrain_mask & mask) != 0 && !facility;
 
     std::optional<ObjectType> chosen = u;
@@ -225,7 +225,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     Park& park = world.park;
     const ObjectRecord* record = ctx.catalog.object_type(u);
     if (record != nullptr && record->code == DIGGER_CODE) {
-        const TerrainLevel level = level_at(park, tile.y, tile.x);
+        const TerrainLevel level = level_at(park, tile);
         if (level == TerrainLevel::Deep) {
             push_refused(ctx, u, RefusalReason::Terrain);
             return;
@@ -275,7 +275,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
 
     if (!is_walk_through(u)) {
         for (const Tile cell : cells) {
-            if (level_at(park, cell.y, cell.x) == TerrainLevel::Land) remove_creatures_on(ctx, cell, RemovalCause::Terrain);
+            if (level_at(park, cell) == TerrainLevel::Land) remove_creatures_on(ctx, cell, RemovalCause::Terrain);
         }
     }
     std::vector<Tile> touched = cells;

@@ -85,7 +85,7 @@ void bulldoze(SimContext& ctx, Tile tile, std::optional<ObjectId> target) {
         remove_object(ctx, *victim, RemovalCause::Bulldozer);
         return;
     }
-    switch (level_at(park, tile.y, tile.x)) {
+    switch (level_at(park, tile)) {
         case TerrainLevel::Land: break;
         case TerrainLevel::Shallow: change_terrain(ctx, tile.y, tile.x, TerrainLevel::Land, RemovalCause::Bulldozer); break;
         case TerrainLevel::Deep: change_terrain(ctx, tile.y, tile.x, TerrainLevel::Shallow, RemovalCause::Bulldozer); break;

@@ -71,7 +71,7 @@ void write_park(SaveBytes& out, const World& world) {
     write_u32(out, park.entrance.x);
     write_u32(out, park.entrance.y);
     for (const TileTerrain& t : park.tiles) write_u8(out, terrain_byte(t));
-    write_u32(out, park.next_id);
+    write_u32(out, park.next_id());
 
     write_count(out, park.objects().size());
     for (const auto& [id, object] : park.objects()) write_object(out, id, object);
@@ -267,7 +267,7 @@ LoadResult read_park(ByteCursor& in, World& world) {
         park.add_creature_with_id(id, creature);
     }
 
-    park.next_id = next_id;
+    if (!park.restore_next_id(next_id)) return fail(fmt::format("next handle {}", next_id));
     world.disasters_off = disasters_off;
     return {};
 }
@@ -396,7 +396,7 @@ std::expected<World, SaveError> read_saved_park(std::span<const std::uint8_t> by
             VALE_TRY(health, read_u8(in));
             VALE_TRY(age, read_u32(in));
             // Saved in id order: each record goes at the end.
-            world.object_vitals.insert_or_assign(world.object_vitals.end(), id, ObjectVitals{age, health});
+            world.object_vitals.insert_or_assign(id, ObjectVitals{age, health});
         }
 
         if (auto tail = read_world_tail(in, world); !tail) return tail;

@@ -18,6 +18,7 @@
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/world.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/draws.hpp"
 #include "vale_test/sim/event_matcher.hpp"
@@ -116,7 +117,7 @@ TEST(FireIgnition, GuardsAroundACellMakeItsFireLessLikely) {
         Sim sim;
         const ObjectId flower = sim.object(FLOWER, TARGET);
         for (Tile guard : c.guards) sim.object(FIRE_GUARD_TYPE, guard);
-        const ObjectId fire = sim.park().next_id;
+        const ObjectId fire = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where({mod_is(1000, c.draw)});
         bool burnt = false;
         const auto events = sim.run(state, [&](SimContext& ctx) { burnt = ignite_area(ctx, TARGET.y, TARGET.x); });
@@ -217,7 +218,7 @@ TEST(FireBurning, EachFireObjectBurnsOutSpreadsOrFlickers) {
         Sim sim;
         const ObjectId fire = sim.fire(FIRE_TYPE, TARGET);
         const ObjectId flower = sim.object(FLOWER, offset(TARGET, 1, 1));
-        const ObjectId next = sim.park().next_id;
+        const ObjectId next = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where(c.draws);
         const auto events = sim.run(state, [&](SimContext& ctx) { step_fire_object(ctx, fire); });
         EXPECT_EQ(sim.draws_since(state), c.draws.size());
@@ -289,7 +290,7 @@ TEST(FireBurning, AFireThatCatchesDuringTheTickBurnsInTheSameTickAfterTheNotedSu
         const ObjectId first = sim.fire(FIRE_TYPE, TARGET);
         if (second) sim.fire(FIRE_TYPE, Tile{90, 90});
         sim.object(FLOWER, offset(TARGET, 0, 1));
-        const ObjectId caught = sim.park().next_id;
+        const ObjectId caught = sim.park().next_id();
         std::vector<DrawCondition> draws = {mod_is(10, 0), mod_not(18, 0), mod_is(3, 2), mod_is(3, 1), any_draw()};
         if (second) draws.insert(draws.end(), {mod_not(10, 0), mod_not(10, 0)});
         const std::uint32_t state = vale_test::state_where(draws);
@@ -382,7 +383,7 @@ TEST(Dump, LandsOnAClearedSiteAndLetsASwarmLoose) {
         const ObjectId flower = sim.object(FLOWER, Tile{91, 81});
         const ObjectId mammal = sim.creature(MAMMAL, Tile{92, 82});
         const ObjectId spared = sim.creature(MAMMAL, Tile{93, 82});
-        const ObjectId dump = sim.park().next_id;
+        const ObjectId dump = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where(c.draws);
         bool started = false;
         const auto events = sim.run(state, [&](SimContext& ctx) { started = start_dump(ctx); });
@@ -409,7 +410,7 @@ TEST(Dump, ADumpThatCannotStandTakesNothingWithIt) {
     // No fresh id is left for the dump: the site is found but nothing is cleared.
     Sim sim;
     const ObjectId flower = sim.object(FLOWER, Tile{31, 21});
-    sim.park().next_id = std::numeric_limits<ObjectId>::max();
+    ParkTestAccess::set_next_id(sim.park(), std::numeric_limits<ObjectId>::max());
     const std::uint32_t state = vale_test::state_where({mod_is(126, 20), mod_is(126, 30)});
     bool started = true;
     const auto events = sim.run(state, [&](SimContext& ctx) { started = start_dump(ctx); });
@@ -468,7 +469,7 @@ TEST(Aliens, LandInTheirLayoutOneInvasionAtATime) {
     const ObjectId flower = sim.object(FLOWER, Tile{30, 40});
     const ObjectId swimmer = sim.creature(MAMMAL, Tile{30, 41});
     const ObjectId walker = sim.creature(MAMMAL, Tile{31, 40});
-    const ObjectId first = sim.park().next_id;
+    const ObjectId first = sim.park().next_id();
     bool started = false;
     const auto events = sim.run(1, [&](SimContext& ctx) { started = start_aliens(ctx, 2); });
     EXPECT_TRUE(started);

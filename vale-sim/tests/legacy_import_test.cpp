@@ -236,7 +236,7 @@ TEST(LegacyImport, FixedObjectsTable) {
         ++id;
     }
     EXPECT_EQ(w.park.population(), living);
-    EXPECT_EQ(w.park.next_id, id);
+    EXPECT_EQ(w.park.next_id(), id);
     EXPECT_TRUE(vale_test::registry_faults(w.park).empty());
 }
 
@@ -323,7 +323,7 @@ TEST(LegacyImport, AnimalsKeepTheirVitalsAndVisitorsHaveNone) {
     park.visitors.push_back({.x = 1, .y = 1, .age = 3, .health = 40});
     Simulation sim = imported(park);
     const World& w = world_of(sim);
-    EXPECT_EQ(w.object_vitals, (std::map<ObjectId, ObjectVitals>{{1, {65535, 255}}, {2, {0, 17}}}));
+    EXPECT_EQ(w.object_vitals, (IdMap<ObjectVitals>{{1, {65535, 255}}, {2, {0, 17}}}));
     // Three creatures on one tile, in file order.
     EXPECT_EQ(w.park.creatures_by_tile().at(Tile{1, 1}), (std::vector<ObjectId>{1, 2, 3}));
     EXPECT_EQ(w.park.creature_counts()[(Tile{1, 1}).cell_index()], 3);

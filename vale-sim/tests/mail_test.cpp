@@ -137,7 +137,7 @@ TEST(MailScores, DrawInTopicOrderAndLeaveUnscoredTopics) {
     Situation situation;
     situation.mail_scores[0] = 5;
     situation.mail_scores[9] = 7;
-    situation.figures[figure::POP_178] = 8;  // d = 8 / 4 + 1 = 3
+    situation.figures[figure::DELIVERIES] = 8;  // d = 8 / 4 + 1 = 3
     w.world.rng_state = state_for({even(), odd(), mod(12, 3)});
     const std::uint32_t start = w.world.rng_state;
     score_mail_topics(w.ctx, situation);

@@ -92,7 +92,7 @@ private:
         return Tile{static_cast<std::uint8_t>(3 + pick(6)), static_cast<std::uint8_t>(5 + pick(9))};
     }
     // Mostly an id that exists, sometimes one that does not.
-    ObjectId some_id() { return pick(10) == 0 ? park_.next_id + pick(3) : 1 + pick(park_.next_id); }
+    ObjectId some_id() { return pick(10) == 0 ? park_.next_id() + pick(3) : 1 + pick(park_.next_id()); }
 
     std::mt19937 random_;
     Park park_;
@@ -106,7 +106,7 @@ void expect_queries_agree(const Park& park) {
     for (const ObjectType type : types) {
         std::vector<ObjectId> all;
         std::vector<ObjectId> living;
-        for (ObjectId id = 1; id < park.next_id; ++id) {
+        for (ObjectId id = 1; id < park.next_id(); ++id) {
             const auto* object = park.object(id);
             const auto* creature = park.creature(id);
             if (object != nullptr && object->object_type == type) {

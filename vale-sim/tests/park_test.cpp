@@ -53,7 +53,7 @@ TEST(Park, NewParkHasTheDefaults) {
     EXPECT_EQ(park.climate, 5);
     EXPECT_EQ(park.map_categories, 127);
     EXPECT_EQ(park.entrance, (vale_sim::Entrance{60, 60}));
-    EXPECT_EQ(park.next_id, 1u);
+    EXPECT_EQ(park.next_id(), 1u);
     EXPECT_EQ(park.vegetation, vale_sim::Vegetation::Green);
     EXPECT_EQ(park.ranger_class, vale_sim::RangerClass::Skink);
     ASSERT_EQ(park.tiles.size(), vale_sim::CELL_COUNT);
@@ -125,7 +125,7 @@ TEST(Park, AddingAndRemovingAnObjectCoversAndFreesItsFootprint) {
     const ObjectId small = builder.object(4, Tile{6, 7});
     EXPECT_EQ(big, 1u);
     EXPECT_EQ(small, 2u);
-    EXPECT_EQ(park.next_id, 3u);
+    EXPECT_EQ(park.next_id(), 3u);
     for (const Tile tile : vale_sim::footprint_tiles(2, AT)) {
         EXPECT_EQ(park.cells()[tile.cell_index()], (vale_sim::CellCover{big, 3}));
     }
@@ -299,7 +299,7 @@ TEST(Park, MovingACreatureUpdatesTileAndTypeIndexes) {
 
 TEST(Park, UnlinkingRemovesEveryOccurrenceAndKeepsTheOthersInOrder) {
     Park park;
-    park.next_id = 10;
+    vale_sim::ParkTestAccess::set_next_id(park, 10);
     park.add_creature_with_id(1, standing(4, AT));
     park.add_creature_with_id(2, standing(4, AT));
     vale_sim::ParkTestAccess::tile_list(park, AT).push_back(1);
@@ -327,11 +327,11 @@ TEST(Park, CreatureCountSaturates) {
 TEST(Park, NoIdIsHandedOutOnceTheCounterIsExhausted) {
     constexpr ObjectId LAST = std::numeric_limits<ObjectId>::max();
     Park park;
-    park.next_id = LAST - 2;
+    vale_sim::ParkTestAccess::set_next_id(park, LAST - 2);
     ASSERT_TRUE(park.add_object_if_free(fixed(2, Tile{9, 9})).has_value());
     const auto last_creature = park.add_creature(standing(4, AT));
     EXPECT_EQ(last_creature, LAST - 1);
-    EXPECT_EQ(park.next_id, LAST);
+    EXPECT_EQ(park.next_id(), LAST);
 
     const Park before = park;
     EXPECT_EQ(park.add_creature(standing(4, AT)), std::nullopt);
@@ -340,12 +340,31 @@ TEST(Park, NoIdIsHandedOutOnceTheCounterIsExhausted) {
     EXPECT_EQ(*object, std::nullopt);
     // A taken footprint is still reported as such.
     EXPECT_EQ(park.add_object_if_free(fixed(2, Tile{9, 9})), std::unexpected(FootprintError::tile_taken({9, 9})));
-    EXPECT_EQ(park.next_id, LAST);
+    EXPECT_EQ(park.next_id(), LAST);
     EXPECT_EQ(park.creatures(), before.creatures());
     EXPECT_EQ(park.objects(), before.objects());
     EXPECT_EQ(park.cells(), before.cells());
     EXPECT_EQ(park.population(), before.population());
     EXPECT_TRUE(registry_faults(park).empty());
+}
+
+// A restored counter must lie above every stored id, in the table or beyond it,
+// or fresh ids would land on stored ones.
+TEST(Park, ARestoredCounterLiesAboveEveryStoredId) {
+    constexpr ObjectId LAST = std::numeric_limits<ObjectId>::max();
+    Park park;
+    ASSERT_TRUE(park.check_object(4, fixed(2, Tile{3, 3})));
+    park.add_creature_with_id(7, standing(4, AT));
+    EXPECT_FALSE(park.restore_next_id(7));
+    EXPECT_EQ(park.next_id(), 1u);
+    EXPECT_TRUE(park.restore_next_id(8));
+    EXPECT_EQ(park.add_creature(standing(4, AT)), 8u);
+    ASSERT_TRUE(park.check_object(LAST - 5, fixed(2, Tile{9, 9})));
+    EXPECT_FALSE(park.restore_next_id(LAST - 5));
+    EXPECT_TRUE(park.restore_next_id(LAST - 4));
+    park.remove_object(LAST - 5);
+    park.remove_creature(8);
+    EXPECT_TRUE(park.restore_next_id(8));
 }
 
 // A saved park may hold ids close to the end of the counter; they are found,
@@ -355,11 +374,11 @@ TEST(Park, IdsAtTheEndOfTheCounterAreFoundLikeAnyOther) {
     constexpr ObjectId LAST = std::numeric_limits<ObjectId>::max();
     Park park;
     ASSERT_TRUE(park.check_object(1, fixed(2, Tile{3, 3})));
-    park.next_id = 2;
+    vale_sim::ParkTestAccess::set_next_id(park, 2);
     ASSERT_NE(park.object(1), nullptr);
-    park.next_id = LAST - 3;
+    vale_sim::ParkTestAccess::set_next_id(park, LAST - 3);
     ASSERT_TRUE(park.check_object(LAST - 3, fixed(2, Tile{9, 9})));
-    park.next_id = LAST - 2;
+    vale_sim::ParkTestAccess::set_next_id(park, LAST - 2);
     const auto added = park.add_object_if_free(fixed(2, Tile{9, 10}));
     ASSERT_TRUE(added.has_value());
     ASSERT_EQ(*added, LAST - 2);

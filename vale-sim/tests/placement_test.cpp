@@ -15,6 +15,7 @@
 #include "vale_sim/history.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/world.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/event_text.hpp"
@@ -643,7 +644,7 @@ TEST_F(Placement, ArrivalTakenByASubsystemOrUnsuitedIsNotPlaced) {
 }
 
 TEST_F(Placement, NothingNewEntersOnceTheIdsAreSpent) {
-    world.park.next_id = std::numeric_limits<ObjectId>::max();
+    ParkTestAccess::set_next_id(world.park, std::numeric_limits<ObjectId>::max());
     for (const ObjectType type : {t.tree, t.deer, t.bench}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(place_at(type, AT).empty());

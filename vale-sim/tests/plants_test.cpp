@@ -392,7 +392,7 @@ TEST(Plants, SeedlingTakesFreeOrClearableCellsOnly) {
         Scene scene({}, {"", cell});
         std::optional<ObjectId> there;
         if (row.there != 0) there = row.there_dead ? scene.add_dead(row.there, AT) : scene.add(row.there, AT);
-        const ObjectId fresh = scene.world.park.next_id;
+        const ObjectId fresh = scene.world.park.next_id();
         const auto draws = scene.run(1, [&](SimContext& ctx) { vale_sim::place_seedling(ctx, AT.y, AT.x, 0, row.seedling); });
         std::vector<std::string> expected;
         if (row.clears) expected.push_back(removed(*there, row.there, "Sim"));

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "vale_sim/simulation.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/sim_access.hpp"
@@ -117,7 +118,7 @@ World small_world() {
     w.running = true;
     w.arrivals = {3};
     w.park.ranger_name = "Ann";
-    w.park.next_id = 10;
+    ParkTestAccess::set_next_id(w.park, 10);
     add(w.park, 1, object_at(3, Tile{5, 7}));
     add(w.park, 2, object_at(20, Tile{20, 30}, 2));
     w.park.add_creature_with_id(3, creature_at(5, Tile{5, 7}));
@@ -230,7 +231,7 @@ void expect_same_saved_state(const World& a, const World& b) {
     EXPECT_TRUE(p.tiles == q.tiles);
     EXPECT_TRUE(p.cells() == q.cells());
     EXPECT_TRUE(p.creature_counts() == q.creature_counts());
-    EXPECT_EQ(p.next_id, q.next_id);
+    EXPECT_EQ(p.next_id(), q.next_id());
     EXPECT_EQ(p.objects(), q.objects());
     EXPECT_EQ(p.creatures(), q.creatures());
     EXPECT_EQ(p.creatures_by_tile(), q.creatures_by_tile());
@@ -277,7 +278,7 @@ World full_world() {
     vale_test::ParkBuilder builder(std::move(park));
     builder.terrain({"..~~##", ",,~#~."}, Tile{5, 7});
     park = builder.build();
-    park.next_id = 100;
+    ParkTestAccess::set_next_id(park, 100);
 
     // Objects in every use phase, a dead plant, a path shape and a people
     // object of side 3.

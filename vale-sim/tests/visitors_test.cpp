@@ -526,7 +526,7 @@ TEST(VisitorLitter, BinsAndWhatCoversTheTileDecide) {
         if (c.cover) cover = sim.object(*c.cover, AT);
         if (c.bin) sim.object(BIN, *c.bin);
         sim.visitor(AT, 0);
-        const ObjectId litter = sim.park().next_id;
+        const ObjectId litter = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where(c.draws);
         const auto events = sim.run(state, [&](SimContext& ctx) { sim.visitors.period_step(ctx, 4); });
         EXPECT_EQ(sim.draws_since(state), c.draws.size());

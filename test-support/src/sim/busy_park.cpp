@@ -174,7 +174,7 @@ public:
     const Park& park() const override { return ctx_.world.park; }
 
     bool object(const FixedObject& object) override {
-        const auto id = vale_sim::place_object(ctx_, object.object_type, object.tile.y, object.tile.x, vale_sim::Attract::No);
+        const auto id = vale_sim::place_object(ctx_, object.object_type, object.tile, vale_sim::Attract::No);
         if (!id) return false;
         if (object.dead) {
             vale_sim::kill_object(ctx_, *id, vale_sim::RemovalCause::Sim);
@@ -185,7 +185,7 @@ public:
     }
 
     void creature(const Creature& creature) override {
-        const auto id = vale_sim::spawn_creature(ctx_, creature.object_type, creature.tile.y, creature.tile.x, vale_sim::Attract::No);
+        const auto id = vale_sim::spawn_creature(ctx_, creature.object_type, creature.tile, vale_sim::Attract::No);
         if (id) age(*id, creature.object_type);
     }
 

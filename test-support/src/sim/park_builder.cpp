@@ -107,7 +107,7 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
     std::map<ObjectType, std::set<ObjectId>> ids;
     std::map<ObjectType, std::uint64_t> population;
     for (const auto& [id, object] : park.objects()) {
-        if (id >= park.next_id) fault(fmt::format("object {} is not below next_id {}", id, park.next_id));
+        if (id >= park.next_id()) fault(fmt::format("object {} is not below next_id {}", id, park.next_id()));
         if (park.creatures().contains(id)) fault(fmt::format("id {} is both an object and a creature", id));
         ids[object.object_type].insert(id);
         if (park.object(id) != &object) fault(fmt::format("object {} is not found by its id", id));
@@ -133,7 +133,7 @@ std::vector<std::string> registry_faults(const vale_sim::Park& park) {
     const vale_sim::TileLists lists = park.creatures_by_tile();
     std::map<Tile, std::size_t> expected_lengths;
     for (const auto& [id, creature] : park.creatures()) {
-        if (id >= park.next_id) fault(fmt::format("creature {} is not below next_id {}", id, park.next_id));
+        if (id >= park.next_id()) fault(fmt::format("creature {} is not below next_id {}", id, park.next_id()));
         ids[creature.object_type].insert(id);
         if (park.creature(id) != &creature) fault(fmt::format("creature {} is not found by its id", id));
         ++population[creature.object_type];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vale_sim/id_map.hpp"
 #include "vale_sim/types.hpp"
 
 namespace vale_sim {
@@ -211,7 +212,6 @@ public:
     std::uint32_t temperature = 0;
     Money money = 0;
     Budget budget;
-    ObjectId next_id = 1;
     bool alt_colours = false;
     bool paused = false;
     std::uint8_t difficulty = 0;
@@ -234,8 +234,8 @@ public:
     const std::vector<CellSlot>& cells() const { return registry_.cells; }
     const CellSlot& cell(Tile tile) const { return registry_.cells[tile.cell_index()]; }
     const std::vector<std::uint16_t>& creature_counts() const { return registry_.creature_counts; }
-    const std::map<ObjectId, FixedObject>& objects() const { return registry_.objects; }
-    const std::map<ObjectId, Creature>& creatures() const { return registry_.creatures; }
+    const IdMap<FixedObject>& objects() const { return registry_.objects; }
+    const IdMap<Creature>& creatures() const { return registry_.creatures; }
     const IdsByType& ids_by_type() const { return registry_.ids_by_type; }
     const std::map<ObjectType, std::uint64_t>& population() const { return registry_.population; }
     // Every tile's list of creatures, gathered; for inspection, not for ticks.
@@ -262,9 +262,17 @@ public:
     std::uint64_t population_of(ObjectType type) const;
     // A land cell covered by a people facility that is neither a path nor one of
     // the types visitors walk through.
+    // Coordinates may lie outside the map, as a neighbour computed from an edge
+    // cell does: no facility there.
     bool people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const;
+    bool people_facility_at(Tile tile, const Catalog& catalog) const { return people_facility_at(tile.y, tile.x, catalog); }
     static std::optional<Tile> cell_index_to_tile(std::uint32_t index);
 
+    // The id the next fresh one will be; every stored id lies below it.
+    ObjectId next_id() const { return next_id_; }
+    // Sets the id counter as a saved park gives it; refused (false, nothing
+    // changed) when a stored id is not below it.
+    bool restore_next_id(ObjectId next);
     // The next fresh id, then `next_id` is raised; none once `next_id` has
     // reached the largest id, so that ids are never reused.
     std::optional<ObjectId> take_id();
@@ -296,23 +304,11 @@ public:
 private:
     friend struct ParkTestAccess;
 
-    // Where the records of an id live in `objects` and `creatures`, by id, kept
-    // current by every change; the nodes of the maps stay put, so the
-    // pointers hold until their record is removed.
-    struct IdEntry {
-        FixedObject* object = nullptr;
-        Creature* creature = nullptr;
-    };
-    // Ids from here on are searched in the maps: a saved park may hold ids
-    // close to the end of the counter, and a table reaching them would not fit
-    // in memory.
-    static constexpr ObjectId TABLE_IDS = ObjectId{1} << 22;
-
     struct Registry {
         std::vector<CellSlot> cells = std::vector<CellSlot>(CELL_COUNT);
         std::vector<std::uint16_t> creature_counts = std::vector<std::uint16_t>(CELL_COUNT);
-        std::map<ObjectId, FixedObject> objects;
-        std::map<ObjectId, Creature> creatures;
+        IdMap<FixedObject> objects;
+        IdMap<Creature> creatures;
         // The tile lists of the cells of the map, by cell index; an emptied
         // list keeps its storage for the next creature.
         std::vector<std::vector<ObjectId>> tile_lists = std::vector<std::vector<ObjectId>>(CELL_COUNT);
@@ -320,23 +316,10 @@ private:
         TileLists off_map_lists;
         IdsByType ids_by_type;
         std::map<ObjectType, std::uint64_t> population;
-        std::vector<IdEntry> id_entries;
-
-        Registry() = default;
-        // A copy points its index into its own maps.
-        Registry(const Registry& other);
-        Registry& operator=(const Registry& other);
-        Registry(Registry&&) noexcept = default;
-        Registry& operator=(Registry&&) noexcept = default;
-        ~Registry() = default;
-
-        void index_ids();
     };
 
     FixedObject* find_object(ObjectId id);
     Creature* find_creature(ObjectId id);
-    IdEntry entry(ObjectId id) const;
-    IdEntry& table_entry(ObjectId id);
     void add_to_population(ObjectType type);
     void take_from_population(ObjectType type);
     void index_type(ObjectType type, ObjectId id);
@@ -346,6 +329,7 @@ private:
     void unlink_creature_tile(ObjectId id, Tile tile);
 
     Registry registry_;
+    ObjectId next_id_ = 1;
 };
 
 template <typename Visit>

@@ -28,6 +28,7 @@ inline constexpr std::uint32_t HINT_STREAK = 3;
 std::uint8_t level_mask(const Park& park, std::uint32_t y, std::uint32_t x);
 // Land for a cell outside the map.
 TerrainLevel level_at(const Park& park, std::uint32_t y, std::uint32_t x);
+inline TerrainLevel level_at(const Park& park, Tile tile) { return level_at(park, tile.y, tile.x); }
 
 // Command Place: the player buys a type for a tile. Every refusal is a
 // `Refused` event; a free item is used up even when the placement is then
@@ -41,13 +42,20 @@ void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason);
 enum class Attract : std::uint8_t { Yes, No };
 
 // A fixed object for the subsystems: free of charge, on a free footprint in
-// the map, whatever the terrain. None when it does not fit.
+// the map, whatever the terrain. None when it does not fit. Coordinates may
+// lie outside the map, as a neighbour computed from an edge cell does.
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
                                      Attract attract);
+inline std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
+    return place_object(ctx, type, tile.y, tile.x, attract);
+}
 // A standing creature; the caller chooses a suitable cell. None for a type
 // that is neither the visitor (0) nor an animal of the catalogue.
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
                                        Attract attract);
+inline std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
+    return spawn_creature(ctx, type, tile.y, tile.x, attract);
+}
 // Fixed objects only; nothing for a creature or an id not in the park.
 void remove_object(SimContext& ctx, ObjectId id, RemovalCause cause);
 // A plant with a look of its own dies standing; anything else leaves the park.

@@ -118,7 +118,7 @@ struct ParkState {
     std::optional<ObjectType> last_refused_type;
     std::uint32_t refusal_streak = 0;
     std::optional<RefusalConditions> refusal_terrain;
-    std::map<ObjectId, ObjectVitals> object_vitals;
+    IdMap<ObjectVitals> object_vitals;
     std::set<ObjectType> identified;
     Histories histories;
     // Phase-6 passes taken; numbers the history samples.

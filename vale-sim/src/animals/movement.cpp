@@ -114,7 +114,7 @@ std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const Worl
     const Tile next{static_cast<std::uint8_t>(ny), static_cast<std::uint8_t>(nx)};
     const Park& park = world.park;
     if ((level_mask(park, next.y, next.x) & terrain_mask) == 0) return {false, next};
-    if (level_at(park, next.y, next.x) != TerrainLevel::Land) {
+    if (level_at(park, next) != TerrainLevel::Land) {
         // Bridges carry paths over water, and water animals do not swim through them.
         const CellSlot& slot = park.cells()[next.cell_index()];
         if (slot) {
@@ -122,7 +122,7 @@ std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const Worl
             if (record != nullptr && record->code == PATH_CODE) return {false, next};
         }
     }
-    if (park.people_facility_at(next.y, next.x, catalog)) return {false, next};
+    if (park.people_facility_at(next, catalog)) return {false, next};
     return {true, next};
 }
 
@@ -178,7 +178,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                 }
                 const auto [allowed, next] = can_step(ctx.catalog, ctx.world, profile.terrain_mask,
                                                       animal.tile.y, animal.tile.x, facing);
-                if (allowed && level_at(park, next->y, next->x) != TerrainLevel::Land) {
+                if (allowed && level_at(park, *next) != TerrainLevel::Land) {
                     step_ahead(animal, facing, speed, false);
                 } else {
                     const bool first_side = ctx.next_random() % 100 < 50;

@@ -218,7 +218,7 @@ std::optional<std::uint32_t> mail_line(SimContext& ctx, Usage& usage, const Situ
 
 std::optional<std::uint32_t> facility_line(Usage& usage, const Situation& situation) {
     return first_spoken(usage, {
-                                   {{2108, 1, 1}, situation.figures[figure::POP_178] > 0},
+                                   {{2108, 1, 1}, situation.figures[figure::DELIVERIES] > 0},
                                    // Offered only to advance its turn; never spoken.
                                    {{2111, 1, 1}, false},
                                    {{2500, 1, 1}, true},

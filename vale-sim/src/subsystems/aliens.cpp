@@ -13,8 +13,8 @@ bool start_aliens(SimContext& ctx, std::uint32_t layout) {
     if (layout >= ctx.catalog.alien_layouts.size() || ctx.catalog.alien_layouts[layout].empty()) return false;
     for (Tile tile : ctx.catalog.alien_layouts[layout]) {
         if (const CellSlot slot = park.cells()[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
-        place_object(ctx, ALIEN_TYPE, tile.y, tile.x, Attract::No);
-        if (level_at(park, tile.y, tile.x) == TerrainLevel::Land) {
+        place_object(ctx, ALIEN_TYPE, tile, Attract::No);
+        if (level_at(park, tile) == TerrainLevel::Land) {
             remove_creatures_at(ctx, tile.y, tile.x, RemovalCause::Disaster);
         }
     }

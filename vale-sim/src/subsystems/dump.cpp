@@ -47,14 +47,14 @@ std::optional<std::vector<Tile>> site_cells(std::uint32_t top, std::uint32_t lef
 bool site_usable(const SimContext& ctx, const std::vector<Tile>& cells) {
     const Park& park = ctx.world.park;
     return std::all_of(cells.begin(), cells.end(), [&](Tile cell) {
-        return level_at(park, cell.y, cell.x) == TerrainLevel::Land && !park.people_facility_at(cell.y, cell.x, ctx.catalog);
+        return level_at(park, cell) == TerrainLevel::Land && !park.people_facility_at(cell, ctx.catalog);
     });
 }
 
 // Whether the dump will stand once the site is cleared: clearing frees every
 // cell whose cover the registry knows, and the dump needs a fresh id.
 bool dump_fits_after_clearing(const Park& park, const std::vector<Tile>& cells) {
-    if (park.next_id == std::numeric_limits<ObjectId>::max()) return false;
+    if (park.next_id() == std::numeric_limits<ObjectId>::max()) return false;
     return std::all_of(cells.begin(), cells.end(), [&](Tile cell) {
         const CellSlot& slot = park.cells()[cell.cell_index()];
         return !slot || park.object(slot->id) != nullptr;

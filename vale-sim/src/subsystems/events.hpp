@@ -46,11 +46,12 @@ inline constexpr std::size_t CLIMATE_POOR = 9;
 // Species whose long-term population has stayed at 2 or more.
 inline constexpr std::size_t STEADY = 10;
 inline constexpr std::size_t VISITORS = 11;
-// Populations of four facility types.
-inline constexpr std::size_t POP_178 = 12;
-inline constexpr std::size_t POP_185 = 13;
-inline constexpr std::size_t POP_176 = 14;
-inline constexpr std::size_t POP_173 = 15;
+// Populations of four facility types: DELIVERY_TYPE, FIRE_GUARD_TYPE,
+// BIN_TYPE and ROAD_TYPE.
+inline constexpr std::size_t DELIVERIES = 12;
+inline constexpr std::size_t FIRE_GUARDS = 13;
+inline constexpr std::size_t BINS = 14;
+inline constexpr std::size_t ROADS = 15;
 // Never filled in.
 inline constexpr std::size_t UNUSED = 16;
 }  // namespace figure

@@ -135,7 +135,7 @@ bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
             const auto cell = Tile::new_(burnt.tile.x + c, burnt.tile.y - r);
             if (!cell) continue;
             remove_creatures_at(ctx, cell->y, cell->x, RemovalCause::Fire);
-            if (auto id = place_object(ctx, fire, cell->y, cell->x, Attract::No)) {
+            if (auto id = place_object(ctx, fire, *cell, Attract::No)) {
                 park.set_object_use(*id, ObjectUse{FIRE_USE_PHASE, 0, 0});
             }
         }
@@ -155,7 +155,7 @@ void step_fire_object(SimContext& ctx, ObjectId id) {
     if (ctx.next_random() % FIRE_ACT_ODDS == 0) {
         if (ctx.next_random() % BURN_OUT_ODDS == 0) {
             remove_object(ctx, id, RemovalCause::Sim);
-            place_object(ctx, BURNT_GROUND_TYPE, fire.tile.y, fire.tile.x, Attract::No);
+            place_object(ctx, BURNT_GROUND_TYPE, fire.tile, Attract::No);
             return;
         }
         // The first draw moves along x, the second along y.

@@ -70,7 +70,7 @@ void pave_plants(SimContext& ctx) {
     }
     for (const Plant& plant : plants) {
         remove_object(ctx, plant.id, RemovalCause::Sim);
-        place_object(ctx, PATH_PIECE_TYPE, plant.tile.y, plant.tile.x, Attract::No);
+        place_object(ctx, PATH_PIECE_TYPE, plant.tile, Attract::No);
     }
 }
 

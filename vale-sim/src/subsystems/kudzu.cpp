@@ -40,11 +40,11 @@ bool start_kudzu(SimContext& ctx) {
     if (found == nullptr) return false;
     const Tile tile = found->tile;
     // On water the creeper takes no hold, yet the outbreak is still told.
-    if (level_at(park, tile.y, tile.x) == TerrainLevel::Land) {
+    if (level_at(park, tile) == TerrainLevel::Land) {
         const ObjectRecord* record = ctx.catalog.object_type(found->object_type);
         const bool shrub = record != nullptr && record->category == ObjectCategory::Shrub;
         remove_object(ctx, id, RemovalCause::Sim);
-        place_object(ctx, shrub ? SHRUB_KUDZU_TYPE : KUDZU_TYPE, tile.y, tile.x, Attract::Yes);
+        place_object(ctx, shrub ? SHRUB_KUDZU_TYPE : KUDZU_TYPE, tile, Attract::Yes);
     }
     ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::Kudzu);
     ctx.push(ev::DisasterStarted{DisasterKind::Kudzu});

@@ -190,8 +190,8 @@ bool news_allowed(std::uint16_t kind, const Situation& situation) {
             return f[figure::SPECIES] > 0 &&
                    (std::uint64_t{f[figure::CLIMATE_GOOD]} + f[figure::CLIMATE_FAIR]) * 5 > f[figure::SPECIES];
         case 55:
-        case 58: return std::uint64_t{f[figure::POP_173]} * 5 < visitors;
-        case 57: return std::uint64_t{f[figure::POP_176]} * 5 < visitors;
+        case 58: return std::uint64_t{f[figure::ROADS]} * 5 < visitors;
+        case 57: return std::uint64_t{f[figure::BINS]} * 5 < visitors;
         default: return true;
     }
 }
@@ -220,7 +220,7 @@ bool note_allowed(std::uint16_t kind, const Situation& situation, const Park& pa
         case 70: return at_least(116, 31);
         case 73: return f[figure::VISITORS] > 0;
         case 74: return at_least(119, 6);
-        case 75: return crowd || f[figure::POP_178] > 0;
+        case 75: return crowd || f[figure::DELIVERIES] > 0;
         case 76: return crowd;
         case 77: return species > 0 && std::uint64_t{f[figure::CLIMATE_GOOD]} * 4 > species * 3;
         case 78: return f[figure::BIRDS] > 0;
@@ -380,10 +380,10 @@ void gather_mail_figures(SimContext& ctx, Situation& situation) {
         if (series[0] == 0 && series[1] >= VANISHED_BEFORE) vanished += 1;
     }
     f[figure::VISITORS] = saturated_population(world.park, 0);
-    f[figure::POP_178] = saturated_population(world.park, DELIVERY_TYPE);
-    f[figure::POP_185] = saturated_population(world.park, FIRE_GUARD_TYPE);
-    f[figure::POP_176] = saturated_population(world.park, BIN_TYPE);
-    f[figure::POP_173] = saturated_population(world.park, ROAD_TYPE);
+    f[figure::DELIVERIES] = saturated_population(world.park, DELIVERY_TYPE);
+    f[figure::FIRE_GUARDS] = saturated_population(world.park, FIRE_GUARD_TYPE);
+    f[figure::BINS] = saturated_population(world.park, BIN_TYPE);
+    f[figure::ROADS] = saturated_population(world.park, ROAD_TYPE);
     situation.vanished_species = vale_base::sat_add(situation.vanished_species, vanished);
 }
 
@@ -405,7 +405,7 @@ void score_mail_topics(SimContext& ctx, Situation& situation) {
                 score = disaster_in_progress(world.park) || ctx.next_random() % 2 == 0 ? MAIL_SCORE : 0;
                 break;
             case TOPIC_OFFERS: {
-                const std::uint32_t points = situation.figures[figure::POP_178];
+                const std::uint32_t points = situation.figures[figure::DELIVERIES];
                 if (points == 0) {
                     score = 0;
                     break;

@@ -91,7 +91,7 @@ std::int32_t animal_score(const World& world, const Situation& situation) {
 
 std::int32_t crowd_score(const Situation& situation) {
     const std::int64_t visitors = situation.figures[figure::VISITORS];
-    const std::int64_t facilities = situation.figures[figure::POP_173];
+    const std::int64_t facilities = situation.figures[figure::ROADS];
     const bool crowded = visitors / VISITORS_PER_FACILITY > facilities || (facilities == 0 && visitors > 0);
     if (!crowded) return 0;
     const std::int64_t d = visitors - VISITORS_PER_FACILITY * facilities;
@@ -145,7 +145,7 @@ bool score_advice_topics(SimContext& ctx, const Usage& usage, Situation& situati
                 score = ctx.next_random() % 3 < 2 ? situation.mail_scores[TOPIC_NEWS] : 0;
                 break;
             case 8: {
-                if (situation.figures[figure::POP_178] == 0) break;
+                if (situation.figures[figure::DELIVERIES] == 0) break;
                 const std::int32_t visitors = situation.figures[figure::VISITORS] > 0 ? SCORE_MEDIUM : 0;
                 score = usage.uses(FACILITY_LINE) >= 1 ? SCORE_HIGH : visitors;
                 break;

@@ -216,8 +216,8 @@ private:
             random_turn(id, c);
             return;
         }
-        const bool open_land = level_at(park_, target->y, target->x) == TerrainLevel::Land &&
-                               !park_.people_facility_at(target->y, target->x, ctx_.catalog);
+        const bool open_land = level_at(park_, *target) == TerrainLevel::Land &&
+                               !park_.people_facility_at(*target, ctx_.catalog);
         if (!open_land && !may_enter(c, *target)) {
             random_turn(id, c);
             return;
@@ -301,7 +301,7 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     }
     const auto exit = Tile::new_(facility.tile.x + offset->dx, facility.tile.y + offset->dy);
     if (!exit) return;
-    const auto id = spawn_creature(ctx, VISITOR_TYPE, exit->y, exit->x, Attract::No);
+    const auto id = spawn_creature(ctx, VISITOR_TYPE, *exit, Attract::No);
     if (!id) return;
     Park& park = ctx.world.park;
     Creature visitor = *park.creature(*id);
@@ -423,9 +423,9 @@ void admit_visitor(SimContext& ctx) {
         const auto y = static_cast<std::uint8_t>(ctx.next_random() % ADMIT_RANGE + 1);
         tile = Tile{y, x};
     }
-    if (level_at(park, tile->y, tile->x) != TerrainLevel::Land) return;
-    if (park.people_facility_at(tile->y, tile->x, ctx.catalog)) return;
-    spawn_creature(ctx, VISITOR_TYPE, tile->y, tile->x, Attract::Yes);
+    if (level_at(park, *tile) != TerrainLevel::Land) return;
+    if (park.people_facility_at(*tile, ctx.catalog)) return;
+    spawn_creature(ctx, VISITOR_TYPE, *tile, Attract::Yes);
 }
 
 void serve_facility(SimContext& ctx, ObjectType type) {
@@ -508,7 +508,7 @@ void drop_litter(SimContext& ctx, std::span<const ObjectId> visitors) {
         const std::int64_t roll = ctx.next_random() % 1000;
         if (roll < bin_protection(bins, tile)) continue;
         if (spot.replaced) remove_object(ctx, *spot.replaced, RemovalCause::Sim);
-        place_object(ctx, LITTER_TYPE, tile.y, tile.x, Attract::Yes);
+        place_object(ctx, LITTER_TYPE, tile, Attract::Yes);
     }
 }
 

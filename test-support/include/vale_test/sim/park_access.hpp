@@ -16,6 +16,8 @@ struct ParkTestAccess {
     // A tile of the map.
     static std::vector<ObjectId>& tile_list(Park& park, Tile tile) { return park.registry_.tile_lists[tile.cell_index()]; }
     static void unlink_creature_tile(Park& park, ObjectId id, Tile tile) { park.unlink_creature_tile(id, tile); }
+    // Any counter, even one that a stored id is not below.
+    static void set_next_id(Park& park, ObjectId next) { park.next_id_ = next; }
     static void set_population(Park& park, ObjectType type, std::uint64_t count) { park.registry_.population[type] = count; }
 };
 

@@ -116,6 +116,17 @@ FilePicker FilePicker::open_save(const Path& folder, std::string_view park_name)
     return p;
 }
 
+bool FilePicker::close_question() {
+    if (pending_overwrite) {
+        pending_overwrite.reset();
+    } else if (pending_delete) {
+        pending_delete.reset();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool FilePicker::can_accept() const {
     if (save_mode) return !vale_base::trim(name).empty();
     return selected && *selected < entries.size();

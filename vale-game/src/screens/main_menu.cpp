@@ -139,14 +139,7 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
 
 bool MainMenu::close_dialogs(const common::GameContext& ctx) {
     if (file_picker) {
-        // The innermost question goes first, then the picker itself.
-        if (file_picker->pending_overwrite) {
-            file_picker->pending_overwrite.reset();
-        } else if (file_picker->pending_delete) {
-            file_picker->pending_delete.reset();
-        } else {
-            file_picker.reset();
-        }
+        if (!file_picker->close_question()) file_picker.reset();
         return true;
     }
     if (ctx.touch && message) {

@@ -53,6 +53,9 @@ public:
     FileDialogOutcome accept();
     // The accept button may be used.
     bool can_accept() const;
+    // Back closes the innermost question first; false when none was open, so
+    // the picker itself is to close.
+    bool close_question();
     // Removes the entry's file and lists the folder again; a failure is
     // kept as the error line and the list is unchanged.
     void delete_entry(std::size_t index);

@@ -333,9 +333,14 @@ std::string format_money(vale_sim::Money amount) {
 std::string date_text(std::uint32_t step) {
     static constexpr std::array<std::string_view, 12> MONTHS = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::string year = std::to_string(step / 48);
-    if (year.size() < 2) year.insert(0, "0");
-    return std::string(MONTHS[(step % 48) / 4]) + " '" + year;
+    // Appended piece by piece: GCC 12 misreads an insert at the front of a
+    // short string as an overlapping copy.
+    const std::uint32_t year = step / 48;
+    std::string text(MONTHS[(step % 48) / 4]);
+    text += " '";
+    if (year < 10) text += '0';
+    text += std::to_string(year);
+    return text;
 }
 
 std::uint32_t season_sprite(std::uint32_t step) {

@@ -118,13 +118,14 @@ public:
         return head == tail_cache_;
     }
 
-    // GCC 12 at -O2, once this is inlined into a loop over popped events,
-    // claims the shared_ptr of a moved variant in `out` is used uninitialized:
-    // a false positive of its optimiser (the slot is always filled), hence the
-    // pragma.
+    // GCC 12 (-O2 and -O3), once this is inlined into a loop over popped
+    // events, claims the shared_ptr of a moved variant in `out` is (maybe)
+    // used uninitialized: a false positive of its optimiser (the slot is
+    // always filled), hence the pragma.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
     std::optional<T> try_pop() {
         if (empty()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "vale_game/headless/runner.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -18,7 +19,9 @@ namespace {
 
 constexpr std::uint64_t GAME_MINUTE_MS = 60000;
 
-// A new park entered through the new-game screens.
+// A new park entered through the new-game screens, with trees, shrubs,
+// flowers, an animal, birds, insects and a building placed from the left
+// bar's cards, so the simulation has things to tick and the view to draw.
 std::unique_ptr<headless::HeadlessShell> in_the_park() {
     Settings s;
     s.seed = 1;
@@ -27,16 +30,26 @@ std::unique_ptr<headless::HeadlessShell> in_the_park() {
     auto h = std::make_unique<headless::HeadlessShell>(std::move(sh), std::nullopt);
     const auto walked = headless::run_script(
         *h, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
-            "click 515 385\nexpect park\n",
+            "click 515 385\nexpect park\n"
+            "click 32 101\nclick 90 446\nclick 320 240\nclick 380 270\nclick 260 210\n"
+            "click 32 147\nclick 90 446\nclick 360 260\nclick 420 230\n"
+            "click 32 193\nclick 90 446\nclick 280 260\n"
+            "click 32 239\nclick 90 446\nclick 400 200\n"
+            "click 32 285\nclick 90 446\nclick 250 180\n"
+            "click 32 331\nclick 90 446\nclick 300 300\n"
+            "click 32 377\nclick 90 446\nclick 480 150\n"
+            "sleep 1000\nexpect park\ntrace placed\n",
         ".");
     if (!walked) return nullptr;
+    // Without placed things the park would be an empty map that draws fast.
+    if (h->lines.empty() || h->lines.back().find("Placed") == std::string::npos) return nullptr;
     return h;
 }
 
 void BM_HeadlessParkMinuteWithShot(benchmark::State& state) {
     auto h = in_the_park();
     if (!h) {
-        state.SkipWithError("the walk into the park failed");
+        state.SkipWithError("the walk into the park or the placing failed");
         return;
     }
     vale_test::TempDir out;
@@ -49,9 +62,9 @@ void BM_HeadlessParkMinuteWithShot(benchmark::State& state) {
     }
     const auto minutes = static_cast<double>(state.iterations());
     state.counters["game_minutes_per_s"] = benchmark::Counter(minutes, benchmark::Counter::kIsRate);
-    // Game seconds per wall second.
+    // Game seconds per wall second (the rates are of real time, not CPU time).
     state.counters["x_real_time"] = benchmark::Counter(minutes * 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HeadlessParkMinuteWithShot)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeadlessParkMinuteWithShot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vale_game/park/park_view.hpp"
 #include "vale_test/render/busy_view.hpp"
 #include "vale_test/sample_game.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 namespace {
@@ -43,7 +44,7 @@ struct Screen {
           frame(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Bench", 0, 5});
-        ctx.simulation.world().park = busy::busy_park(*sample().store);
+        vale_sim::world_of(ctx.simulation).park = busy::busy_park(*sample().store);
         ctx.logical_size = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
         view = std::make_unique<vale_game::park::ParkView>(ctx);
         const auto centred = busy::centred_view(width, height);

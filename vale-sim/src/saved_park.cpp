@@ -274,10 +274,13 @@ LoadResult read_park(ByteCursor& in, World& world) {
 
 LoadResult read_world_tail(ByteCursor& in, World& world) {
     VALE_TRY(identified_count, read_count(in, 2));
-    std::optional<ObjectType> previous;
+    // The type before in each sorted list; -1 lies below every 16-bit type, so
+    // the first one always passes (a plain int also keeps GCC's optimiser from
+    // seeing an optional read uninitialized).
+    std::int32_t previous = -1;
     for (std::uint32_t i = 0; i < identified_count; ++i) {
         VALE_TRY(type, read_type_key(in, "identified"));
-        if (previous && type <= *previous) return fail("identified species out of order");
+        if (type <= previous) return fail("identified species out of order");
         previous = type;
         world.identified.insert(world.identified.end(), type);
     }
@@ -313,10 +316,10 @@ LoadResult read_world_tail(ByteCursor& in, World& world) {
     VALE_TRY(history_samples, read_u32(in));
     world.history_samples = history_samples;
     VALE_TRY(history_count, read_count(in, HISTORY_RECORD_SIZE));
-    previous.reset();
+    previous = -1;
     for (std::uint32_t i = 0; i < history_count; ++i) {
         VALE_TRY(type, read_type_key(in, "history"));
-        if (previous && type <= *previous) return fail("histories out of order");
+        if (type <= previous) return fail("histories out of order");
         previous = type;
         History history;
         for (std::size_t r = 0; r < HISTORY_RING_COUNT; ++r) {
@@ -329,10 +332,10 @@ LoadResult read_world_tail(ByteCursor& in, World& world) {
     }
 
     VALE_TRY(tally_count, read_count(in, TALLY_RECORD_SIZE));
-    previous.reset();
+    previous = -1;
     for (std::uint32_t i = 0; i < tally_count; ++i) {
         VALE_TRY(type, read_type_key(in, "tally"));
-        if (previous && type <= *previous) return fail("tallies out of order");
+        if (type <= previous) return fail("tallies out of order");
         previous = type;
         Tally tally;
         for (auto& counter : tally.counters) {

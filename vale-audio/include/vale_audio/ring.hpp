@@ -118,6 +118,15 @@ public:
         return head == tail_cache_;
     }
 
+    // GCC 12 (-O2 and -O3), once this is inlined into a loop over popped
+    // events, claims the shared_ptr of a moved variant in `out` is (maybe)
+    // used uninitialized: a false positive of its optimiser (the slot is
+    // always filled), hence the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     std::optional<T> try_pop() {
         if (empty()) return std::nullopt;
         const std::uint64_t head = ring_->head.load(std::memory_order_relaxed);
@@ -128,6 +137,9 @@ public:
         ring_->head.store(head + 1, std::memory_order_release);
         return out;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
     // Whether the producer end still exists. Read it after finding the ring
     // empty: a producer that pushed before it went away is seen with its values.

@@ -17,6 +17,12 @@ std::uint64_t resumed_from(const item::Clip& c) {
 
 }  // namespace
 
+// GCC 12 at -O3 takes the moved scene items' variant members for possibly
+// uninitialized (a false positive of its optimiser), hence the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 std::optional<std::uint32_t> MalloScene::start_next(std::uint64_t t) {
     while (!queue.empty()) {
         SceneItem next = std::move(queue.front());
@@ -54,6 +60,9 @@ std::optional<std::uint32_t> MalloScene::start_next(std::uint64_t t) {
     finished = true;
     return std::nullopt;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 std::optional<std::uint32_t> MalloScene::finish_early(std::uint64_t t) {
     ending = ENDING_UNDER_WAY;

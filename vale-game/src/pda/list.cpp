@@ -179,7 +179,11 @@ void ScrollList::reset(std::uint64_t count) {
 void ScrollList::draw(FrameBuffer& frame, const PdaContext& ctx, std::int32_t pointer_x, std::int32_t pointer_y,
                       const RowPainter& painter) const {
     const std::uint64_t shown = visible();
-    const std::optional<std::uint64_t> hovered = hover ? row_at(pointer_x, pointer_y) : std::nullopt;
+    // No row when the pointer is over none: only rows below `rows` are compared
+    // with it. (A plain number, as GCC 12 takes a copied optional here for
+    // uninitialized.)
+    constexpr std::uint64_t NO_ROW = UINT64_MAX;
+    const std::uint64_t hovered = hover ? row_at(pointer_x, pointer_y).value_or(NO_ROW) : NO_ROW;
     const std::int32_t step_y = rh();
     if (!rows_hidden && width > 19) {
         for (std::uint64_t i = 0; i < shown; ++i) {

@@ -195,19 +195,21 @@ std::vector<PlacedWord> draw_wrapped_text(const BitmapFonts& fonts, std::span<co
             continue;
         }
         std::size_t pos = 0;
-        std::optional<std::size_t> word_start;
+        // npos while between words (a plain number: GCC 12 at -O3 takes an
+        // optional here for uninitialized).
+        std::size_t word_start = std::string::npos;
         const auto end_word = [&](std::size_t end) {
-            if (!word_start) return;
-            entries.push_back({segment.text.substr(*word_start, end - *word_start), 0, pending_space});
+            if (word_start == std::string::npos) return;
+            entries.push_back({segment.text.substr(word_start, end - word_start), 0, pending_space});
             pending_space = false;
-            word_start.reset();
+            word_start = std::string::npos;
         };
         while (pos < segment.text.size()) {
             const std::size_t at = pos;
             if (is_white_space(next_utf8(segment.text, pos))) {
                 end_word(at);
                 pending_space = true;
-            } else if (!word_start) {
+            } else if (word_start == std::string::npos) {
                 word_start = at;
             }
         }
@@ -333,9 +335,14 @@ std::string format_money(vale_sim::Money amount) {
 std::string date_text(std::uint32_t step) {
     static constexpr std::array<std::string_view, 12> MONTHS = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::string year = std::to_string(step / 48);
-    if (year.size() < 2) year.insert(0, "0");
-    return std::string(MONTHS[(step % 48) / 4]) + " '" + year;
+    // Appended piece by piece: GCC 12 misreads an insert at the front of a
+    // short string as an overlapping copy.
+    const std::uint32_t year = step / 48;
+    std::string text(MONTHS[(step % 48) / 4]);
+    text += " '";
+    if (year < 10) text += '0';
+    text += std::to_string(year);
+    return text;
 }
 
 std::uint32_t season_sprite(std::uint32_t step) {

@@ -17,23 +17,9 @@ namespace vale_sim {
 
 namespace {
 
-// Report phases lent to `notify`.
-constexpr std::uint8_t NOTIFY_TICKED = 0;
-constexpr std::uint8_t NOTIFY_FIGURES = 1;
-constexpr std::uint8_t NOTIFY_PEEK = 2;
-constexpr std::uint8_t NOTIFY_MAIL = 3;
-constexpr std::uint8_t NOTIFY_EVERY_TICK = 4;
-constexpr std::uint8_t NOTIFY_REQUESTED = 5;
-
-constexpr std::uint8_t PERIOD_BEFORE_ARRIVAL = 4;
-constexpr std::uint8_t PERIOD_AFTER_ARRIVAL = 5;
-constexpr std::uint8_t VISIT_TREES = 1;
-constexpr std::uint8_t VISIT_MONTHLY = 2;
-constexpr std::uint8_t VISIT_SAMPLE = 6;
-
 void notify_ticked(SimContext& ctx, SubsystemList& subsystems) {
     if (!ctx.world.situation.ticked) return;
-    lend_situation(ctx, subsystems, NOTIFY_TICKED);
+    lend_situation(ctx, subsystems, NotifyPhase::Figures);
     ctx.world.situation.ticked = false;
 }
 
@@ -122,14 +108,14 @@ void world_tick(SimContext& ctx, SubsystemList& subsystems) {
 void world_period(SimContext& ctx, SubsystemList& subsystems) {
     World& world = ctx.world;
     const std::uint32_t step = world.park.calendar.step;
-    visit_types(ctx, subsystems, 0);
-    visit_types(ctx, subsystems, VISIT_TREES);
-    if (step % STEPS_PER_MONTH == 0) visit_types(ctx, subsystems, VISIT_MONTHLY);
-    visit_types(ctx, subsystems, 3);
-    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PERIOD_BEFORE_ARRIVAL);
+    visit_types(ctx, subsystems, VisitPhase::Tend);
+    visit_types(ctx, subsystems, VisitPhase::Mature);
+    if (step % STEPS_PER_MONTH == 0) visit_types(ctx, subsystems, VisitPhase::Breed);
+    visit_types(ctx, subsystems, VisitPhase::Age);
+    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PeriodPhase::BeforeArrival);
     place_arrival(ctx, subsystems);
-    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PERIOD_AFTER_ARRIVAL);
-    visit_types(ctx, subsystems, VISIT_SAMPLE);
+    for (auto& subsystem : subsystems) subsystem->period_step(ctx, PeriodPhase::AfterArrival);
+    visit_types(ctx, subsystems, VisitPhase::Sample);
 
     world.park.calendar.step = vale_base::wrap_add(world.park.calendar.step, 1u);
     ctx.push(ev::DateChanged{world.park.calendar});
@@ -137,17 +123,18 @@ void world_period(SimContext& ctx, SubsystemList& subsystems) {
     update_season(ctx);
 }
 
-void visit_types(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase) {
+void visit_types(SimContext& ctx, SubsystemList& subsystems, VisitPhase phase) {
     World& world = ctx.world;
-    auto types = types_of_phase(ctx.catalog, phase == VISIT_TREES ? std::optional<std::uint8_t>(0) : std::nullopt);
-    if (phase == VISIT_SAMPLE) world.history_samples = vale_base::wrap_add(world.history_samples, 1u);
+    auto types =
+        types_of_phase(ctx.catalog, phase == VisitPhase::Mature ? std::optional<std::uint8_t>(0) : std::nullopt);
+    if (phase == VisitPhase::Sample) world.history_samples = vale_base::wrap_add(world.history_samples, 1u);
     while (!types.empty()) {
         const std::size_t pick = ctx.next_random() % types.size();
         const ObjectType type = types[pick];
         types[pick] = types.back();
         types.pop_back();
         const std::uint64_t population = world.park.population_of(type);
-        if (phase == VISIT_SAMPLE) {
+        if (phase == VisitPhase::Sample) {
             record_history(world.histories, type, vale_base::clamp_cast<std::uint32_t>(population), world.history_samples);
             close_tally_period(world.tallies, type);
         } else if (population == 0) {
@@ -165,15 +152,15 @@ void broadcast_situation(SimContext& ctx, SubsystemList& subsystems) {
         world.situation.next_report_ms = vale_base::sat_add(world.clock_ms, REPORT_INTERVAL_MS);
         world.situation.reports = vale_base::wrap_add(world.situation.reports, 1u);
         notify_ticked(ctx, subsystems);
-        lend_situation(ctx, subsystems, NOTIFY_FIGURES);
+        lend_situation(ctx, subsystems, NotifyPhase::Scores);
         // The mail waits while a peek is under way; whether one is, is decided
         // before the peek step runs.
         const bool peeking = world.situation.peek_state != 0;
-        lend_situation(ctx, subsystems, NOTIFY_PEEK);
-        if (!peeking) lend_situation(ctx, subsystems, NOTIFY_MAIL);
+        lend_situation(ctx, subsystems, NotifyPhase::PeekTimer);
+        if (!peeking) lend_situation(ctx, subsystems, NotifyPhase::Mail);
     }
     if (fire_burning(world.park) || !world.advisor_on) world.situation.peek_state = 0;
-    lend_situation(ctx, subsystems, NOTIFY_EVERY_TICK);
+    lend_situation(ctx, subsystems, NotifyPhase::EveryTick);
 }
 
 void broadcast_request(SimContext& ctx, SubsystemList& subsystems) {
@@ -181,8 +168,8 @@ void broadcast_request(SimContext& ctx, SubsystemList& subsystems) {
     if (!world.situation.report_requested) return;
     world.situation.report_requested = false;
     notify_ticked(ctx, subsystems);
-    lend_situation(ctx, subsystems, NOTIFY_FIGURES);
-    lend_situation(ctx, subsystems, NOTIFY_REQUESTED);
+    lend_situation(ctx, subsystems, NotifyPhase::Scores);
+    lend_situation(ctx, subsystems, NotifyPhase::Requested);
 }
 
 // ---------------------------------------------------------------- new parks

@@ -7,13 +7,13 @@
 
 namespace vale_sim {
 
-void Subsystem::visit_type(SimContext&, std::uint8_t, ObjectType) {}
-void Subsystem::period_step(SimContext&, std::uint8_t) {}
+void Subsystem::visit_type(SimContext&, VisitPhase, ObjectType) {}
+void Subsystem::period_step(SimContext&, PeriodPhase) {}
 bool Subsystem::offer_arrival(SimContext&, ObjectType) { return false; }
 void Subsystem::tick_type(SimContext&, ObjectType) {}
 void Subsystem::tick(SimContext&) {}
 void Subsystem::idle(SimContext&) {}
-void Subsystem::notify(SimContext&, std::uint8_t, Situation&) {}
+void Subsystem::notify(SimContext&, NotifyPhase, Situation&) {}
 bool Subsystem::command(SimContext&, const Command&) { return false; }
 bool Subsystem::typed_word(SimContext&, std::string_view) { return false; }
 void Subsystem::reset(SimContext&) {}
@@ -36,7 +36,7 @@ SubsystemList build_subsystems() {
 
 SubsystemFactory default_subsystem_factory() { return [] { return build_subsystems(); }; }
 
-void lend_situation(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase) {
+void lend_situation(SimContext& ctx, SubsystemList& subsystems, NotifyPhase phase) {
     Situation lent = std::exchange(ctx.world.situation, Situation{});
     for (auto& subsystem : subsystems) subsystem->notify(ctx, phase, lent);
     ctx.world.situation = std::move(lent);

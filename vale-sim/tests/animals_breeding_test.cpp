@@ -18,7 +18,9 @@ using draw_control::state_for;
 using vale_formats::AnimationDef;
 using vale_formats::FrameRange;
 using vale_sim::Creature;
+using vale_sim::PeriodPhase;
 using vale_sim::SimContext;
+using vale_sim::VisitPhase;
 using vale_test::events_are;
 using Draws = std::vector<std::uint16_t>;
 
@@ -542,9 +544,9 @@ TEST(AnimalsSubsystem, PeriodStepFiveTakesTheCensusAndDropsStaleTargets) {
     Scene scene;
     const ObjectId rabbit = scene.animal(RABBIT, Tile{20, 30});
     scene.animals.targets = {{rabbit, Tile{1, 2}}, {99, Tile{3, 4}}};
-    scene.animals.period_step(*scene.ctx, 4);
+    scene.animals.period_step(*scene.ctx, PeriodPhase::BeforeArrival);
     EXPECT_TRUE(scene.animals.census.insect_cells.empty());
-    scene.animals.period_step(*scene.ctx, 5);
+    scene.animals.period_step(*scene.ctx, PeriodPhase::AfterArrival);
     EXPECT_EQ(scene.animals.targets, (std::map<ObjectId, Tile>{{rabbit, Tile{1, 2}}}));
     EXPECT_EQ(scene.animals.census.populations, (std::map<ObjectType, std::uint32_t>{{RABBIT, 1}}));
     EXPECT_EQ(scene.animals.census.insect_cells.size(), 1024u);
@@ -556,7 +558,7 @@ TEST(AnimalsSubsystem, OperationsRunOnlyForAnimalTypes) {
     scene.object(KIOSK, Tile{5, 9});
     const auto draws = scene.run(1, [&](SimContext& ctx) {
         for (ObjectType type : {ObjectType{0}, GRASS, KIOSK, ObjectType{999}}) {
-            for (std::uint8_t phase = 0; phase < 7; ++phase) scene.animals.visit_type(ctx, phase, type);
+            for (std::uint8_t phase = 0; phase < 7; ++phase) scene.animals.visit_type(ctx, VisitPhase{phase}, type);
             scene.animals.tick_type(ctx, type);
         }
     });

@@ -293,7 +293,7 @@ TEST(Appearance, NoneWithoutAPositiveScoreOrALine) {
 // ---------------------------------------------------------------- notify phases
 
 struct Advisor : AdvisorWorld {
-    void notify(std::uint8_t phase) { mallo.notify(ctx, phase, situation); }
+    void notify(NotifyPhase phase) { mallo.notify(ctx, phase, situation); }
     Mallo mallo;
     Situation situation;
 };
@@ -320,7 +320,7 @@ TEST_P(PeekTimer, ArmsOnTheIntervalOrAfterRefusals) {
     a.situation.peek_interval = c.interval;
     a.situation.peek_state = c.state;
     a.situation.peek_misses = 4;
-    a.notify(2);
+    a.notify(NotifyPhase::PeekTimer);
     if (c.arms) {
         EXPECT_EQ(a.situation.peek_state, peek::ARMED);
         EXPECT_EQ(a.situation.reports_since_peek, 0u);
@@ -355,7 +355,7 @@ TEST(AdvisorNotify, AnsweredPeekBringsTheAdvisorOnItsSide) {
     a.situation.advice_scores.fill(0);
     a.situation.advice_scores[8] = 10;
     a.mallo.session.side = Side::Left;
-    a.notify(4);
+    a.notify(NotifyPhase::EveryTick);
     ASSERT_EQ(a.ctx.events.size(), 1u);
     const auto* shown = std::get_if<ev::MalloAppearance>(&a.ctx.events[0]);
     ASSERT_NE(shown, nullptr);
@@ -374,7 +374,7 @@ TEST(AdvisorNotify, AnsweredPeekWithNothingToSayStillEnds) {
     a.world.clock_ms = 700000;
     a.situation.peek_state = peek::ANSWERED;
     a.situation.advice_scores.fill(0);
-    a.notify(4);
+    a.notify(NotifyPhase::EveryTick);
     EXPECT_TRUE(a.ctx.events.empty());
     EXPECT_EQ(a.mallo.session.playing, std::nullopt);
     EXPECT_EQ(a.situation.peek_state, peek::IDLE);
@@ -386,12 +386,12 @@ TEST(AdvisorNotify, RequestedAppearanceComesFromTheBottom) {
     a.situation.advice_scores.fill(0);
     a.situation.advice_scores[8] = 10;
     a.mallo.session.side = Side::Left;
-    a.notify(5);
+    a.notify(NotifyPhase::Requested);
     EXPECT_TRUE(a.ctx.events.empty());  // nothing was asked for
 
     a.mallo.session.requested = true;
     a.world.clock_mark = 3;
-    a.notify(5);
+    a.notify(NotifyPhase::Requested);
     ASSERT_EQ(a.ctx.events.size(), 1u);
     EXPECT_EQ(std::get<ev::MalloAppearance>(a.ctx.events[0]).appearance.side, Side::Bottom);
     EXPECT_EQ(a.mallo.session.playing, ClipSource::Requested);
@@ -402,13 +402,13 @@ TEST(AdvisorNotify, RequestedAppearanceComesFromTheBottom) {
 TEST(AdvisorNotify, ScoringRemembersTheTerrainMode) {
     Advisor a;
     a.world.refusal_streak = 3;
-    a.notify(1);
+    a.notify(NotifyPhase::Scores);
     EXPECT_TRUE(a.mallo.session.terrain_mode);
     a.world.refusal_streak = 0;
-    a.notify(1);
+    a.notify(NotifyPhase::Scores);
     EXPECT_FALSE(a.mallo.session.terrain_mode);
     a.clear_events();
-    a.notify(3);
+    a.notify(NotifyPhase::Mail);
     EXPECT_TRUE(a.ctx.events.empty());
 }
 

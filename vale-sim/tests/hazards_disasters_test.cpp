@@ -452,8 +452,8 @@ TEST(Dump, GrowsTowardsItsFullHealthOncePerPeriod) {
     sim.world.object_vitals[young] = {0, 20};
     sim.world.object_vitals[old] = {0, 60};
     sim.run(1, [&](SimContext& ctx) {
-        hazards.visit_type(ctx, 1, DUMP);
-        hazards.visit_type(ctx, 0, DUMP);
+        hazards.visit_type(ctx, VisitPhase::Mature, DUMP);
+        hazards.visit_type(ctx, VisitPhase::Tend, DUMP);
     });
     EXPECT_EQ(sim.world.object_vitals[young].health, 50);
     EXPECT_EQ(sim.world.object_vitals[old].health, 70);

@@ -402,7 +402,7 @@ TEST(EventsNotify, HintMailAtMostOncePerIntervalWhilePlacementsAreRefused) {
     Situation situation = scoring(TOPIC_OFFERS);
     const auto report = [&] {
         w.clear_events();
-        events.notify(w.ctx, 3, situation);
+        events.notify(w.ctx, NotifyPhase::Mail, situation);
         return w.ctx.events.size();
     };
     w.world.refusal_streak = 3;
@@ -429,10 +429,10 @@ TEST(EventsNotify, EveryTickForgetsTheHintOnlyWhenTheConditionEnds) {
     Situation situation;
     events.hint_mail_ms = 500;
     w.world.refusal_streak = 3;
-    events.notify(w.ctx, 4, situation);
+    events.notify(w.ctx, NotifyPhase::EveryTick, situation);
     EXPECT_EQ(events.hint_mail_ms, 500u);
     w.world.refusal_streak = 2;
-    events.notify(w.ctx, 4, situation);
+    events.notify(w.ctx, NotifyPhase::EveryTick, situation);
     EXPECT_EQ(events.hint_mail_ms, std::nullopt);
 }
 
@@ -442,8 +442,8 @@ TEST(EventsNotify, PhasesTwoAndFiveDoNothing) {
     Situation situation = scoring(TOPIC_OFFERS);
     const Situation before = situation;
     const std::uint32_t state = w.world.rng_state;
-    events.notify(w.ctx, 2, situation);
-    events.notify(w.ctx, 5, situation);
+    events.notify(w.ctx, NotifyPhase::PeekTimer, situation);
+    events.notify(w.ctx, NotifyPhase::Requested, situation);
     EXPECT_EQ(situation, before);
     EXPECT_EQ(w.world.rng_state, state);
     EXPECT_TRUE(w.ctx.events.empty());

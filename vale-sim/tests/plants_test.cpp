@@ -28,8 +28,10 @@ using vale_sim::Catalog;
 using vale_sim::FixedObject;
 using vale_sim::ObjectId;
 using vale_sim::ObjectType;
+using vale_sim::PeriodPhase;
 using vale_sim::SimContext;
 using vale_sim::Tile;
+using vale_sim::VisitPhase;
 using vale_sim::World;
 using vale_test::CatalogBuilder;
 using vale_test::events_are;
@@ -295,7 +297,7 @@ TEST(Plants, MaturingNeedsAgeHealthAndOneDrawInSix) {
         Scene scene;
         const ObjectId id = scene.add(SAPLING, AT, row.age, row.health);
         const auto draws = scene.run(state_before(row.draw), [&](SimContext& ctx) {
-            vale_sim::Plants{}.visit_type(ctx, 1, SAPLING);
+            vale_sim::Plants{}.visit_type(ctx, VisitPhase::Mature, SAPLING);
         });
         EXPECT_EQ(scene.object(id).object_type, row.matures ? TREE : SAPLING);
         EXPECT_EQ(scene.health(id), row.matures ? 120 : row.health);
@@ -328,8 +330,9 @@ TEST(Plants, SowingDrawsFollowSeasonAgeAndHealth) {
         Scene scene;
         scene.add(SHRUB, AT, row.age, row.health);
         scene.world.park.calendar.step = row.step;
-        const auto draws =
-            scene.run(state_before(row.draw), [](SimContext& ctx) { vale_sim::Plants{}.visit_type(ctx, 2, SHRUB); });
+        const auto draws = scene.run(state_before(row.draw), [](SimContext& ctx) {
+            vale_sim::Plants{}.visit_type(ctx, VisitPhase::Breed, SHRUB);
+        });
         // A plant that sows draws its number of seedlings (and their places).
         EXPECT_EQ(draws > 1, row.considered) << draws << " draws";
     }
@@ -443,7 +446,8 @@ TEST(Plants, SpreadingPlantsOvergrowShrubsAndFlowersDeadOrAlive) {
         return v[0] % 3 == 0 && v[1] % 4 == 3 && v[2] % 5 == 3 && v[3] % 5 == 2 && v[4] % 5 == 2 && v[5] % 5 == 3 &&
                v[6] % 5 == 1 && v[7] % 5 == 1;
     });
-    const auto draws = scene.run(state, [](SimContext& ctx) { vale_sim::Plants{}.visit_type(ctx, 0, SPREADER); });
+    const auto draws =
+        scene.run(state, [](SimContext& ctx) { vale_sim::Plants{}.visit_type(ctx, VisitPhase::Tend, SPREADER); });
     EXPECT_TRUE(events_are(scene.ctx->events, {removed(flower, FLOWER, "Sim"), spawned(5, OVERGROWN_FLOWER),
                                                removed(shrub, SHRUB, "Sim"), spawned(6, OVERGROWN_SHRUB)}));
     EXPECT_EQ(scene.object(tree).object_type, TREE);
@@ -497,8 +501,9 @@ TEST(Plants, DeadPlantsSproutAgainOrRotAway) {
         scene.world.object_vitals.erase(id);  // a sprouting plant gets its vitals back
         const auto cells = scene.world.park.cells();
         const auto ids_by_type = scene.world.park.ids_by_type();
-        const auto draws = scene.run(state_for(2, row.draws_wanted),
-                                     [](SimContext& ctx) { vale_sim::Plants{}.period_step(ctx, 4); });
+        const auto draws = scene.run(state_for(2, row.draws_wanted), [](SimContext& ctx) {
+            vale_sim::Plants{}.period_step(ctx, PeriodPhase::BeforeArrival);
+        });
         EXPECT_EQ(draws, row.draws);
         if (row.rots) {
             EXPECT_TRUE(events_are(scene.ctx->events, {removed(id, row.type, "Died")}));
@@ -530,18 +535,18 @@ TEST(Plants, VisitsOnlyWhatThePhaseAsksFor) {
     scene.world.park.calendar.step = 16;
     vale_sim::Plants plants;
     const auto draws = scene.run(1, [&](SimContext& ctx) {
-        plants.visit_type(ctx, 2, FLOWER);    // brood 0 never sows
-        plants.visit_type(ctx, 2, SAPLING);   // sows nothing
-        plants.visit_type(ctx, 1, TREE);      // the last stage does not mature
-        plants.visit_type(ctx, 0, SPREADER);  // spreads (too young) instead of being tended
+        plants.visit_type(ctx, VisitPhase::Breed, FLOWER);   // brood 0 never sows
+        plants.visit_type(ctx, VisitPhase::Breed, SAPLING);  // sows nothing
+        plants.visit_type(ctx, VisitPhase::Mature, TREE);    // the last stage does not mature
+        plants.visit_type(ctx, VisitPhase::Tend, SPREADER);  // spreads (too young) instead of being tended
         for (std::uint8_t phase = 0; phase < 7; ++phase) {
-            plants.visit_type(ctx, phase, KIOSK);
-            plants.visit_type(ctx, phase, 0);
-            plants.visit_type(ctx, phase, 999);
+            plants.visit_type(ctx, VisitPhase{phase}, KIOSK);
+            plants.visit_type(ctx, VisitPhase{phase}, 0);
+            plants.visit_type(ctx, VisitPhase{phase}, 999);
         }
-        plants.visit_type(ctx, 4, FLOWER);
-        plants.visit_type(ctx, 6, FLOWER);
-        for (std::uint8_t phase : {0, 1, 2, 3, 5, 6}) plants.period_step(ctx, phase);
+        plants.visit_type(ctx, VisitPhase{4}, FLOWER);
+        plants.visit_type(ctx, VisitPhase::Sample, FLOWER);
+        for (std::uint8_t phase : {0, 1, 2, 3, 5, 6}) plants.period_step(ctx, PeriodPhase{phase});
     });
     EXPECT_EQ(draws, 0u);
     EXPECT_EQ(scene.health(spreader), 20);

@@ -294,8 +294,8 @@ public:
     LendingSchedule()
         : Schedule([this](RecordingSubsystem& s) {
               if (s.name() == "events") {
-                  s.on_notify = [this](SimContext& ctx, std::uint8_t phase, Situation& lent) {
-                      if (phase != 1) return;
+                  s.on_notify = [this](SimContext& ctx, NotifyPhase phase, Situation& lent) {
+                      if (phase != NotifyPhase::Scores) return;
                       world_field_during_notify = ctx.world.situation;
                       lent_reports = lent.reports;
                       lent.figures[0] = 7;
@@ -303,8 +303,8 @@ public:
                   };
               }
               if (s.name() == "mallo") {
-                  s.on_notify = [this](SimContext&, std::uint8_t phase, Situation& lent) {
-                      if (phase == 1) seen_by_next = lent.figures[0];
+                  s.on_notify = [this](SimContext&, NotifyPhase phase, Situation& lent) {
+                      if (phase == NotifyPhase::Scores) seen_by_next = lent.figures[0];
                   };
               }
           }) {}

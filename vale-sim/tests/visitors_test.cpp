@@ -528,7 +528,8 @@ TEST(VisitorLitter, BinsAndWhatCoversTheTileDecide) {
         sim.visitor(AT, 0);
         const ObjectId litter = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where(c.draws);
-        const auto events = sim.run(state, [&](SimContext& ctx) { sim.visitors.period_step(ctx, 4); });
+        const auto events =
+            sim.run(state, [&](SimContext& ctx) { sim.visitors.period_step(ctx, PeriodPhase::BeforeArrival); });
         EXPECT_EQ(sim.draws_since(state), c.draws.size());
         std::vector<std::string> expected;
         if (c.litter) {
@@ -551,11 +552,11 @@ TEST(VisitorAges, EveryPeriodAgesThePresentVisitorsAndDropsThoseGone) {
     const std::uint32_t state =
         vale_test::state_where({mod_at_least(1000, 20), mod_at_least(1000, 20), mod_at_least(1000, 20)});
     sim.run(state, [&](SimContext& ctx) {
-        sim.visitors.period_step(ctx, 3);
-        sim.visitors.period_step(ctx, 5);
+        sim.visitors.period_step(ctx, PeriodPhase{3});
+        sim.visitors.period_step(ctx, PeriodPhase::AfterArrival);
     });
     EXPECT_EQ(sim.draws_since(state), 0u);  // only phase 4 ages
-    sim.run(state, [&](SimContext& ctx) { sim.visitors.period_step(ctx, 4); });
+    sim.run(state, [&](SimContext& ctx) { sim.visitors.period_step(ctx, PeriodPhase::BeforeArrival); });
     EXPECT_EQ(sim.visitors.ages, (std::map<ObjectId, std::uint32_t>{
                                      {old, 6}, {fresh, 1}, {ancient, std::numeric_limits<std::uint32_t>::max()}}));
 }
@@ -567,8 +568,8 @@ TEST(VisitorLitter, LitterGrowsTowardsItsFullHealth) {
     sim.world.object_vitals[young] = {0, 150};
     sim.world.object_vitals[grown] = {0, 190};
     sim.run(1, [&](SimContext& ctx) {
-        sim.visitors.visit_type(ctx, 1, LITTER);
-        sim.visitors.visit_type(ctx, 0, LITTER);
+        sim.visitors.visit_type(ctx, VisitPhase::Mature, LITTER);
+        sim.visitors.visit_type(ctx, VisitPhase::Tend, LITTER);
     });
     EXPECT_EQ(sim.world.object_vitals[young].health, 180);
     EXPECT_EQ(sim.world.object_vitals[grown].health, 200);
@@ -578,7 +579,7 @@ TEST(VisitorLitter, LitterGrowsTowardsItsFullHealth) {
     Sim small(short_catalog);
     const ObjectId lone = small.object(LITTER, AT);
     small.world.object_vitals[lone] = {0, 150};
-    small.run(1, [&](SimContext& ctx) { small.visitors.visit_type(ctx, 0, LITTER); });
+    small.run(1, [&](SimContext& ctx) { small.visitors.visit_type(ctx, VisitPhase::Tend, LITTER); });
     EXPECT_EQ(small.world.object_vitals[lone].health, 150);
 }
 

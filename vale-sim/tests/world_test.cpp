@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "subsystems.hpp"
@@ -64,12 +65,12 @@ TEST(Subsystem, DefaultsDoNothingDeclineAndSucceedWithoutReading) {
     Situation situation;
     situation.reports = 4;
 
-    bare.visit_type(ctx, 6, 12);
-    bare.period_step(ctx, 4);
+    bare.visit_type(ctx, VisitPhase::Sample, 12);
+    bare.period_step(ctx, PeriodPhase::BeforeArrival);
     bare.tick_type(ctx, 12);
     bare.tick(ctx);
     bare.idle(ctx);
-    bare.notify(ctx, 2, situation);
+    bare.notify(ctx, NotifyPhase::PeekTimer, situation);
     bare.reset(ctx);
     EXPECT_FALSE(bare.offer_arrival(ctx, 12));
     EXPECT_FALSE(bare.command(ctx, cmd::TriggerDisaster{DisasterKind::Kudzu}));
@@ -112,9 +113,10 @@ public:
     std::string fmt() const override { return key_; }
     std::string_view name() const override { return key_; }
     std::unique_ptr<Subsystem> clone_box() const override { return std::make_unique<Reporter>(*this); }
-    void notify(SimContext& ctx, std::uint8_t phase, Situation& situation) override {
-        log_->push_back(key_ + " phase " + std::to_string(phase) + " reports " + std::to_string(situation.reports) +
-                        " world reports " + std::to_string(ctx.world.situation.reports));
+    void notify(SimContext& ctx, NotifyPhase phase, Situation& situation) override {
+        log_->push_back(key_ + " phase " + std::to_string(std::to_underlying(phase)) + " reports " +
+                        std::to_string(situation.reports) + " world reports " +
+                        std::to_string(ctx.world.situation.reports));
         situation.reports += 1;
         ctx.world.situation.reports = 1000;
         ctx.world.situation.peek_state = 3;
@@ -136,7 +138,7 @@ TEST(Subsystem, LentSituationKeepsArgumentWritesAndLosesWorldWrites) {
     list.push_back(std::make_unique<Reporter>("first", &log));
     list.push_back(std::make_unique<Reporter>("second", &log));
 
-    lend_situation(ctx, list, 2);
+    lend_situation(ctx, list, NotifyPhase::PeekTimer);
 
     // The second sees the first's write to the lent record; the world's field
     // is a default record during the calls, and the writes to it are lost.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -38,12 +39,12 @@ std::vector<std::string> CallLog::containing(std::string_view part) const {
 
 void RecordingSubsystem::record(std::string call) { log_->calls.push_back(fmt::format("{}.{}", name_, call)); }
 
-void RecordingSubsystem::visit_type(vale_sim::SimContext&, std::uint8_t phase, vale_sim::ObjectType type) {
-    record(fmt::format("visit_type({}, {})", phase, type));
+void RecordingSubsystem::visit_type(vale_sim::SimContext&, vale_sim::VisitPhase phase, vale_sim::ObjectType type) {
+    record(fmt::format("visit_type({}, {})", std::to_underlying(phase), type));
 }
 
-void RecordingSubsystem::period_step(vale_sim::SimContext&, std::uint8_t phase) {
-    record(fmt::format("period_step({})", phase));
+void RecordingSubsystem::period_step(vale_sim::SimContext&, vale_sim::PeriodPhase phase) {
+    record(fmt::format("period_step({})", std::to_underlying(phase)));
 }
 
 bool RecordingSubsystem::offer_arrival(vale_sim::SimContext&, vale_sim::ObjectType type) {
@@ -59,8 +60,9 @@ void RecordingSubsystem::tick(vale_sim::SimContext&) { record("tick"); }
 
 void RecordingSubsystem::idle(vale_sim::SimContext&) { record("idle"); }
 
-void RecordingSubsystem::notify(vale_sim::SimContext& ctx, std::uint8_t phase, vale_sim::Situation& situation) {
-    record(fmt::format("notify({})", phase));
+void RecordingSubsystem::notify(vale_sim::SimContext& ctx, vale_sim::NotifyPhase phase,
+                                vale_sim::Situation& situation) {
+    record(fmt::format("notify({})", std::to_underlying(phase)));
     if (on_notify) on_notify(ctx, phase, situation);
 }
 

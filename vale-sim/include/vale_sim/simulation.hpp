@@ -112,7 +112,7 @@ void world_period(SimContext& ctx, SubsystemList& subsystems);
 // Every type of the catalogue once, in an order drawn from the generator (one
 // draw per type); phases 0 to 3 visit only types with a population, phase 1
 // only trees, phase 6 samples every type's history and tally.
-void visit_types(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase);
+void visit_types(SimContext& ctx, SubsystemList& subsystems, VisitPhase phase);
 // The advisor's report when it is due, and the per-tick notification.
 void broadcast_situation(SimContext& ctx, SubsystemList& subsystems);
 // The report that the advisor's typed word asked for, after a command.

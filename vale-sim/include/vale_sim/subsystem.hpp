@@ -25,6 +25,24 @@ using ByteCursor = std::span<const std::uint8_t>;
 // A failed read gives its detail text.
 using LoadResult = std::expected<void, std::string>;
 
+// The steps of a period that visit every catalogue type, in the order they run
+// (Breed only in the first period of a month). Values are the phase numbers
+// the subsystems have always been driven with.
+enum class VisitPhase : std::uint8_t { Tend = 0, Mature = 1, Breed = 2, Age = 3, Sample = 6 };
+// The two whole-park steps of a period, around the one arrival.
+enum class PeriodPhase : std::uint8_t { BeforeArrival = 4, AfterArrival = 5 };
+// The phases of the report broadcast: Figures to Mail on the report timer
+// (Figures only when a tick passed since the last report), EveryTick on
+// every tick and Requested after a report the player asked for.
+enum class NotifyPhase : std::uint8_t {
+    Figures = 0,
+    Scores = 1,
+    PeekTimer = 2,
+    Mail = 3,
+    EveryTick = 4,
+    Requested = 5
+};
+
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
@@ -33,8 +51,8 @@ public:
     virtual std::string fmt() const = 0;
     // The key that saved parks and session transfers file the subsystem's data by.
     virtual std::string_view name() const = 0;
-    virtual void visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type);
-    virtual void period_step(SimContext& ctx, std::uint8_t phase);
+    virtual void visit_type(SimContext& ctx, VisitPhase phase, ObjectType type);
+    virtual void period_step(SimContext& ctx, PeriodPhase phase);
     // Whether the subsystem brings the awaited type into the park.
     virtual bool offer_arrival(SimContext& ctx, ObjectType type);
     virtual void tick_type(SimContext& ctx, ObjectType type);
@@ -43,7 +61,7 @@ public:
     virtual void idle(SimContext& ctx);
     // The situation is lent for the call; the world's own field holds a
     // default record meanwhile.
-    virtual void notify(SimContext& ctx, std::uint8_t phase, Situation& situation);
+    virtual void notify(SimContext& ctx, NotifyPhase phase, Situation& situation);
     // Whether the subsystem handled the command.
     virtual bool command(SimContext& ctx, const Command& command);
     // Whether the subsystem recognised the upper-case word.
@@ -72,6 +90,6 @@ SubsystemFactory default_subsystem_factory();
 // Moves the world's situation out, hands it to every subsystem's `notify` in
 // list order and moves it back; what a subsystem writes into the world's own
 // field meanwhile is lost.
-void lend_situation(SimContext& ctx, SubsystemList& subsystems, std::uint8_t phase);
+void lend_situation(SimContext& ctx, SubsystemList& subsystems, NotifyPhase phase);
 
 }  // namespace vale_sim

@@ -65,19 +65,19 @@ std::string Animals::fmt() const {
 
 std::unique_ptr<Subsystem> Animals::clone_box() const { return std::make_unique<Animals>(*this); }
 
-void Animals::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) {
+void Animals::visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) {
     const auto profile = animal_profile(ctx.catalog, type);
     if (!profile) return;
     switch (phase) {
-        case 0: step_species(ctx, *profile, *this); break;
-        case 2: breed_species(ctx, *profile, census); break;
-        case 3: age_species(ctx, *profile); break;
+        case VisitPhase::Tend: step_species(ctx, *profile, *this); break;
+        case VisitPhase::Breed: breed_species(ctx, *profile, census); break;
+        case VisitPhase::Age: age_species(ctx, *profile); break;
         default: break;
     }
 }
 
-void Animals::period_step(SimContext& ctx, std::uint8_t phase) {
-    if (phase != 5) return;
+void Animals::period_step(SimContext& ctx, PeriodPhase phase) {
+    if (phase != PeriodPhase::AfterArrival) return;
     spawn_wildlife(ctx);
     census = take_food_census(ctx.catalog, ctx.world);
     std::erase_if(targets, [&](const auto& entry) { return ctx.world.park.creature(entry.first) == nullptr; });

@@ -84,8 +84,8 @@ public:
 
     std::string fmt() const override;
     std::string_view name() const override { return "animals"; }
-    void visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) override;
-    void period_step(SimContext& ctx, std::uint8_t phase) override;
+    void visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) override;
+    void period_step(SimContext& ctx, PeriodPhase phase) override;
     void tick_type(SimContext& ctx, ObjectType type) override;
     void save_park(std::vector<std::uint8_t>& out) const override;
     LoadResult load_park(ByteCursor& in) override;

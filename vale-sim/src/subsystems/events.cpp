@@ -14,11 +14,6 @@ namespace vale_sim {
 
 namespace {
 
-constexpr std::uint8_t NOTIFY_FIGURES = 0;
-constexpr std::uint8_t NOTIFY_SCORES = 1;
-constexpr std::uint8_t NOTIFY_MAIL = 3;
-constexpr std::uint8_t NOTIFY_EVERY_TICK = 4;
-
 constexpr std::string_view MAIL_WORD = "POSTY";
 
 // The player keeps being refused while the advisor watches: mail then comes
@@ -34,12 +29,12 @@ std::string Events::fmt() const {
 
 std::unique_ptr<Subsystem> Events::clone_box() const { return std::make_unique<Events>(*this); }
 
-void Events::notify(SimContext& ctx, std::uint8_t phase, Situation& situation) {
+void Events::notify(SimContext& ctx, NotifyPhase phase, Situation& situation) {
     const World& world = ctx.world;
     switch (phase) {
-        case NOTIFY_FIGURES: gather_mail_figures(ctx, situation); break;
-        case NOTIFY_SCORES: score_mail_topics(ctx, situation); break;
-        case NOTIFY_MAIL:
+        case NotifyPhase::Figures: gather_mail_figures(ctx, situation); break;
+        case NotifyPhase::Scores: score_mail_topics(ctx, situation); break;
+        case NotifyPhase::Mail:
             if (hint_condition(world)) {
                 if (hint_mail_ms && world.clock_ms < vale_base::sat_add(*hint_mail_ms, HINT_MAIL_INTERVAL_MS)) return;
                 hint_mail_ms = world.clock_ms;
@@ -48,7 +43,7 @@ void Events::notify(SimContext& ctx, std::uint8_t phase, Situation& situation) {
             }
             send_mail(ctx, situation);
             break;
-        case NOTIFY_EVERY_TICK:
+        case NotifyPhase::EveryTick:
             if (!hint_condition(world)) hint_mail_ms.reset();
             break;
         default: break;

@@ -139,7 +139,7 @@ public:
 
     std::string fmt() const override;
     std::string_view name() const override { return "events"; }
-    void notify(SimContext& ctx, std::uint8_t phase, Situation& situation) override;
+    void notify(SimContext& ctx, NotifyPhase phase, Situation& situation) override;
     bool command(SimContext& ctx, const Command& command) override;
     bool typed_word(SimContext& ctx, std::string_view word) override;
     void export_session(std::vector<std::uint8_t>& out) const override;

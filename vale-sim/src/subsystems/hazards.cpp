@@ -203,8 +203,8 @@ std::string Hazards::fmt() const {
                        pressures.kudzu, pressures.dump, pressures.aliens);
 }
 
-void Hazards::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) {
-    if (phase == 0 && type == DUMP_TYPE) grow_dump_level(ctx);
+void Hazards::visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) {
+    if (phase == VisitPhase::Tend && type == DUMP_TYPE) grow_dump_level(ctx);
 }
 
 void Hazards::tick_type(SimContext& ctx, ObjectType type) {

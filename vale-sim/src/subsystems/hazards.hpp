@@ -55,7 +55,7 @@ class Hazards : public Subsystem {
 public:
     std::string fmt() const override;
     std::string_view name() const override { return "hazards"; }
-    void visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) override;
+    void visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) override;
     void tick_type(SimContext& ctx, ObjectType type) override;
     void idle(SimContext& ctx) override;
     bool command(SimContext& ctx, const Command& command) override;

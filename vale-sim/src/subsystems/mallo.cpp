@@ -19,12 +19,6 @@ namespace {
 
 using vale_formats::ObjectCategory;
 
-constexpr std::uint8_t NOTIFY_FIGURES = 0;
-constexpr std::uint8_t NOTIFY_SCORES = 1;
-constexpr std::uint8_t NOTIFY_PEEK_TIMER = 2;
-constexpr std::uint8_t NOTIFY_EVERY_TICK = 4;
-constexpr std::uint8_t NOTIFY_REQUESTED = 5;
-
 constexpr std::string_view REPORT_WORD = "QOPHA";
 
 // After an answered peek the next one comes sooner.
@@ -214,12 +208,12 @@ std::string Mallo::fmt() const {
 
 std::unique_ptr<Subsystem> Mallo::clone_box() const { return std::make_unique<Mallo>(*this); }
 
-void Mallo::notify(SimContext& ctx, std::uint8_t phase, Situation& situation) {
+void Mallo::notify(SimContext& ctx, NotifyPhase phase, Situation& situation) {
     World& world = ctx.world;
     switch (phase) {
-        case NOTIFY_FIGURES: gather_advice_figures(ctx, situation); break;
-        case NOTIFY_SCORES: session.terrain_mode = score_advice_topics(ctx, usage, situation); break;
-        case NOTIFY_PEEK_TIMER: {
+        case NotifyPhase::Figures: gather_advice_figures(ctx, situation); break;
+        case NotifyPhase::Scores: session.terrain_mode = score_advice_topics(ctx, usage, situation); break;
+        case NotifyPhase::PeekTimer: {
             situation.reports_since_peek = vale_base::wrap_add(situation.reports_since_peek, 1u);
             const bool due = situation.reports_since_peek % std::max(situation.peek_interval, 1u) == 0 ||
                              terrain_hint_due(world);
@@ -232,7 +226,7 @@ void Mallo::notify(SimContext& ctx, std::uint8_t phase, Situation& situation) {
             }
             break;
         }
-        case NOTIFY_EVERY_TICK: {
+        case NotifyPhase::EveryTick: {
             session.peek_shown = schedule_peek(ctx, situation, session);
             if (situation.peek_state != peek::ANSWERED) break;
             situation.peek_interval = ANSWERED_PEEK_INTERVAL;
@@ -246,7 +240,7 @@ void Mallo::notify(SimContext& ctx, std::uint8_t phase, Situation& situation) {
             }
             break;
         }
-        case NOTIFY_REQUESTED: {
+        case NotifyPhase::Requested: {
             if (!session.requested) break;
             session.requested = false;
             auto appearance = build_appearance(ctx, usage, situation, session.terrain_mode, Side::Bottom);

@@ -83,25 +83,25 @@ std::string Plants::fmt() const { return "Plants"; }
 
 std::unique_ptr<Subsystem> Plants::clone_box() const { return std::make_unique<Plants>(*this); }
 
-void Plants::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) {
+void Plants::visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) {
     if (type == 0) return;
     const ObjectRecord* record = plant_record(ctx.catalog, type);
     if (record == nullptr) return;
     const vale_formats::PlantPart* plant = record->body.plant_part();
     switch (phase) {
-        case 0:
+        case VisitPhase::Tend:
             if (record->code == SPREADING_CODE)
                 spread_kind4_plants(ctx, type);
             else
                 tend_plants(ctx, type);
             break;
-        case 1:
+        case VisitPhase::Mature:
             if (const auto* tree = record->body.get<ObjectBody::Tree>()) {
                 const auto next = valid_type(ctx.catalog, tree->next_stage);
                 if (next && *next != type) mature_plants(ctx, type, *next);
             }
             break;
-        case 2:
+        case VisitPhase::Breed:
             if (plant != nullptr && plant->brood != 0) {
                 if (const auto seedling = valid_type(ctx.catalog, plant->spawn_type)) {
                     const std::uint32_t month = (ctx.world.park.calendar.step % 48) / 4;
@@ -109,16 +109,14 @@ void Plants::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) {
                 }
             }
             break;
-        case 3:
-            age_plants(ctx, type);
-            break;
+        case VisitPhase::Age: age_plants(ctx, type); break;
         default:
             break;
     }
 }
 
-void Plants::period_step(SimContext& ctx, std::uint8_t phase) {
-    if (phase == 4) tend_dead_plants(ctx);
+void Plants::period_step(SimContext& ctx, PeriodPhase phase) {
+    if (phase == PeriodPhase::BeforeArrival) tend_dead_plants(ctx);
 }
 
 std::uint8_t climate_zone_bit(std::uint8_t climate) {

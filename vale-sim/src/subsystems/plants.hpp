@@ -20,8 +20,8 @@ class Plants : public Subsystem {
 public:
     std::string fmt() const override;
     std::string_view name() const override { return "plants"; }
-    void visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) override;
-    void period_step(SimContext& ctx, std::uint8_t phase) override;
+    void visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) override;
+    void period_step(SimContext& ctx, PeriodPhase phase) override;
     std::unique_ptr<Subsystem> clone_box() const override;
 };
 

@@ -533,12 +533,12 @@ std::string Visitors::fmt() const {
     return text + "} }";
 }
 
-void Visitors::visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) {
-    if (phase == 0 && type == LITTER_TYPE) visit_litter(ctx);
+void Visitors::visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) {
+    if (phase == VisitPhase::Tend && type == LITTER_TYPE) visit_litter(ctx);
 }
 
-void Visitors::period_step(SimContext& ctx, std::uint8_t phase) {
-    if (phase != 4) return;
+void Visitors::period_step(SimContext& ctx, PeriodPhase phase) {
+    if (phase != PeriodPhase::BeforeArrival) return;
     // Visitors who come or go while the litter falls are aged next period.
     const std::vector<ObjectId> visitors = collect_ids(ctx.world.park.ids_of_type(VISITOR_TYPE));
     ages = age_visitors(visitors, ages);

@@ -49,8 +49,8 @@ class Visitors : public Subsystem {
 public:
     std::string fmt() const override;
     std::string_view name() const override { return "visitors"; }
-    void visit_type(SimContext& ctx, std::uint8_t phase, ObjectType type) override;
-    void period_step(SimContext& ctx, std::uint8_t phase) override;
+    void visit_type(SimContext& ctx, VisitPhase phase, ObjectType type) override;
+    void period_step(SimContext& ctx, PeriodPhase phase) override;
     bool offer_arrival(SimContext& ctx, ObjectType type) override;
     void tick_type(SimContext& ctx, ObjectType type) override;
     void tick(SimContext& ctx) override;

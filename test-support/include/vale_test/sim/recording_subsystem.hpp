@@ -51,19 +51,19 @@ public:
     // An import error text to answer with.
     std::optional<std::string> import_error;
     // Runs inside notify, with the lent record.
-    std::function<void(vale_sim::SimContext&, std::uint8_t, vale_sim::Situation&)> on_notify;
+    std::function<void(vale_sim::SimContext&, vale_sim::NotifyPhase, vale_sim::Situation&)> on_notify;
     // Runs inside reset.
     std::function<void(vale_sim::SimContext&)> on_reset;
 
     std::string fmt() const override { return name_; }
     std::string_view name() const override { return name_; }
-    void visit_type(vale_sim::SimContext& ctx, std::uint8_t phase, vale_sim::ObjectType type) override;
-    void period_step(vale_sim::SimContext& ctx, std::uint8_t phase) override;
+    void visit_type(vale_sim::SimContext& ctx, vale_sim::VisitPhase phase, vale_sim::ObjectType type) override;
+    void period_step(vale_sim::SimContext& ctx, vale_sim::PeriodPhase phase) override;
     bool offer_arrival(vale_sim::SimContext& ctx, vale_sim::ObjectType type) override;
     void tick_type(vale_sim::SimContext& ctx, vale_sim::ObjectType type) override;
     void tick(vale_sim::SimContext& ctx) override;
     void idle(vale_sim::SimContext& ctx) override;
-    void notify(vale_sim::SimContext& ctx, std::uint8_t phase, vale_sim::Situation& situation) override;
+    void notify(vale_sim::SimContext& ctx, vale_sim::NotifyPhase phase, vale_sim::Situation& situation) override;
     bool command(vale_sim::SimContext& ctx, const vale_sim::Command& command) override;
     bool typed_word(vale_sim::SimContext& ctx, std::string_view word) override;
     void reset(vale_sim::SimContext& ctx) override;

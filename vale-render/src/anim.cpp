@@ -113,7 +113,7 @@ std::optional<std::uint32_t> pick_frame(const AnimationSet& set, const vale_sim:
     if (motion.moving == 1) {
         const std::uint64_t n = set.turn.size();
         const std::uint64_t block = n / 4;
-        const std::size_t d = motion.direction == 0 ? 0 : motion.direction - 1u;
+        const std::size_t d = motion.turn() == 0 ? 0 : motion.turn() - 1u;
         const std::uint64_t within = std::min<std::uint64_t>(motion.step, block == 0 ? 0 : block - 1);
         const std::uint64_t index = d < DIRECTIONS.size() ? DIRECTIONS[d].block * block + within : within;
         if (index < n && set.turn[index] != 0) return set.turn[index];
@@ -124,11 +124,11 @@ std::optional<std::uint32_t> pick_frame(const AnimationSet& set, const vale_sim:
     const FrameIds* list = nullptr;
     std::uint32_t time = creature.progress;
     const std::uint32_t back = creature.progress > 48 ? 0 : 48u - creature.progress;
-    switch (motion.direction) {
-        case 0: list = &set.away; break;
-        case 1: list = &set.toward; break;
-        case 2: list = &set.toward; time = back; break;
-        case 3: list = &set.away; time = back; break;
+    switch (motion.facing()) {
+        case vale_sim::Facing::MinusY: list = &set.away; break;
+        case vale_sim::Facing::PlusX: list = &set.toward; break;
+        case vale_sim::Facing::PlusY: list = &set.toward; time = back; break;
+        case vale_sim::Facing::MinusX: list = &set.away; time = back; break;
         default: return std::nullopt;
     }
     if (list->empty()) return std::nullopt;

@@ -192,8 +192,9 @@ private:
         const AnimationSet& set = set_of(sets_, c.object_type);
         if (visitor ? (park_.map_categories & VISITOR_BIT) == 0 : !shown(set.category, park_.map_categories)) return;
 
-        const std::uint8_t direction = c.motion.direction;
-        const bool flip = (c.motion.moving & 1) ? direction >= 5 : (direction == 0 || direction == 2);
+        const vale_sim::Facing facing = c.motion.facing();
+        const bool flip = (c.motion.moving & 1) ? c.motion.turn() >= 5
+                                                : (facing == vale_sim::Facing::MinusY || facing == vale_sim::Facing::PlusY);
         const std::int64_t a = tx - view_.cell_x;
         const std::int64_t b = ty - view_.cell_y;
         const std::int64_t qx = view_.x + (a - b) * TILE_HALF_WIDTH;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vale_sim/id_map.hpp"
@@ -61,14 +62,28 @@ struct FixedObject {
     friend bool operator==(const FixedObject&, const FixedObject&) = default;
 };
 
+// A creature's still facing, named by the neighbour it leads to and numbered
+// as the bits of a path's `shape`.
+enum class Facing : std::uint8_t { MinusY, PlusX, PlusY, MinusX };
+
 struct CreatureMotion {
     // 1 while the creature turns on its tile.
     std::uint8_t moving = 0;
-    // Facing 0..3 (towards y − 1, x + 1, y + 1, x − 1) while not turning, else
-    // the turn code 1..8 of `direction_after_turn`.
+    // The stored byte, kept as saved parks hold it: a facing 0..3 while not
+    // turning, else the turn code 1..8 of `direction_after_turn`. Readers go
+    // through `facing()` and `turn()`, which say which meaning they want.
     std::uint8_t direction = 0;
     // Ticks the turn has lasted.
     std::uint8_t step = 0;
+
+    static constexpr CreatureMotion standing(Facing facing) { return {0, std::to_underlying(facing), 0}; }
+    static constexpr CreatureMotion turning(std::uint8_t turn_code) { return {1, turn_code, 0}; }
+
+    // The still facing; meaningful only while not turning.
+    constexpr Facing facing() const { return static_cast<Facing>(direction); }
+    // The turn code 1..8 while turning, else 0.
+    constexpr std::uint8_t turn() const { return moving != 0 ? direction : 0; }
+
     friend bool operator==(const CreatureMotion&, const CreatureMotion&) = default;
 };
 

@@ -22,31 +22,27 @@ constexpr std::int64_t TILE_WIDTH = 80;
 constexpr std::int64_t TILE_HEIGHT = 42;
 
 // The facing a turn code ends in; an unknown code ends facing 1.
-std::uint8_t facing_after(std::uint8_t code) {
+Facing facing_after(std::uint8_t code) {
     switch (code) {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 3;
-        case 4: return 0;
-        case 5: return 3;
-        case 6: return 2;
-        case 7: return 1;
-        case 8: return 0;
-        default: return 1;
+        case 1: return Facing::PlusX;
+        case 2: return Facing::PlusY;
+        case 3: return Facing::MinusX;
+        case 4: return Facing::MinusY;
+        case 5: return Facing::MinusX;
+        case 6: return Facing::PlusY;
+        case 7: return Facing::PlusX;
+        case 8: return Facing::MinusY;
+        default: return Facing::PlusX;
     }
 }
 
 void start_turn(Creature& animal, std::uint8_t from, std::uint8_t to) {
-    animal.motion.moving = 1;
-    animal.motion.direction = direction_after_turn(from, to).value_or(0);
-    animal.motion.step = 0;
+    animal.motion = CreatureMotion::turning(direction_after_turn(from, to).value_or(0));
     animal.progress = PROGRESS_CENTRE;
 }
 
 void start_turn_code(Creature& animal, std::uint8_t code) {
-    animal.motion.moving = 1;
-    animal.motion.direction = code;
-    animal.motion.step = 0;
+    animal.motion = CreatureMotion::turning(code);
     animal.progress = PROGRESS_CENTRE;
 }
 
@@ -140,12 +136,10 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
             if (animal.motion.step >= profile.turn_ticks) {
                 // A standing animal counts no turn ticks; a saved park holds
                 // nothing else for it.
-                animal.motion.moving = 0;
-                animal.motion.direction = facing_after(animal.motion.direction);
-                animal.motion.step = 0;
+                animal.motion = CreatureMotion::standing(facing_after(animal.motion.turn()));
             }
         } else if (animal.progress != PROGRESS_CENTRE) {
-            const bool forward = animal.motion.direction <= 1;
+            const bool forward = animal.motion.facing() <= Facing::PlusX;
             const std::int64_t p = forward ? animal.progress + speed : animal.progress - speed;
             if (p > 47) {
                 if (y > 0)
@@ -164,7 +158,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
             }
         } else {
             const std::uint32_t k = ctx.next_random() % 3;
-            const std::uint8_t facing = animal.motion.direction;
+            const std::uint8_t facing = std::to_underlying(animal.motion.facing());
             if (profile.wildlife) {
                 const Park& park = ctx.world.park;
                 const std::uint32_t cell = animal.tile.cell_index();

@@ -80,9 +80,10 @@ std::optional<Tile> neighbour(Tile tile, std::uint8_t facing) {
 }
 
 // The facing a turn ends in.
-std::uint8_t turn_target(std::uint8_t turn) {
-    static constexpr std::array<std::uint8_t, 8> TARGETS = {1, 2, 3, 0, 3, 2, 1, 0};
-    return turn >= 1 && turn <= 8 ? TARGETS[turn - 1] : 1;
+Facing turn_target(std::uint8_t turn) {
+    using enum Facing;
+    static constexpr std::array<Facing, 8> TARGETS = {PlusX, PlusY, MinusX, MinusY, MinusX, PlusY, PlusX, MinusY};
+    return turn >= 1 && turn <= 8 ? TARGETS[turn - 1] : PlusX;
 }
 
 bool facility_has_entry(const Catalog& catalog, const FixedObject& object) {
@@ -116,7 +117,7 @@ private:
     void turn(ObjectId id, Creature c) {
         const std::uint32_t lasted = std::min<std::uint32_t>(c.motion.step + 1u, 255u);
         c.motion.step = static_cast<std::uint8_t>(c.motion.step + 1u);
-        if (lasted >= gait_.turn_ticks) c.motion = CreatureMotion{0, turn_target(c.motion.direction), 0};
+        if (lasted >= gait_.turn_ticks) c.motion = CreatureMotion::standing(turn_target(c.motion.turn()));
         park_.move_creature(id, c);
     }
 
@@ -124,7 +125,7 @@ private:
     // leaving the centre and now walk towards the new tile's centre.
     void walk_off_centre(ObjectId id, Creature c) {
         const std::int32_t s = gait_.step;
-        if (c.motion.direction <= 1) {
+        if (c.motion.facing() <= Facing::PlusX) {
             const std::int32_t p = c.progress + s;
             if (p < PROGRESS_MAX) {
                 c.progress = static_cast<std::uint8_t>(p);
@@ -166,7 +167,7 @@ private:
     }
 
     void follow_path(ObjectId id, const Creature& c, std::uint8_t shape) {
-        const std::uint8_t f = c.motion.direction;
+        const std::uint8_t f = std::to_underlying(c.motion.facing());
         const bool ahead = f < 8 && (shape >> f & 1u) != 0;
         std::array<std::uint8_t, 2> sides{};
         std::size_t side_count = 0;
@@ -198,19 +199,20 @@ private:
     }
 
     void random_turn(ObjectId id, const Creature& c) {
-        const bool even = c.motion.direction % 2 == 0;
+        const bool even = std::to_underlying(c.motion.facing()) % 2 == 0;
         const bool odd_draw = ctx_.next_random() % 2 != 0;
         const std::uint8_t to = odd_draw ? (even ? 1 : 2) : (even ? 3 : 0);
         start_turn(id, c, to);
     }
 
     void start_turn(ObjectId id, Creature c, std::uint8_t to) {
-        if (auto turn_code = direction_after_turn(c.motion.direction, to)) c.motion = CreatureMotion{1, *turn_code, 0};
+        if (auto turn_code = direction_after_turn(std::to_underlying(c.motion.facing()), to))
+            c.motion = CreatureMotion::turning(*turn_code);
         park_.move_creature(id, c);
     }
 
     void advance(ObjectId id, Creature c) {
-        const std::uint8_t f = c.motion.direction;
+        const std::uint8_t f = std::to_underlying(c.motion.facing());
         const auto target = neighbour(c.tile, f);
         if (!target) {
             random_turn(id, c);

@@ -76,22 +76,6 @@ bool is_facility(const ObjectRecord& record, ObjectType type) {
     return record.category == ObjectCategory::People && record.code != PATH_CODE && !is_walk_through(type);
 }
 
-// The facing a new animal would start with, as placement draws it: one draw.
-std::uint8_t draw_animal_facing(World& world, const Catalog& catalog, const ObjectRecord& record) {
-    static constexpr std::array<std::uint8_t, 4> ALL = {0, 1, 2, 3};
-    static constexpr std::array<std::uint8_t, 2> UP_LEFT = {0, 3};
-    static constexpr std::array<std::uint8_t, 2> RIGHT_DOWN = {1, 2};
-    std::span<const std::uint8_t> facings = ALL;
-    if (record.code == WILDLIFE_CODE) {
-        facings = UP_LEFT;
-    } else if (record.category == ObjectCategory::Bird) {
-        const AnimationDef* def = catalog.animation(record.id);
-        const bool flies_away = def != nullptr && def->away_frames && !def->away_frames->empty();
-        facings = flies_away ? std::span<const std::uint8_t>(UP_LEFT) : std::span<const std::uint8_t>(RIGHT_DOWN);
-    }
-    return facings[world.next_random() % facings.size()];
-}
-
 // The creature's motion from its bytes, or standing in the centre with the
 // facing that `default_facing` draws.
 template <class DefaultFacing>
@@ -100,7 +84,7 @@ void set_motion(Creature& creature, const LegacyIndividual& stored, DefaultFacin
         creature.motion = motion->motion;
         creature.progress = motion->progress;
     } else {
-        creature.motion = CreatureMotion{0, default_facing(), 0};
+        creature.motion = CreatureMotion::standing(default_facing());
         creature.progress = PROGRESS_CENTRE;
     }
 }
@@ -189,12 +173,11 @@ Step add_fixed_object(World& world, const ObjectRecord& record, ObjectType type,
     return {};
 }
 
-Step add_animal(World& world, const Catalog& catalog, const ObjectRecord& record, ObjectType type, Tile tile,
-                const LegacyIndividual& stored) {
+Step add_animal(World& world, const Catalog& catalog, ObjectType type, Tile tile, const LegacyIndividual& stored) {
     Creature creature;
     creature.object_type = type;
     creature.tile = tile;
-    set_motion(creature, stored, [&] { return draw_animal_facing(world, catalog, record); });
+    set_motion(creature, stored, [&] { return draw_facing(world, catalog, type); });
     auto id = world.park.add_creature(creature);
     if (!id) return Fail(fmt::format("{} tile ({}, {}): no id left", "individual", stored.x(), stored.y()));
     world.object_vitals[*id] =
@@ -211,10 +194,11 @@ Step add_individual(World& world, const Catalog& catalog, const LegacyIndividual
     if (record == nullptr) return Fail(fmt::format("unknown object type {}", type));
     const Tile tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
     if (record->category <= ObjectCategory::People) return add_fixed_object(world, *record, type, tile, stored);
-    return add_animal(world, catalog, *record, type, tile, stored);
+    return add_animal(world, catalog, type, tile, stored);
 }
 
-Step add_visitors(World& world, std::span<const LegacyIndividual> visitors, SubsystemList& subsystems) {
+Step add_visitors(World& world, const Catalog& catalog, std::span<const LegacyIndividual> visitors,
+                  SubsystemList& subsystems) {
     std::vector<std::pair<ObjectId, std::uint32_t>> ages;
     for (const LegacyIndividual& stored : visitors) {
         if (stored.object_type() != VISITOR_TYPE)
@@ -230,7 +214,7 @@ Step add_visitors(World& world, std::span<const LegacyIndividual> visitors, Subs
         creature.object_type = VISITOR_TYPE;
         creature.tile = Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
         // The colour set is stored, so a visitor takes only the facing's draw.
-        set_motion(creature, stored, [&] { return static_cast<std::uint8_t>(world.next_random() % 4); });
+        set_motion(creature, stored, [&] { return draw_facing(world, catalog, VISITOR_TYPE); });
         auto id = world.park.add_creature(creature);
         if (!id) return Fail(fmt::format("{} tile ({}, {}): no id left", "visitor", x, y));
         if (stored.age() != 0) ages.emplace_back(*id, stored.age());
@@ -327,7 +311,7 @@ std::expected<World, std::string> build_world(const Catalog& catalog, const Lega
         if (auto done = read_stat(legacy, world); !done) return done;
         for (const LegacyIndividual& stored : legacy.individuals)
             if (auto done = add_individual(world, catalog, stored); !done) return done;
-        if (auto done = add_visitors(world, legacy.visitors, subsystems); !done) return done;
+        if (auto done = add_visitors(world, catalog, legacy.visitors, subsystems); !done) return done;
         if (auto done = add_species(world, catalog, legacy.species); !done) return done;
         if (auto done = add_mails(world, legacy.mails); !done) return done;
         return check_graph_slots(catalog, world, legacy.graf);
@@ -342,9 +326,9 @@ std::optional<LegacyMotion> legacy_motion(std::uint8_t motion, std::uint8_t prog
     const auto kind = static_cast<std::uint8_t>(motion >> 4);
     const auto low = static_cast<std::uint8_t>(motion & 0x0F);
     const std::uint8_t at = std::min(progress, PROGRESS_MAX);
-    if (kind == 0 && low >= 1 && low <= 8) return LegacyMotion{CreatureMotion{1, low, 0}, at};
+    if (kind == 0 && low >= 1 && low <= 8) return LegacyMotion{CreatureMotion::turning(low), at};
     if (kind >= 1 && kind <= 4 && low == 0)
-        return LegacyMotion{CreatureMotion{0, static_cast<std::uint8_t>(kind - 1), 0}, at};
+        return LegacyMotion{CreatureMotion::standing(static_cast<Facing>(kind - 1)), at};
     return std::nullopt;
 }
 

@@ -47,31 +47,34 @@ std::optional<std::uint8_t> starting_health(const Catalog& catalog, ObjectType t
     return record->max_health;
 }
 
-// One draw: which way a new creature looks.
-std::uint8_t draw_facing(SimContext& ctx, ObjectType type) {
-    static constexpr std::array<std::uint8_t, 4> ALL = {0, 1, 2, 3};
-    static constexpr std::array<std::uint8_t, 2> UP_LEFT = {0, 3};
-    static constexpr std::array<std::uint8_t, 2> RIGHT_DOWN = {1, 2};
-    std::span<const std::uint8_t> facings = ALL;
-    if (const ObjectRecord* record = ctx.catalog.object_type(type); type != 0 && record != nullptr) {
+}  // namespace
+
+Facing draw_facing(World& world, const Catalog& catalog, ObjectType type) {
+    static constexpr std::array<Facing, 4> ALL = {Facing::MinusY, Facing::PlusX, Facing::PlusY, Facing::MinusX};
+    static constexpr std::array<Facing, 2> UP_LEFT = {Facing::MinusY, Facing::MinusX};
+    static constexpr std::array<Facing, 2> RIGHT_DOWN = {Facing::PlusX, Facing::PlusY};
+    std::span<const Facing> facings = ALL;
+    if (const ObjectRecord* record = catalog.object_type(type); type != VISITOR_TYPE && record != nullptr) {
         if (record->code == WILDLIFE_CODE) {
             facings = UP_LEFT;
         } else if (record->category == ObjectCategory::Bird) {
             // A bird that has frames flying away from the viewer starts facing away.
-            const AnimationDef* def = ctx.catalog.animation(record->id);
+            const AnimationDef* def = catalog.animation(record->id);
             const bool flies_away = def != nullptr && def->away_frames && !def->away_frames->empty();
-            facings = flies_away ? std::span<const std::uint8_t>(UP_LEFT) : std::span<const std::uint8_t>(RIGHT_DOWN);
+            facings = flies_away ? std::span<const Facing>(UP_LEFT) : std::span<const Facing>(RIGHT_DOWN);
         }
     }
-    const std::uint16_t value = ctx.next_random();
+    const std::uint16_t value = world.next_random();
     return facings[value % facings.size()];
 }
 
-Creature standing_creature(ObjectType type, Tile tile, std::uint8_t facing) {
+namespace {
+
+Creature standing_creature(ObjectType type, Tile tile, Facing facing) {
     Creature creature;
     creature.object_type = type;
     creature.tile = tile;
-    creature.motion = CreatureMotion{0, facing, 0};
+    creature.motion = CreatureMotion::standing(facing);
     creature.progress = PROGRESS_CENTRE;
     return creature;
 }
@@ -153,7 +156,7 @@ void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_
     std::optional<ObjectId> id;
     if (category_of(*record) >= PEOPLE_CATEGORY) {
         if (!ids_left(park)) return;
-        id = park.add_creature(standing_creature(q, tile, draw_facing(ctx, q)));
+        id = park.add_creature(standing_creature(q, tile, draw_facing(ctx.world, ctx.catalog, q)));
     } else {
         if (cover_at(park, tile.y, tile.x)) {
             push_refused(ctx, u, RefusalReason::Occupied);
@@ -359,7 +362,7 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::ui
         if (record == nullptr || category_of(*record) < ANIMAL_CATEGORY) return std::nullopt;
     }
     if (!ids_left(park) || !in_map(y, x)) return std::nullopt;
-    Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx, type));
+    Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx.world, ctx.catalog, type));
     if (type == 0) creature.colour_set = static_cast<std::uint8_t>(ctx.next_random() % VISITOR_COLOUR_SETS);
     const auto id = park.add_creature(creature);
     if (!id) return std::nullopt;

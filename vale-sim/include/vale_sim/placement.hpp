@@ -56,6 +56,9 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::ui
 inline std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
     return spawn_creature(ctx, type, tile.y, tile.x, attract);
 }
+// Which way a new creature of this type looks, from one draw of the park's
+// random sequence; the visitor (0) may face any way.
+Facing draw_facing(World& world, const Catalog& catalog, ObjectType type);
 // Fixed objects only; nothing for a creature or an id not in the park.
 void remove_object(SimContext& ctx, ObjectId id, RemovalCause cause);
 // A plant with a look of its own dies standing; anything else leaves the park.

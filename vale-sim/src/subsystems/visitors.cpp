@@ -286,18 +286,18 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     }
     side = std::max(side, 1);
     const std::int32_t s = visitor_gait(ctx.catalog).step;
-    std::uint8_t facing = 0;
+    Facing facing = Facing::MinusY;
     std::int32_t progress = PROGRESS_CENTRE;
     if (offset->dx == -1) {
-        facing = 3;
+        facing = Facing::MinusX;
     } else if (offset->dx == side) {
-        facing = 1;
+        facing = Facing::PlusX;
         progress = s;
     } else if (offset->dy == 1) {
-        facing = 2;
+        facing = Facing::PlusY;
         progress = PROGRESS_MAX - s;
     } else if (offset->dy == -side) {
-        facing = 0;
+        facing = Facing::MinusY;
     } else {
         return;
     }
@@ -308,7 +308,7 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     Park& park = ctx.world.park;
     Creature visitor = *park.creature(*id);
     visitor.colour_set = colour_set;
-    visitor.motion = CreatureMotion{0, facing, 0};
+    visitor.motion = CreatureMotion::standing(facing);
     visitor.progress = static_cast<std::uint8_t>(progress);
     park.move_creature(*id, visitor);
 }

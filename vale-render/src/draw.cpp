@@ -7,6 +7,7 @@
 
 #include "vale_base/int.hpp"
 #include "vale_formats/object_table.hpp"
+#include "vale_sim/grid.hpp"
 
 namespace vale_render {
 
@@ -179,9 +180,9 @@ private:
     void creatures(std::int64_t cx, std::int64_t cy, int dx, int dy) {
         const std::int64_t tx = cx + dx;
         const std::int64_t ty = cy + dy;
-        if (!on_map(tx) || !on_map(ty)) return;
-        for (const vale_sim::ObjectId id :
-             park_.creatures_at(static_cast<std::uint32_t>(ty), static_cast<std::uint32_t>(tx))) {
+        const auto tile = vale_sim::cell_at(ty, tx);
+        if (!tile) return;
+        for (const vale_sim::ObjectId id : park_.creatures_at(*tile)) {
             if (const vale_sim::Creature* c = park_.creature(id)) creature(id, *c, tx, ty, dx, dy);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "vale_render/draw.hpp"
 #include "vale_render/hit.hpp"
+#include "vale_sim/grid.hpp"
 
 namespace vale_render {
 
@@ -35,7 +36,7 @@ HitResult Renderer::hit_test(const vale_sim::Park& park, const Viewport& view, s
                              std::uint8_t mask) const {
     HitResult result;
     const Cell cell = screen_to_cell(view, x, y);
-    result.cell = vale_sim::Tile::new_(cell.x, cell.y);
+    result.cell = vale_sim::cell_at(cell.y, cell.x);
 
     std::vector<DrawItem> items;
     build_draw_list(sets_, park, view, Rect{x, y, 1, 1}, items);

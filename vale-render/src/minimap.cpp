@@ -25,7 +25,7 @@ constexpr std::uint8_t DEEP_COLOUR = 212;
 
 std::optional<std::uint8_t> creature_colour(std::span<const AnimationSet> sets, const vale_sim::Park& park,
                                             vale_sim::Tile tile, std::uint8_t mask) {
-    for (const vale_sim::ObjectId id : park.creatures_at(tile.y, tile.x)) {
+    for (const vale_sim::ObjectId id : park.creatures_at(tile)) {
         const vale_sim::Creature* c = park.creature(id);
         if (!c) continue;
         if (c->object_type == 0) {

@@ -6,6 +6,7 @@
 #include "sprite_art.hpp"
 #include "vale_render/draw.hpp"
 #include "vale_render/view.hpp"
+#include "vale_sim/grid.hpp"
 
 using vale_render::Cell;
 using vale_render::FrameBuffer;
@@ -67,7 +68,7 @@ TEST(ScreenToCell, FarPointsSaturateInsteadOfWrapping) {
     EXPECT_EQ(far, (Cell{INT32_MAX, INT32_MAX}));
     const Viewport low{INT32_MAX, INT32_MAX, 10, 10, INT32_MIN + 1, INT32_MIN + 1};
     EXPECT_EQ(screen_to_cell(low, INT32_MIN, INT32_MIN), (Cell{INT32_MIN, INT32_MIN}));
-    EXPECT_FALSE(vale_sim::Tile::new_(far.x, far.y).has_value());
+    EXPECT_FALSE(vale_sim::cell_at(far.y, far.x).has_value());
 }
 
 // ---------------------------------------------------------------- outlines

@@ -21,10 +21,7 @@ std::uint8_t footprint_side(std::uint8_t size) { return std::max<std::uint8_t>(s
 
 // Anchor plus an offset from the data, which may be any 32-bit value.
 std::optional<Tile> offset_tile(Tile anchor, std::int64_t dy, std::int64_t dx) {
-    const std::int64_t y = std::int64_t{anchor.y} + dy;
-    const std::int64_t x = std::int64_t{anchor.x} + dx;
-    if (!in_map(y, x)) return std::nullopt;
-    return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
+    return cell_at(std::int64_t{anchor.y} + dy, std::int64_t{anchor.x} + dx);
 }
 
 std::uint16_t clamp_count(std::size_t length) {
@@ -128,9 +125,9 @@ TileLists Park::creatures_by_tile() const {
     return lists;
 }
 
-std::span<const ObjectId> Park::creatures_at(std::uint32_t y, std::uint32_t x) const {
-    if (y >= MAP_SIZE || x >= MAP_SIZE) return {};
-    return registry_.tile_lists[y * MAP_SIZE + x];
+std::span<const ObjectId> Park::creatures_at(Tile tile) const {
+    if (tile.y >= MAP_SIZE || tile.x >= MAP_SIZE) return {};
+    return registry_.tile_lists[tile.cell_index()];
 }
 
 std::span<const ObjectId> Park::type_ids(ObjectType type) const {
@@ -159,8 +156,9 @@ std::uint64_t Park::population_of(ObjectType type) const {
     return it == registry_.population.end() ? 0 : it->second;
 }
 
-bool Park::people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const {
-    const std::uint64_t index = std::uint64_t{y} * MAP_SIZE + x;
+bool Park::people_facility_at(Tile tile, const Catalog& catalog) const {
+    if (tile.y >= MAP_SIZE || tile.x >= MAP_SIZE) return false;
+    const std::uint32_t index = tile.cell_index();
     if (index >= CELL_COUNT || index >= tiles.size() || index >= registry_.cells.size()) return false;
     if (tiles[index].level != TerrainLevel::Land) return false;
     const auto& slot = registry_.cells[index];

@@ -21,8 +21,6 @@ using vale_formats::ObjectBody;
 using vale_formats::ObjectCategory;
 
 
-Tile tile_at(std::int64_t y, std::int64_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
-
 // The footprint side of a type: a facility's own, 1 for everything else.
 std::uint8_t side_of(const ObjectRecord* record) {
     if (record == nullptr) return 1;
@@ -34,10 +32,7 @@ std::uint8_t side_of(const ObjectRecord* record) {
 // Ids are never reused, so once the counter is spent nothing new can enter.
 bool ids_left(const Park& park) { return park.next_id() != std::numeric_limits<ObjectId>::max(); }
 
-std::optional<CellCover> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
-    if (!in_map(y, x)) return std::nullopt;
-    return park.cells()[y * MAP_SIZE + x];
-}
+std::optional<CellCover> cover_at(const Park& park, Tile tile) { return park.cells()[tile.cell_index()]; }
 
 // The health a new thing starts with; none for things that have no vitals.
 std::optional<std::uint8_t> starting_health(const Catalog& catalog, ObjectType type) {
@@ -118,7 +113,7 @@ Money take_price(World& world, const Catalog& catalog, ObjectType type) {
 }
 
 void remove_creatures_on(SimContext& ctx, Tile tile, RemovalCause cause) {
-    const auto here = ctx.world.park.creatures_at(tile.y, tile.x);
+    const auto here = ctx.world.park.creatures_at(tile);
     const std::vector<ObjectId> ids(here.begin(), here.end());
     for (const ObjectId id : ids) {
         if (auto removed = ctx.world.park.remove_creature(id)) {
@@ -133,7 +128,7 @@ void refuse_for_terrain(SimContext& ctx, ObjectType type, Tile tile) {
     World& world = ctx.world;
     // Only refusals on land count: water is no surprise to the player.
     if (level_at(world.park, tile) != TerrainLevel::Land) return;
-    const RefusalConditions conditions = refusal_conditions(world.park, ctx.catalog, tile.y, tile.x);
+    const RefusalConditions conditions = refusal_conditions(world.park, ctx.catalog, tile);
     if (!world.refusal_terrain || *world.refusal_terrain != conditions) {
         world.refusal_streak = 1;
         world.refusal_terrain = conditions;
@@ -158,7 +153,7 @@ void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_
         if (!ids_left(park)) return;
         id = park.add_creature(standing_creature(q, tile, draw_facing(ctx.world, ctx.catalog, q)));
     } else {
-        if (cover_at(park, tile.y, tile.x)) {
+        if (cover_at(park, tile)) {
             push_refused(ctx, u, RefusalReason::Occupied);
             return;
         }
@@ -186,7 +181,7 @@ void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Til
     const Park& park = ctx.world.park;
     const ObjectRecord* own = catalog.object_type(u);
     const std::uint8_t category = category_of(own != nullptr ? *own : bought);
-    const std::uint8_t mask = level_mask(park, tile.y, tile.x);
+    const std::uint8_t mask = level_mask(park, tile);
     const bool facility = park.people_facility_at(tile, catalog);
     const bool own_fits = u != 0 && own != nullptr && (own->terrain_mask & mask) != 0 && !facility;
 
@@ -233,8 +228,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
             push_refused(ctx, u, RefusalReason::Terrain);
             return;
         }
-        change_terrain(ctx, tile.y, tile.x, static_cast<TerrainLevel>(static_cast<std::uint8_t>(level) + 1),
-                       RemovalCause::Terrain);
+        change_terrain(ctx, tile, static_cast<TerrainLevel>(static_cast<std::uint8_t>(level) + 1), RemovalCause::Terrain);
         if (price != 0) charge(ctx, PEOPLE_CATEGORY, price);
         return;
     }
@@ -245,17 +239,16 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     cells.reserve(std::size_t{side} * side);
     for (std::int64_t r = 0; r < side; ++r) {
         for (std::int64_t c = 0; c < side; ++c) {
-            const std::int64_t y = std::int64_t{tile.y} - r;
-            const std::int64_t x = std::int64_t{tile.x} - c;
-            if (!in_map(y, x)) {
+            const auto cell = cell_at(std::int64_t{tile.y} - r, std::int64_t{tile.x} - c);
+            if (!cell) {
                 push_refused(ctx, u, RefusalReason::Occupied);
                 return;
             }
-            cells.push_back(tile_at(y, x));
+            cells.push_back(*cell);
         }
     }
     for (const Tile cell : cells) {
-        if (cover_at(park, cell.y, cell.x)) {
+        if (cover_at(park, cell)) {
             push_refused(ctx, u, RefusalReason::Occupied);
             return;
         }
@@ -266,7 +259,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     }
     FixedObject object;
     object.object_type = u;
-    object.tile = tile_at(tile.y, std::int64_t{tile.x} - side + 1);
+    object.tile = Tile{tile.y, static_cast<std::uint8_t>(tile.x - side + 1)};
     object.size = side;
     auto added = park.add_object_if_free(object);
     if (!added) {
@@ -295,13 +288,10 @@ void push_arrival(std::vector<ObjectType>& arrivals, ObjectType type) {
 
 }  // namespace
 
-TerrainLevel level_at(const Park& park, std::uint32_t y, std::uint32_t x) {
-    if (!in_map(y, x)) return TerrainLevel::Land;
-    return park.tiles[y * MAP_SIZE + x].level;
-}
+TerrainLevel level_at(const Park& park, Tile tile) { return park.tiles[tile.cell_index()].level; }
 
-std::uint8_t level_mask(const Park& park, std::uint32_t y, std::uint32_t x) {
-    return static_cast<std::uint8_t>(1u << static_cast<std::uint8_t>(level_at(park, y, x)));
+std::uint8_t level_mask(const Park& park, Tile tile) {
+    return static_cast<std::uint8_t>(1u << static_cast<std::uint8_t>(level_at(park, tile)));
 }
 
 void place(SimContext& ctx, ObjectType type, Tile tile) {
@@ -332,13 +322,11 @@ void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t cat
 
 void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
 
-std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     Attract attract) {
+std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
     Park& park = ctx.world.park;
-    if (!in_map(y, x)) return std::nullopt;
     FixedObject object;
     object.object_type = type;
-    object.tile = tile_at(y, x);
+    object.tile = tile;
     object.size = side_of(ctx.catalog.object_type(type));
     auto footprint = park.footprint_free(object);
     if (!footprint) return std::nullopt;
@@ -354,15 +342,14 @@ std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint
     return id;
 }
 
-std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       Attract attract) {
+std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
     Park& park = ctx.world.park;
     if (type != 0) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
         if (record == nullptr || category_of(*record) < ANIMAL_CATEGORY) return std::nullopt;
     }
-    if (!ids_left(park) || !in_map(y, x)) return std::nullopt;
-    Creature creature = standing_creature(type, tile_at(y, x), draw_facing(ctx.world, ctx.catalog, type));
+    if (!ids_left(park)) return std::nullopt;
+    Creature creature = standing_creature(type, tile, draw_facing(ctx.world, ctx.catalog, type));
     if (type == 0) creature.colour_set = static_cast<std::uint8_t>(ctx.next_random() % VISITOR_COLOUR_SETS);
     const auto id = park.add_creature(creature);
     if (!id) return std::nullopt;
@@ -420,26 +407,24 @@ void refresh_tiles(SimContext& ctx, std::span<const Tile> tiles) {
         if (!in_map(tile.y, tile.x)) continue;
         all.push_back(tile);
         for (const auto [dy, dx] : NEIGHBOURS) {
-            const std::int64_t y = std::int64_t{tile.y} + dy;
-            const std::int64_t x = std::int64_t{tile.x} + dx;
-            if (in_map(y, x)) all.push_back(tile_at(y, x));
+            if (const auto cell = cell_at(std::int64_t{tile.y} + dy, std::int64_t{tile.x} + dx)) all.push_back(*cell);
         }
     }
     std::ranges::sort(all);
     all.erase(std::unique(all.begin(), all.end()), all.end());
     Park& park = ctx.world.park;
     for (const Tile tile : all) {
-        const auto cover = cover_at(park, tile.y, tile.x);
+        const auto cover = cover_at(park, tile);
         if (!cover) continue;
         const FixedObject* object = park.object(cover->id);
         if (object == nullptr) continue;
         const ObjectRecord* record = ctx.catalog.object_type(object->object_type);
         if (record == nullptr || record->code != PATH_CODE) continue;
-        park.set_object_shape(cover->id, path_shape(park, ctx.catalog, tile.y, tile.x));
+        park.set_object_shape(cover->id, path_shape(park, ctx.catalog, tile));
     }
 }
 
-std::uint8_t path_shape(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x) {
+std::uint8_t path_shape(const Park& park, const Catalog& catalog, Tile here) {
     struct Side {
         std::int64_t dy;
         std::int64_t dx;
@@ -447,13 +432,10 @@ std::uint8_t path_shape(const Park& park, const Catalog& catalog, std::uint32_t 
     };
     static constexpr std::array<Side, 4> SIDES = {{{-1, 0, 1}, {0, 1, 2}, {1, 0, 4}, {0, -1, 8}}};
     std::uint8_t shape = 0;
-    if (!in_map(y, x)) return shape;
-    const Tile here = tile_at(y, x);
     for (const Side side : SIDES) {
-        const std::int64_t ny = std::int64_t{y} + side.dy;
-        const std::int64_t nx = std::int64_t{x} + side.dx;
-        if (!in_map(ny, nx)) continue;
-        const auto cover = cover_at(park, static_cast<std::uint32_t>(ny), static_cast<std::uint32_t>(nx));
+        const auto cell = cell_at(std::int64_t{here.y} + side.dy, std::int64_t{here.x} + side.dx);
+        if (!cell) continue;
+        const auto cover = cover_at(park, *cell);
         if (!cover) continue;
         const FixedObject* object = park.object(cover->id);
         if (object == nullptr) continue;
@@ -469,24 +451,22 @@ bool footprint_on_forbidden_terrain(const Park& park, const Catalog& catalog, st
     if (tiles.empty()) return false;
     const ObjectRecord* record = type == 0 ? nullptr : catalog.object_type(type);
     if (record == nullptr) return true;
-    return std::ranges::any_of(tiles, [&](Tile tile) { return (record->terrain_mask & level_mask(park, tile.y, tile.x)) == 0; });
+    return std::ranges::any_of(tiles, [&](Tile tile) { return (record->terrain_mask & level_mask(park, tile)) == 0; });
 }
 
-RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x) {
+RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, Tile tile) {
     RefusalConditions conditions;
-    if (in_map(y, x)) {
-        const TileTerrain& terrain = park.tiles[y * MAP_SIZE + x];
-        conditions.low = terrain.low;
-        conditions.level = terrain.level;
-        conditions.shore = terrain.shore;
-    }
+    const TileTerrain& terrain = park.tiles[tile.cell_index()];
+    conditions.low = terrain.low;
+    conditions.level = terrain.level;
+    conditions.shore = terrain.shore;
     if (conditions.level == TerrainLevel::Land) {
-        if (const auto cover = cover_at(park, y, x)) {
+        if (const auto cover = cover_at(park, tile)) {
             const ObjectRecord* record = catalog.object_type(cover->object_type);
             conditions.people_object = record != nullptr && record->category == ObjectCategory::People;
         }
     }
-    conditions.facility = park.people_facility_at(y, x, catalog);
+    conditions.facility = park.people_facility_at(tile, catalog);
     return conditions;
 }
 
@@ -516,14 +496,15 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
     if (record == nullptr || is_people(*record)) return;
     // Never on the edge rows and columns.
-    const std::uint32_t x = ctx.next_random() % (MAP_SIZE - 2) + 1;
-    const std::uint32_t y = ctx.next_random() % (MAP_SIZE - 2) + 1;
-    if ((record->terrain_mask & level_mask(world.park, y, x)) == 0) return;
-    if (world.park.people_facility_at(y, x, ctx.catalog)) return;
+    const auto x = static_cast<std::uint8_t>(ctx.next_random() % (MAP_SIZE - 2) + 1);
+    const auto y = static_cast<std::uint8_t>(ctx.next_random() % (MAP_SIZE - 2) + 1);
+    const Tile tile{y, x};
+    if ((record->terrain_mask & level_mask(world.park, tile)) == 0) return;
+    if (world.park.people_facility_at(tile, ctx.catalog)) return;
     if (category_of(*record) >= PEOPLE_CATEGORY) {
-        spawn_creature(ctx, type, y, x, Attract::Yes);
-    } else if (!cover_at(world.park, y, x)) {
-        place_object(ctx, type, y, x, Attract::Yes);
+        spawn_creature(ctx, type, tile, Attract::Yes);
+    } else if (!cover_at(world.park, tile)) {
+        place_object(ctx, type, tile, Attract::Yes);
     }
 }
 

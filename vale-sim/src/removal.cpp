@@ -21,8 +21,7 @@ std::uint8_t level_bit(TerrainLevel level) { return static_cast<std::uint8_t>(1u
 
 struct TerrainRequest {
     TerrainLevel level;
-    std::uint32_t y;
-    std::uint32_t x;
+    Tile tile;
     RemovalCause cause;
 };
 
@@ -42,7 +41,7 @@ void clear_cell(SimContext& ctx, Tile tile, TerrainLevel level) {
             remove_object(ctx, cover->id, RemovalCause::Terrain);
         }
     }
-    const auto here = park.creatures_at(tile.y, tile.x);
+    const auto here = park.creatures_at(tile);
     const std::vector<ObjectId> ids(here.begin(), here.end());
     for (const ObjectId id : ids) {
         const Creature* creature = park.creature(id);
@@ -87,8 +86,8 @@ void bulldoze(SimContext& ctx, Tile tile, std::optional<ObjectId> target) {
     }
     switch (level_at(park, tile)) {
         case TerrainLevel::Land: break;
-        case TerrainLevel::Shallow: change_terrain(ctx, tile.y, tile.x, TerrainLevel::Land, RemovalCause::Bulldozer); break;
-        case TerrainLevel::Deep: change_terrain(ctx, tile.y, tile.x, TerrainLevel::Shallow, RemovalCause::Bulldozer); break;
+        case TerrainLevel::Shallow: change_terrain(ctx, tile, TerrainLevel::Land, RemovalCause::Bulldozer); break;
+        case TerrainLevel::Deep: change_terrain(ctx, tile, TerrainLevel::Shallow, RemovalCause::Bulldozer); break;
     }
 }
 
@@ -104,15 +103,14 @@ void net_creature(SimContext& ctx, ObjectId id) {
     ctx.push(ev::Removed{id, removed->object_type, RemovalCause::Net});
 }
 
-void change_terrain(SimContext& ctx, std::uint32_t y, std::uint32_t x, TerrainLevel level, RemovalCause cause) {
+void change_terrain(SimContext& ctx, Tile tile, TerrainLevel level, RemovalCause cause) {
     static constexpr std::array<std::array<std::int64_t, 2>, 4> MAP_NEIGHBOURS = {{{-1, 0}, {0, 1}, {1, 0}, {0, -1}}};
     auto& tiles = ctx.world.park.tiles;
-    std::deque<TerrainRequest> queue{{level, y, x, cause}};
+    std::deque<TerrainRequest> queue{{level, tile, cause}};
     while (!queue.empty()) {
         const TerrainRequest request = queue.front();
         queue.pop_front();
-        if (!in_map(request.y, request.x)) continue;
-        const std::uint32_t index = request.y * MAP_SIZE + request.x;
+        const std::uint32_t index = request.tile.cell_index();
         TileTerrain& cell = tiles[index];
         if (cell.level == request.level) continue;
 
@@ -120,25 +118,22 @@ void change_terrain(SimContext& ctx, std::uint32_t y, std::uint32_t x, TerrainLe
         if (request.level != TerrainLevel::Land) cell.low = true;
         cell.shore = terrain_shape_at(tiles, index);
         // The side neighbours go by cell index, so rows wrap into each other.
-        if (request.y > 0) update_neighbour_shore(tiles[index - MAP_SIZE], request.level, 4);
+        if (request.tile.y > 0) update_neighbour_shore(tiles[index - MAP_SIZE], request.level, 4);
         if (index < CELL_COUNT - 1) update_neighbour_shore(tiles[index + 1], request.level, 8);
-        if (request.y < MAP_SIZE - 1) update_neighbour_shore(tiles[index + MAP_SIZE], request.level, 1);
+        if (request.tile.y < MAP_SIZE - 1) update_neighbour_shore(tiles[index + MAP_SIZE], request.level, 1);
         if (index > 0) update_neighbour_shore(tiles[index - 1], request.level, 2);
 
-        const Tile tile = Tile::from_cell_index(index);
-        ctx.push(ev::TerrainChanged{tile, request.level, request.cause});
-        clear_cell(ctx, tile, request.level);
+        ctx.push(ev::TerrainChanged{request.tile, request.level, request.cause});
+        clear_cell(ctx, request.tile, request.level);
 
         // Deep water never borders land: the cells between turn shallow.
         for (const auto [dy, dx] : MAP_NEIGHBOURS) {
-            const std::int64_t ny = std::int64_t{request.y} + dy;
-            const std::int64_t nx = std::int64_t{request.x} + dx;
-            if (!in_map(ny, nx)) continue;
-            const TerrainLevel near = tiles[static_cast<std::size_t>(ny * MAP_SIZE + nx)].level;
+            const auto cell = cell_at(std::int64_t{request.tile.y} + dy, std::int64_t{request.tile.x} + dx);
+            if (!cell) continue;
+            const TerrainLevel near = tiles[cell->cell_index()].level;
             if ((request.level == TerrainLevel::Land && near == TerrainLevel::Deep) ||
                 (request.level == TerrainLevel::Deep && near == TerrainLevel::Land)) {
-                queue.push_back({TerrainLevel::Shallow, static_cast<std::uint32_t>(ny), static_cast<std::uint32_t>(nx),
-                                 RemovalCause::Terrain});
+                queue.push_back({TerrainLevel::Shallow, *cell, RemovalCause::Terrain});
             }
         }
     }

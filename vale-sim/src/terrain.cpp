@@ -132,9 +132,8 @@ std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, std::uint32_t 
     return shore_mask(tiles.size(), cell, [&](std::uint32_t i) { return tiles[i].level; });
 }
 
-std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, std::uint32_t y, std::uint32_t x) {
-    if (y >= MAP_SIZE || x >= MAP_SIZE) return 0;
-    return terrain_shape_at(tiles, cell_of(x, y));
+std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, Tile tile) {
+    return terrain_shape_at(tiles, tile.cell_index());
 }
 
 Entrance choose_entrance(std::uint32_t& rng_state, const Park& park) {

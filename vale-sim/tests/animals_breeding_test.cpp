@@ -475,7 +475,7 @@ TEST(Movement, CanStepTestsMapTerrainBridgesAndFacilities) {
         {1, {20, 20}, 3, true, Tile{20, 19}},
     };
     for (const Row& row : rows) {
-        const auto [allowed, next] = vale_sim::can_step(scene.catalog, scene.world, row.mask, row.from.y, row.from.x, row.facing);
+        const auto [allowed, next] = vale_sim::can_step(scene.catalog, scene.world, row.mask, row.from, row.facing);
         EXPECT_EQ(allowed, row.allowed) << int{row.from.y} << "," << int{row.from.x} << " facing " << int{row.facing};
         EXPECT_EQ(next, row.next);
     }

@@ -158,7 +158,7 @@ TEST(FoodCensus, TileFoodMasks) {
         {{60, 60}, 0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(vale_sim::tile_food_mask(scene.catalog, scene.world.park, row.at.y, row.at.x), row.mask)
+        EXPECT_EQ(vale_sim::tile_food_mask(scene.catalog, scene.world.park, row.at), row.mask)
             << "tile " << row.at.y << "," << row.at.x;
 }
 

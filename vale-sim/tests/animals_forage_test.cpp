@@ -263,9 +263,9 @@ TEST(Fights, ARivalWithNoHealthToSpareIsNotHit) {
 TEST(Foraging, CandidatesSkipTheFirstTwoSteps) {
     const auto near = vale_sim::forage_candidates(5, 7, 64, 120, 8, 100, 2, 64);
     ASSERT_EQ(near.size(), 62u);
-    EXPECT_EQ(near[0], (vale_sim::ForageCandidate{100 + 19 / 8, 120 + 19 % 8, 19 % 8}));  // 2 × 7 + 5
+    EXPECT_EQ(near[0], (vale_sim::ForageCandidate{Tile{100 + 19 / 8, 120 + 19 % 8}, 19 % 8}));  // 2 × 7 + 5
     std::set<std::pair<std::uint32_t, std::uint32_t>> tiles;
-    for (const auto& c : near) tiles.insert({c.y, c.x});
+    for (const auto& c : near) tiles.insert({c.tile.y, c.tile.x});
     EXPECT_EQ(tiles.size(), 62u);
     EXPECT_FALSE(tiles.contains({100, 125}));  // i = 0: cell 5
     EXPECT_FALSE(tiles.contains({101, 124}));  // i = 1: cell 12
@@ -411,7 +411,7 @@ TEST(Foraging, EatAtBitesCreaturesThenThePlant) {
     const ObjectId weak = scene.animal(RABBIT, Tile{5, 7}, 5);
     const ObjectId strong = scene.animal(RABBIT, Tile{5, 7}, 10);
     const ObjectId finch = scene.animal(FINCH, Tile{5, 7}, 40);
-    const auto [fire, eaten] = vale_sim::eat_at(*scene.ctx, (1u << 2) | (1u << 5), FOX, 5, 7, 12);
+    const auto [fire, eaten] = vale_sim::eat_at(*scene.ctx, (1u << 2) | (1u << 5), FOX, Tile{5, 7}, 12);
     EXPECT_FALSE(fire);
     EXPECT_EQ(eaten, 12u);
     EXPECT_TRUE(events_are(scene.ctx->events, {removed(weak, RABBIT, "Eaten")}));
@@ -422,7 +422,7 @@ TEST(Foraging, EatAtBitesCreaturesThenThePlant) {
     Scene plants;
     plants.animal(RABBIT, Tile{5, 7}, 50);
     const ObjectId grass = plants.object(GRASS, Tile{5, 7}, 4);
-    EXPECT_EQ(vale_sim::eat_at(*plants.ctx, (1u << 0) | (1u << 2), RABBIT, 5, 7, 8), (std::pair<bool, std::uint32_t>{false, 4}));
+    EXPECT_EQ(vale_sim::eat_at(*plants.ctx, (1u << 0) | (1u << 2), RABBIT, Tile{5, 7}, 8), (std::pair<bool, std::uint32_t>{false, 4}));
     EXPECT_TRUE(events_are(plants.ctx->events, {removed(grass, GRASS, "Eaten")}));
 }
 
@@ -445,7 +445,7 @@ TEST(Foraging, EatAtOnObjectsOfEveryKind) {
         Scene scene;
         const ObjectId id = scene.object(row.type, Tile{5, 7});
         if (row.dead) scene.world.park.mark_dead(id);
-        EXPECT_EQ(vale_sim::eat_at(*scene.ctx, row.diet, GOAT, 5, 7, 8), row.result) << row.name;
+        EXPECT_EQ(vale_sim::eat_at(*scene.ctx, row.diet, GOAT, Tile{5, 7}, 8), row.result) << row.name;
     }
 }
 

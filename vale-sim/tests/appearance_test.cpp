@@ -560,8 +560,8 @@ TEST(AdvisorGame, TypedWordBringsTheAdvisorAtOnce) {
 TEST(AdvisorGame, MicrophoneOnASmallPark) {
     Game g;
     SimContext ctx(g.sim.catalog(), world_of(g.sim));
-    const auto tree = place_object(ctx, 5, 20, 20, Attract::No);
-    const auto deer = spawn_creature(ctx, 110, 21, 21, Attract::No);
+    const auto tree = place_object(ctx, 5, Tile{20, 20}, Attract::No);
+    const auto deer = spawn_creature(ctx, 110, Tile{21, 21}, Attract::No);
     ASSERT_TRUE(tree && deer);
     world_of(g.sim).object_vitals[*deer].health = 10;
     const auto about_tree = g.sim.apply(cmd::AdvisorRequest{*tree, Tile{20, 20}});

@@ -168,11 +168,11 @@ TEST_F(Bulldozer, ShoresOfTheRowEndsLookAtTheNextRowsStart) {
     paint({"~"}, Tile{9, 127});
     paint({"~"}, Tile{10, 126});
     paint({"~"}, Tile{11, 127});
-    run([&](SimContext& ctx) { change_terrain(ctx, 10, 127, TerrainLevel::Shallow, RemovalCause::Bulldozer); });
+    run([&](SimContext& ctx) { change_terrain(ctx, Tile{10, 127}, TerrainLevel::Shallow, RemovalCause::Bulldozer); });
     EXPECT_EQ(terrain(10, 127).shore, 2);
     EXPECT_EQ(terrain(10, 126).shore & 2, 0);
     // (11, 0) sees (10, 127) as its neighbour before it, and updates it.
-    run([&](SimContext& ctx) { change_terrain(ctx, 11, 0, TerrainLevel::Shallow, RemovalCause::Bulldozer); });
+    run([&](SimContext& ctx) { change_terrain(ctx, Tile{11, 0}, TerrainLevel::Shallow, RemovalCause::Bulldozer); });
     EXPECT_EQ(terrain(11, 0).shore, 1 | 2 | 4);
     EXPECT_EQ(terrain(10, 127).shore, 0);
 }

@@ -120,7 +120,7 @@ TEST(FireIgnition, GuardsAroundACellMakeItsFireLessLikely) {
         const ObjectId fire = sim.park().next_id();
         const std::uint32_t state = vale_test::state_where({mod_is(1000, c.draw)});
         bool burnt = false;
-        const auto events = sim.run(state, [&](SimContext& ctx) { burnt = ignite_area(ctx, TARGET.y, TARGET.x); });
+        const auto events = sim.run(state, [&](SimContext& ctx) { burnt = ignite_area(ctx, TARGET); });
         EXPECT_EQ(burnt, c.burns);
         EXPECT_EQ(sim.draws_since(state), 1u);
         if (c.burns) {
@@ -153,7 +153,7 @@ TEST(FireIgnition, WaterBareGroundAndFireproofThingsDoNotBurn) {
         if (c.water) sim.terrain({"~"}, TARGET);
         if (c.cover) sim.object(*c.cover, TARGET);
         bool burnt = true;
-        const auto events = sim.run(5, [&](SimContext& ctx) { burnt = ignite_area(ctx, TARGET.y, TARGET.x); });
+        const auto events = sim.run(5, [&](SimContext& ctx) { burnt = ignite_area(ctx, TARGET); });
         EXPECT_FALSE(burnt);
         EXPECT_TRUE(events.empty());
         EXPECT_EQ(sim.draws_since(5), c.draws);
@@ -168,7 +168,7 @@ TEST(FireIgnition, TheWholeFootprintBurnsWithWhatStandsOnIt) {
     for (const auto& k : kinds) {
         Sim sim;
         sim.object(k.type, TARGET);
-        sim.run(1, [&](SimContext& ctx) { ignite_area(ctx, TARGET.y, TARGET.x); });
+        sim.run(1, [&](SimContext& ctx) { ignite_area(ctx, TARGET); });
         EXPECT_EQ(sim.ids(k.fire).size(), 1u) << k.type;
     }
     // A side-3 facility anchored at (42, 60) covers rows 40-42, columns 60-62;
@@ -179,7 +179,7 @@ TEST(FireIgnition, TheWholeFootprintBurnsWithWhatStandsOnIt) {
     const ObjectId mammal = sim.creature(MAMMAL, Tile{41, 61});
     const ObjectId visitor = sim.creature(0, Tile{42, 62});
     const ObjectId outside = sim.creature(MAMMAL, Tile{43, 61});
-    const auto events = sim.run(1, [&](SimContext& ctx) { ignite_area(ctx, 41, 61); });
+    const auto events = sim.run(1, [&](SimContext& ctx) { ignite_area(ctx, Tile{41, 61}); });
     std::vector<std::string> expected = {removed(booth, BOOTH, "Fire")};
     ObjectId next = outside + 1;
     for (int x = 60; x <= 62; ++x) {

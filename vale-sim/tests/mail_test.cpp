@@ -743,10 +743,10 @@ TEST(MailGame, FirstReportPromotesAQualifiedSkinkAndTheLetterPays) {
     // Three species of every category; the nine animal species suit the
     // climate, the plants do not: half the species are well suited.
     for (const ObjectType first : {ObjectType{1}, FIRST_SHRUB, FIRST_FLOWER}) {
-        for (ObjectType type = first; type < first + 3; ++type) place_object(ctx, type, 40, 40 + type % 80, Attract::No);
+        for (ObjectType type = first; type < first + 3; ++type) place_object(ctx, type, Tile{40, static_cast<std::uint8_t>(40 + type % 80)}, Attract::No);
     }
     for (const ObjectType first : {FIRST_MAMMAL, FIRST_BIRD, FIRST_REPTILE}) {
-        for (ObjectType type = first; type < first + 3; ++type) spawn_creature(ctx, type, 50, 50, Attract::No);
+        for (ObjectType type = first; type < first + 3; ++type) spawn_creature(ctx, type, Tile{50, 50}, Attract::No);
     }
     const auto events = sim.tick();
     EXPECT_TRUE(vale_test::events_include(events, {"Promoted(Duck)", mail_arrived(1)}));

@@ -74,14 +74,15 @@ void populate(Simulation& sim) {
     const ObjectType land_plants[] = {GRASS, GRASS, GRASS, BUSH, SAPLING, OAK};
     const ObjectType land_animals[] = {RABBIT, RABBIT, RABBIT, FINCH, RABBIT, FOX};
     std::uint32_t n = 0;
-    for (std::uint32_t y = 30; y < 100; y += 3) {
-        for (std::uint32_t x = 30; x < 100; x += 3, ++n) {
-            const TerrainLevel level = level_at(world_of(sim).park, y, x);
+    for (std::uint8_t y = 30; y < 100; y += 3) {
+        for (std::uint8_t x = 30; x < 100; x += 3, ++n) {
+            const Tile tile{y, x};
+            const TerrainLevel level = level_at(world_of(sim).park, tile);
             if (level == TerrainLevel::Land) {
-                place_object(ctx, land_plants[n % 6], y, x, Attract::No);
-                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], y, x, Attract::No);
+                place_object(ctx, land_plants[n % 6], tile, Attract::No);
+                if (n % 4 == 0) spawn_creature(ctx, land_animals[(n / 4) % 6], tile, Attract::No);
             } else if (n % 5 == 0) {
-                spawn_creature(ctx, HERON, y, x, Attract::No);
+                spawn_creature(ctx, HERON, tile, Attract::No);
             }
         }
     }

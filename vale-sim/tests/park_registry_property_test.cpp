@@ -124,7 +124,7 @@ void expect_queries_agree(const Park& park) {
         ASSERT_EQ(park.first_of_type(type), all.empty() ? std::nullopt : std::optional<ObjectId>(all.front()));
     }
     for (const auto& [tile, list] : park.creatures_by_tile()) {
-        const auto seen = park.creatures_at(tile.y, tile.x);
+        const auto seen = park.creatures_at(tile);
         ASSERT_EQ(std::vector<ObjectId>(seen.begin(), seen.end()), list);
     }
 }

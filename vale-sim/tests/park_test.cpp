@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/park_builder.hpp"
@@ -62,10 +63,10 @@ TEST(Park, NewParkHasTheDefaults) {
 }
 
 TEST(Park, TilesAndCellIndexes) {
-    EXPECT_EQ(Tile::new_(7, 5), AT);
-    EXPECT_EQ(Tile::new_(127, 127), (Tile{127, 127}));
-    EXPECT_EQ(Tile::new_(128, 0), std::nullopt);
-    EXPECT_EQ(Tile::new_(0, -1), std::nullopt);
+    EXPECT_EQ(vale_sim::cell_at(5, 7), AT);
+    EXPECT_EQ(vale_sim::cell_at(127, 127), (Tile{127, 127}));
+    EXPECT_EQ(vale_sim::cell_at(0, 128), std::nullopt);
+    EXPECT_EQ(vale_sim::cell_at(-1, 0), std::nullopt);
     EXPECT_EQ(Park::cell_index_to_tile(5 * 128 + 7), AT);
     EXPECT_EQ(Park::cell_index_to_tile(16383), (Tile{127, 127}));
     EXPECT_EQ(Park::cell_index_to_tile(16384), std::nullopt);
@@ -236,15 +237,15 @@ TEST(Park, CreaturesOfOneTileKeepTheirOrderAndCount) {
     const ObjectId first = builder.creature(4, AT);
     const ObjectId second = builder.visitor(AT, 0);
     const ObjectId third = builder.creature(4, AT);
-    EXPECT_EQ(std::vector<ObjectId>(park.creatures_at(5, 7).begin(), park.creatures_at(5, 7).end()),
+    EXPECT_EQ(std::vector<ObjectId>(park.creatures_at(AT).begin(), park.creatures_at(AT).end()),
               (std::vector<ObjectId>{first, second, third}));
-    EXPECT_TRUE(park.creatures_at(7, 5).empty());
-    EXPECT_TRUE(park.creatures_at(5, 128).empty());
-    EXPECT_TRUE(park.creatures_at(200, 7).empty());
+    EXPECT_TRUE(park.creatures_at(Tile{7, 5}).empty());
+    EXPECT_TRUE(park.creatures_at(Tile{5, 128}).empty());
+    EXPECT_TRUE(park.creatures_at(Tile{200, 7}).empty());
 
     ASSERT_TRUE(park.remove_creature(first).has_value());
     EXPECT_EQ(park.creature_counts()[AT.cell_index()], 2);
-    EXPECT_EQ(std::vector<ObjectId>(park.creatures_at(5, 7).begin(), park.creatures_at(5, 7).end()),
+    EXPECT_EQ(std::vector<ObjectId>(park.creatures_at(AT).begin(), park.creatures_at(AT).end()),
               (std::vector<ObjectId>{second, third}));
     park.remove_creature(second);
     park.remove_creature(third);
@@ -456,16 +457,16 @@ TEST_F(ParkCatalogTest, PeopleFacilityAt) {
     builder.object(191, Tile{12, 7});       // beyond the catalogue
     const Park park = builder.build();
     struct Case {
-        std::uint32_t y, x;
+        Tile tile;
         bool expected;
     };
     const Case cases[] = {
-        {5, 7, true}, {6, 7, false}, {7, 7, false},  {8, 7, false},   {9, 7, false},  {10, 7, false},
-        {11, 7, true}, {5, 9, false}, {12, 7, false}, {5, 8, false},  {7, 5, false},  {5, 200, false},
-        {128, 0, false},
+        {{5, 7}, true},   {{6, 7}, false},  {{7, 7}, false}, {{8, 7}, false}, {{9, 7}, false},   {{10, 7}, false},
+        {{11, 7}, true},  {{5, 9}, false},  {{12, 7}, false}, {{5, 8}, false}, {{7, 5}, false}, {{5, 200}, false},
+        {{128, 0}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(park.people_facility_at(c.y, c.x, catalog), c.expected) << "y " << c.y << " x " << c.x;
+        EXPECT_EQ(park.people_facility_at(c.tile, catalog), c.expected) << "y " << int{c.tile.y} << " x " << int{c.tile.x};
     }
 }
 

@@ -252,13 +252,13 @@ TEST_F(Placement, TerrainRefusalsOnEqualLandBuildAStreakThatHints) {
 TEST_F(Placement, RefusalConditionsDescribeTheCell) {
     paint({","}, AT);
     add_object(t.bench, AT);
-    const auto conditions = refusal_conditions(world.park, catalog, AT.y, AT.x);
+    const auto conditions = refusal_conditions(world.park, catalog, AT);
     EXPECT_EQ(conditions, (RefusalConditions{true, true, true, TerrainLevel::Land, 0}));
     // A path is people stuff but no facility.
     add_object(t.path, Tile{5, 9});
-    EXPECT_EQ(refusal_conditions(world.park, catalog, 5, 9), (RefusalConditions{false, true, false, TerrainLevel::Land, 0}));
+    EXPECT_EQ(refusal_conditions(world.park, catalog, Tile{5, 9}), (RefusalConditions{false, true, false, TerrainLevel::Land, 0}));
     paint({"~"}, Tile{9, 7});
-    EXPECT_EQ(refusal_conditions(world.park, catalog, 9, 7), (RefusalConditions{true, false, false, TerrainLevel::Shallow, 15}));
+    EXPECT_EQ(refusal_conditions(world.park, catalog, Tile{9, 7}), (RefusalConditions{true, false, false, TerrainLevel::Shallow, 15}));
 }
 
 TEST_F(Placement, SpeciesWithAVariantIsPlacedAsTheVariantWhereOnlyItFits) {
@@ -414,7 +414,7 @@ TEST_F(Placement, PathsConnectToPathsAndToEntrances) {
     // the path's cell is.
     place_at(t.tree, Tile{6, 7});
     place_at(t.shop, Tile{4, 7});
-    EXPECT_EQ(path_shape(world.park, catalog, 5, 7), 3);
+    EXPECT_EQ(path_shape(world.park, catalog, Tile{5, 7}), 3);
     EXPECT_EQ(world.park.objects().at(1).shape, 3);
     run([&](SimContext& ctx) { remove_object(ctx, 2, RemovalCause::Sim); });
     EXPECT_EQ(world.park.objects().at(1).shape, 1);
@@ -422,12 +422,12 @@ TEST_F(Placement, PathsConnectToPathsAndToEntrances) {
 
 TEST_F(Placement, PlaceObjectNeedsOnlyAFreeFootprint) {
     paint({"#"}, AT);
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), 1u); }),
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.tree, Tile{5, 7}, Attract::Yes), 1u); }),
                            {spawned(1, t.tree)}));
     EXPECT_EQ(world.park.money, 1000);
     EXPECT_EQ(world.arrivals, std::vector<ObjectType>{t.deer});
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, 5, 7, Attract::Yes), std::nullopt); }), {}));
-    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, 0, 9, Attract::Yes), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.reed, Tile{5, 7}, Attract::Yes), std::nullopt); }), {}));
+    EXPECT_TRUE(events_are(run([&](SimContext& ctx) { EXPECT_EQ(place_object(ctx, t.hut, Tile{0, 9}, Attract::Yes), std::nullopt); }), {}));
     EXPECT_EQ(draws, 0);
 }
 
@@ -450,7 +450,7 @@ TEST_F(Placement, PlaceObjectGivesVitalsToLivingThingsAndHazards) {
         SCOPED_TRACE(row.type);
         world.arrivals.clear();
         std::optional<ObjectId> id;
-        run([&](SimContext& ctx) { id = place_object(ctx, row.type, 5, x, Attract::No); });
+        run([&](SimContext& ctx) { id = place_object(ctx, row.type, Tile{5, x}, Attract::No); });
         ASSERT_TRUE(id.has_value());
         const auto it = world.object_vitals.find(*id);
         EXPECT_EQ(it == world.object_vitals.end() ? std::nullopt : std::optional(it->second), row.vitals);
@@ -469,7 +469,7 @@ TEST_F(Placement, SpawnCreatureTakesVisitorsAndAnimalsOnly) {
                           Row{0, true, 2}}) {
         SCOPED_TRACE(row.type);
         std::optional<ObjectId> id;
-        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, 5, 7, Attract::Yes); });
+        const auto events = run([&](SimContext& ctx) { id = spawn_creature(ctx, row.type, Tile{5, 7}, Attract::Yes); });
         EXPECT_EQ(id.has_value(), row.spawns);
         EXPECT_EQ(draws, row.draws);
         if (row.spawns) {
@@ -486,7 +486,7 @@ TEST_F(Placement, VisitorGetsItsColourSetFromTheSecondDraw) {
     next_random(state);
     const std::uint8_t expected = next_random(state) % 108;
     std::optional<ObjectId> id;
-    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, 5, 7, Attract::Yes); });
+    run([&](SimContext& ctx) { id = spawn_creature(ctx, 0, Tile{5, 7}, Attract::Yes); });
     EXPECT_EQ(world.park.creatures().at(*id).colour_set, expected);
     EXPECT_FALSE(world.object_vitals.contains(*id));
 }
@@ -509,7 +509,7 @@ TEST_F(Placement, NewCreaturesFaceTheWaysTheirKindAllows) {
         for (std::uint32_t seed = 1; seed <= 64; ++seed) {
             World w = World::new_(seed);
             SimContext ctx(catalog, w);
-            const auto id = spawn_creature(ctx, row.type, 5, 7, Attract::No);
+            const auto id = spawn_creature(ctx, row.type, Tile{5, 7}, Attract::No);
             ASSERT_TRUE(id.has_value());
             seen.insert(w.park.creatures().at(*id).motion.direction);
         }
@@ -651,8 +651,8 @@ TEST_F(Placement, NothingNewEntersOnceTheIdsAreSpent) {
         EXPECT_EQ(draws, 0);
     }
     EXPECT_TRUE(run([&](SimContext& ctx) {
-                    EXPECT_EQ(place_object(ctx, t.tree, 5, 7, Attract::Yes), std::nullopt);
-                    EXPECT_EQ(spawn_creature(ctx, 0, 5, 7, Attract::Yes), std::nullopt);
+                    EXPECT_EQ(place_object(ctx, t.tree, Tile{5, 7}, Attract::Yes), std::nullopt);
+                    EXPECT_EQ(spawn_creature(ctx, 0, Tile{5, 7}, Attract::Yes), std::nullopt);
                 }).empty());
     EXPECT_EQ(draws, 0);
     EXPECT_EQ(world.park.money, 1000);

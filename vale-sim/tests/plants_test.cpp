@@ -396,7 +396,7 @@ TEST(Plants, SeedlingTakesFreeOrClearableCellsOnly) {
         std::optional<ObjectId> there;
         if (row.there != 0) there = row.there_dead ? scene.add_dead(row.there, AT) : scene.add(row.there, AT);
         const ObjectId fresh = scene.world.park.next_id();
-        const auto draws = scene.run(1, [&](SimContext& ctx) { vale_sim::place_seedling(ctx, AT.y, AT.x, 0, row.seedling); });
+        const auto draws = scene.run(1, [&](SimContext& ctx) { vale_sim::place_seedling(ctx, AT, 0, row.seedling); });
         std::vector<std::string> expected;
         if (row.clears) expected.push_back(removed(*there, row.there, "Sim"));
         if (row.places) expected.push_back(spawned(fresh, row.seedling));
@@ -409,7 +409,7 @@ TEST(Plants, SeedlingOutsideTheMapIsLost) {
     Scene scene;
     // Row 0 with radius 1: a row draw of 0 lands on row −1.
     const std::uint32_t state = state_for(2, [](const Draws& v) { return v[1] % 3 == 0; });
-    const auto draws = scene.run(state, [](SimContext& ctx) { vale_sim::place_seedling(ctx, 0, 7, 1, FLOWER); });
+    const auto draws = scene.run(state, [](SimContext& ctx) { vale_sim::place_seedling(ctx, Tile{0, 7}, 1, FLOWER); });
     EXPECT_TRUE(scene.ctx->events.empty());
     EXPECT_EQ(draws, 2u);
 }

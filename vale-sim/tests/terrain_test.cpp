@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "vale_sim/grid.hpp"
 #include "vale_sim/random.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
@@ -185,7 +186,7 @@ TEST_P(ShoreMask, OfTheCentreCell) {
     const std::uint32_t centre = cell(7, 5);
     EXPECT_EQ(vale_sim::terrain_shape_code(levels_of(park.tiles), centre), c.mask);
     EXPECT_EQ(vale_sim::terrain_shape_at(park.tiles, centre), c.mask);
-    EXPECT_EQ(vale_sim::terrain_shape_at(park.tiles, 5, 7), c.mask);
+    EXPECT_EQ(vale_sim::terrain_shape_at(park.tiles, Tile{5, 7}), c.mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +201,7 @@ TEST(ShoreMaskByIndex, RowEndsAreNeighboursAndTheMapEdgesAreNot) {
     // Land everywhere but the tested shallow cells, each far from the others.
     Park park;
     struct Case {
-        std::uint32_t y, x;
+        std::uint8_t y, x;
         std::uint8_t mask;
     };
     const Case cases[] = {
@@ -211,7 +212,7 @@ TEST(ShoreMaskByIndex, RowEndsAreNeighboursAndTheMapEdgesAreNot) {
     };
     for (const auto& c : cases) park.tiles[cell(c.x, c.y)].level = TerrainLevel::Shallow;
     for (const auto& c : cases) {
-        EXPECT_EQ(vale_sim::terrain_shape_at(park.tiles, c.y, c.x), c.mask) << c.y << ", " << c.x;
+        EXPECT_EQ(vale_sim::terrain_shape_at(park.tiles, Tile{c.y, c.x}), c.mask) << int{c.y} << ", " << int{c.x};
         EXPECT_EQ(vale_sim::terrain_shape_code(levels_of(park.tiles), cell(c.x, c.y)), c.mask);
     }
 
@@ -219,13 +220,13 @@ TEST(ShoreMaskByIndex, RowEndsAreNeighboursAndTheMapEdgesAreNot) {
     Park water;
     for (auto& t : water.tiles) t.level = TerrainLevel::Shallow;
     water.tiles[cell(0, 11)].level = TerrainLevel::Land;
-    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 10, 127), 2);
-    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 11, 1), 8);
-    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 11, 0), 0);
+    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, Tile{10, 127}), 2);
+    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, Tile{11, 1}), 8);
+    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, Tile{11, 0}), 0);
 
     EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 16384), 0);
-    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 128, 0), 0);
-    EXPECT_EQ(vale_sim::terrain_shape_at(water.tiles, 0, 128), 0);
+    EXPECT_FALSE(vale_sim::cell_at(128, 0));
+    EXPECT_FALSE(vale_sim::cell_at(0, 128));
 }
 
 // ---------------------------------------------------------------- entrance

@@ -262,10 +262,8 @@ public:
     // Queries.
     const FixedObject* object(ObjectId id) const;
     const Creature* creature(ObjectId id) const;
-    // The creatures on a tile in arrival order; empty outside the map. Valid
-    // until the park changes.
-    std::span<const ObjectId> creatures_at(std::uint32_t y, std::uint32_t x) const;
-    std::span<const ObjectId> creatures_at(Tile tile) const { return creatures_at(tile.y, tile.x); }
+    // The creatures on a tile in arrival order. Valid until the park changes.
+    std::span<const ObjectId> creatures_at(Tile tile) const;
     // Every id of the type, dead plants included.
     TypeIds objects_of_type(ObjectType type) const;
     // The living ids of the type.
@@ -277,10 +275,7 @@ public:
     std::uint64_t population_of(ObjectType type) const;
     // A land cell covered by a people facility that is neither a path nor one of
     // the types visitors walk through.
-    // Coordinates may lie outside the map, as a neighbour computed from an edge
-    // cell does: no facility there.
-    bool people_facility_at(std::uint32_t y, std::uint32_t x, const Catalog& catalog) const;
-    bool people_facility_at(Tile tile, const Catalog& catalog) const { return people_facility_at(tile.y, tile.x, catalog); }
+    bool people_facility_at(Tile tile, const Catalog& catalog) const;
     static std::optional<Tile> cell_index_to_tile(std::uint32_t index);
 
     // The id the next fresh one will be; every stored id lies below it.

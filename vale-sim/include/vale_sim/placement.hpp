@@ -24,11 +24,9 @@ inline constexpr std::uint8_t VISITOR_COLOUR_SETS = 108;
 // Refusals in a row under equal conditions from which the advisor hints at terrain.
 inline constexpr std::uint32_t HINT_STREAK = 3;
 
-// 1, 2 or 4 for land, shallow or deep water; 1 for a cell outside the map.
-std::uint8_t level_mask(const Park& park, std::uint32_t y, std::uint32_t x);
-// Land for a cell outside the map.
-TerrainLevel level_at(const Park& park, std::uint32_t y, std::uint32_t x);
-inline TerrainLevel level_at(const Park& park, Tile tile) { return level_at(park, tile.y, tile.x); }
+TerrainLevel level_at(const Park& park, Tile tile);
+// 1, 2 or 4 for land, shallow or deep water.
+std::uint8_t level_mask(const Park& park, Tile tile);
 
 // Command Place: the player buys a type for a tile. Every refusal is a
 // `Refused` event; a free item is used up even when the placement is then
@@ -42,20 +40,11 @@ void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason);
 enum class Attract : std::uint8_t { Yes, No };
 
 // A fixed object for the subsystems: free of charge, on a free footprint in
-// the map, whatever the terrain. None when it does not fit. Coordinates may
-// lie outside the map, as a neighbour computed from an edge cell does.
-std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                     Attract attract);
-inline std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
-    return place_object(ctx, type, tile.y, tile.x, attract);
-}
+// the map, whatever the terrain. None when it does not fit.
+std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile, Attract attract);
 // A standing creature; the caller chooses a suitable cell. None for a type
 // that is neither the visitor (0) nor an animal of the catalogue.
-std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, std::uint32_t y, std::uint32_t x,
-                                       Attract attract);
-inline std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
-    return spawn_creature(ctx, type, tile.y, tile.x, attract);
-}
+std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract);
 // Which way a new creature of this type looks, from one draw of the park's
 // random sequence; the visitor (0) may face any way.
 Facing draw_facing(World& world, const Catalog& catalog, ObjectType type);
@@ -68,11 +57,11 @@ void kill_object(SimContext& ctx, ObjectId id, RemovalCause cause);
 void refresh_tiles(SimContext& ctx, std::span<const Tile> tiles);
 // Which neighbours a path on the cell connects to: other paths and the
 // objects whose visitors enter from this cell.
-std::uint8_t path_shape(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x);
+std::uint8_t path_shape(const Park& park, const Catalog& catalog, Tile tile);
 
 bool footprint_on_forbidden_terrain(const Park& park, const Catalog& catalog, std::span<const Tile> tiles,
                                     ObjectType type);
-RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, std::uint32_t y, std::uint32_t x);
+RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, Tile tile);
 
 // Remembers the species (or the visitors) that a new thing of this type
 // attracts, when the park has none of them yet.

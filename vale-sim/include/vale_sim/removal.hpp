@@ -24,6 +24,6 @@ void net_creature(SimContext& ctx, ObjectId id);
 // that can no longer stand there, and deep water beside land, which turns
 // shallow. Every change is told as it happens; the first carries `cause`, the
 // repairs carry Terrain.
-void change_terrain(SimContext& ctx, std::uint32_t y, std::uint32_t x, TerrainLevel level, RemovalCause cause);
+void change_terrain(SimContext& ctx, Tile tile, TerrainLevel level, RemovalCause cause);
 
 }  // namespace vale_sim

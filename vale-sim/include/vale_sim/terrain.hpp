@@ -41,7 +41,7 @@ std::vector<TileTerrain> terrain_tiles(const LevelGrid& levels, const LowGrid& l
 std::uint8_t terrain_shape_code(const LevelGrid& levels, std::uint32_t cell);
 // The same from the levels held in a park's tiles; 0 for a cell outside them.
 std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, std::uint32_t cell);
-std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, std::uint32_t y, std::uint32_t x);
+std::uint8_t terrain_shape_at(std::span<const TileTerrain> tiles, Tile tile);
 
 // Up to 100 random tries for a place with land on all four sides; (60, 60) when
 // no try found any land. The caller stores it as the park's entrance.

@@ -24,12 +24,6 @@ struct Tile {
     std::uint8_t y = 0;
     std::uint8_t x = 0;
 
-    // Both coordinates must lie in 0..127.
-    static std::optional<Tile> new_(std::int32_t x, std::int32_t y) {
-        if (x < 0 || y < 0 || x >= static_cast<std::int32_t>(MAP_SIZE) || y >= static_cast<std::int32_t>(MAP_SIZE))
-            return std::nullopt;
-        return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
-    }
     std::uint32_t cell_index() const { return std::uint32_t{y} * MAP_SIZE + x; }
     static Tile from_cell_index(std::uint32_t index) {
         return Tile{static_cast<std::uint8_t>(index / MAP_SIZE), static_cast<std::uint8_t>(index % MAP_SIZE)};

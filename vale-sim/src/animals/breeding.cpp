@@ -24,9 +24,9 @@ constexpr std::uint32_t BREEDING_AGE = 24;
 
 // Which form of the young suits the tile: the species' own young, or the
 // second form that the young's record names.
-const ObjectRecord* young_for_tile(SimContext& ctx, const ObjectRecord& young, std::uint32_t y, std::uint32_t x) {
-    const std::uint8_t bit = level_mask(ctx.world.park, y, x);
-    const bool facility = ctx.world.park.people_facility_at(y, x, ctx.catalog);
+const ObjectRecord* young_for_tile(SimContext& ctx, const ObjectRecord& young, Tile tile) {
+    const std::uint8_t bit = level_mask(ctx.world.park, tile);
+    const bool facility = ctx.world.park.people_facility_at(tile, ctx.catalog);
     const bool first_fits = (young.terrain_mask & bit) != 0 && !facility;
     const vale_formats::PlantPart* part = young.body.plant_part();
     if (part == nullptr) return first_fits ? &young : nullptr;
@@ -89,12 +89,11 @@ void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCens
         for (std::uint32_t i = 0; i < litter; ++i) {
             const std::int64_t nx = x - radius + ctx.next_random() % span;
             const std::int64_t ny = y - radius + ctx.next_random() % span;
-            if (!in_map(ny, nx)) continue;
-            const auto ty = static_cast<std::uint32_t>(ny);
-            const auto tx = static_cast<std::uint32_t>(nx);
-            const ObjectRecord* chosen = young_for_tile(ctx, *young, ty, tx);
+            const auto tile = cell_at(ny, nx);
+            if (!tile) continue;
+            const ObjectRecord* chosen = young_for_tile(ctx, *young, *tile);
             if (chosen == nullptr || chosen->max_health < 2) continue;
-            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, ty, tx, Attract::Yes);
+            const std::optional<ObjectId> born = spawn_creature(ctx, chosen->id, *tile, Attract::Yes);
             if (!born) continue;
             const std::int32_t weakness = ctx.next_random() % (chosen->max_health / 2 + 1);
             change_health(ctx, *born, -weakness, RemovalCause::Died);

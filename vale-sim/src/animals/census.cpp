@@ -28,7 +28,7 @@ std::uint32_t food_mask_of(const Catalog& catalog, std::uint32_t type) {
     return type < catalog.food_masks.size() ? catalog.food_masks[type] : 0;
 }
 
-std::uint32_t coarse_cell(std::uint32_t y, std::uint32_t x) { return (y / 4) * 32 + x / 4; }
+std::uint32_t coarse_cell(Tile tile) { return (std::uint32_t{tile.y} / 4) * 32 + tile.x / 4; }
 
 }  // namespace
 
@@ -76,9 +76,8 @@ std::optional<AnimalProfile> animal_profile(const Catalog& catalog, ObjectType t
     return profile;
 }
 
-std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint32_t y, std::uint32_t x) {
-    if (y >= MAP_SIZE || x >= MAP_SIZE) return 0;
-    const std::uint32_t cell = y * MAP_SIZE + x;
+std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, Tile tile) {
+    const std::uint32_t cell = tile.cell_index();
     std::uint32_t mask = 0;
     if (const CellSlot& slot = park.cells()[cell]) {
         const ObjectType type = slot->object_type;
@@ -88,14 +87,14 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint
         } else if (type == DUMP_TYPE) {
             // The dump smells only at its anchor.
             const FixedObject* dump = park.object(slot->id);
-            if (dump != nullptr && dump->tile == Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)})
+            if (dump != nullptr && dump->tile == tile)
                 mask |= HAZARD_FOOD_BIT;
         } else if (is_fire(type)) {
             mask |= HAZARD_FOOD_BIT;
         }
     }
     if (park.creature_counts()[cell] > 0) {
-        for (ObjectId id : park.creatures_at(y, x)) {
+        for (ObjectId id : park.creatures_at(tile)) {
             const Creature* creature = park.creature(id);
             if (creature == nullptr || creature->object_type == 0) continue;
             mask |= food_mask_of(catalog, creature->object_type);
@@ -130,10 +129,9 @@ FoodCensus take_food_census(const Catalog& catalog, const World& world) {
     std::uint32_t insect_total = 0;
     std::uint32_t water_total = 0;
     for (std::uint32_t cell = 0; cell < CELL_COUNT; ++cell) {
-        const std::uint32_t y = cell / MAP_SIZE;
-        const std::uint32_t x = cell % MAP_SIZE;
-        const std::uint32_t coarse = coarse_cell(y, x);
-        if ((tile_food_mask(catalog, park, y, x) & INSECT_BEARING_CLASSES) != 0) {
+        const Tile tile = Tile::from_cell_index(cell);
+        const std::uint32_t coarse = coarse_cell(tile);
+        if ((tile_food_mask(catalog, park, tile) & INSECT_BEARING_CLASSES) != 0) {
             ++insect_tiles[coarse];
             ++insect_total;
         }

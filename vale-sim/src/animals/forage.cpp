@@ -13,6 +13,7 @@
 #include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/history.hpp"
 #include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
@@ -69,15 +70,14 @@ std::uint32_t food_mask_of(const ObjectRecord& record) {
     return plant != nullptr ? plant->food_mask : 0;
 }
 
-std::uint32_t coarse_cell(std::uint32_t y, std::uint32_t x) { return (y / 4) * 32 + x / 4; }
+std::uint32_t coarse_cell(Tile tile) { return (std::uint32_t{tile.y} / 4) * 32 + tile.x / 4; }
 
 // Takes what the cells around the animal hold, up to `wanted`: its own coarse
 // cell, the ones above and below, then left and right. An empty list (before
 // the first census) holds nothing.
-std::uint32_t take_from_cells(std::vector<std::uint8_t>& cells, std::uint32_t y, std::uint32_t x,
-                              std::uint32_t wanted) {
+std::uint32_t take_from_cells(std::vector<std::uint8_t>& cells, Tile tile, std::uint32_t wanted) {
     if (cells.size() < COARSE_CELLS) return 0;
-    const std::int64_t c = coarse_cell(y, x);
+    const std::int64_t c = coarse_cell(tile);
     std::uint32_t taken = 0;
     for (std::int64_t index : {c, c - 32, c + 32, c - 1, c + 1}) {
         if (index < 0 || index >= static_cast<std::int64_t>(COARSE_CELLS)) continue;
@@ -88,8 +88,6 @@ std::uint32_t take_from_cells(std::vector<std::uint8_t>& cells, std::uint32_t y,
     }
     return taken;
 }
-
-Tile tile_of(std::uint32_t y, std::uint32_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
 
 std::uint32_t corner(std::uint32_t at, std::uint32_t half, std::uint32_t last) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(std::int64_t{at} - half, 0, last));
@@ -106,19 +104,18 @@ std::vector<ForageCandidate> forage_candidates(std::uint32_t offset, std::uint32
         const std::uint32_t cell = (i * step + offset) % area;
         const std::uint32_t row = cell / width + corner_y;
         const std::uint32_t column = cell % width + corner_x;
-        if (row < MAP_SIZE && column < MAP_SIZE) candidates.push_back({row, column, cell % width});
+        if (const auto tile = cell_at(row, column)) candidates.push_back({*tile, cell % width});
     }
     return candidates;
 }
 
-std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, ObjectType own_type, std::uint32_t y,
-                                      std::uint32_t x, std::uint32_t wanted) {
+std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, ObjectType own_type, Tile tile,
+                                      std::uint32_t wanted) {
     Park& park = ctx.world.park;
     std::uint32_t eaten = 0;
     const std::uint32_t classes = low_classes(diet);
-    if (y >= MAP_SIZE || x >= MAP_SIZE) return {false, eaten};
-    if (park.creature_counts()[y * MAP_SIZE + x] > 0) {
-        const auto span = park.creatures_at(y, x);
+    if (park.creature_counts()[tile.cell_index()] > 0) {
+        const auto span = park.creatures_at(tile);
         const std::vector<ObjectId> here(span.begin(), span.end());
         for (ObjectId id : here) {
             if (eaten >= wanted) break;
@@ -134,7 +131,7 @@ std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, Objec
         }
     }
     if (eaten < wanted) {
-        const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
+        const CellSlot& slot = park.cells()[tile.cell_index()];
         const FixedObject* object = slot ? park.object(slot->id) : nullptr;
         if (object != nullptr && !object->dead) {
             const ObjectId id = slot->id;
@@ -169,8 +166,7 @@ std::vector<std::pair<ObjectType, std::uint32_t>> prey_types(const Catalog& cata
     return prey;
 }
 
-void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, ObjectId id, std::uint32_t y,
-            std::uint32_t x) {
+void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, ObjectId id, Tile tile) {
     const std::uint32_t need = profile.food_need;
     const std::uint32_t diet = profile.diet_mask;
     std::uint32_t eaten = 0;
@@ -178,56 +174,58 @@ void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, Obj
 
     // The near square: anything edible, and garbage or fire, draws the animal.
     {
-        const std::uint32_t cy = corner(y, 4, 120);
-        const std::uint32_t cx = corner(x, 4, 120);
+        const std::uint32_t cy = corner(tile.y, 4, 120);
+        const std::uint32_t cx = corner(tile.x, 4, 120);
         const std::uint32_t stride = NEAR_STRIDES[ctx.next_random() % NEAR_STRIDES.size()];
         const std::uint32_t offset = ctx.next_random() % 64;
         for (const ForageCandidate& at : forage_candidates(offset, stride, 64, cx, 8, cy, 2, 64)) {
-            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.y, at.x) & (low_classes(diet) | HAZARD_FOOD_BIT)) == 0)
+            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.tile) & (low_classes(diet) | HAZARD_FOOD_BIT)) == 0)
                 continue;
-            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.y, at.x, need - eaten);
+            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.tile, need - eaten);
             if (fire) {
                 // Flee three times as far from the fire beyond its own tile.
-                const std::int64_t fy = std::clamp<std::int64_t>(4 * std::int64_t{y} - 3 * std::int64_t{at.y}, 0, 127);
-                const std::int64_t fx = std::clamp<std::int64_t>(4 * std::int64_t{x} - 3 * std::int64_t{at.x}, 0, 127);
-                animals.targets[id] = tile_of(static_cast<std::uint32_t>(fy), static_cast<std::uint32_t>(fx));
+                const auto flee = [](std::uint8_t own, std::uint8_t fire_at) {
+                    return static_cast<std::uint8_t>(
+                        std::clamp<std::int64_t>(4 * std::int64_t{own} - 3 * std::int64_t{fire_at}, 0, MAP_SIZE - 1));
+                };
+                animals.targets[id] = Tile{flee(tile.y, at.tile.y), flee(tile.x, at.tile.x)};
                 return;
             }
             eaten += got;
-            destination = tile_of(at.y, at.x);
+            destination = at.tile;
             if (eaten >= need) break;
         }
     }
 
     // The far square: only some columns, only real food, fires ignored.
     if (eaten < need) {
-        const std::uint32_t cy = corner(y, 8, 112);
-        const std::uint32_t cx = corner(x, 8, 112);
+        const std::uint32_t cy = corner(tile.y, 8, 112);
+        const std::uint32_t cx = corner(tile.x, 8, 112);
         const std::uint32_t stride = FAR_STRIDES[ctx.next_random() % FAR_STRIDES.size()];
         const std::uint32_t offset = ctx.next_random() % 256;
         for (const ForageCandidate& at : forage_candidates(offset, stride, 256, cx, 16, cy, 2, 256)) {
             if (at.column % 4 != 1 && at.column % 4 != 2) continue;
-            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.y, at.x) & low_classes(diet)) == 0) continue;
-            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.y, at.x, need - eaten);
+            if ((tile_food_mask(ctx.catalog, ctx.world.park, at.tile) & low_classes(diet)) == 0) continue;
+            const auto [fire, got] = eat_at(ctx, diet, profile.object_type, at.tile, need - eaten);
             if (fire || got == 0) continue;
             eaten += got;
-            destination = tile_of(at.y, at.x);
+            destination = at.tile;
             if (eaten >= need) break;
         }
     }
 
     if ((diet & FISH_DIET_BIT) != 0 && eaten < need) {
-        const std::uint32_t taken = take_from_cells(animals.census.fish_cells, y, x, need - eaten);
+        const std::uint32_t taken = take_from_cells(animals.census.fish_cells, tile, need - eaten);
         if (taken > 0) {
             eaten += taken;
-            destination = tile_of(y, x);
+            destination = tile;
         }
     }
     if ((diet & INSECT_DIET_BIT) != 0 && eaten < need) {
-        const std::uint32_t taken = take_from_cells(animals.census.insect_cells, y, x, need - eaten);
+        const std::uint32_t taken = take_from_cells(animals.census.insect_cells, tile, need - eaten);
         if (taken > 0) {
             eaten += taken;
-            destination = tile_of(y, x);
+            destination = tile;
         }
     }
 
@@ -277,9 +275,9 @@ bool cold(SimContext& ctx, const AnimalProfile& profile, ObjectId id) {
 
 // A shy animal standing on land among people stuff is harmed; it goes on
 // unless that kills it.
-bool people_disturb(SimContext& ctx, const AnimalProfile& profile, ObjectId id, std::uint32_t y, std::uint32_t x) {
-    if (profile.people_sensitive != PEOPLE_SENSITIVE || level_at(ctx.world.park, y, x) != TerrainLevel::Land) return false;
-    const CellSlot& slot = ctx.world.park.cells()[y * MAP_SIZE + x];
+bool people_disturb(SimContext& ctx, const AnimalProfile& profile, ObjectId id, Tile tile) {
+    if (profile.people_sensitive != PEOPLE_SENSITIVE || level_at(ctx.world.park, tile) != TerrainLevel::Land) return false;
+    const CellSlot& slot = ctx.world.park.cells()[tile.cell_index()];
     const ObjectRecord* under = slot ? ctx.catalog.object_type(slot->object_type) : nullptr;
     if (under == nullptr || under->category != ObjectCategory::People) return false;
     const std::int32_t half = half_growth(profile);
@@ -329,9 +327,9 @@ void hunt(SimContext& ctx, const AnimalProfile& profile, Animals& animals,
 
 // An animal that shares its tile with the first animal of a rival food class
 // fights it: both lose the same health, never the rival's last point.
-bool fight_rival(SimContext& ctx, const AnimalProfile& profile, ObjectId id, std::uint32_t y, std::uint32_t x) {
-    if ((profile.food_mask & RIVAL_CLASSES) == 0 || ctx.world.park.creature_counts()[y * MAP_SIZE + x] == 0) return false;
-    const auto span = ctx.world.park.creatures_at(y, x);
+bool fight_rival(SimContext& ctx, const AnimalProfile& profile, ObjectId id, Tile tile) {
+    if ((profile.food_mask & RIVAL_CLASSES) == 0 || ctx.world.park.creature_counts()[tile.cell_index()] == 0) return false;
+    const auto span = ctx.world.park.creatures_at(tile);
     const std::vector<ObjectId> here(span.begin(), span.end());
     std::optional<std::pair<ObjectId, ObjectType>> rival;
     for (ObjectId other : here) {
@@ -370,18 +368,17 @@ void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animal
     walk_snapshot(ctx.world.park, own, WalkIds::Living, [&](ObjectId id) {
         const Creature* creature = ctx.world.park.creature(id);
         if (creature == nullptr) return;
-        const std::uint32_t y = creature->tile.y;
-        const std::uint32_t x = creature->tile.x;
+        const Tile tile = creature->tile;
         if (weakness(ctx, profile, id)) return;
         if (crowding(ctx, profile, id, population, limit)) return;
         if (cold(ctx, profile, id)) return;
-        if (people_disturb(ctx, profile, id, y, x)) return;
+        if (people_disturb(ctx, profile, id, tile)) return;
         if (profile.predator) {
             hunt(ctx, profile, animals, prey, id);
             return;
         }
-        if (fight_rival(ctx, profile, id, y, x)) return;
-        forage(ctx, profile, animals, id, y, x);
+        if (fight_rival(ctx, profile, id, tile)) return;
+        forage(ctx, profile, animals, id, tile);
     });
 }
 

@@ -97,19 +97,20 @@ std::uint8_t side_facing(std::uint8_t facing, bool plus) {
 }  // namespace
 
 std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const World& world, std::uint8_t terrain_mask,
-                                              std::uint32_t y, std::uint32_t x, std::uint8_t facing) {
-    std::int64_t ny = y;
-    std::int64_t nx = x;
+                                              Tile from, std::uint8_t facing) {
+    std::int64_t ny = from.y;
+    std::int64_t nx = from.x;
     switch (facing) {
         case 0: --ny; break;
         case 1: ++nx; break;
         case 2: ++ny; break;
         default: --nx; break;
     }
-    if (!in_map(ny, nx)) return {false, std::nullopt};
-    const Tile next{static_cast<std::uint8_t>(ny), static_cast<std::uint8_t>(nx)};
+    const auto cell = cell_at(ny, nx);
+    if (!cell) return {false, std::nullopt};
+    const Tile next = *cell;
     const Park& park = world.park;
-    if ((level_mask(park, next.y, next.x) & terrain_mask) == 0) return {false, next};
+    if ((level_mask(park, next) & terrain_mask) == 0) return {false, next};
     if (level_at(park, next) != TerrainLevel::Land) {
         // Bridges carry paths over water, and water animals do not swim through them.
         const CellSlot& slot = park.cells()[next.cell_index()];
@@ -170,8 +171,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                     ctx.push(ev::Removed{id, animal.object_type, RemovalCause::Sim});
                     return;
                 }
-                const auto [allowed, next] = can_step(ctx.catalog, ctx.world, profile.terrain_mask,
-                                                      animal.tile.y, animal.tile.x, facing);
+                const auto [allowed, next] = can_step(ctx.catalog, ctx.world, profile.terrain_mask, animal.tile, facing);
                 if (allowed && level_at(park, *next) != TerrainLevel::Land) {
                     step_ahead(animal, facing, speed, false);
                 } else {
@@ -190,7 +190,7 @@ void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<
                 }
             } else {
                 const bool allowed =
-                    k != 0 && can_step(ctx.catalog, ctx.world, profile.terrain_mask, animal.tile.y, animal.tile.x, facing).first;
+                    k != 0 && can_step(ctx.catalog, ctx.world, profile.terrain_mask, animal.tile, facing).first;
                 if (allowed) {
                     step_ahead(animal, facing, speed, false);
                 } else {
@@ -243,11 +243,10 @@ void spawn_wildlife(SimContext& ctx) {
         const std::int64_t g = py * 65536 / TILE_HEIGHT;
         const std::int64_t x = std::int64_t{view.x} + ((l + g + 32768) >> 16);
         const std::int64_t y = std::int64_t{view.y} + vale_base::floor_div<std::int64_t>(g - l + 32768, 65536);
-        if (!in_map(y, x)) continue;
-        const std::uint32_t cell = static_cast<std::uint32_t>(y) * MAP_SIZE + static_cast<std::uint32_t>(x);
-        if (cell >= ctx.world.park.tiles.size() || ctx.world.park.tiles[cell].level != TerrainLevel::Deep) continue;
+        const auto tile = cell_at(y, x);
+        if (!tile || level_at(ctx.world.park, *tile) != TerrainLevel::Deep) continue;
         const ObjectType type = list[ctx.next_random() % list.size()];
-        spawn_creature(ctx, type, static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), Attract::Yes);
+        spawn_creature(ctx, type, *tile, Attract::Yes);
     }
 }
 

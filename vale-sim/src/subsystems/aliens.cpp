@@ -15,7 +15,7 @@ bool start_aliens(SimContext& ctx, std::uint32_t layout) {
         if (const CellSlot slot = park.cells()[tile.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
         place_object(ctx, ALIEN_TYPE, tile, Attract::No);
         if (level_at(park, tile) == TerrainLevel::Land) {
-            remove_creatures_at(ctx, tile.y, tile.x, RemovalCause::Disaster);
+            remove_creatures_at(ctx, tile, RemovalCause::Disaster);
         }
     }
     ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::Aliens);

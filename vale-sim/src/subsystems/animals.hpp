@@ -96,7 +96,7 @@ public:
 std::optional<AnimalProfile> animal_profile(const Catalog& catalog, ObjectType type);
 FoodCensus take_food_census(const Catalog& catalog, const World& world);
 // The food classes present on a tile; bit 0x4000 marks garbage or fire.
-std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, std::uint32_t y, std::uint32_t x);
+std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, Tile tile);
 // A deficit of at least one unit of food per head over the classes of `mask`.
 bool food_shortage(const FoodCensus& census, std::uint32_t mask, std::uint64_t population);
 
@@ -110,8 +110,7 @@ void apply_health_effect(SimContext& ctx, const AnimalProfile& profile, ObjectId
 
 // Foraging and predation.
 struct ForageCandidate {
-    std::uint32_t y = 0;
-    std::uint32_t x = 0;
+    Tile tile;
     // The column within the searched square.
     std::uint32_t column = 0;
     friend bool operator==(const ForageCandidate&, const ForageCandidate&) = default;
@@ -120,13 +119,12 @@ std::vector<ForageCandidate> forage_candidates(std::uint32_t offset, std::uint32
                                                std::uint32_t corner_x, std::uint32_t width, std::uint32_t corner_y,
                                                std::uint32_t first, std::uint32_t end);
 // (a fire on the tile stopped the meal, the food eaten).
-std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, ObjectType own_type, std::uint32_t y,
-                                      std::uint32_t x, std::uint32_t wanted);
+std::pair<bool, std::uint32_t> eat_at(SimContext& ctx, std::uint32_t diet, ObjectType own_type, Tile tile,
+                                      std::uint32_t wanted);
 std::vector<std::pair<ObjectType, std::uint32_t>> prey_types(const Catalog& catalog,
                                                              const std::map<ObjectType, std::uint32_t>& populations,
                                                              std::uint32_t diet, ObjectType own_type);
-void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, ObjectId id, std::uint32_t y,
-            std::uint32_t x);
+void forage(SimContext& ctx, const AnimalProfile& profile, Animals& animals, ObjectId id, Tile tile);
 void step_species(SimContext& ctx, const AnimalProfile& profile, Animals& animals);
 
 // Life cycle and movement.
@@ -134,7 +132,7 @@ void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCens
 void age_species(SimContext& ctx, const AnimalProfile& profile);
 // (the step is allowed, the neighbour in the facing when it lies in the map).
 std::pair<bool, std::optional<Tile>> can_step(const Catalog& catalog, const World& world, std::uint8_t terrain_mask,
-                                              std::uint32_t y, std::uint32_t x, std::uint8_t facing);
+                                              Tile from, std::uint8_t facing);
 void move_animals(SimContext& ctx, const AnimalProfile& profile, const std::map<ObjectId, Tile>& targets);
 std::vector<ObjectType> wildlife_types(const Catalog& catalog);
 void spawn_wildlife(SimContext& ctx);

@@ -7,6 +7,7 @@
 
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/placement.hpp"
 
 namespace vale_sim {
@@ -69,12 +70,13 @@ void release_swarm(SimContext& ctx, std::uint32_t top, std::uint32_t left) {
         for (std::uint32_t attempt = 0; attempt < DUMP_SWARM_TRIES && !placed; ++attempt) {
             const std::int32_t a = ctx.next_random() % SWARM_SPREAD;
             const std::int32_t b = ctx.next_random() % SWARM_SPREAD;
-            const auto x = static_cast<std::uint32_t>(
+            const auto x = static_cast<std::uint8_t>(
                 std::clamp<std::int32_t>(static_cast<std::int32_t>(left) + SWARM_CENTRE_DX - a, 0, MAP_SIZE - 1));
-            const auto y = static_cast<std::uint32_t>(
+            const auto y = static_cast<std::uint8_t>(
                 std::clamp<std::int32_t>(static_cast<std::int32_t>(top) + SWARM_CENTRE_DY - b, 0, MAP_SIZE - 1));
-            if (level_at(park, y, x) != TerrainLevel::Land || park.people_facility_at(y, x, ctx.catalog)) continue;
-            spawn_creature(ctx, DUMP_SWARM_TYPE, y, x, Attract::Yes);
+            const Tile tile{y, x};
+            if (level_at(park, tile) != TerrainLevel::Land || park.people_facility_at(tile, ctx.catalog)) continue;
+            spawn_creature(ctx, DUMP_SWARM_TYPE, tile, Attract::Yes);
             placed = true;
         }
         if (!placed) return;
@@ -102,8 +104,9 @@ bool start_dump(SimContext& ctx) {
         for (Tile cell : *cells) {
             if (const CellSlot slot = park.cells()[cell.cell_index()]) remove_object(ctx, slot->id, RemovalCause::Disaster);
         }
-        if (!place_object(ctx, DUMP_TYPE, top + side - 1, left, Attract::No)) return false;
-        for (Tile cell : *cells) remove_creatures_at(ctx, cell.y, cell.x, RemovalCause::Disaster);
+        const auto anchor = cell_at(std::int64_t{top} + side - 1, left);
+        if (!anchor || !place_object(ctx, DUMP_TYPE, *anchor, Attract::No)) return false;
+        for (Tile cell : *cells) remove_creatures_at(ctx, cell, RemovalCause::Disaster);
         release_swarm(ctx, top, left);
         ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::GarbageDump);
         ctx.push(ev::DisasterStarted{DisasterKind::GarbageDump});

@@ -8,6 +8,7 @@
 #include "random_type_walk.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/walk.hpp"
@@ -44,13 +45,13 @@ bool listed(const std::array<ObjectType, N>& list, ObjectType type) {
 }
 
 // Per thousand: how surely the guards around keep the cell from burning.
-std::int64_t guard_protection(const Park& park, std::uint32_t y, std::uint32_t x) {
+std::int64_t guard_protection(const Park& park, Tile tile) {
     std::int64_t acc = 0;
     for (ObjectId id : park.ids_of_type(FIRE_GUARD_TYPE)) {
         const FixedObject* guard = park.object(id);
         if (guard == nullptr) continue;
-        const std::int64_t dy = std::int64_t{guard->tile.y} - y;
-        const std::int64_t dx = std::int64_t{guard->tile.x} - x;
+        const std::int64_t dy = std::int64_t{guard->tile.y} - tile.y;
+        const std::int64_t dx = std::int64_t{guard->tile.x} - tile.x;
         const std::int64_t d2 = dx * dx + dy * dy;
         if (d2 < GUARD_SURE_DISTANCE2) {
             acc = GUARD_CERTAIN;
@@ -80,9 +81,9 @@ std::uint32_t fire_frames(const AnimationDef* def) {
 
 }  // namespace
 
-void remove_creatures_at(SimContext& ctx, std::uint32_t y, std::uint32_t x, RemovalCause cause) {
+void remove_creatures_at(SimContext& ctx, Tile tile, RemovalCause cause) {
     Park& park = ctx.world.park;
-    const std::span<const ObjectId> on_cell = park.creatures_at(y, x);
+    const std::span<const ObjectId> on_cell = park.creatures_at(tile);
     const std::vector<ObjectId> ids(on_cell.begin(), on_cell.end());
     for (ObjectId id : ids) {
         const auto removed = park.remove_creature(id);
@@ -109,7 +110,7 @@ bool start_fire(SimContext& ctx) {
         const ObjectId id = ids[ctx.next_random() % ids.size()];
         const FixedObject* target = ctx.world.park.object(id);
         if (target == nullptr) continue;
-        if (!ignite_area(ctx, target->tile.y, target->tile.x)) continue;
+        if (!ignite_area(ctx, target->tile)) continue;
         ctx.world.last_disaster = static_cast<std::uint8_t>(DisasterKind::Fire);
         ctx.push(ev::DisasterStarted{DisasterKind::Fire});
         return true;
@@ -117,12 +118,11 @@ bool start_fire(SimContext& ctx) {
     return false;
 }
 
-bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
+bool ignite_area(SimContext& ctx, Tile tile) {
     Park& park = ctx.world.park;
-    if (y >= MAP_SIZE || x >= MAP_SIZE) return false;
-    const CellSlot slot = park.cells()[y * MAP_SIZE + x];
-    if (level_at(park, y, x) != TerrainLevel::Land || !slot) return false;
-    const std::int64_t protection = guard_protection(park, y, x);
+    const CellSlot slot = park.cells()[tile.cell_index()];
+    if (level_at(park, tile) != TerrainLevel::Land || !slot) return false;
+    const std::int64_t protection = guard_protection(park, tile);
     if (ctx.next_random() % 1000 < protection) return false;
     const FixedObject* found = park.object(slot->id);
     if (found == nullptr || listed(FIREPROOF, found->object_type)) return false;
@@ -132,9 +132,9 @@ bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x) {
     const std::int32_t side = std::max<std::int32_t>(burnt.size, 1);
     for (std::int32_t c = 0; c < side; ++c) {
         for (std::int32_t r = side - 1; r >= 0; --r) {
-            const auto cell = Tile::new_(burnt.tile.x + c, burnt.tile.y - r);
+            const auto cell = cell_at(burnt.tile.y - r, burnt.tile.x + c);
             if (!cell) continue;
-            remove_creatures_at(ctx, cell->y, cell->x, RemovalCause::Fire);
+            remove_creatures_at(ctx, *cell, RemovalCause::Fire);
             if (auto id = place_object(ctx, fire, *cell, Attract::No)) {
                 park.set_object_use(*id, ObjectUse{FIRE_USE_PHASE, 0, 0});
             }
@@ -161,7 +161,7 @@ void step_fire_object(SimContext& ctx, ObjectId id) {
         // The first draw moves along x, the second along y.
         const std::int32_t nx = fire.tile.x + static_cast<std::int32_t>(ctx.next_random() % 3) - 1;
         const std::int32_t ny = fire.tile.y + static_cast<std::int32_t>(ctx.next_random() % 3) - 1;
-        if (auto spot = Tile::new_(nx, ny)) ignite_area(ctx, spot->y, spot->x);
+        if (auto spot = cell_at(ny, nx)) ignite_area(ctx, *spot);
     }
     const AnimationDef* def = ctx.catalog.animation(fire.object_type);
     const std::uint32_t frames = fire_frames(def);

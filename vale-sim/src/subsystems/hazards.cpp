@@ -79,18 +79,19 @@ void fill_swamp(SimContext& ctx) {
     Park& park = ctx.world.park;
     for (std::uint32_t attempt = 0; attempt < SWAMP_ATTEMPTS; ++attempt) {
         const std::uint32_t t = ctx.next_random() % SWAMP_TYPE_RANGE;
-        const std::uint32_t x = ctx.next_random() % MAP_SIZE;
-        const std::uint32_t y = ctx.next_random() % MAP_SIZE;
+        const auto x = static_cast<std::uint8_t>(ctx.next_random() % MAP_SIZE);
+        const auto y = static_cast<std::uint8_t>(ctx.next_random() % MAP_SIZE);
         if (t >= ctx.catalog.records.size()) continue;
+        const Tile tile{y, x};
         const auto type = static_cast<ObjectType>(t + 1);
         const ObjectRecord& record = *ctx.catalog.object_type(type);
-        if ((record.terrain_mask & level_mask(park, y, x)) == 0) continue;
-        if (park.people_facility_at(y, x, ctx.catalog)) continue;
+        if ((record.terrain_mask & level_mask(park, tile)) == 0) continue;
+        if (park.people_facility_at(tile, ctx.catalog)) continue;
         const std::uint8_t category = category_of(record);
         if (category < PEOPLE_CATEGORY) {
-            if (!park.cells()[y * MAP_SIZE + x]) place_object(ctx, type, y, x, Attract::Yes);
+            if (!park.cells()[tile.cell_index()]) place_object(ctx, type, tile, Attract::Yes);
         } else if (category > PEOPLE_CATEGORY) {
-            spawn_creature(ctx, type, y, x, Attract::Yes);
+            spawn_creature(ctx, type, tile, Attract::Yes);
         }
     }
 }

@@ -26,7 +26,7 @@ bool start_fire(SimContext& ctx);
 // Sets the object on the cell alight, unless the fire guards around prevent
 // it or it does not burn; its whole footprint turns to fire and the creatures
 // on it die.
-bool ignite_area(SimContext& ctx, std::uint32_t y, std::uint32_t x);
+bool ignite_area(SimContext& ctx, Tile tile);
 // One tick of every fire object of the type, including those that catch fire
 // during the walk.
 void tick_fire(SimContext& ctx, ObjectType fire_type);
@@ -47,6 +47,6 @@ void grow_dump_level(SimContext& ctx);
 bool start_aliens(SimContext& ctx, std::uint32_t layout);
 
 // Every creature on the cell leaves the park with the cause.
-void remove_creatures_at(SimContext& ctx, std::uint32_t y, std::uint32_t x, RemovalCause cause);
+void remove_creatures_at(SimContext& ctx, Tile tile, RemovalCause cause);
 
 }  // namespace vale_sim

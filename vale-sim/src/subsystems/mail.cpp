@@ -318,11 +318,12 @@ Delivery deliver_item(SimContext& ctx, ObjectType type, std::uint32_t count) {
         for (std::uint32_t attempt = 0; attempt < DELIVERY_TRIES && !placed; ++attempt) {
             const std::int32_t a = ctx.next_random() % DELIVERY_SPREAD;
             const std::int32_t b = ctx.next_random() % DELIVERY_SPREAD;
-            const auto x = static_cast<std::uint32_t>(std::clamp(anchor.x + DELIVERY_REACH - a, DELIVERY_MIN, DELIVERY_MAX));
-            const auto y = static_cast<std::uint32_t>(std::clamp(anchor.y + DELIVERY_REACH - b, DELIVERY_MIN, DELIVERY_MAX));
+            const auto x = static_cast<std::uint8_t>(std::clamp(anchor.x + DELIVERY_REACH - a, DELIVERY_MIN, DELIVERY_MAX));
+            const auto y = static_cast<std::uint8_t>(std::clamp(anchor.y + DELIVERY_REACH - b, DELIVERY_MIN, DELIVERY_MAX));
+            const Tile tile{y, x};
             const Park& park = ctx.world.park;
-            if (level_at(park, y, x) != TerrainLevel::Land || park.people_facility_at(y, x, ctx.catalog)) continue;
-            if (!spawn_creature(ctx, type, y, x, Attract::Yes)) {
+            if (level_at(park, tile) != TerrainLevel::Land || park.people_facility_at(tile, ctx.catalog)) continue;
+            if (!spawn_creature(ctx, type, tile, Attract::Yes)) {
                 delivery.result = DeliveryResult::Stopped;
                 break;
             }

@@ -57,8 +57,8 @@ std::uint8_t clamp_health(std::int64_t value, std::uint8_t max) {
 }
 
 // The fixed object that covers a cell, when it is in the registry.
-std::optional<std::pair<ObjectId, const FixedObject*>> cover_at(const Park& park, std::uint32_t y, std::uint32_t x) {
-    const CellSlot& slot = park.cells()[y * MAP_SIZE + x];
+std::optional<std::pair<ObjectId, const FixedObject*>> cover_at(const Park& park, Tile tile) {
+    const CellSlot& slot = park.cells()[tile.cell_index()];
     if (!slot) return std::nullopt;
     const FixedObject* object = park.object(slot->id);
     if (object == nullptr) return std::nullopt;
@@ -142,8 +142,7 @@ void plant_health_step(SimContext& ctx, ObjectType type, ObjectId id) {
     if (object == nullptr) return;
     auto vitals = ctx.world.object_vitals.find(id);
     if (vitals == ctx.world.object_vitals.end()) return;
-    const std::uint32_t y = object->tile.y;
-    const std::uint32_t x = object->tile.x;
+    const Tile tile = object->tile;
 
     const vale_formats::PlantPart* plant = record->body.plant_part();
     const std::int64_t s = record->growth_step;
@@ -156,11 +155,11 @@ void plant_health_step(SimContext& ctx, ObjectType type, ObjectId id) {
 
     const std::uint8_t zone = climate_zone_bit(park.climate);
     const bool suited =
-        (climate_mask & zone) != 0 || (((climate_mask >> 1) & zone) != 0 && park.tiles[y * MAP_SIZE + x].low);
+        (climate_mask & zone) != 0 || (((climate_mask >> 1) & zone) != 0 && park.tiles[tile.cell_index()].low);
 
     bool people_tile = false;
-    if (level_at(park, y, x) == TerrainLevel::Land) {
-        if (const auto cover = cover_at(park, y, x)) {
+    if (level_at(park, tile) == TerrainLevel::Land) {
+        if (const auto cover = cover_at(park, tile)) {
             const ObjectRecord* covering = ctx.catalog.object_type(cover->second->object_type);
             people_tile = covering != nullptr && covering->category == ObjectCategory::People;
         }
@@ -198,10 +197,9 @@ void plant_health_step(SimContext& ctx, ObjectType type, ObjectId id) {
             for (std::int64_t dy = -2; dy <= 2 && !crowded; ++dy) {
                 for (std::int64_t dx = -2; dx <= 2 && !crowded; ++dx) {
                     if (dy == 0 && dx == 0) continue;
-                    const std::int64_t ny = std::int64_t{y} + dy;
-                    const std::int64_t nx = std::int64_t{x} + dx;
-                    if (!in_map(ny, nx)) continue;
-                    const auto cover = cover_at(park, static_cast<std::uint32_t>(ny), static_cast<std::uint32_t>(nx));
+                    const auto cell = cell_at(std::int64_t{tile.y} + dy, std::int64_t{tile.x} + dx);
+                    if (!cell) continue;
+                    const auto cover = cover_at(park, *cell);
                     crowded = cover && !cover->second->dead &&
                               is_full_grown_tree(ctx.catalog, cover->second->object_type);
                 }
@@ -246,11 +244,9 @@ void spread_kind4_plants(SimContext& ctx, ObjectType type) {
         for (std::uint32_t i = 0; i < tries; ++i) {
             const std::int64_t nx = std::int64_t{at.x} - 2 + ctx.next_random() % 5;
             const std::int64_t ny = std::int64_t{at.y} - 2 + ctx.next_random() % 5;
-            if (!in_map(ny, nx)) continue;
-            const auto y = static_cast<std::uint32_t>(ny);
-            const auto x = static_cast<std::uint32_t>(nx);
-            if (level_at(ctx.world.park, y, x) != TerrainLevel::Land) continue;
-            const auto cover = cover_at(ctx.world.park, y, x);
+            const auto tile = cell_at(ny, nx);
+            if (!tile || level_at(ctx.world.park, *tile) != TerrainLevel::Land) continue;
+            const auto cover = cover_at(ctx.world.park, *tile);
             if (!cover) continue;
             const ObjectType victim_type = cover->second->object_type;
             if (victim_type == BURNT_GROUND_TYPE || victim_type == 0) continue;
@@ -264,7 +260,7 @@ void spread_kind4_plants(SimContext& ctx, ObjectType type) {
             else
                 continue;
             remove_object(ctx, cover->first, RemovalCause::Sim);
-            place_object(ctx, overgrowth, y, x, Attract::Yes);
+            place_object(ctx, overgrowth, *tile, Attract::Yes);
         }
     });
 }
@@ -306,25 +302,25 @@ void seed_plants(SimContext& ctx, ObjectType type, ObjectType seedling, std::uin
         if (vitals->second.age < SOWING_AGE || vitals->second.health < max / 4) return;
         const std::uint32_t count = ctx.next_random() % (2u * plant->brood + 1);
         const Tile at = object.tile;
-        for (std::uint32_t i = 0; i < count; ++i) place_seedling(ctx, at.y, at.x, radius, seedling);
+        for (std::uint32_t i = 0; i < count; ++i) place_seedling(ctx, at, radius, seedling);
     });
 }
 
-void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int32_t radius, ObjectType seedling) {
+void place_seedling(SimContext& ctx, Tile parent, std::int32_t radius, ObjectType seedling) {
     const std::int64_t k = radius;
     const std::int64_t m = std::max<std::int64_t>(2 * k, 0) + 1;
-    const std::int64_t nx = std::int64_t{x} + ctx.next_random() % m - k;
-    const std::int64_t ny = std::int64_t{y} + ctx.next_random() % m - k;
-    if (!in_map(ny, nx)) return;
-    const auto ty = static_cast<std::uint32_t>(ny);
-    const auto tx = static_cast<std::uint32_t>(nx);
+    const std::int64_t nx = std::int64_t{parent.x} + ctx.next_random() % m - k;
+    const std::int64_t ny = std::int64_t{parent.y} + ctx.next_random() % m - k;
+    const auto cell = cell_at(ny, nx);
+    if (!cell) return;
+    const Tile tile = *cell;
     Park& park = ctx.world.park;
 
     const ObjectRecord* sown = seedling == 0 ? nullptr : ctx.catalog.object_type(seedling);
-    if (sown == nullptr || (sown->terrain_mask & level_mask(park, ty, tx)) == 0) return;
-    if (park.people_facility_at(ty, tx, ctx.catalog)) return;
+    if (sown == nullptr || (sown->terrain_mask & level_mask(park, tile)) == 0) return;
+    if (park.people_facility_at(tile, ctx.catalog)) return;
 
-    if (const auto cover = cover_at(park, ty, tx)) {
+    if (const auto cover = cover_at(park, tile)) {
         const auto [there_id, there] = *cover;
         if (there->object_type != BURNT_GROUND_TYPE) {
             if (there->object_type == 0 || !there->dead) return;
@@ -343,7 +339,7 @@ void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int3
         }
         remove_object(ctx, there_id, RemovalCause::Sim);
     }
-    if (sown->max_health >= 2) place_object(ctx, seedling, ty, tx, Attract::Yes);
+    if (sown->max_health >= 2) place_object(ctx, seedling, tile, Attract::Yes);
 }
 
 void age_plants(SimContext& ctx, ObjectType type) {

@@ -39,8 +39,8 @@ void plant_health_step(SimContext& ctx, ObjectType type, ObjectId id);
 void spread_kind4_plants(SimContext& ctx, ObjectType type);
 void mature_plants(SimContext& ctx, ObjectType type, ObjectType next);
 void seed_plants(SimContext& ctx, ObjectType type, ObjectType seedling, std::uint32_t month);
-// One sowing attempt within `radius` tiles of (y, x).
-void place_seedling(SimContext& ctx, std::uint32_t y, std::uint32_t x, std::int32_t radius, ObjectType seedling);
+// One sowing attempt within `radius` tiles of the parent plant.
+void place_seedling(SimContext& ctx, Tile parent, std::int32_t radius, ObjectType seedling);
 void age_plants(SimContext& ctx, ObjectType type);
 // Dead plants sprout again or rot away.
 void tend_dead_plants(SimContext& ctx);

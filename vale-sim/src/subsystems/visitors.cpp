@@ -9,6 +9,7 @@
 
 #include "random_type_walk.hpp"
 #include "vale_sim/catalog.hpp"
+#include "vale_sim/grid.hpp"
 #include "vale_sim/object_types.hpp"
 #include "vale_sim/placement.hpp"
 #include "vale_sim/save_reader.hpp"
@@ -71,10 +72,10 @@ std::optional<CellObject> object_at(const Park& park, Tile tile) {
 
 std::optional<Tile> neighbour(Tile tile, std::uint8_t facing) {
     switch (facing) {
-        case 0: return Tile::new_(tile.x, tile.y - 1);
-        case 1: return Tile::new_(tile.x + 1, tile.y);
-        case 2: return Tile::new_(tile.x, tile.y + 1);
-        case 3: return Tile::new_(tile.x - 1, tile.y);
+        case 0: return cell_at(tile.y - 1, tile.x);
+        case 1: return cell_at(tile.y, tile.x + 1);
+        case 2: return cell_at(tile.y + 1, tile.x);
+        case 3: return cell_at(tile.y, tile.x - 1);
         default: return std::nullopt;
     }
 }
@@ -301,7 +302,7 @@ void let_out(SimContext& ctx, const FixedObject& facility, std::uint8_t colour_s
     } else {
         return;
     }
-    const auto exit = Tile::new_(facility.tile.x + offset->dx, facility.tile.y + offset->dy);
+    const auto exit = cell_at(facility.tile.y + offset->dy, facility.tile.x + offset->dx);
     if (!exit) return;
     const auto id = spawn_creature(ctx, VISITOR_TYPE, *exit, Attract::No);
     if (!id) return;

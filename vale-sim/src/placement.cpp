@@ -74,27 +74,33 @@ Creature standing_creature(ObjectType type, Tile tile, Facing facing) {
     return creature;
 }
 
-// The budget line a purchase of this category is booked on.
-Money* budget_line(Budget& budget, std::uint8_t category) {
-    switch (category) {
-        case 0:
-        case 1:
-        case 2: return &budget.plants;
-        case 3: return &budget.people_stuff;
-        case 4:
-        case 5:
-        case 6: return &budget.animals;
-        default: return nullptr;
+// The budget line a purchase of this kind is booked on.
+Money& budget_line(Budget& budget, ObjectKind kind) {
+    switch (kind) {
+        case ObjectKind::Plant: return budget.plants;
+        case ObjectKind::PeopleStuff: return budget.people_stuff;
+        case ObjectKind::Animal: break;
     }
+    return budget.animals;
 }
 
-void charge(SimContext& ctx, std::uint8_t category, Money price) {
+void charge(SimContext& ctx, ObjectKind kind, Money price) {
     Park& park = ctx.world.park;
-    if (Money* line = budget_line(park.budget, category)) *line = vale_base::sat_add(*line, price);
+    Money& line = budget_line(park.budget, kind);
+    line = vale_base::sat_add(line, price);
     const Money before = park.money;
     park.money = vale_base::sat_sub(park.money, price);
     if (park.money != before) ctx.push(ev::MoneyChanged{park.money});
 }
+
+// Tells of a purchase, pays for it and lets the new thing attract another.
+void push_placed(SimContext& ctx, ObjectId id, ObjectType type, ObjectKind kind, Money price) {
+    ctx.push(ev::Placed{id, type});
+    if (price != 0) charge(ctx, kind, price);
+    queue_arrival(ctx, type);
+}
+
+void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
 
 // A free item is used up here, before any check, even when the placement is
 // then refused.
@@ -140,7 +146,7 @@ void refuse_for_terrain(SimContext& ctx, ObjectType type, Tile tile) {
 }
 
 // Puts the chosen plant or animal q down for the purchase of u.
-void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_t category, Tile tile, Money price) {
+void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, ObjectKind kind, Tile tile, Money price) {
     World& world = ctx.world;
     Park& park = world.park;
     const ObjectRecord* record = ctx.catalog.object_type(q);
@@ -149,7 +155,7 @@ void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_
         return;
     }
     std::optional<ObjectId> id;
-    if (category_of(*record) >= PEOPLE_CATEGORY) {
+    if (kind_of(*record) != ObjectKind::Plant) {
         if (!ids_left(park)) return;
         id = park.add_creature(standing_creature(q, tile, draw_facing(ctx.world, ctx.catalog, q)));
     } else {
@@ -172,7 +178,7 @@ void place_living_thing(SimContext& ctx, ObjectType u, ObjectType q, std::uint8_
     world.refusal_streak = 0;
     world.last_refused_type.reset();
     world.refusal_terrain.reset();
-    push_placed(ctx, *id, q, category, price);
+    push_placed(ctx, *id, q, kind, price);
 }
 
 // Trees, shrubs, flowers and animals.
@@ -180,7 +186,7 @@ void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Til
     const Catalog& catalog = ctx.catalog;
     const Park& park = ctx.world.park;
     const ObjectRecord* own = catalog.object_type(u);
-    const std::uint8_t category = category_of(own != nullptr ? *own : bought);
+    const ObjectKind kind = kind_of(own != nullptr ? *own : bought);
     const std::uint8_t mask = level_mask(park, tile);
     const bool facility = park.people_facility_at(tile, catalog);
     const bool own_fits = u != 0 && own != nullptr && (own->terrain_mask & mask) != 0 && !facility;
@@ -198,9 +204,9 @@ void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Til
             } else {
                 // The variant where it may stand, else the species itself.
                 if ((variant->terrain_mask & mask) != 0 && !facility) {
-                    place_living_thing(ctx, u, v, category, tile, price);
+                    place_living_thing(ctx, u, v, kind, tile, price);
                 } else if (own_fits) {
-                    place_living_thing(ctx, u, u, category, tile, price);
+                    place_living_thing(ctx, u, u, kind, tile, price);
                 } else {
                     refuse_for_terrain(ctx, u, tile);
                 }
@@ -213,7 +219,7 @@ void place_living(SimContext& ctx, const ObjectRecord& bought, ObjectType u, Til
     } else if (!chosen) {
         push_refused(ctx, u, RefusalReason::NotAllowed);
     } else {
-        place_living_thing(ctx, u, *chosen, category, tile, price);
+        place_living_thing(ctx, u, *chosen, kind, tile, price);
     }
 }
 
@@ -229,7 +235,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
             return;
         }
         change_terrain(ctx, tile, static_cast<TerrainLevel>(static_cast<std::uint8_t>(level) + 1), RemovalCause::Terrain);
-        if (price != 0) charge(ctx, PEOPLE_CATEGORY, price);
+        if (price != 0) charge(ctx, ObjectKind::PeopleStuff, price);
         return;
     }
 
@@ -277,7 +283,7 @@ void place_people(SimContext& ctx, ObjectType u, Tile tile, Money price) {
     std::vector<Tile> touched = cells;
     if (auto entry = object_entry_tile(ctx.catalog, *park.object(id))) touched.push_back(*entry);
     refresh_tiles(ctx, touched);
-    push_placed(ctx, id, u, PEOPLE_CATEGORY, price);
+    push_placed(ctx, id, u, ObjectKind::PeopleStuff, price);
 }
 
 void push_arrival(std::vector<ObjectType>& arrivals, ObjectType type) {
@@ -314,14 +320,6 @@ void place(SimContext& ctx, ObjectType type, Tile tile) {
     }
 }
 
-void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t category, Money price) {
-    ctx.push(ev::Placed{id, type});
-    if (price != 0) charge(ctx, category, price);
-    queue_arrival(ctx, type);
-}
-
-void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason) { ctx.push(ev::Refused{type, reason}); }
-
 std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
     Park& park = ctx.world.park;
     FixedObject object;
@@ -346,7 +344,7 @@ std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile ti
     Park& park = ctx.world.park;
     if (type != 0) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
-        if (record == nullptr || category_of(*record) < ANIMAL_CATEGORY) return std::nullopt;
+        if (record == nullptr || kind_of(*record) != ObjectKind::Animal) return std::nullopt;
     }
     if (!ids_left(park)) return std::nullopt;
     Creature creature = standing_creature(type, tile, draw_facing(ctx.world, ctx.catalog, type));
@@ -378,7 +376,7 @@ void kill_object(SimContext& ctx, ObjectId id, RemovalCause cause) {
     if (const FixedObject* object = park.object(id)) {
         if (object->dead) return;
         const ObjectRecord* record = ctx.catalog.object_type(object->object_type);
-        if (record != nullptr && category_of(*record) < PEOPLE_CATEGORY) {
+        if (record != nullptr && kind_of(*record) == ObjectKind::Plant) {
             // A plant that has a look of its own for death stays where it stood.
             const auto flags = ctx.catalog.resource_flags.find(object->object_type);
             if (flags != ctx.catalog.resource_flags.end() && (flags->second & 0xFFFF0000u) != 0) {
@@ -501,7 +499,7 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     const Tile tile{y, x};
     if ((record->terrain_mask & level_mask(world.park, tile)) == 0) return;
     if (world.park.people_facility_at(tile, ctx.catalog)) return;
-    if (category_of(*record) >= PEOPLE_CATEGORY) {
+    if (kind_of(*record) != ObjectKind::Plant) {
         spawn_creature(ctx, type, tile, Attract::Yes);
     } else if (!cover_at(world.park, tile)) {
         place_object(ctx, type, tile, Attract::Yes);

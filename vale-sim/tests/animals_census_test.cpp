@@ -71,7 +71,7 @@ TEST(AnimalProfile, CopiesTheRecordAndMarksPredatorsAndWildlife) {
     EXPECT_EQ(rabbit.brood, 3);
     EXPECT_EQ(rabbit.food_mask, 1u << 2);
     EXPECT_EQ(rabbit.diet_mask, 1u);
-    EXPECT_EQ(rabbit.category, 4);
+    EXPECT_EQ(rabbit.category, vale_formats::ObjectCategory::Mammal);
     EXPECT_FALSE(rabbit.predator);
     EXPECT_FALSE(rabbit.wildlife);
     EXPECT_TRUE(scene.profile(FOX).predator);

@@ -71,14 +71,16 @@ inline constexpr std::array<ObjectType, 7> HAZARD_TYPES = {FIRE_TYPE,         SH
 constexpr bool is_walk_through(ObjectType type) { return std::ranges::find(WALK_THROUGH_TYPES, type) != WALK_THROUGH_TYPES.end(); }
 constexpr bool is_fire(ObjectType type) { return std::ranges::find(FIRE_TYPES, type) != FIRE_TYPES.end(); }
 
-// Categories 0..2 are plants, 3 is people stuff, 4..6 are animals.
-inline constexpr std::uint8_t PEOPLE_CATEGORY = static_cast<std::uint8_t>(vale_formats::ObjectCategory::People);
-inline constexpr std::uint8_t ANIMAL_CATEGORY = PEOPLE_CATEGORY + 1;
-inline constexpr std::uint8_t BIRD_CATEGORY = static_cast<std::uint8_t>(vale_formats::ObjectCategory::Bird);
+// What a record's category makes of a thing: trees, shrubs and flowers are
+// plants, people stuff is its own, mammals, birds and reptiles are animals.
+enum class ObjectKind : std::uint8_t { Plant, PeopleStuff, Animal };
 
-constexpr std::uint8_t category_of(const vale_formats::ObjectRecord& record) {
-    return static_cast<std::uint8_t>(record.category);
+constexpr ObjectKind kind_of(vale_formats::ObjectCategory category) {
+    using vale_formats::ObjectCategory;
+    if (category < ObjectCategory::People) return ObjectKind::Plant;
+    return category == ObjectCategory::People ? ObjectKind::PeopleStuff : ObjectKind::Animal;
 }
+constexpr ObjectKind kind_of(const vale_formats::ObjectRecord& record) { return kind_of(record.category); }
 // A record of people stuff by its body, whatever its category says.
 inline bool is_people(const vale_formats::ObjectRecord& record) {
     return record.body.is<vale_formats::ObjectBody::People>();

@@ -32,9 +32,6 @@ std::uint8_t level_mask(const Park& park, Tile tile);
 // `Refused` event; a free item is used up even when the placement is then
 // refused.
 void place(SimContext& ctx, ObjectType type, Tile tile);
-// Tells of a purchase, pays for it and lets the new thing attract another.
-void push_placed(SimContext& ctx, ObjectId id, ObjectType type, std::uint8_t category, Money price);
-void push_refused(SimContext& ctx, ObjectType type, RefusalReason reason);
 
 // Whether a new object may draw another of its type into the park.
 enum class Attract : std::uint8_t { Yes, No };

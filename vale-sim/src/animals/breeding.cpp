@@ -61,7 +61,7 @@ void breed_species(SimContext& ctx, const AnimalProfile& profile, const FoodCens
     const bool in_season = ((profile.season_mask >> month) & 1) != 0;
     const std::uint64_t pop = ctx.world.park.population_of(profile.object_type);
     const bool shortage = food_shortage(census, profile.diet_mask, pop);
-    const std::int64_t radius = profile.predator ? 64 : profile.category == BIRD_CATEGORY ? 32 : 1;
+    const std::int64_t radius = profile.predator ? 64 : profile.category == vale_formats::ObjectCategory::Bird ? 32 : 1;
     const std::uint32_t threshold = profile.max_health - profile.max_health / 4;
 
     // Young born during the walk are visited too; they are too young to breed

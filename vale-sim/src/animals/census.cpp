@@ -70,7 +70,7 @@ std::optional<AnimalProfile> animal_profile(const Catalog& catalog, ObjectType t
     profile.object_type = type;
     profile.terrain_mask = record->terrain_mask;
     profile.max_health = record->max_health;
-    profile.category = static_cast<std::uint8_t>(record->category);
+    profile.category = record->category;
     profile.predator = (record->category_byte & 0x80) != 0;
     profile.wildlife = record->code == WILDLIFE_CODE;
     return profile;

@@ -119,7 +119,7 @@ std::optional<std::uint32_t> park_advice_line(SimContext& ctx, Usage& usage, con
         world.refusal_streak = 0;
         const ObjectType refused = world.last_refused_type.value_or(0);
         if (const ObjectRecord* record = refused != 0 ? record_of(ctx.catalog, refused) : nullptr) {
-            const bool animal = category_of(*record) >= ANIMAL_CATEGORY;
+            const bool animal = kind_of(*record) == ObjectKind::Animal;
             const bool shallow = (record->terrain_mask & SHALLOW_BIT) != 0;
             const bool deep = (record->terrain_mask & DEEP_BIT) != 0;
             if (auto line = first_spoken(usage, {{{2103, ALWAYS, 1}, animal && shallow},
@@ -455,7 +455,7 @@ std::optional<GameEvent> creature_report(SimContext& ctx, ObjectId id, const Cre
         return ev::Remark{REMARK_FIRST + REMARK_VOICE_STEP * voice + r % REMARKS_PER_VOICE[voice]};
     }
     const ObjectRecord* own = record_of(catalog, creature.object_type);
-    if (own == nullptr || category_of(*own) < ANIMAL_CATEGORY) return std::nullopt;
+    if (own == nullptr || kind_of(*own) != ObjectKind::Animal) return std::nullopt;
     const ObjectType type = mapped_type(catalog, creature.object_type);
     if (!has_card(catalog, type)) return std::nullopt;
     std::vector<std::uint32_t> lines = {NAME_LINE_BASE + type};
@@ -486,7 +486,7 @@ std::optional<GameEvent> object_report(SimContext& ctx, ObjectId id, const Fixed
     const ObjectRecord* own = object.object_type == 0 ? nullptr : record_of(catalog, object.object_type);
     if (own == nullptr) return std::nullopt;
     if (own->code == KUDZU_CODE) return ev::MicKudzu{};
-    if (category_of(*own) >= PEOPLE_CATEGORY) return std::nullopt;
+    if (kind_of(*own) != ObjectKind::Plant) return std::nullopt;
     const ObjectType type = mapped_type(catalog, object.object_type);
     if (record_of(catalog, type) == nullptr || !world.is_available(catalog, type)) return std::nullopt;
     std::vector<std::uint32_t> lines = {NAME_LINE_BASE + type};

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "vale_formats/object_table.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
 
@@ -69,7 +70,7 @@ struct AnimalProfile {
     std::uint8_t speed = 2;
     // Ticks a quarter turn lasts, 1..255.
     std::uint8_t turn_ticks = 1;
-    std::uint8_t category = 0;
+    vale_formats::ObjectCategory category = vale_formats::ObjectCategory::Tree;
     bool predator = false;
     bool wildlife = false;
     friend bool operator==(const AnimalProfile&, const AnimalProfile&) = default;

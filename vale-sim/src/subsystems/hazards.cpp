@@ -66,7 +66,7 @@ void pave_plants(SimContext& ctx) {
     std::vector<Plant> plants;
     for (const auto& [id, object] : ctx.world.park.objects()) {
         const ObjectRecord* record = ctx.catalog.object_type(object.object_type);
-        if (record != nullptr && category_of(*record) < PEOPLE_CATEGORY) plants.push_back({id, object.tile});
+        if (record != nullptr && kind_of(*record) == ObjectKind::Plant) plants.push_back({id, object.tile});
     }
     for (const Plant& plant : plants) {
         remove_object(ctx, plant.id, RemovalCause::Sim);
@@ -87,10 +87,10 @@ void fill_swamp(SimContext& ctx) {
         const ObjectRecord& record = *ctx.catalog.object_type(type);
         if ((record.terrain_mask & level_mask(park, tile)) == 0) continue;
         if (park.people_facility_at(tile, ctx.catalog)) continue;
-        const std::uint8_t category = category_of(record);
-        if (category < PEOPLE_CATEGORY) {
+        const ObjectKind kind = kind_of(record);
+        if (kind == ObjectKind::Plant) {
             if (!park.cells()[tile.cell_index()]) place_object(ctx, type, tile, Attract::Yes);
-        } else if (category > PEOPLE_CATEGORY) {
+        } else if (kind == ObjectKind::Animal) {
             spawn_creature(ctx, type, tile, Attract::Yes);
         }
     }

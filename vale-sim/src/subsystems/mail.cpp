@@ -343,7 +343,7 @@ Delivery deliver_item(SimContext& ctx, ObjectType type, std::uint32_t count) {
 
 bool counts_as_species(const World& world, const Catalog& catalog, ObjectType type) {
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || static_cast<std::uint8_t>(record->category) == PEOPLE_CATEGORY) return false;
+    if (record == nullptr || record->category == ObjectCategory::People) return false;
     if (world.park.population_of(type) == 0) return false;
     return record->category == ObjectCategory::Tree || world.is_available(catalog, type);
 }

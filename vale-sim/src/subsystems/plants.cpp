@@ -41,7 +41,7 @@ constexpr std::uint32_t SPREADING_AGE = 3;
 // A record of a tree, shrub or flower, the only kinds this subsystem tends.
 const ObjectRecord* plant_record(const Catalog& catalog, ObjectType type) {
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || category_of(*record) >= PEOPLE_CATEGORY || is_people(*record)) return nullptr;
+    if (record == nullptr || kind_of(*record) != ObjectKind::Plant || is_people(*record)) return nullptr;
     return record;
 }
 

@@ -47,7 +47,7 @@ constexpr std::uint32_t ADMIT_RANGE = 126;
 const ObjectRecord* facility_record(const Catalog& catalog, ObjectType type) {
     if (type == VISITOR_TYPE || is_walk_through(type)) return nullptr;
     const ObjectRecord* record = catalog.object_type(type);
-    if (record == nullptr || category_of(*record) != PEOPLE_CATEGORY || record->code == PATH_CODE) return nullptr;
+    if (record == nullptr || record->category != ObjectCategory::People || record->code == PATH_CODE) return nullptr;
     return record;
 }
 
@@ -333,7 +333,7 @@ LitterSpot litter_spot(const SimContext& ctx, Tile tile) {
     const ObjectType type = cell->object.object_type;
     if (type == PATH_PIECE_TYPE) return {true, cell->id};
     const ObjectRecord* record = ctx.catalog.object_type(type);
-    if (type == VISITOR_TYPE || record == nullptr || category_of(*record) >= PEOPLE_CATEGORY) return {false, {}};
+    if (type == VISITOR_TYPE || record == nullptr || kind_of(*record) != ObjectKind::Plant) return {false, {}};
     if (record->category == ObjectCategory::Tree) {
         const auto* plant = record->body.plant_part();
         if (plant != nullptr && plant->spawn_type != 0) return {false, {}};

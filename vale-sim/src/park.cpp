@@ -297,6 +297,31 @@ void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
     registry_.creatures.insert_or_assign(id, creature);
 }
 
+std::optional<ObjectId> Park::add_saved_creatures(std::span<const std::pair<ObjectId, Creature>> saved) {
+    // Sorted by id, then by position, so that a repeated id's later entries
+    // follow its first.
+    std::vector<std::pair<ObjectId, std::size_t>> by_id;
+    by_id.reserve(saved.size());
+    for (std::size_t at = 0; at < saved.size(); ++at) by_id.emplace_back(saved[at].first, at);
+    std::ranges::sort(by_id);
+    std::size_t first_taken = saved.size();
+    for (std::size_t k = 0; k < by_id.size(); ++k) {
+        const auto [id, at] = by_id[k];
+        const bool repeated = k > 0 && by_id[k - 1].first == id;
+        if (repeated || registry_.objects.contains(id) || registry_.creatures.contains(id))
+            first_taken = std::min(first_taken, at);
+    }
+    if (first_taken < saved.size()) return saved[first_taken].first;
+
+    for (const auto& [id, creature] : saved) {
+        link_creature_tile(id, creature.tile);
+        add_to_population(creature.object_type);
+        registry_.creatures.insert_or_assign(id, creature);
+    }
+    for (const auto& [id, at] : by_id) index_type(saved[at].second.object_type, id);
+    return std::nullopt;
+}
+
 std::optional<Creature> Park::remove_creature(ObjectId id) {
     auto taken = registry_.creatures.take(id);
     if (!taken) return std::nullopt;

@@ -14,15 +14,7 @@ namespace vale_sim {
 namespace {
 
 std::unexpected<std::string> fail(std::string detail) { return std::unexpected(std::move(detail)); }
-std::unexpected<std::string> truncated() { return fail(std::string(TRUNCATED)); }
-
-template <class T>
-ReadResult<T> read_le(ByteCursor& in) {
-    if (in.size() < sizeof(T)) return truncated();
-    const T value = vale_base::load_le<T>(in.data());
-    in = in.subspan(sizeof(T));
-    return value;
-}
+std::unexpected<std::string> truncated() { return read_detail::truncated(); }
 
 // What is wrong with bytes that should be UTF-8, or nothing when they are.
 // Overlong forms, surrogates and values above U+10FFFF are refused, as every
@@ -63,10 +55,12 @@ std::optional<std::string> utf8_fault(ByteCursor bytes) {
 
 }  // namespace
 
-ReadResult<std::uint8_t> read_u8(ByteCursor& in) { return read_le<std::uint8_t>(in); }
-ReadResult<std::uint16_t> read_u16(ByteCursor& in) { return read_le<std::uint16_t>(in); }
-ReadResult<std::uint32_t> read_u32(ByteCursor& in) { return read_le<std::uint32_t>(in); }
-ReadResult<std::int32_t> read_i32(ByteCursor& in) { return read_le<std::int32_t>(in); }
+namespace read_detail {
+
+std::unexpected<std::string> truncated() { return fail(std::string(TRUNCATED)); }
+std::unexpected<std::string> bad_flag(std::uint8_t byte) { return fail(fmt::format("bad flag {}", byte)); }
+
+}  // namespace read_detail
 
 ReadResult<float> read_f32(ByteCursor& in) {
     if (in.size() < 4) return truncated();
@@ -74,14 +68,6 @@ ReadResult<float> read_f32(ByteCursor& in) {
     if (!std::isfinite(value)) return fail(fmt::format("float {}", float_text(value)));
     in = in.subspan(4);
     return value;
-}
-
-ReadResult<bool> read_bool(ByteCursor& in) {
-    if (in.empty()) return truncated();
-    const std::uint8_t byte = in[0];
-    if (byte > 1) return fail(fmt::format("bad flag {}", byte));
-    in = in.subspan(1);
-    return byte == 1;
 }
 
 ReadResult<ByteCursor> read_bytes(ByteCursor& in, std::size_t n) {

@@ -247,6 +247,8 @@ LoadResult read_park(ByteCursor& in, World& world) {
     }
 
     VALE_TRY(creature_count, read_count(in, CREATURE_RECORD_SIZE));
+    std::vector<std::pair<ObjectId, Creature>> saved;
+    saved.reserve(creature_count);
     for (std::uint32_t i = 0; i < creature_count; ++i) {
         VALE_TRY(id, read_u32(in));
         Creature creature;
@@ -262,10 +264,10 @@ LoadResult read_park(ByteCursor& in, World& world) {
         VALE_TRY(has_colour_set, read_bool(in));
         VALE_TRY(colour_set, read_colour_set(in));
         if (has_colour_set) creature.colour_set = colour_set;
-        if (id >= next_id || park.creatures().contains(id) || park.objects().contains(id))
-            return fail(fmt::format("creature handle {}", id));
-        park.add_creature_with_id(id, creature);
+        if (id >= next_id || park.objects().contains(id)) return fail(fmt::format("creature handle {}", id));
+        saved.emplace_back(id, creature);
     }
+    if (const auto taken = park.add_saved_creatures(saved)) return fail(fmt::format("creature handle {}", *taken));
 
     if (!park.restore_next_id(next_id)) return fail(fmt::format("next handle {}", next_id));
     world.disasters_off = disasters_off;

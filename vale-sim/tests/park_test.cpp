@@ -314,6 +314,43 @@ TEST(Park, UnlinkingRemovesEveryOccurrenceAndKeepsTheOthersInOrder) {
     EXPECT_EQ(park.creature_counts()[AT.cell_index()], 0);
 }
 
+TEST(Park, SavedCreaturesKeepTheirTileOrderAndIndexTheirTypesInIdOrder) {
+    Park park;
+    vale_sim::ParkTestAccess::set_next_id(park, 20);
+    FixedObject tree;
+    tree.object_type = 1;
+    tree.tile = Tile{9, 9};
+    ASSERT_TRUE(park.check_object(6, tree));
+    const std::vector<std::pair<ObjectId, Creature>> saved = {
+        {9, standing(4, AT)}, {3, standing(4, AT)}, {7, standing(5, Tile{7, 5})}, {5, standing(4, AT)}};
+    EXPECT_EQ(park.add_saved_creatures(saved), std::nullopt);
+    EXPECT_EQ(park.creatures_by_tile().at(AT), (std::vector<ObjectId>{9, 3, 5}));
+    EXPECT_EQ(park.ids_by_type().at(4), (std::vector<ObjectId>{3, 5, 9}));
+    EXPECT_EQ(park.population_of(4), 3u);
+    EXPECT_TRUE(registry_faults(park).empty());
+
+    // The first entry, in the given order, whose id is already taken; then
+    // nothing is added.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<ObjectId, Creature>> saved;
+        ObjectId taken;
+    };
+    const Case cases[] = {
+        {"a creature's", {{11, standing(4, AT)}, {3, standing(4, AT)}}, 3},
+        {"an object's", {{12, standing(4, AT)}, {6, standing(4, AT)}}, 6},
+        {"an earlier entry's", {{14, standing(4, AT)}, {13, standing(4, AT)}, {14, standing(4, AT)}, {9, standing(4, AT)}}, 14},
+    };
+    for (const Case& c : cases) {
+        const Park before = park;
+        EXPECT_EQ(park.add_saved_creatures(c.saved), c.taken) << c.name;
+        EXPECT_EQ(park.creatures(), before.creatures()) << c.name;
+        EXPECT_EQ(park.creatures_by_tile(), before.creatures_by_tile()) << c.name;
+        EXPECT_EQ(park.ids_by_type(), before.ids_by_type()) << c.name;
+        EXPECT_EQ(park.population(), before.population()) << c.name;
+    }
+}
+
 TEST(Park, CreatureCountSaturates) {
     Park park;
     for (int i = 0; i < 65536; ++i) ASSERT_TRUE(park.add_creature(standing(4, AT)).has_value());

@@ -308,6 +308,12 @@ public:
     // With a fresh id; none when no id is left.
     std::optional<ObjectId> add_creature(const Creature& creature);
     void add_creature_with_id(ObjectId id, const Creature& creature);
+    // Creatures as a saved park lists them, tile by tile: each tile's list
+    // keeps the given order, and each type's ids are indexed in one ascending
+    // pass rather than by a sorted insert per creature. When an id is taken,
+    // by the park or by an earlier entry, nothing is added and the first such
+    // entry's id (in the given order) is returned.
+    std::optional<ObjectId> add_saved_creatures(std::span<const std::pair<ObjectId, Creature>> saved);
     std::optional<Creature> remove_creature(ObjectId id);
     void move_creature(ObjectId id, const Creature& creature);
 

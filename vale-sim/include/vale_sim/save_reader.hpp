@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "vale_base/bytes.hpp"
 #include "vale_sim/park.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/types.hpp"
@@ -43,18 +44,39 @@ inline constexpr std::string_view TRUNCATED = "truncated";
 // The highest colour set a visitor or a used facility can carry.
 inline constexpr std::uint8_t MAX_COLOUR_SET = 107;
 
+// The failures of the small readers below, kept out of line: a load reads
+// tens of thousands of fields, and the readers are inlined into its loops.
+namespace read_detail {
+std::unexpected<std::string> truncated();
+std::unexpected<std::string> bad_flag(std::uint8_t byte);
+
+template <class T>
+ReadResult<T> read_le(ByteCursor& in) {
+    if (in.size() < sizeof(T)) return truncated();
+    const T value = vale_base::load_le<T>(in.data());
+    in = in.subspan(sizeof(T));
+    return value;
+}
+}  // namespace read_detail
+
 // Integers, little-endian. Fail only with "truncated".
-ReadResult<std::uint8_t> read_u8(ByteCursor& in);
-ReadResult<std::uint16_t> read_u16(ByteCursor& in);
-ReadResult<std::uint32_t> read_u32(ByteCursor& in);
-ReadResult<std::int32_t> read_i32(ByteCursor& in);
+inline ReadResult<std::uint8_t> read_u8(ByteCursor& in) { return read_detail::read_le<std::uint8_t>(in); }
+inline ReadResult<std::uint16_t> read_u16(ByteCursor& in) { return read_detail::read_le<std::uint16_t>(in); }
+inline ReadResult<std::uint32_t> read_u32(ByteCursor& in) { return read_detail::read_le<std::uint32_t>(in); }
+inline ReadResult<std::int32_t> read_i32(ByteCursor& in) { return read_detail::read_le<std::int32_t>(in); }
 
 // An IEEE single; a NaN or an infinity is refused with "float NaN", "float inf"
 // or "float -inf".
 ReadResult<float> read_f32(ByteCursor& in);
 
 // One byte that must be 0 or 1: "bad flag {byte}" otherwise.
-ReadResult<bool> read_bool(ByteCursor& in);
+inline ReadResult<bool> read_bool(ByteCursor& in) {
+    if (in.empty()) return read_detail::truncated();
+    const std::uint8_t byte = in[0];
+    if (byte > 1) return read_detail::bad_flag(byte);
+    in = in.subspan(1);
+    return byte == 1;
+}
 
 // The next n bytes, as a view into the data.
 ReadResult<ByteCursor> read_bytes(ByteCursor& in, std::size_t n);

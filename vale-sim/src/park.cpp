@@ -36,6 +36,7 @@ std::string FootprintError::message() const {
     switch (kind) {
         case Kind::LeavesMap: return "footprint leaves the map";
         case Kind::TileTaken: return fmt::format("tile {} already has a fixed object", tile);
+        case Kind::IdTaken: return "id already taken";
     }
     return {};
 }
@@ -212,6 +213,7 @@ void Park::add_object(ObjectId id, const FixedObject& object, std::span<const Ti
 }
 
 std::expected<void, FootprintError> Park::check_object(ObjectId id, const FixedObject& object) {
+    if (id_taken(id)) return std::unexpected(FootprintError::id_taken());
     // The common single cell without building a list of tiles.
     if (footprint_side(object.size) == 1) {
         const Tile tile = object.tile;
@@ -258,6 +260,16 @@ std::optional<ObjectType> Park::mark_dead(ObjectId id) {
     return object->object_type;
 }
 
+bool Park::revive(ObjectId id) {
+    FixedObject* object = find_object(id);
+    if (object == nullptr) return false;
+    if (object->dead) {
+        object->dead = false;
+        add_to_population(object->object_type);
+    }
+    return true;
+}
+
 bool Park::set_object_type(ObjectId id, ObjectType type) {
     FixedObject* found = find_object(id);
     if (found == nullptr) return false;
@@ -290,11 +302,13 @@ std::optional<ObjectId> Park::add_creature(const Creature& creature) {
     return id;
 }
 
-void Park::add_creature_with_id(ObjectId id, const Creature& creature) {
+bool Park::add_creature_with_id(ObjectId id, const Creature& creature) {
+    if (id_taken(id)) return false;
     link_creature_tile(id, creature.tile);
     index_type(creature.object_type, id);
     add_to_population(creature.object_type);
     registry_.creatures.insert_or_assign(id, creature);
+    return true;
 }
 
 std::optional<ObjectId> Park::add_saved_creatures(std::span<const std::pair<ObjectId, Creature>> saved) {
@@ -308,8 +322,7 @@ std::optional<ObjectId> Park::add_saved_creatures(std::span<const std::pair<Obje
     for (std::size_t k = 0; k < by_id.size(); ++k) {
         const auto [id, at] = by_id[k];
         const bool repeated = k > 0 && by_id[k - 1].first == id;
-        if (repeated || registry_.objects.contains(id) || registry_.creatures.contains(id))
-            first_taken = std::min(first_taken, at);
+        if (repeated || id_taken(id)) first_taken = std::min(first_taken, at);
     }
     if (first_taken < saved.size()) return saved[first_taken].first;
 

@@ -326,16 +326,14 @@ std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile
     object.object_type = type;
     object.tile = tile;
     object.size = side_of(ctx.catalog.object_type(type));
-    auto footprint = park.footprint_free(object);
-    if (!footprint) return std::nullopt;
-    const auto id = park.take_id();
-    if (!id) return std::nullopt;
-    park.add_object(*id, object, *footprint);
-    if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};
-    std::vector<Tile> touched = std::move(*footprint);
+    const auto added = park.add_object_if_free(object);
+    if (!added || !*added) return std::nullopt;
+    const ObjectId id = **added;
+    if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[id] = ObjectVitals{0, *health};
+    std::vector<Tile> touched = footprint_tiles(object.size, object.tile);
     if (auto entry = object_entry_tile(ctx.catalog, object)) touched.push_back(*entry);
     refresh_tiles(ctx, touched);
-    ctx.push(ev::Spawned{*id, type});
+    ctx.push(ev::Spawned{id, type});
     if (attract == Attract::Yes) queue_arrival(ctx, type);
     return id;
 }

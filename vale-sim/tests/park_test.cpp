@@ -149,7 +149,7 @@ TEST(Park, RemovingAnObjectLeavesCellsNowHeldByAnother) {
     // A footprint slot that no longer holds the removed id is not emptied.
     Park park;
     const FixedObject object = fixed(3, AT);
-    park.add_object(7, object, vale_sim::footprint_tiles(1, AT));
+    ASSERT_TRUE(park.check_object(7, object));
     vale_sim::ParkTestAccess::cell(park, AT) = vale_sim::CellCover{8, 4};
     park.remove_object(7);
     EXPECT_EQ(park.cells()[AT.cell_index()], (vale_sim::CellCover{8, 4}));
@@ -176,6 +176,37 @@ TEST(Park, MarkingDeadTakesThePlantOutOfThePopulationOnce) {
     EXPECT_FALSE(park.population().contains(2));
     EXPECT_EQ(park.first_of_type(2), std::nullopt);
     EXPECT_EQ(park.mark_dead(living), std::nullopt);
+    EXPECT_TRUE(registry_faults(park).empty());
+}
+
+TEST(Park, ARevivedPlantRejoinsThePopulationOnce) {
+    ParkBuilder builder;
+    Park& park = builder.park();
+    const ObjectId plant = builder.object(2, AT);
+    park.mark_dead(plant);
+    EXPECT_TRUE(park.revive(plant));
+    EXPECT_TRUE(park.revive(plant));
+    EXPECT_FALSE(park.object(plant)->dead);
+    EXPECT_EQ(park.population_of(2), 1u);
+    EXPECT_EQ(ids(park.ids_of_type(2)), std::vector<ObjectId>{plant});
+    EXPECT_FALSE(park.revive(plant + 1));
+    EXPECT_TRUE(registry_faults(park).empty());
+}
+
+TEST(Park, AnIdThatIsHeldIsNotGivenAgain) {
+    ParkBuilder builder;
+    Park& park = builder.park();
+    const ObjectId tree = builder.object(2, AT);
+    const ObjectId deer = builder.creature(4, Tile{7, 5});
+    for (const ObjectId taken : {tree, deer}) {
+        const Park before = park;
+        EXPECT_EQ(park.check_object(taken, fixed(3, Tile{9, 9})), std::unexpected(vale_sim::FootprintError::id_taken()));
+        EXPECT_FALSE(park.add_creature_with_id(taken, standing(4, Tile{9, 9})));
+        EXPECT_EQ(park.objects(), before.objects());
+        EXPECT_EQ(park.creatures(), before.creatures());
+        EXPECT_EQ(park.creatures_by_tile(), before.creatures_by_tile());
+        EXPECT_FALSE(park.cells()[(Tile{9, 9}).cell_index()].has_value());
+    }
     EXPECT_TRUE(registry_faults(park).empty());
 }
 

@@ -16,6 +16,7 @@
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/park_builder.hpp"
 
 namespace {
@@ -254,7 +255,7 @@ TEST(Plants, TramplingOnAPeopleTile) {
         plant.object_type = row.type;
         plant.tile = AT;
         const ObjectId id = *scene.world.park.take_id();
-        scene.world.park.add_object(id, plant, {});
+        vale_sim::ParkTestAccess::add_object(scene.world.park, id, plant, {});
         scene.world.object_vitals[id] = {0, row.health};
         scene.world.park.temperature = row.temperature;
         const ObjectType tallied = row.type == SAPLING ? TREE : row.type;

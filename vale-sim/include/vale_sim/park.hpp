@@ -116,13 +116,14 @@ struct Entrance {
 };
 
 struct FootprintError {
-    enum class Kind : std::uint8_t { LeavesMap, TileTaken };
+    enum class Kind : std::uint8_t { LeavesMap, TileTaken, IdTaken };
     Kind kind = Kind::LeavesMap;
     // The first taken footprint tile (TileTaken only).
     Tile tile;
 
     static FootprintError leaves_map() { return {Kind::LeavesMap, {}}; }
     static FootprintError tile_taken(Tile tile) { return {Kind::TileTaken, tile}; }
+    static FootprintError id_taken() { return {Kind::IdTaken, {}}; }
     std::string message() const;
     friend bool operator==(const FootprintError&, const FootprintError&) = default;
 };
@@ -290,10 +291,8 @@ public:
     // Changes. The footprint tiles of an object when all lie in the map and are
     // free; changes nothing.
     std::expected<std::vector<Tile>, FootprintError> footprint_free(const FixedObject& object) const;
-    // Covers the given tiles, indexes and counts the object and stores it under
-    // id (replacing any record of that id).
-    void add_object(ObjectId id, const FixedObject& object, std::span<const Tile> footprint);
-    // `footprint_free`, then `add_object` with the given id.
+    // `footprint_free`, then the object is stored under the given id, which
+    // no object or creature may hold.
     std::expected<void, FootprintError> check_object(ObjectId id, const FixedObject& object);
     // `footprint_free`, then `add_object` with a fresh id; a free footprint but
     // no id left gives none and changes nothing.
@@ -301,13 +300,17 @@ public:
     std::optional<FixedObject> remove_object(ObjectId id);
     // The object's type; the first call also takes it out of the population.
     std::optional<ObjectType> mark_dead(ObjectId id);
+    // A dead plant that sprouts again where it stands rejoins the population;
+    // false when the id is no fixed object.
+    bool revive(ObjectId id);
     bool set_object_type(ObjectId id, ObjectType type);
     bool set_object_use(ObjectId id, ObjectUse use);
     // A path's connections to its neighbours.
     bool set_object_shape(ObjectId id, std::uint8_t shape);
     // With a fresh id; none when no id is left.
     std::optional<ObjectId> add_creature(const Creature& creature);
-    void add_creature_with_id(ObjectId id, const Creature& creature);
+    // Refused (false, nothing changed) when an object or a creature holds the id.
+    bool add_creature_with_id(ObjectId id, const Creature& creature);
     // Creatures as a saved park lists them, tile by tile: each tile's list
     // keeps the given order, and each type's ids are indexed in one ascending
     // pass rather than by a sorted insert per creature. When an id is taken,
@@ -334,6 +337,9 @@ private:
         std::map<ObjectType, std::uint64_t> population;
     };
 
+    // Covers the given tiles, indexes and counts the object and stores it under id.
+    void add_object(ObjectId id, const FixedObject& object, std::span<const Tile> footprint);
+    bool id_taken(ObjectId id) const { return registry_.objects.contains(id) || registry_.creatures.contains(id); }
     FixedObject* find_object(ObjectId id);
     Creature* find_creature(ObjectId id);
     void add_to_population(ObjectType type);

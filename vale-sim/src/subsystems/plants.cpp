@@ -371,11 +371,7 @@ void tend_dead_plants(SimContext& ctx) {
         const std::uint32_t max = record->max_health;
         if (ctx.next_random() % (6 * max + 1) <= 1) {
             // Sprouting again: the plant rejoins the population where it stands.
-            // Taking the record out and putting it back alive keeps every index
-            // of the registry right; its cells and type entry end as they were.
-            std::optional<FixedObject> revived = park.remove_object(id);
-            revived->dead = false;
-            park.add_object(id, *revived, footprint_tiles(revived->size, revived->tile));
+            park.revive(id);
             ctx.world.object_vitals[id] = ObjectVitals{0, static_cast<std::uint8_t>(max / 2)};
             continue;
         }

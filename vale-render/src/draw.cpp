@@ -8,6 +8,7 @@
 #include "vale_base/int.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_sim/grid.hpp"
+#include "vale_sim/object_types.hpp"
 
 namespace vale_render {
 
@@ -189,7 +190,7 @@ private:
 
     void creature(vale_sim::ObjectId id, const vale_sim::Creature& c, std::int64_t tx, std::int64_t ty, int dx,
                   int dy) {
-        const bool visitor = c.object_type == 0;
+        const bool visitor = c.object_type == vale_sim::VISITOR_TYPE;
         const AnimationSet& set = set_of(sets_, c.object_type);
         if (visitor ? (park_.map_categories & VISITOR_BIT) == 0 : !shown(set.category, park_.map_categories)) return;
 

@@ -1,5 +1,7 @@
 #include "vale_render/minimap.hpp"
 
+#include "vale_sim/object_types.hpp"
+
 namespace vale_render {
 
 namespace {
@@ -28,7 +30,7 @@ std::optional<std::uint8_t> creature_colour(std::span<const AnimationSet> sets, 
     for (const vale_sim::ObjectId id : park.creatures_at(tile)) {
         const vale_sim::Creature* c = park.creature(id);
         if (!c) continue;
-        if (c->object_type == 0) {
+        if (c->object_type == vale_sim::VISITOR_TYPE) {
             if (mask & VISITOR_BIT) return VISITOR_COLOUR;
             continue;
         }

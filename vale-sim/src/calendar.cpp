@@ -9,6 +9,7 @@
 
 #include "vale_base/int.hpp"
 #include "vale_base/log.hpp"
+#include "vale_sim/object_types.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {
@@ -79,7 +80,7 @@ void year_end(SimContext& ctx) {
     Park& park = ctx.world.park;
     std::uint64_t visitors = 0;
     for (const auto& [id, creature] : park.creatures()) {
-        if (creature.object_type == 0) ++visitors;
+        if (creature.object_type == VISITOR_TYPE) ++visitors;
     }
     const auto counted = static_cast<std::uint32_t>(std::min<std::uint64_t>(visitors, std::numeric_limits<std::uint32_t>::max()));
 

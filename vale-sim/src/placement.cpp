@@ -340,13 +340,13 @@ std::optional<ObjectId> place_object(SimContext& ctx, ObjectType type, Tile tile
 
 std::optional<ObjectId> spawn_creature(SimContext& ctx, ObjectType type, Tile tile, Attract attract) {
     Park& park = ctx.world.park;
-    if (type != 0) {
+    if (type != VISITOR_TYPE) {
         const ObjectRecord* record = ctx.catalog.object_type(type);
         if (record == nullptr || kind_of(*record) != ObjectKind::Animal) return std::nullopt;
     }
     if (!ids_left(park)) return std::nullopt;
     Creature creature = standing_creature(type, tile, draw_facing(ctx.world, ctx.catalog, type));
-    if (type == 0) creature.colour_set = static_cast<std::uint8_t>(ctx.next_random() % VISITOR_COLOUR_SETS);
+    if (type == VISITOR_TYPE) creature.colour_set = static_cast<std::uint8_t>(ctx.next_random() % VISITOR_COLOUR_SETS);
     const auto id = park.add_creature(creature);
     if (!id) return std::nullopt;
     if (auto health = starting_health(ctx.catalog, type)) ctx.world.object_vitals[*id] = ObjectVitals{0, *health};

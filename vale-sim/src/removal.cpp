@@ -47,7 +47,7 @@ void clear_cell(SimContext& ctx, Tile tile, TerrainLevel level) {
         const Creature* creature = park.creature(id);
         if (creature == nullptr) continue;
         bool stays = false;
-        if (creature->object_type == 0) {
+        if (creature->object_type == VISITOR_TYPE) {
             stays = level == TerrainLevel::Land;
         } else if (const ObjectRecord* record = ctx.catalog.object_type(creature->object_type)) {
             stays = (record->terrain_mask & level_bit(level)) != 0;
@@ -95,7 +95,7 @@ void net_creature(SimContext& ctx, ObjectId id) {
     Park& park = ctx.world.park;
     if (!ctx.world.running) return;
     const Creature* creature = park.creature(id);
-    if (creature == nullptr || creature->object_type == 0) return;
+    if (creature == nullptr || creature->object_type == VISITOR_TYPE) return;
     const ObjectRecord* record = ctx.catalog.object_type(creature->object_type);
     if (record == nullptr || static_cast<std::uint8_t>(record->category) <= 3) return;
     const auto removed = park.remove_creature(id);

@@ -96,7 +96,7 @@ std::uint32_t tile_food_mask(const Catalog& catalog, const Park& park, Tile tile
     if (park.creature_counts()[cell] > 0) {
         for (ObjectId id : park.creatures_at(tile)) {
             const Creature* creature = park.creature(id);
-            if (creature == nullptr || creature->object_type == 0) continue;
+            if (creature == nullptr || creature->object_type == VISITOR_TYPE) continue;
             mask |= food_mask_of(catalog, creature->object_type);
         }
     }

@@ -449,7 +449,7 @@ std::optional<GameEvent> creature_report(SimContext& ctx, ObjectId id, const Cre
     const World& world = ctx.world;
     const Catalog& catalog = ctx.catalog;
     const std::uint32_t variant = id % 2;
-    if (creature.object_type == 0) {
+    if (creature.object_type == VISITOR_TYPE) {
         const std::uint16_t r = ctx.next_random();
         const std::uint32_t voice = creature.colour_set.value_or(0) % REMARKS_PER_VOICE.size();
         return ev::Remark{REMARK_FIRST + REMARK_VOICE_STEP * voice + r % REMARKS_PER_VOICE[voice]};

@@ -302,7 +302,7 @@ std::uint8_t level_mask(const Park& park, Tile tile) {
 
 void place(SimContext& ctx, ObjectType type, Tile tile) {
     World& world = ctx.world;
-    const ObjectRecord* bought = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    const ObjectRecord* bought = ctx.catalog.object_type(type);
     if (bought == nullptr || !world.running || !world.is_available(ctx.catalog, type)) {
         push_refused(ctx, type, RefusalReason::NotAllowed);
         return;
@@ -445,7 +445,7 @@ std::uint8_t path_shape(const Park& park, const Catalog& catalog, Tile here) {
 bool footprint_on_forbidden_terrain(const Park& park, const Catalog& catalog, std::span<const Tile> tiles,
                                     ObjectType type) {
     if (tiles.empty()) return false;
-    const ObjectRecord* record = type == 0 ? nullptr : catalog.object_type(type);
+    const ObjectRecord* record = catalog.object_type(type);
     if (record == nullptr) return true;
     return std::ranges::any_of(tiles, [&](Tile tile) { return (record->terrain_mask & level_mask(park, tile)) == 0; });
 }
@@ -467,7 +467,7 @@ RefusalConditions refusal_conditions(const Park& park, const Catalog& catalog, T
 }
 
 void queue_arrival(SimContext& ctx, ObjectType type) {
-    const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    const ObjectRecord* record = ctx.catalog.object_type(type);
     if (record == nullptr) return;
     World& world = ctx.world;
     if (const auto* plant = record->body.plant_part()) {
@@ -489,7 +489,7 @@ void place_arrival(SimContext& ctx, SubsystemList& subsystems) {
     for (auto& subsystem : subsystems) {
         if (subsystem->offer_arrival(ctx, type)) return;
     }
-    const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
+    const ObjectRecord* record = ctx.catalog.object_type(type);
     if (record == nullptr || is_people(*record)) return;
     // Never on the edge rows and columns.
     const auto x = static_cast<std::uint8_t>(ctx.next_random() % (MAP_SIZE - 2) + 1);

@@ -36,7 +36,7 @@ void update_neighbour_shore(TileTerrain& neighbour, TerrainLevel level, std::uin
 void clear_cell(SimContext& ctx, Tile tile, TerrainLevel level) {
     Park& park = ctx.world.park;
     if (const auto cover = park.cells()[tile.cell_index()]) {
-        const ObjectRecord* record = cover->object_type == 0 ? nullptr : ctx.catalog.object_type(cover->object_type);
+        const ObjectRecord* record = ctx.catalog.object_type(cover->object_type);
         if (record == nullptr || (record->terrain_mask & level_bit(level)) == 0) {
             remove_object(ctx, cover->id, RemovalCause::Terrain);
         }
@@ -76,7 +76,7 @@ void bulldoze(SimContext& ctx, Tile tile, std::optional<ObjectId> target) {
     }
     if (victim) {
         const ObjectType type = park.object(*victim)->object_type;
-        const ObjectRecord* record = type == 0 ? nullptr : ctx.catalog.object_type(type);
+        const ObjectRecord* record = ctx.catalog.object_type(type);
         if (record != nullptr && std::ranges::find(PROTECTED_CODES, record->code) != std::end(PROTECTED_CODES)) {
             ctx.push(ev::Refused{type, RefusalReason::NotRemovable});
             return;

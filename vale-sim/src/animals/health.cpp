@@ -33,7 +33,7 @@ std::uint8_t creature_health(const SimContext& ctx, ObjectId id) {
 bool change_health(SimContext& ctx, ObjectId id, std::int32_t delta, RemovalCause cause) {
     const auto type = type_of(ctx.world.park, id);
     if (!type) return false;
-    const ObjectRecord* record = *type == 0 ? nullptr : ctx.catalog.object_type(*type);
+    const ObjectRecord* record = ctx.catalog.object_type(*type);
     const std::int64_t max = record != nullptr ? record->max_health : 0;
     auto vitals = ctx.world.object_vitals.find(id);
     if (vitals == ctx.world.object_vitals.end()) return false;

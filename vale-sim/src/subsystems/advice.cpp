@@ -84,8 +84,6 @@ bool is_even(std::uint16_t value) { return value % 2 == 0; }
 
 std::uint64_t since_mark(const World& world) { return vale_base::sat_sub(world.clock_ms, world.clock_mark); }
 
-const ObjectRecord* record_of(const Catalog& catalog, ObjectType type) { return catalog.object_type(type); }
-
 bool has_card(const Catalog& catalog, ObjectType type) {
     const auto it = catalog.resource_flags.find(type);
     return it != catalog.resource_flags.end() && (it->second & 0xFFu) != 0;
@@ -118,7 +116,7 @@ std::optional<std::uint32_t> park_advice_line(SimContext& ctx, Usage& usage, con
     if (terrain_mode) {
         world.refusal_streak = 0;
         const ObjectType refused = world.last_refused_type.value_or(0);
-        if (const ObjectRecord* record = refused != 0 ? record_of(ctx.catalog, refused) : nullptr) {
+        if (const ObjectRecord* record = refused != 0 ? ctx.catalog.object_type(refused) : nullptr) {
             const bool animal = kind_of(*record) == ObjectKind::Animal;
             const bool shallow = (record->terrain_mask & SHALLOW_BIT) != 0;
             const bool deep = (record->terrain_mask & DEEP_BIT) != 0;
@@ -235,7 +233,7 @@ std::uint32_t climate_line(SimContext& ctx, ObjectType type, std::uint32_t varia
         zone = 1;
     }
     std::uint8_t mask = 0;
-    if (const ObjectRecord* record = record_of(ctx.catalog, type)) {
+    if (const ObjectRecord* record = ctx.catalog.object_type(type)) {
         if (const auto* plant = record->body.plant_part()) mask = plant->climate_mask;
     }
     // Compared as numbers, not as a bit test.
@@ -436,7 +434,7 @@ std::uint32_t food_types_present(const World& world, const Catalog& catalog, con
     if (animal == nullptr) return 0;
     std::uint32_t count = 0;
     for (const ObjectType type : catalog.types) {
-        const ObjectRecord* record = record_of(catalog, type);
+        const ObjectRecord* record = catalog.object_type(type);
         if (record == nullptr || is_people(*record)) continue;
         const auto* plant = record->body.plant_part();
         if (plant == nullptr || (plant->food_mask & animal->diet_mask) == 0) continue;
@@ -454,7 +452,7 @@ std::optional<GameEvent> creature_report(SimContext& ctx, ObjectId id, const Cre
         const std::uint32_t voice = creature.colour_set.value_or(0) % REMARKS_PER_VOICE.size();
         return ev::Remark{REMARK_FIRST + REMARK_VOICE_STEP * voice + r % REMARKS_PER_VOICE[voice]};
     }
-    const ObjectRecord* own = record_of(catalog, creature.object_type);
+    const ObjectRecord* own = catalog.object_type(creature.object_type);
     if (own == nullptr || kind_of(*own) != ObjectKind::Animal) return std::nullopt;
     const ObjectType type = mapped_type(catalog, creature.object_type);
     if (!has_card(catalog, type)) return std::nullopt;
@@ -464,7 +462,7 @@ std::optional<GameEvent> creature_report(SimContext& ctx, ObjectId id, const Cre
         unwell_lines(ctx, lines, type, variant, tally);
         return ev::MicReport{std::move(lines)};
     }
-    const ObjectRecord* mapped = record_of(catalog, type);
+    const ObjectRecord* mapped = catalog.object_type(type);
     const std::uint32_t food = food_types_present(world, catalog, mapped);
     if (food == 4) {
         lines.push_back(LINE_MIC_FOOD_4 + variant);
@@ -483,12 +481,12 @@ std::optional<GameEvent> object_report(SimContext& ctx, ObjectId id, const Fixed
     const World& world = ctx.world;
     const Catalog& catalog = ctx.catalog;
     const std::uint32_t variant = id % 2;
-    const ObjectRecord* own = object.object_type == 0 ? nullptr : record_of(catalog, object.object_type);
+    const ObjectRecord* own = catalog.object_type(object.object_type);
     if (own == nullptr) return std::nullopt;
     if (own->code == KUDZU_CODE) return ev::MicKudzu{};
     if (kind_of(*own) != ObjectKind::Plant) return std::nullopt;
     const ObjectType type = mapped_type(catalog, object.object_type);
-    if (record_of(catalog, type) == nullptr || !world.is_available(catalog, type)) return std::nullopt;
+    if (catalog.object_type(type) == nullptr || !world.is_available(catalog, type)) return std::nullopt;
     std::vector<std::uint32_t> lines = {NAME_LINE_BASE + type};
     const Tally tally = world.tally(type);
     if (object.dead) {

@@ -316,7 +316,7 @@ void place_seedling(SimContext& ctx, Tile parent, std::int32_t radius, ObjectTyp
     const Tile tile = *cell;
     Park& park = ctx.world.park;
 
-    const ObjectRecord* sown = seedling == 0 ? nullptr : ctx.catalog.object_type(seedling);
+    const ObjectRecord* sown = ctx.catalog.object_type(seedling);
     if (sown == nullptr || (sown->terrain_mask & level_mask(park, tile)) == 0) return;
     if (park.people_facility_at(tile, ctx.catalog)) return;
 

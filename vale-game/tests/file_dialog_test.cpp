@@ -126,6 +126,7 @@ TEST(FileDialog, ScrollBarArrowsTrackThumbAndWheel) {
     EXPECT_EQ(d.scroll, 1u);
     // Dragging the thumb to the end of the track.
     thumb = d.thumb(layout);
+    ASSERT_TRUE(thumb.has_value());
     press(d, bar, thumb->first + 10);
     ASSERT_TRUE(d.thumb_drag.has_value());
     d.handle_input(GameInput::move(bar, thumb->first + 10 + 38), SCREEN, real_fonts(), 0);

@@ -80,7 +80,12 @@ TEST(Program, MalformedArchiveEndsWithItsChainOfCauses) {
 
 namespace {
 
-std::string quoted_path(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted_path(const std::filesystem::path& p) {
+    std::string quoted = "'";
+    quoted += p.string();
+    quoted += '\'';
+    return quoted;
+}
 
 // A sample game and, in an APPDATA folder, a configuration file that names it:
 // the program starts without --game-dir exactly when it reads that file.

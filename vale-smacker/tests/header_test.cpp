@@ -15,7 +15,7 @@ Bytes small_video(char version = '2') {
 }
 
 void patch_u32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 TEST(SmackerHeader, SignatureAndLength) {

@@ -162,6 +162,7 @@ endfunction()
 #   inputs and every file below fuzz/regressions/<file>/ through the harness.
 #   All harnesses of a component share one replay program, PREFIX-fuzz-replay:
 #   each is compiled with its two entry points renamed and found by name.
+# Harnesses see their component's src/ as its tests do.
 function(vale_fuzzers prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB fuzz_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
@@ -175,9 +176,11 @@ function(vale_fuzzers prefix)
     if(VALE_FUZZ)
       add_executable(${name}-fuzz ${file})
       target_link_libraries(${name}-fuzz PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+      target_include_directories(${name}-fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
       target_link_options(${name}-fuzz PRIVATE -fsanitize=fuzzer)
       add_executable(${name}-seeds ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/seeds_main.cpp)
       target_link_libraries(${name}-seeds PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+      target_include_directories(${name}-seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     elseif(VALE_BUILD_TESTS)
       set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS
         "LLVMFuzzerTestOneInput=vale_fuzz_one_${stem};fuzz_seeds=fuzz_seeds_${stem}")
@@ -204,6 +207,7 @@ ${entries}};
 ")
     add_executable(${prefix}-fuzz-replay ${fuzz_files} ${table} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
     target_link_libraries(${prefix}-fuzz-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
+    target_include_directories(${prefix}-fuzz-replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
 endfunction()
 

@@ -10,7 +10,6 @@ namespace vale_formats {
 namespace {
 
 constexpr const char* WHAT = "VDT index";
-constexpr std::size_t GROUP_HEADER_BYTES = 12;
 constexpr std::size_t ENTRY_BYTES = 12;
 
 FormatError invalid(std::string reason) { return FormatError::invalid(WHAT, std::move(reason)); }

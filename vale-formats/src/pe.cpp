@@ -20,8 +20,6 @@ namespace {
 constexpr const char* WHAT = "PE cursor";
 constexpr std::size_t DOS_HEADER_SIZE = 64;
 constexpr std::size_t E_LFANEW_AT = 60;
-// The optional header follows the 4-byte signature and the 20-byte file header.
-constexpr std::size_t OPTIONAL_HEADER_AT = 24;
 constexpr std::uint16_t MAGIC_PE32 = 0x10B;
 constexpr std::uint16_t MAGIC_PE32_PLUS = 0x20B;
 constexpr std::uint32_t RESOURCE_DIRECTORY = 2;

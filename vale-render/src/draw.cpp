@@ -23,10 +23,6 @@ using vale_sim::TerrainLevel;
 // The bridge piece for each path shape: which way the deck runs.
 constexpr std::array<std::uint8_t, 16> WATER_SHAPE{2, 0, 1, 2, 0, 0, 2, 2, 1, 2, 1, 2, 2, 2, 2, 2};
 
-// Creatures are drawn in vertical strips from the cells around their tile, so
-// that each strip lands between the things in front of it and behind it.
-constexpr std::int64_t STRIP = 2 * TILE_HALF_WIDTH;
-
 constexpr std::uint8_t CATEGORY_BITS = 0x7F;
 constexpr std::uint8_t VISITOR_BIT = 0x08;
 
@@ -58,7 +54,7 @@ class ListBuilder {
 public:
     ListBuilder(std::span<const AnimationSet> sets, const Park& park, const Viewport& view, std::vector<DrawItem>& items,
                 std::int64_t ax, std::int64_t ay, std::int64_t aw, std::int64_t ah)
-        : sets_(sets), park_(park), view_(view), items_(items), ax_(ax), ay_(ay), aw_(aw), ah_(ah),
+        : sets_(sets), park_(park), view_(view), items_(items), ax_(ax), aw_(aw),
           clip_{clamp_cast<std::int32_t>(ax), clamp_cast<std::int32_t>(ay), clamp_cast<std::int32_t>(aw),
                 clamp_cast<std::int32_t>(ah)},
           vegetation_(std::min<std::size_t>(static_cast<std::size_t>(park.vegetation), 2)) {}
@@ -201,6 +197,9 @@ private:
         const std::int64_t b = ty - view_.cell_y;
         const std::int64_t qx = view_.x + (a - b) * TILE_HALF_WIDTH;
 
+        // A creature is drawn in vertical strips from the cells around its
+        // tile, so that each strip lands between the things in front of it
+        // and behind it.
         std::int64_t band_left = ax_;
         std::int64_t band_right = ax_ + aw_;
         if (visitor || (set.animated && set.simple)) {
@@ -251,7 +250,7 @@ private:
     const Park& park_;
     const Viewport& view_;
     std::vector<DrawItem>& items_;
-    std::int64_t ax_, ay_, aw_, ah_;
+    std::int64_t ax_, aw_;
     Rect clip_;
     std::size_t vegetation_;
 };

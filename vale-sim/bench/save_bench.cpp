@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
-#include "vale_test/sim/store_catalog.hpp"
-#include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/busy_park.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ void BM_SaveBusyPark(benchmark::State& state) {
     const Simulation& sim = played_year();
     std::size_t size = 0;
     for (auto _ : state) {
-        SaveBytes bytes = sim.save();
+        std::vector<std::uint8_t> bytes = sim.save();
         size = bytes.size();
         benchmark::DoNotOptimize(bytes);
     }
@@ -46,7 +46,7 @@ void BM_SaveBusyPark(benchmark::State& state) {
 }
 
 void BM_LoadBusyPark(benchmark::State& state) {
-    const SaveBytes bytes = played_year().save();
+    const std::vector<std::uint8_t> bytes = played_year().save();
     Simulation sim(played_year().catalog(), 1);
     for (auto _ : state) {
         if (!sim.load(bytes)) std::abort();

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "legacy_import.hpp"
 #include "sim_fuzz.hpp"
-#include "vale_sim/legacy_import.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/legacy_park_writer.hpp"

@@ -2,11 +2,11 @@
 #include <string>
 #include <utility>
 
+#include "placement.hpp"
+#include "removal.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
 #include "vale_sim/calendar.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/removal.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/terrain.hpp"
 

@@ -1,4 +1,4 @@
-#include "vale_sim/legacy_import.hpp"
+#include "legacy_import.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "placement.hpp"
+#include "saved_park.hpp"
 #include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_base/int.hpp"
@@ -18,8 +20,6 @@
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/history.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/saved_park.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/terrain.hpp"
 

@@ -1,17 +1,17 @@
-#include "vale_sim/placement.hpp"
+#include "placement.hpp"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
+#include "queries.hpp"
+#include "removal.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
 #include "vale_sim/history.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/queries.hpp"
-#include "vale_sim/removal.hpp"
 
 namespace vale_sim {
 

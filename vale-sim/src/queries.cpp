@@ -1,4 +1,4 @@
-#include "vale_sim/queries.hpp"
+#include "queries.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,13 +1,13 @@
-#include "vale_sim/removal.hpp"
+#include "removal.hpp"
 
 #include <algorithm>
 #include <array>
 #include <deque>
 #include <vector>
 
+#include "placement.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/terrain.hpp"
 
 namespace vale_sim {

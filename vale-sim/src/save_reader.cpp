@@ -1,4 +1,4 @@
-#include "vale_sim/save_reader.hpp"
+#include "save_reader.hpp"
 
 #include <algorithm>
 #include <bit>

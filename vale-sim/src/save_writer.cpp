@@ -1,4 +1,4 @@
-#include "vale_sim/save_writer.hpp"
+#include "save_writer.hpp"
 
 #include <algorithm>
 #include <bit>

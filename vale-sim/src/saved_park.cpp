@@ -1,4 +1,4 @@
-#include "vale_sim/saved_park.hpp"
+#include "saved_park.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "legacy_import.hpp"
 #include "vale_base/int.hpp"
-#include "vale_sim/legacy_import.hpp"
 #include "vale_sim/simulation.hpp"
 
 namespace vale_sim {

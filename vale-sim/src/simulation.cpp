@@ -6,12 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "placement.hpp"
+#include "queries.hpp"
+#include "saved_park.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/queries.hpp"
-#include "vale_sim/saved_park.hpp"
 
 namespace vale_sim {
 

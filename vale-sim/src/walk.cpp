@@ -1,4 +1,4 @@
-#include "vale_sim/walk.hpp"
+#include "walk.hpp"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "animal_scene.hpp"
+#include "save_writer.hpp"
 #include "subsystems/animals.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_test/sim/park_access.hpp"
 
 namespace {

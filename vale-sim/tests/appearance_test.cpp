@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "placement.hpp"
 #include "subsystems.hpp"
 #include "vale_sim/debug_text.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/sim_access.hpp"

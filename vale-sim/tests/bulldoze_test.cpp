@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "placement.hpp"
+#include "removal.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/removal.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"

@@ -1,4 +1,4 @@
-#include "vale_sim/legacy_import.hpp"
+#include "legacy_import.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "placement.hpp"
+#include "save_writer.hpp"
 #include "subsystems/events.hpp"
 #include "vale_sim/debug_text.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/sim_access.hpp"

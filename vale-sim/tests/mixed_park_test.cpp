@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "placement.hpp"
 #include "subsystems/animals.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"

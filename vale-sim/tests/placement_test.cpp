@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "placement.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/world.hpp"
-#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/event_text.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/recording_subsystem.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "queries.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/queries.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/park_builder.hpp"

@@ -19,13 +19,13 @@
 
 #include <fmt/format.h>
 
-#include "vale_test/sim/store_catalog.hpp"
+#include "save_writer.hpp"
 #include "vale_sim/debug_text.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/sim_access.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vale_sim/save_reader.hpp"
+#include "save_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "vale_sim/save_writer.hpp"
+#include "save_writer.hpp"
 
 namespace {
 

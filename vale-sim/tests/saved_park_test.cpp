@@ -1,4 +1,4 @@
-#include "vale_sim/saved_park.hpp"
+#include "saved_park.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <fmt/format.h>
 
 #include "vale_sim/simulation.hpp"
-#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
+#include "vale_test/sim/park_access.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/sim_access.hpp"
 

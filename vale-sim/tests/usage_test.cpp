@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "advisor_fixture.hpp"
+#include "save_writer.hpp"
 #include "subsystems.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/sim/sim_access.hpp"
 

@@ -13,8 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "placement.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_sim/world.hpp"
 #include "vale_test/sim/catalog_builder.hpp"

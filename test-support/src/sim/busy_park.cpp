@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vale_sim/placement.hpp"
+#include "placement.hpp"
 #include "vale_sim/terrain.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/sim_access.hpp"

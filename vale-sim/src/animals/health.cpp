@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "placement.hpp"
 #include "subsystems/animals.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/placement.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

@@ -5,13 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "placement.hpp"
 #include "subsystems/animals.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
+#include "walk.hpp"
 
 namespace vale_sim {
 

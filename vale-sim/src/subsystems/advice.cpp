@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "queries.hpp"
 #include "subsystems/events.hpp"
 #include "subsystems/mallo_advice.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/queries.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

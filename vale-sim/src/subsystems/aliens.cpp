@@ -1,9 +1,9 @@
 // The aliens: an invasion that sets down its objects in one of the
 // catalogue's layouts, sweeping away whatever stood there.
 
+#include "placement.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
-#include "vale_sim/placement.hpp"
 
 namespace vale_sim {
 

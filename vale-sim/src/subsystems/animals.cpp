@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "save_reader.hpp"
+#include "save_writer.hpp"
 #include "vale_base/bytes.hpp"
-#include "vale_sim/save_reader.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

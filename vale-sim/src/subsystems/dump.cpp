@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "placement.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
-#include "vale_sim/placement.hpp"
 
 namespace vale_sim {
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "save_reader.hpp"
+#include "save_writer.hpp"
 #include "vale_base/int.hpp"
-#include "vale_sim/save_reader.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/simulation.hpp"
 
 namespace vale_sim {

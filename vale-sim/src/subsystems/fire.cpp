@@ -5,13 +5,13 @@
 #include <array>
 #include <vector>
 
+#include "placement.hpp"
 #include "random_type_walk.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/walk.hpp"
+#include "walk.hpp"
 
 namespace vale_sim {
 

@@ -10,13 +10,13 @@
 
 #include <fmt/format.h>
 
+#include "placement.hpp"
+#include "save_reader.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "subsystems/visitors.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/save_reader.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

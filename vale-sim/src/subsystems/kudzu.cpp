@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "placement.hpp"
 #include "random_type_walk.hpp"
 #include "subsystems/hazards_disasters.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
 
 namespace vale_sim {
 

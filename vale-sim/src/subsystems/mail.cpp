@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "placement.hpp"
+#include "queries.hpp"
 #include "subsystems/events.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/history.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/queries.hpp"
 #include "vale_sim/world.hpp"
 
 namespace vale_sim {

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "queries.hpp"
 #include "subsystems/events.hpp"
 #include "vale_base/int.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/debug_text.hpp"
 #include "vale_sim/history.hpp"
-#include "vale_sim/queries.hpp"
 #include "vale_sim/simulation.hpp"
 
 namespace vale_sim {

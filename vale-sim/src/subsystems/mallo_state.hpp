@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "vale_sim/save_reader.hpp"
-#include "vale_sim/save_writer.hpp"
+#include "save_reader.hpp"
+#include "save_writer.hpp"
 #include "vale_sim/types.hpp"
 
 namespace vale_sim {

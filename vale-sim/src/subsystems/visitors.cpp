@@ -7,15 +7,15 @@
 
 #include <fmt/format.h>
 
+#include "placement.hpp"
 #include "random_type_walk.hpp"
+#include "save_reader.hpp"
+#include "save_writer.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
 #include "vale_sim/object_types.hpp"
-#include "vale_sim/placement.hpp"
-#include "vale_sim/save_reader.hpp"
-#include "vale_sim/save_writer.hpp"
-#include "vale_sim/walk.hpp"
 #include "vale_sim/world.hpp"
+#include "walk.hpp"
 
 namespace vale_sim {
 

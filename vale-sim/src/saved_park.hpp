@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "save_reader.hpp"
+#include "save_writer.hpp"
 #include "vale_sim/park.hpp"
 #include "vale_sim/save_error.hpp"
-#include "vale_sim/save_reader.hpp"
-#include "vale_sim/save_writer.hpp"
 #include "vale_sim/subsystem.hpp"
 #include "vale_sim/world.hpp"
 

@@ -4,11 +4,11 @@
 
 #include "placement.hpp"
 #include "removal.hpp"
+#include "terrain.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/terrain.hpp"
 
 namespace vale_sim {
 

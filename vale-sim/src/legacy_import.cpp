@@ -13,6 +13,7 @@
 #include "placement.hpp"
 #include "saved_park.hpp"
 #include "subsystems/visitors.hpp"
+#include "terrain.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
@@ -21,7 +22,6 @@
 #include "vale_sim/history.hpp"
 #include "vale_sim/object_types.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/terrain.hpp"
 
 namespace vale_sim {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "placement.hpp"
+#include "terrain.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/grid.hpp"
-#include "vale_sim/terrain.hpp"
 
 namespace vale_sim {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "terrain.hpp"
 #include "vale_sim/calendar.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/terrain.hpp"
 #include "vale_test/sim/catalog_builder.hpp"
 #include "vale_test/sim/event_matcher.hpp"
 #include "vale_test/sim/event_text.hpp"

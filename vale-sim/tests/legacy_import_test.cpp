@@ -17,9 +17,9 @@
 
 #include "subsystems/hazards.hpp"
 #include "subsystems/visitors.hpp"
+#include "terrain.hpp"
 #include "vale_base/bytes.hpp"
 #include "vale_sim/simulation.hpp"
-#include "vale_sim/terrain.hpp"
 #include "vale_test/legacy_park_writer.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"

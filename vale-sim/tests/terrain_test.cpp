@@ -1,4 +1,4 @@
-#include "vale_sim/terrain.hpp"
+#include "terrain.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "placement.hpp"
-#include "vale_sim/terrain.hpp"
+#include "terrain.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sim/sim_access.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "vale_sim/terrain.hpp"
+#include "terrain.hpp"
 
 namespace vale_test {
 

@@ -148,7 +148,7 @@ std::array<std::vector<ChecklistRow>, 2> checklist_rows(const std::vector<Specie
 
 ChecklistPage ChecklistPage::open(const PdaContext& ctx) {
     ChecklistPage page;
-    page.title = fmt::format("{}'s Species Checklist", ctx.game.ranger_name);
+    page.title = fmt::format("{}'s Species Checklist", ctx.game.park_ranger_name());
     page.rows = checklist_rows(collect_species_entries(ctx));
     page.lists[0] = green_list({109, 118, 201, 257}, 198, 199, 1, ctx);
     page.lists[1] = green_list({331, 118, 201, 257}, 198, 199, 1, ctx);

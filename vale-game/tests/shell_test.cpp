@@ -57,6 +57,14 @@ Path write_park(const Path& path) {
     return path;
 }
 
+// Settings that open a park of ranger Ada, saved in the folder, at start-up.
+Settings opening_saved_park(const Path& save_dir) {
+    Settings s = seeded();
+    s.save_dir = save_dir;
+    s.park = write_park(save_dir / "ada.vpk");
+    return s;
+}
+
 // What the computer shows of the ranger: the menu's greeting and the
 // identification's "Correct!" as drawn, Park Information's name and the
 // checklist's title. A drawn text must not change with the new-game name.
@@ -159,12 +167,9 @@ TEST(ScreenMachine, EveryActionLeadsToItsScreen) {
 
 TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
     vale_test::TempDir t;
-    const Path saved = write_park(t.path() / "saves" / "ada.vpk");
-    Settings s = seeded();
-    s.save_dir = t.path() / "saves";
+    Settings s = opening_saved_park(t.path() / "saves");
 
     // From the command line: the new-game name is still the default.
-    s.park = saved;
     auto from_command_line = make_shell(s);
     ASSERT_EQ(name_of(*from_command_line), "park");
     EXPECT_EQ(from_command_line->context.ranger_name, "Ranger ");
@@ -205,10 +210,7 @@ TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
 
 TEST(ScreenMachine, OpensTheParkOfTheCommandLineOnce) {
     vale_test::TempDir t;
-    const Path good = write_park(t.path() / "saves" / "good.vpk");
-    Settings s = seeded();
-    s.save_dir = t.path() / "saves";
-    s.park = good;
+    Settings s = opening_saved_park(t.path() / "saves");
     auto sh = make_shell(s);
     EXPECT_EQ(name_of(*sh), "park");
     EXPECT_EQ(vale_sim::world_of(sh->context.simulation).park.ranger_name, "Ada");

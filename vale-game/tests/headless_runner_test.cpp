@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,12 @@ TEST(HeadlessRunner, PeriodicLinesFollowTheInterval) {
     auto never = make_headless(0);
     never->sleep(1000);
     EXPECT_TRUE(never->lines.empty());
+    // An interval too large for the next time to be counted stays out of reach.
+    for (const std::uint64_t huge : {UINT64_MAX, UINT64_MAX - 10}) {
+        auto once = make_headless(huge);
+        once->sleep(260);
+        EXPECT_EQ(once->lines, (Lines{"0.025s logo"})) << huge;
+    }
 }
 
 TEST(HeadlessRunner, TraceLinesShowTheParkEventsAndSoundsOnce) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include "common/headless_ui.hpp"
@@ -224,8 +225,11 @@ TEST(OverlayGameMenu, ColumnsHeightsAndTheElkItem) {
         EXPECT_EQ(park, (std::vector<std::string>{"Resume", "Save Park...", "Load Park...", "New Park",
                                                   "Save Screenshot (PNG)", "Export Elk Certificate", "Exit Verdale"}));
     }
+    // The scroll area takes the room under the header: the window less its
+    // margins (32), the header row with its spacing (54) and the separator's
+    // spacing (10).
     for (const auto& [height, window, scroll] :
-         {std::tuple{240.0f, 220.0f, 146.0f}, std::tuple{200.0f, 220.0f, 146.0f}, std::tuple{700.0f, 676.0f, 602.0f}}) {
+         {std::tuple{240.0f, 220.0f, 124.0f}, std::tuple{200.0f, 220.0f, 124.0f}, std::tuple{700.0f, 676.0f, 580.0f}}) {
         HeadlessUi ui(800, height);
         MenuRun run{ui, {}};
         ui.frame(run.body());
@@ -712,4 +716,72 @@ TEST(OverlayFilePicker, DeletingMovesTheSelectionAndReportsFailures) {
     EXPECT_FALSE(rig.picker.error);
     EXPECT_EQ(rig.ui.find("Delete"), nullptr);
     EXPECT_FALSE(rig.picker.can_accept());
+}
+
+// ---------------------------------------------------------------------------
+// The scroll areas of the touch windows: each fits between what stands above
+// it and the window's foot, so that the last item can be reached.
+
+TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
+    vale_test::TempDir dir;
+    for (int i = 0; i < 30; ++i) (void)dir.write(fmt::format("Park {:02}.vpk", i), "park");
+    common::GameContext ctx(vale_test::shared_sample_game().store, Settings{});
+    ctx.touch = true;
+    MenuState state;
+    state.elk = true;
+    FilePicker load = FilePicker::open_load(dir.path());
+    FilePicker save = FilePicker::open_save(dir.path(), "Lake Park");
+    FilePicker failed = FilePicker::open_load(dir.path());
+    failed.error = "Could not delete: the file is in use";
+
+    struct Window {
+        const char* window;  // the name the window is found by
+        const char* scroll;  // part of the scroll area's name
+        const char* last;    // the last item of the window
+        std::function<void(ImGuiContext&)> show;
+    };
+    const Window windows[] = {
+        {"###touch_game_menu", "touch_game_menu_scroll", "Aliens",
+         [&](ImGuiContext& ui) { (void)show_game_menu(ui, NO_INSETS, state); }},
+        {"###touch_settings_window", "touch_settings_scroll", "Saves folder",
+         [&](ImGuiContext& ui) {
+             ctx.settings_open = true;
+             show_settings_window(ui, ctx);
+         }},
+        {"###touch_file_picker", "touch_file_picker_list", "Load Park",
+         [&](ImGuiContext& ui) { (void)load.show(ui, NO_INSETS); }},
+        {"###touch_file_picker", "touch_file_picker_list", "Save Park",
+         [&](ImGuiContext& ui) { (void)save.show(ui, NO_INSETS); }},
+        {"###touch_file_picker", "touch_file_picker_list", "Load Park",
+         [&](ImGuiContext& ui) { (void)failed.show(ui, NO_INSETS); }},
+    };
+    for (const auto& [width, height] : {std::pair{640.0f, 480.0f}, std::pair{800.0f, 600.0f},
+                                        std::pair{1024.0f, 768.0f}, std::pair{1920.0f, 1080.0f}}) {
+        for (const Window& w : windows) {
+            SCOPED_TRACE(fmt::format("{} at {}x{}", w.scroll, width, height));
+            HeadlessUi ui(width, height);
+            const auto body = [&] { w.show(ui.ui()); };
+            ui.frame(body);
+            ui.frame(body);
+            // The wheel over the scroll area takes it to its end.
+            const ImGuiWindow* area = ui.window(w.scroll);
+            ASSERT_NE(area, nullptr);
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = ImVec2(area->Pos.x + area->Size.x / 2, area->Pos.y + area->Size.y / 2);
+            io.MouseWheel = -100.0f;
+            ui.frame(body);
+            ui.frame(body);
+            const ImGuiWindow* window = ImGui::FindWindowByName(w.window);
+            ASSERT_NE(window, nullptr);
+            const float foot = window->Pos.y + window->Size.y - overlay_window_frame().inner_margin;
+            const float area_bottom = area->Pos.y + area->Size.y;
+            EXPECT_LE(area_bottom, foot);
+            const WidgetRecord* last = ui.find(w.last);
+            ASSERT_NE(last, nullptr);
+            EXPECT_LE(last->max_y, foot);
+            if (last->min_y < area_bottom) {
+                EXPECT_LE(last->max_y, area_bottom);
+            }
+        }
+    }
 }

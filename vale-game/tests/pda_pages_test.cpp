@@ -576,6 +576,33 @@ TEST(PdaCensus, ListsByAbundanceWithMarkers) {
     EXPECT_EQ(page.lists[1].first, std::min<std::uint64_t>(2, page.lists[1].max_first()));
 }
 
+TEST(PdaCensus, ANameStopsAtTheMarkers) {
+    PdaWorld w;
+    Pda pda = open_on(w, page_kind::CENSUS);
+    auto& page = page_of<CensusPage>(pda);
+    const ScrollList& list = page.lists[0];
+    const std::string long_name = "Northern Broad-leaved Evergreen Shrub (123)";
+    ASSERT_GT(ui8::text_width(w.ctx.fonts, 0, long_name), 160);
+    struct Case {
+        bool overeaten, starving;
+        std::int32_t first_marker;  // from the list's left edge
+    };
+    for (const Case c : {Case{true, false, 138}, Case{false, true, 138}, Case{true, true, 123}}) {
+        // Drawn with and without the text: they differ only where the text is.
+        page.rows[0] = {{long_name, true, c.overeaten, c.starving}};
+        page.lists[0].reset(1);
+        const auto with_text = w.draw(pda);
+        page.rows[0][0].text.clear();
+        const auto without = w.draw(pda);
+        std::int32_t rightmost = -1;
+        for (std::int32_t y = list.y; y < list.y + list.rh(); ++y)
+            for (std::int32_t x = list.x; x < list.x + list.width; ++x)
+                if (pixel(with_text, x, y) != pixel(without, x, y)) rightmost = std::max(rightmost, x);
+        EXPECT_GT(rightmost, list.x + c.first_marker - 20) << c.first_marker;
+        EXPECT_LT(rightmost, list.x + c.first_marker) << c.first_marker;
+    }
+}
+
 TEST(PdaChecklist, IdentifiedSpeciesLead) {
     PdaWorld w;
     Pda pda = open_on(w, page_kind::CHECKLIST);
@@ -685,6 +712,29 @@ TEST(PdaEmail, AnsweringAQuestionLetter) {
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::MAIL_BACK});
     EXPECT_FALSE(mail.open_mail.has_value());
     EXPECT_TRUE(mail.rows[0].answered);
+}
+
+TEST(PdaEmail, EachColumnStopsWhereTheNextBegins) {
+    PdaWorld w;
+    Pda pda = open_on(w, page_kind::EMAIL);
+    const auto& mail = page_of<EmailPage>(pda);
+    // A promotion letter, from a sender wider than its column.
+    ASSERT_EQ(mail.rows[1].kind, 26);
+    const auto letter = read_email(w.ctx, 26);
+    ASSERT_TRUE(letter.has_value());
+    ASSERT_GT(ui8::text_width(w.ctx.fonts, 0, letter->sender), 158 - 8);
+    const auto frame = w.draw(pda);
+    const ScrollList& list = mail.list;
+    const std::int32_t top = list.y + list.rh();
+    // The subject's column holds its own text on the row's fill and nothing more.
+    vale_render::FrameBuffer alone(640, 480);
+    alone.fill_rect(list.x, top, 475, static_cast<std::uint32_t>(list.rh()), 198);
+    ui8::draw_text(alone, w.ctx.fonts, 0, list.x + 158, top, letter->subject, 243);
+    for (std::int32_t y = top; y < top + list.rh(); ++y) {
+        for (std::int32_t x = list.x + 130; x < list.x + 158; ++x) ASSERT_EQ(pixel(frame, x, y), 198) << x << "," << y;
+        for (std::int32_t x = list.x + 158; x < list.x + 318; ++x)
+            ASSERT_EQ(pixel(frame, x, y), pixel(alone, x, y)) << x << "," << y;
+    }
 }
 
 TEST(PdaEmail, SpokenLettersDeleteAndLeaving) {

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "vale_test/sim/sim_access.hpp"
+#include "vale_game/pda/pda.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
 
@@ -52,6 +55,39 @@ Path write_park(const Path& path) {
     (void)ctx.send_command(vale_sim::cmd::StartPark{"Ada", 1, 2});
     EXPECT_TRUE(saves::save_park_file(ctx, path).has_value());
     return path;
+}
+
+// Settings that open a park of ranger Ada, saved in the folder, at start-up.
+Settings opening_saved_park(const Path& save_dir) {
+    Settings s = seeded();
+    s.save_dir = save_dir;
+    s.park = write_park(save_dir / "ada.vpk");
+    return s;
+}
+
+// What the computer shows of the ranger: the menu's greeting and the
+// identification's "Correct!" as drawn, Park Information's name and the
+// checklist's title. A drawn text must not change with the new-game name.
+void expect_computer_names(shell::Shell& sh, const std::string& ranger) {
+    auto& ctx = sh.context;
+    pda::PdaContext pctx{ctx, ctx.fonts, ctx.sound_player};
+    const auto drawn = [&](pda::PdaPage page, const std::string& new_game_name) {
+        const std::string kept = std::exchange(ctx.ranger_name, new_game_name);
+        vale_render::FrameBuffer frame(640, 480);
+        const std::uint8_t kind = page.kind();
+        pda::Pda{std::move(page), 0, kind}.draw(frame, pctx);
+        ctx.ranger_name = kept;
+        return frame.pixels;
+    };
+    const pda::PdaPage menu = pda::PdaPage::open(pda::page_kind::MENU, pctx);
+    EXPECT_TRUE(drawn(menu, ctx.ranger_name) == drawn(menu, ranger)) << "the greeting";
+    pda::PdaPage identify = pda::PdaPage::open(pda::page_kind::IDENTIFY, pctx);
+    std::get<pda::IdentifyPage>(identify.state).result = pda::IdentifyResult::Correct;
+    EXPECT_TRUE(drawn(identify, ctx.ranger_name) == drawn(identify, ranger)) << "Correct!";
+    const pda::PdaPage info = pda::PdaPage::open(pda::page_kind::PARK_INFO, pctx);
+    EXPECT_EQ(std::get<pda::ParkInfoPage>(info.state).ranger_name, ranger);
+    const pda::PdaPage checklist = pda::PdaPage::open(pda::page_kind::CHECKLIST, pctx);
+    EXPECT_EQ(std::get<pda::ChecklistPage>(checklist.state).title, ranger + "'s Species Checklist");
 }
 
 }  // namespace
@@ -129,6 +165,34 @@ TEST(ScreenMachine, EveryActionLeadsToItsScreen) {
     EXPECT_TRUE(control.exit);
 }
 
+TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
+    vale_test::TempDir t;
+    Settings s = opening_saved_park(t.path() / "saves");
+
+    // From the command line: the new-game name is still the default.
+    auto from_command_line = make_shell(s);
+    ASSERT_EQ(name_of(*from_command_line), "park");
+    EXPECT_EQ(from_command_line->context.ranger_name, "Ranger ");
+    expect_computer_names(*from_command_line, "Ada");
+
+    // Through the park's Open, from a park started under another name.
+    s.park.reset();
+    auto through_open = make_shell(s);
+    auto& ctx = through_open->context;
+    ctx.ranger_name = "Bea";
+    (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
+    (void)ctx.send_command(vale_sim::cmd::StartPark{ctx.ranger_name, 0, 5});
+    through_open->apply_action(ScreenAction::EnterPark);
+    expect_computer_names(*through_open, "Bea");
+    park_of(through_open->screen)->run_menu_command(static_cast<std::uint8_t>(ui8::MenuCommand::Open), ctx);
+    // The dialog lists the one saved park, chosen at first; Open loads it.
+    through_open->dispatch_input(GameInput::press(388, 366));
+    through_open->dispatch_input(GameInput::release(388, 366));
+    ASSERT_EQ(name_of(*through_open), "park");
+    ASSERT_EQ(ctx.simulation.world().park.ranger_name, "Ada");
+    expect_computer_names(*through_open, "Ada");
+}
+
 TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
     auto sh = make_shell();
     sh->apply_action(ScreenAction::ToName);
@@ -146,10 +210,7 @@ TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
 
 TEST(ScreenMachine, OpensTheParkOfTheCommandLineOnce) {
     vale_test::TempDir t;
-    const Path good = write_park(t.path() / "saves" / "good.vpk");
-    Settings s = seeded();
-    s.save_dir = t.path() / "saves";
-    s.park = good;
+    Settings s = opening_saved_park(t.path() / "saves");
     auto sh = make_shell(s);
     EXPECT_EQ(name_of(*sh), "park");
     EXPECT_EQ(vale_sim::world_of(sh->context.simulation).park.ranger_name, "Ada");

@@ -142,4 +142,6 @@ std::optional<std::uint8_t> GameContext::toggled_map_categories(unsigned positio
     return static_cast<std::uint8_t>(simulation.world().park.map_categories ^ bit);
 }
 
+const std::string& GameContext::park_ranger_name() const { return simulation.world().park.ranger_name; }
+
 }  // namespace vale_game::common

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
 #include "vale_game/ui8/text.hpp"
 #include "vale_platform/picture.hpp"
@@ -62,7 +63,9 @@ void HeadlessShell::sleep(std::uint64_t ms) {
         leftover_ms -= shell::STEP_MS;
         shell->update();
         if (trace_every && *trace_every != 0 && shell->context.time_ms >= next_trace_ms) {
-            next_trace_ms = shell->context.time_ms + *trace_every;
+            // A huge interval must leave the next line out of reach, not wrap
+            // round to a time already passed.
+            next_trace_ms = vale_base::sat_add(shell->context.time_ms, *trace_every);
             lines.push_back(trace_line());
         }
     }

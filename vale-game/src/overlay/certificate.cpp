@@ -113,7 +113,7 @@ std::expected<Path, std::string> export_certificate(const common::GameContext& c
         return std::unexpected(
             fmt::format("decoding {}: {}", vale_base::path_text(*source), picture.error().message()));
 
-    const std::string& ranger = ctx.simulation.world().park.ranger_name;
+    const std::string& ranger = ctx.park_ranger_name();
     const std::string text = certificate_text(ranger, date, certificate_code(seed, ranger, date));
     std::vector<std::uint8_t> pixels = picture->to_rgba();
     stamp_certificate_text(pixels, picture->width, picture->height, ctx.fonts, text);

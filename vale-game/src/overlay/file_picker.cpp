@@ -268,7 +268,9 @@ void FilePicker::body(FileDialogOutcome& outcome, float h) {
         add_space(4.0f);
     }
 
-    const float list_height = std::max(h - (save_mode ? 215.0f : 165.0f), 88.0f);
+    // Below the list: a separator (no height of its own) and the row of buttons.
+    const float list_height =
+        fitted_scroll_height(std::max(h - (save_mode ? 215.0f : 165.0f), 88.0f), {0.0f, MIN_TARGET});
     if (ImGui::BeginChild("touch_file_picker_list", ImVec2(0, list_height))) list(clock ? clock() : std::nullopt);
     ImGui::EndChild();
     ImGui::Separator();

@@ -293,6 +293,7 @@ bool touch_settings_contents(GameContext& ctx) {
     if (ctx.data && ctx.data->game_dir)
         small_text(fmt::format("Game files: {}", vale_base::path_text(*ctx.data->game_dir)), true);
     small_text(fmt::format("Saves folder: {}", vale_base::path_text(ctx.save_dir_or_current())), true);
+    record_last("Saves folder");
     return changed;
 }
 
@@ -324,7 +325,7 @@ void show_settings_window(ImGuiContext& ui, GameContext& ctx) {
         ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - 104.0f, top));
         const bool done = overlay_primary_button("Done", 104.0f);
         ImGui::Separator();
-        if (ImGui::BeginChild("touch_settings_scroll", ImVec2(0, std::max(h - 74.0f, 120.0f))))
+        if (ImGui::BeginChild("touch_settings_scroll", ImVec2(0, fitted_scroll_height(std::max(h - 74.0f, 120.0f)))))
             changed = touch_settings_contents(ctx);
         ImGui::EndChild();
         end_modal_window();

@@ -216,6 +216,12 @@ void end_modal_window() {
     }
 }
 
+float fitted_scroll_height(float max_height, std::initializer_list<float> items_below) {
+    float room = ImGui::GetContentRegionAvail().y;
+    for (const float item : items_below) room -= ImGui::GetStyle().ItemSpacing.y + item;
+    return std::max(MIN_TARGET, std::min(max_height, room));
+}
+
 bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
 
 bool overlay_button(std::string_view text, float min_width) {

@@ -51,7 +51,7 @@ std::expected<Path, std::string> export_park_view(ParkView& view, common::GameCo
             break;
     }
     return export_png(frame, ctx.palette, ctx.save_dir_or_current(),
-                      export_file_name(ctx.simulation.world().park.ranger_name, "Park View"));
+                      export_file_name(ctx.park_ranger_name(), "Park View"));
 }
 
 std::expected<Path, std::string> export_pda_page(PdaPort& pda, std::string_view title, common::GameContext& ctx) {
@@ -64,7 +64,7 @@ std::expected<Path, std::string> export_pda_page(PdaPort& pda, std::string_view 
         }
     }
     return export_png(picture, ctx.palette, ctx.save_dir_or_current(),
-                      export_file_name(ctx.simulation.world().park.ranger_name, title));
+                      export_file_name(ctx.park_ranger_name(), title));
 }
 
 }  // namespace vale_game::park

@@ -627,14 +627,13 @@ void ParkView::confirm_exit(common::GameContext& ctx) {
 void ParkView::open_file_dialog(DialogMode mode, common::GameContext& ctx) {
     const Path folder = ctx.save_dir_or_current();
     if (ctx.touch) {
-        file_picker = mode == DialogMode::Load
-                          ? overlay::FilePicker::open_load(folder)
-                          : overlay::FilePicker::open_save(folder, ctx.simulation.world().park.ranger_name);
+        file_picker = mode == DialogMode::Load ? overlay::FilePicker::open_load(folder)
+                                               : overlay::FilePicker::open_save(folder, ctx.park_ranger_name());
         picker_mode = mode;
         return;
     }
     file_dialog = mode == DialogMode::Load ? ui::FileDialog::open_load(folder)
-                                           : ui::FileDialog::open_save(folder, ctx.simulation.world().park.ranger_name);
+                                           : ui::FileDialog::open_save(folder, ctx.park_ranger_name());
     dialog_mode = mode;
 }
 

@@ -281,7 +281,7 @@ void IdentifyPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
         draw_bitmap(frame, ctx, sorry ? 317 : 316, 120, 106);
         const std::string message =
             sorry ? std::string("Sorry! | | Better go back and | look more carefully.")
-                  : fmt::format("Correct! | | {}, your species | list has been updated.", ctx.game.ranger_name);
+                  : fmt::format("Correct! | | {}, your species | list has been updated.", ctx.game.park_ranger_name());
         draw_box(frame, ctx, RESULT_BOX, message, 4, 255, ui8::ALIGN_CENTRE, ui8::ALIGN_CENTRE, true);
         draw_box(frame, ctx, NEXT_BUTTON, "Next species", 0, 255, ui8::ALIGN_CENTRE, ui8::ALIGN_CENTRE, true);
         if (sorry) draw_box(frame, ctx, SECOND_BUTTON, "Try Again", 0, 255, ui8::ALIGN_CENTRE, ui8::ALIGN_CENTRE, true);

@@ -81,7 +81,7 @@ void BudgetPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
 ParkInfoPage ParkInfoPage::open(const PdaContext& ctx) {
     const auto& park = ctx.world().park;
     ParkInfoPage page;
-    page.ranger_name = ctx.game.ranger_name;
+    page.ranger_name = ctx.game.park_ranger_name();
     const auto level = static_cast<std::size_t>(park.ranger_class);
     page.level = level < LEVEL_TITLES.size() ? std::string(LEVEL_TITLES[level]) : std::string();
     if (park.climate < CLIMATE_FACTS.size()) {

@@ -1,6 +1,8 @@
 #include "vale_game/pda/list_pages.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -96,7 +98,11 @@ void CensusPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
         lists[i].draw(frame, ctx, px, py,
                       [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
                           const CensusRow& row = rows_of[r];
-                          ui8::draw_text(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour);
+                          // A long name stops short of the markers instead of running under them.
+                          std::int32_t markers = INT32_MAX;
+                          if (row.overeaten || row.starving) markers = x + (row.overeaten && row.starving ? 123 : 138);
+                          ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour,
+                                                 markers);
                           if (row.overeaten) draw_bitmap(f, ctx, 345, x + 138, y);
                           if (row.starving) draw_bitmap(f, ctx, 346, row.overeaten ? x + 123 : x + 138, y);
                       });
@@ -148,7 +154,7 @@ std::array<std::vector<ChecklistRow>, 2> checklist_rows(const std::vector<Specie
 
 ChecklistPage ChecklistPage::open(const PdaContext& ctx) {
     ChecklistPage page;
-    page.title = fmt::format("{}'s Species Checklist", ctx.game.ranger_name);
+    page.title = fmt::format("{}'s Species Checklist", ctx.game.park_ranger_name());
     page.rows = checklist_rows(collect_species_entries(ctx));
     page.lists[0] = green_list({109, 118, 201, 257}, 198, 199, 1, ctx);
     page.lists[1] = green_list({331, 118, 201, 257}, 198, 199, 1, ctx);
@@ -393,9 +399,14 @@ void EmailPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
                   [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
                       const MailRow& row = rows[r];
                       const auto email = read_email(ctx, row.kind);
-                      ui8::draw_text(f, ctx.fonts, 0, x + 8, y, email ? email->sender : "", colour);
-                      ui8::draw_text(f, ctx.fonts, 0, x + 158, y, email ? email->subject : "", colour);
-                      ui8::draw_text(f, ctx.fonts, 0, x + 318, y, row.date, colour);
+                      // Each column's text stops where the next column begins:
+                      // the question mark, the subject, the date, the read mark.
+                      const auto column = [&](std::int32_t left, std::int32_t right, std::string_view text) {
+                          ui8::draw_text_clipped(f, ctx.fonts, 0, x + left, y, text, colour, x + right);
+                      };
+                      column(8, 130, email ? email->sender : "");
+                      column(158, 318, email ? email->subject : "");
+                      column(318, 425, row.date);
                       if (mail_asks_question(row.kind) && !row.read) draw_bitmap(f, ctx, 312, x + 130, y);
                       if (row.read) draw_bitmap(f, ctx, 313, x + 425, y);
                   });

@@ -64,8 +64,8 @@ Pda Pda::open(PdaContext& ctx) {
 void draw_pda_menu_page(FrameBuffer& frame, const PdaContext& ctx) {
     draw_bitmap(frame, ctx, MENU_BITMAP, 69, 59);
     draw_box(frame, ctx, {69, 59, 502, 399},
-             fmt::format(" Welcome, {}.| | Select a menu function.", ctx.game.ranger_name), 3, 255, ui8::ALIGN_CENTRE,
-             ui8::ALIGN_CENTRE, true);
+             fmt::format(" Welcome, {}.| | Select a menu function.", ctx.game.park_ranger_name()), 3, 255,
+             ui8::ALIGN_CENTRE, ui8::ALIGN_CENTRE, true);
 }
 
 void Pda::draw(FrameBuffer& frame, const PdaContext& ctx) const {

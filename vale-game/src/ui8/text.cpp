@@ -84,11 +84,17 @@ bool is_white_space(char32_t c) {
 
 void draw_text(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_t font_id, std::int32_t x, std::int32_t y,
                std::string_view text, std::uint8_t colour) {
+    draw_text_clipped(frame, fonts, font_id, x, y, text, colour, INT32_MAX);
+}
+
+void draw_text_clipped(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_t font_id, std::int32_t x,
+                       std::int32_t y, std::string_view text, std::uint8_t colour, std::int32_t clip_right) {
     const BitmapFont* font = fonts.get(font_id);
     if (!font) return;
     const std::int64_t baseline = static_cast<std::int64_t>(y) + font->ascent;
     std::int64_t pen = x;
     const std::int64_t fw = frame.width, fh = frame.height;
+    const std::int64_t right = std::min<std::int64_t>(fw, clip_right);
     for_each_char(text, [&](char32_t c) {
         const Glyph* g = font->glyph(c);
         if (!g) return;
@@ -99,7 +105,7 @@ void draw_text(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_t font_i
             std::uint8_t* out = frame.pixels.data() + py * fw;
             for (std::int32_t col = 0; col < g->width; ++col) {
                 const std::int64_t px = pen + col + g->left;
-                if (row[col] && px >= 0 && px < fw) out[px] = colour;
+                if (row[col] && px >= 0 && px < right) out[px] = colour;
             }
         }
         pen += g->advance;

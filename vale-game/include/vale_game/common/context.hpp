@@ -80,10 +80,16 @@ public:
     // (0..6) flipped; none for another position. The park view sends the mask
     // through its request dispatch, so the flip is heard like any request.
     std::optional<std::uint8_t> toggled_map_categories(unsigned position) const;
+    // The ranger of the park in play, as started or loaded. Every text of the
+    // park names the ranger by this, never by `ranger_name`, which only the
+    // name screen sets for the next new park.
+    const std::string& park_ranger_name() const;
 
     sound::SoundPlayer sound_player;
     vale_sim::Simulation simulation;
     vale_render::Renderer renderer;
+    // The new-game choices: the name screen edits them and the map-choice
+    // screen starts the park with them.
     std::string ranger_name{DEFAULT_RANGER_NAME};
     std::uint8_t difficulty = 0;
     std::uint8_t climate = DEFAULT_CLIMATE;

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 struct ImGuiContext;
@@ -93,6 +94,13 @@ bool show_backdrop(ImGuiContext& ui, const char* id);
 // pivot (0..1 on each axis) at (x, y). Always pair with `end_modal_window`.
 void begin_modal_window(const char* title_and_id, float x, float y, float pivot_x, float pivot_y, float width);
 void end_modal_window();
+
+// The height of a scroll area that starts at the cursor of a fixed-size
+// window: the room left down to the foot of the window's content, less the
+// items that come after the area (their heights, each with the toolkit's item
+// spacing before it). At most `max_height`, and never less than one touch
+// target, so that a very low window still shows a strip of the area to drag.
+float fitted_scroll_height(float max_height, std::initializer_list<float> items_below = {});
 
 // Escape went down this frame.
 bool escape_pressed();

@@ -102,6 +102,10 @@ bool is_white_space(char32_t c);
 // One line with its top at y; the baseline lies at y + ascent.
 void draw_text(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_t font, std::int32_t x, std::int32_t y,
                std::string_view text, std::uint8_t colour);
+// The same with no pixel at column `clip_right` or beyond, so that the text of a
+// column stops where the next column begins.
+void draw_text_clipped(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_t font, std::int32_t x, std::int32_t y,
+                       std::string_view text, std::uint8_t colour, std::int32_t clip_right);
 // The sum of the glyphs' advances.
 std::int32_t text_width(const BitmapFonts& fonts, std::uint8_t font, std::string_view text);
 

@@ -1,8 +1,16 @@
 // Decoding a 640 × 480 clip frame by frame: a frame must take a small part of
 // its 66 ms. One iteration decodes the whole clip; items are frames.
+//
+// Opening the sample game's videos alone: the advisor's clips are short, so
+// reading the header and the trees is much of their cost and must stay near
+// 20 µs for the 72 × 88 head. One iteration copies the file's bytes in and
+// opens it.
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
+
 #include "vale_smacker/smacker.hpp"
+#include "vale_test/sample_game.hpp"
 #include "vale_test/smacker_writer.hpp"
 
 namespace {
@@ -46,14 +54,15 @@ std::vector<std::uint8_t> clip(char version, std::vector<std::uint8_t> (*picture
     return vale_test::write_smacker({.version = version, .width = W, .height = H, .frame_rate = 66}, frames).bytes;
 }
 
-void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+// Opens the clip and decodes its first `frames` frames, once an iteration.
+void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes, std::uint32_t frames) {
     for (auto _ : state) {
         auto video = vale_smacker::SmackerVideo::open(bytes);
         if (!video) {
             state.SkipWithError(video.error().message().c_str());
             return;
         }
-        for (std::uint32_t i = 0; i < FRAMES; ++i) {
+        for (std::uint32_t i = 0; i < frames; ++i) {
             auto frame = video->next_frame();
             if (!frame || !*frame) {
                 state.SkipWithError("frame failed");
@@ -61,20 +70,36 @@ void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
             }
             benchmark::DoNotOptimize((*frame)->pixels.data());
         }
+        benchmark::DoNotOptimize(video);
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * FRAMES);
+    if (frames > 0) state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * frames);
 }
 
 void BM_DecodeScene(benchmark::State& state) {
     static const auto bytes = clip('4', scene);
-    decode(state, bytes);
+    decode(state, bytes, FRAMES);
 }
 BENCHMARK(BM_DecodeScene)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeNoiseWorstCase(benchmark::State& state) {
     static const auto bytes = clip('2', noise);
-    decode(state, bytes);
+    decode(state, bytes, FRAMES);
 }
 BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
+
+// One case per video of the sample game, named with its file and size.
+[[maybe_unused]] const bool registered = [] {
+    static const vale_test::SampleGame game = vale_test::build_sample_game();
+    const std::string dir = std::string(vale_test::sample::VIDEO_DIR) + "/";
+    for (const auto& [path, bytes] : game.files) {
+        if (path.rfind(dir, 0) != 0) continue;
+        auto header = vale_smacker::parse_header(bytes);
+        if (!header) continue;
+        const std::string name =
+            fmt::format("BM_Open/{}/{}x{}", path.substr(dir.size()), header->width, header->height);
+        benchmark::RegisterBenchmark(name.c_str(), decode, bytes, 0)->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 }  // namespace

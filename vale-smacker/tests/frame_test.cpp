@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <utility>
 
 #include "fixtures.hpp"
 
@@ -269,6 +271,39 @@ TEST(SmackerFrames, EncodedClipsDecodeToTheirPictures) {
         }
         EXPECT_TRUE(at_end(video));
     }
+}
+
+TEST(SmackerFrames, CodesLongerThanATreeTableDecode) {
+    // Mono blocks whose colour pairs come as often as the Fibonacci numbers
+    // 1, 1, 2, 3, ..., 610: their code tree is a comb 14 deep, deeper than a
+    // lookup's table, and the picture still decodes as drawn.
+    constexpr std::uint32_t W = 4 * 42, H = 4 * 38;  // 1596 blocks, the sum of the counts
+    std::vector<std::uint32_t> pairs;
+    for (std::uint32_t k = 0, a = 1, b = 1; pairs.size() < W / 4 * (H / 4); ++k, a = std::exchange(b, a + b))
+        pairs.insert(pairs.end(), a, k);
+    ASSERT_EQ(pairs.size(), W / 4 * (H / 4));
+    std::shuffle(pairs.begin(), pairs.end(), std::mt19937(3));
+    Bytes pixels(std::size_t{W} * H);
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x)
+            pixels[std::size_t{y} * W + x] =
+                static_cast<std::uint8_t>(10 + 2 * pairs[y / 4 * (W / 4) + x / 4] + (x % 4 < 2 ? 0 : 1));
+    const Bytes bytes =
+        vale_test::write_smacker({.width = W, .height = H, .use_cache = false}, {{.pixels = pixels, .key_frame = true}})
+            .bytes;
+
+    auto header = vale_smacker::parse_header(bytes);
+    ASSERT_TRUE(header);
+    auto trees = vale_smacker::read_trees(std::span(bytes).subspan(header->trees_offset, header->trees_size),
+                                          header->tree_sizes);
+    ASSERT_TRUE(trees) << trees.error();
+    const auto table = (*trees)[vale_smacker::MCLR].table();
+    ASSERT_EQ(table.size(), std::size_t{1} << vale_smacker::TABLE_BITS);
+    EXPECT_TRUE(std::ranges::any_of(
+        table, [&](auto j) { return ((*trees)[vale_smacker::MCLR].nodes()[j.node] & vale_smacker::BRANCH) != 0; }));
+
+    SmackerVideo video = open_ok(bytes);
+    EXPECT_EQ(copy(frame_ok(video).pixels), pixels);
 }
 
 SmackerOptions small(char version = '2') { return {.version = version, .width = 16, .height = 16}; }

@@ -9,12 +9,16 @@
 // leaves that stand for a three-entry cache of recently decoded values.
 //
 // Reading is bounded by the bits of the block: a node takes at least one bit,
-// so node storage grows with what was read and is never reserved from the
-// sizes the file declares. Recursion is bounded by the depth limits.
+// so node storage grows with what was read; whatever sizes the file declares,
+// no more than a few thousand nodes are reserved ahead. Trees are read without
+// recursion, and the depth limits bound the branches that wait for their
+// 1-subtrees.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <span>
 #include <string>
@@ -36,8 +40,8 @@ public:
     }
     // n ≤ 32 bits, the first read as the lowest.
     std::uint32_t bits(unsigned n) {
-        std::uint32_t v = 0;
-        for (unsigned i = 0; i < n; ++i) v |= bit() << i;
+        const auto v = static_cast<std::uint32_t>(peek64() & ((std::uint64_t{1} << n) - 1));
+        skip(n);
         return v;
     }
     std::uint64_t position() const { return pos_; }
@@ -45,8 +49,19 @@ public:
     bool at_end() const { return pos_ >= end_; }
     std::uint64_t left() const { return pos_ >= end_ ? 0 : end_ - pos_; }
     // Up to 64 bits from the position on (bits past the end as 0), without
-    // moving; the walk of a code tree uses it to take several bits at once.
-    std::uint64_t peek64() const;
+    // moving; lookups and multi-bit reads use it to take several bits at once.
+    std::uint64_t peek64() const {
+        if (pos_ >= end_) return 0;
+        const std::size_t byte = static_cast<std::size_t>(pos_ >> 3);
+        std::uint64_t v = 0;
+        if (data_.size() - byte >= 8) {
+            std::memcpy(&v, data_.data() + byte, 8);
+            if constexpr (std::endian::native == std::endian::big) v = std::byteswap(v);
+            return v >> (pos_ & 7);
+        }
+        for (std::size_t i = byte; i < data_.size(); ++i) v |= std::uint64_t{data_[i]} << (8 * (i - byte));
+        return v >> (pos_ & 7);
+    }
     void skip(unsigned n) { pos_ += n; }
 
 private:
@@ -64,7 +79,23 @@ public:
     // Reads one byte tree (presence bit, nodes, closing bit); an error text on
     // failure.
     static std::expected<ByteTree, std::string> read(BitReader& in);
-    std::uint8_t lookup(BitReader& in) const;
+    std::uint8_t lookup(BitReader& in) const {
+        if (single_) return single_value_;
+        if (nodes_.empty()) return 0;
+        const std::uint64_t word = in.peek64();
+        const Jump j = table_[word & (table_.size() - 1)];
+        if (j.leaf) {
+            in.skip(j.bits);
+            return j.byte;
+        }
+        // A code longer than the table. The tree is at most 27 deep, so one
+        // peek holds the whole walk; bits past the end peek as 0, as they read.
+        std::size_t i = j.node;
+        unsigned used = j.bits;
+        while (i < nodes_.size() && !nodes_[i].leaf) i = (word >> used++) & 1u ? nodes_[i].value : i + 1;
+        in.skip(used);
+        return i < nodes_.size() ? static_cast<std::uint8_t>(nodes_[i].value) : 0;
+    }
 
 private:
     // A branch holds the index of its 1-subtree (its 0-subtree follows it); a
@@ -73,9 +104,20 @@ private:
         bool leaf;
         std::uint16_t value;
     };
-    std::expected<void, std::string> read_node(BitReader& in, unsigned depth, unsigned& leaves);
+
+    // For each value of the next `table_bits_` bits (up to BYTE_TABLE_BITS):
+    // where the walk from the root stops, with the leaf's byte when it stops
+    // on one.
+    struct Jump {
+        std::uint16_t node;
+        std::uint8_t bits;
+        bool leaf;
+        std::uint8_t byte;
+    };
 
     std::vector<Node> nodes_;
+    std::vector<Jump> table_;
+    unsigned table_bits_ = 0;
     bool single_ = false;
     std::uint8_t single_value_ = 0;
 };
@@ -83,6 +125,10 @@ private:
 inline constexpr std::uint32_t BRANCH = 0x80000000u;
 // What a failed lookup of the MMAP, MCLR or FULL tree yields.
 inline constexpr std::uint16_t LOOKUP_FAILED_VALUE = 0xB1B7;
+
+// The deepest jump tables of code trees and byte trees.
+inline constexpr unsigned TABLE_BITS = 12;
+inline constexpr unsigned BYTE_TABLE_BITS = 8;
 
 class HuffmanTree {
 public:
@@ -107,25 +153,28 @@ public:
     const std::vector<std::uint32_t>& nodes() const { return nodes_; }
     const std::array<std::uint32_t, 3>& cache() const { return cache_; }
 
+    // Where a walk from the root stops (a leaf, or a branch TABLE_BITS deep)
+    // and the bits it took.
+    struct Jump {
+        std::uint32_t node;
+        std::uint32_t bits;
+    };
+    // One jump for each value of the next bits; as deep as the deepest leaf,
+    // up to TABLE_BITS, so the walks of a shallow tree all end on a leaf.
+    // Empty when the root is a leaf.
+    std::span<const Jump> table() const { return table_; }
+
 private:
-    std::expected<void, std::string> read_node(BitReader& in, unsigned depth, const ByteTree& low, const ByteTree& high,
-                                               const std::array<std::uint16_t, 3>& escapes,
-                                               std::array<std::int64_t, 3>& slots, std::size_t limit);
-    void build_table();
+    std::expected<void, std::string> read_nodes(BitReader& in, const ByteTree& low, const ByteTree& high,
+                                                const std::array<std::uint16_t, 3>& escapes,
+                                                std::array<std::int64_t, 3>& slots, std::size_t limit);
 
     std::vector<std::uint32_t> nodes_ = {0, 0};
     std::array<std::uint32_t, 3> cache_ = {1, 1, 1};
-    // For each value of the next TABLE_BITS bits: the node reached from the
-    // root and the bits taken, so that a lookup with enough data left walks
-    // the top of the tree in one step.
-    struct Jump {
-        std::uint32_t node;  // UINT32_MAX: the walk left the tree
-        std::uint32_t bits;
-    };
+    // Taken by a lookup when enough data is left for its walks.
     std::vector<Jump> table_;
+    unsigned table_bits_ = 0;
 };
-
-inline constexpr unsigned TABLE_BITS = 12;
 
 // The four trees in the order MMAP, MCLR, FULL, TYPE.
 using Trees = std::array<HuffmanTree, 4>;

@@ -3,8 +3,6 @@
 #include "vale_smacker/huffman.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace vale_smacker {
 
@@ -15,7 +13,7 @@ constexpr unsigned MAX_CODE_TREE_DEPTH = 500;
 constexpr unsigned MAX_BYTE_TREE_LEAVES = 256;
 constexpr std::uint32_t MAX_DECLARED_SIZE = 0xFFFFFFE;
 constexpr std::uint32_t SUBTREE_MASK = 0x7FFFFFFFu;
-constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
+constexpr std::size_t FIRST_NODES = 4096;
 // Bits a 64-bit peek surely holds wherever the position lies in its byte.
 constexpr unsigned PEEK_BITS = 56;
 
@@ -25,62 +23,107 @@ inline std::uint64_t one_child(std::uint64_t index, std::uint32_t node) {
     return index + 1 + (node & SUBTREE_MASK);
 }
 
-}  // namespace
-
-std::uint64_t BitReader::peek64() const {
-    if (pos_ >= end_) return 0;
-    const std::size_t byte = static_cast<std::size_t>(pos_ >> 3);
-    std::uint64_t v = 0;
-    if (data_.size() - byte >= 8) {
-        std::memcpy(&v, data_.data() + byte, 8);
-        if constexpr (std::endian::native == std::endian::big) v = std::byteswap(v);
-        return v >> (pos_ & 7);
+// Fills a jump table of 2^bits entries in one pass over the nodes of a whole
+// tree, which lie in preorder (a branch, its 0-subtree, its 1-subtree).
+// Where a walk stops (a leaf, or a branch `bits` deep) after taking the bits
+// `code`, every entry whose low bits are `code` walks the same way and gets
+// `entry(node, bits taken)`. `branch(node)` tells a branch.
+template <class Entry, class Branch, class Make>
+void fill_jumps(std::vector<Entry>& table, unsigned bits, std::size_t size, const Branch& branch, const Make& entry) {
+    // The 1-subtrees still to visit, the deepest last.
+    struct Pending {
+        std::uint32_t code;
+        unsigned taken;
+    };
+    static_assert(BYTE_TABLE_BITS <= TABLE_BITS);
+    std::array<Pending, TABLE_BITS> pending;
+    std::size_t waiting = 0;
+    std::uint32_t code = 0;
+    unsigned taken = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (branch(i) && taken < bits) {
+            pending[waiting++] = {code | 1u << taken, taken + 1};
+            ++taken;
+            continue;
+        }
+        const Entry e = entry(i, taken);
+        for (std::size_t t = code; t < table.size(); t += std::size_t{1} << taken) table[t] = e;
+        // A branch as deep as the table: its subtree is walked at lookup.
+        if (branch(i))
+            for (std::size_t open = 2; open > 0 && i + 1 < size;) open = branch(++i) ? open + 1 : open - 1;
+        if (waiting == 0) return;
+        --waiting;
+        code = pending[waiting].code;
+        taken = pending[waiting].taken;
     }
-    const std::size_t n = std::min<std::size_t>(8, data_.size() - byte);
-    for (std::size_t i = 0; i < n; ++i) v |= std::uint64_t{data_[byte + i]} << (8 * i);
-    return v >> (pos_ & 7);
 }
+
+// The branches of a tree being read whose 0-subtree is not complete yet, the
+// innermost last. Nodes are stored in preorder, so a tree is read without
+// recursion: a leaf completes every subtree it ends, and the innermost open
+// branch goes on with its 1-subtree, one deeper than itself.
+template <std::size_t N>
+class OpenBranches {
+public:
+    struct Branch {
+        std::uint32_t at;
+        unsigned depth;
+    };
+    // The depth limits keep N branches at most open, and the node limits
+    // keep indexes within 32 bits.
+    void push(std::size_t at, unsigned depth) { branches_[size_++] = {static_cast<std::uint32_t>(at), depth}; }
+    bool empty() const { return size_ == 0; }
+    Branch pop() { return branches_[--size_]; }
+
+private:
+    std::array<Branch, N> branches_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
 
 std::expected<ByteTree, std::string> ByteTree::read(BitReader& in) {
     ByteTree tree;
     if (in.bit() == 0) return tree;
+    auto& nodes = tree.nodes_;
+    nodes.reserve(2 * MAX_BYTE_TREE_LEAVES - 1);
+    OpenBranches<MAX_BYTE_TREE_DEPTH + 1> open;
+    unsigned depth = 0;
     unsigned leaves = 0;
-    if (auto r = tree.read_node(in, 0, leaves); !r) return std::unexpected(r.error());
+    while (true) {
+        if (depth > MAX_BYTE_TREE_DEPTH) return std::unexpected("byte tree too deep");
+        if (in.bit() == 1) {
+            open.push(nodes.size(), depth);
+            nodes.push_back({false, 0});
+            ++depth;
+            continue;
+        }
+        if (leaves == MAX_BYTE_TREE_LEAVES) return std::unexpected("byte tree has more than 256 leaves");
+        if (in.left() < 8) return std::unexpected("byte tree truncated");
+        ++leaves;
+        tree.table_bits_ = std::max(tree.table_bits_, std::min(depth, BYTE_TABLE_BITS));
+        nodes.push_back({true, static_cast<std::uint16_t>(in.bits(8))});
+        if (open.empty()) break;
+        const auto branch = open.pop();
+        // At most 256 leaves and a few more branches: the index fits.
+        nodes[branch.at].value = static_cast<std::uint16_t>(nodes.size());
+        depth = branch.depth + 1;
+    }
     in.skip(1);
-    if (tree.nodes_.size() == 1 && tree.nodes_[0].leaf) {
+    if (nodes.size() == 1) {
         tree.single_ = true;
-        tree.single_value_ = static_cast<std::uint8_t>(tree.nodes_[0].value);
-        tree.nodes_.clear();
+        tree.single_value_ = static_cast<std::uint8_t>(nodes[0].value);
+        nodes.clear();
+        return tree;
     }
+    tree.table_.resize(std::size_t{1} << tree.table_bits_);
+    fill_jumps(
+        tree.table_, tree.table_bits_, nodes.size(), [&](std::size_t i) { return !nodes[i].leaf; },
+        [&](std::size_t i, unsigned taken) {
+            return Jump{static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(taken), nodes[i].leaf,
+                        static_cast<std::uint8_t>(nodes[i].value)};
+        });
     return tree;
-}
-
-std::expected<void, std::string> ByteTree::read_node(BitReader& in, unsigned depth, unsigned& leaves) {
-    if (depth > MAX_BYTE_TREE_DEPTH) return std::unexpected("byte tree too deep");
-    if (in.bit() == 1) {
-        const std::size_t at = nodes_.size();
-        nodes_.push_back({false, 0});
-        if (auto r = read_node(in, depth + 1, leaves); !r) return r;
-        // At most 256 leaves and 255 branches, so the index fits.
-        nodes_[at].value = static_cast<std::uint16_t>(nodes_.size());
-        return read_node(in, depth + 1, leaves);
-    }
-    if (leaves == MAX_BYTE_TREE_LEAVES) return std::unexpected("byte tree has more than 256 leaves");
-    if (in.left() < 8) return std::unexpected("byte tree truncated");
-    ++leaves;
-    nodes_.push_back({true, static_cast<std::uint16_t>(in.bits(8))});
-    return {};
-}
-
-std::uint8_t ByteTree::lookup(BitReader& in) const {
-    if (single_) return single_value_;
-    std::size_t i = 0;
-    while (i < nodes_.size()) {
-        const Node& n = nodes_[i];
-        if (n.leaf) return static_cast<std::uint8_t>(n.value);
-        i = in.bit() ? n.value : i + 1;
-    }
-    return 0;
 }
 
 std::expected<HuffmanTree, std::string> HuffmanTree::read(BitReader& in, std::uint32_t declared, unsigned& absent) {
@@ -97,9 +140,12 @@ std::expected<HuffmanTree, std::string> HuffmanTree::read(BitReader& in, std::ui
     std::array<std::uint16_t, 3> escapes{};
     for (auto& e : escapes) e = static_cast<std::uint16_t>(in.bits(16));
     const std::size_t limit = (std::size_t{declared} + 3) / 4;
+    // A node takes at least one bit: storage grows with what is read, and
+    // only a few thousand nodes are reserved ahead.
     tree.nodes_.clear();
+    tree.nodes_.reserve(std::min<std::size_t>({limit, in.left(), FIRST_NODES}) + 3);
     std::array<std::int64_t, 3> slots = {-1, -1, -1};
-    if (auto r = tree.read_node(in, 0, *low, *high, escapes, slots, limit); !r) return std::unexpected(r.error());
+    if (auto r = tree.read_nodes(in, *low, *high, escapes, slots, limit); !r) return std::unexpected(r.error());
     in.skip(1);
     for (std::size_t k = 0; k < 3; ++k) {
         if (slots[k] < 0) {
@@ -108,51 +154,46 @@ std::expected<HuffmanTree, std::string> HuffmanTree::read(BitReader& in, std::ui
         }
         tree.cache_[k] = static_cast<std::uint32_t>(slots[k]);
     }
-    tree.build_table();
+    if ((tree.nodes_[0] & BRANCH) != 0) {
+        const auto& nodes = tree.nodes_;
+        tree.table_.resize(std::size_t{1} << tree.table_bits_);
+        fill_jumps(
+            tree.table_, tree.table_bits_, nodes.size(), [&](std::size_t i) { return (nodes[i] & BRANCH) != 0; },
+            [](std::size_t i, unsigned taken) {
+                return Jump{static_cast<std::uint32_t>(i), taken};
+            });
+    }
     return tree;
 }
 
-std::expected<void, std::string> HuffmanTree::read_node(BitReader& in, unsigned depth, const ByteTree& low,
-                                                        const ByteTree& high,
-                                                        const std::array<std::uint16_t, 3>& escapes,
-                                                        std::array<std::int64_t, 3>& slots, std::size_t limit) {
-    if (depth > MAX_CODE_TREE_DEPTH) return std::unexpected("code tree too deep");
-    if (nodes_.size() == limit) return std::unexpected("code tree larger than its declared size");
-    if (in.at_end()) return std::unexpected("code tree truncated");
-    if (in.bit() == 1) {
-        const std::size_t at = nodes_.size();
-        nodes_.push_back(BRANCH);
-        if (auto r = read_node(in, depth + 1, low, high, escapes, slots, limit); !r) return r;
-        const std::size_t count = nodes_.size() - at - 1;
-        nodes_[at] = BRANCH | static_cast<std::uint32_t>(std::min<std::size_t>(count, SUBTREE_MASK));
-        return read_node(in, depth + 1, low, high, escapes, slots, limit);
-    }
-    const std::uint32_t lo = low.lookup(in);
-    const std::uint32_t hi = high.lookup(in);
-    const auto v = static_cast<std::uint16_t>(hi << 8 | lo);
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (v == escapes[k]) {
-            slots[k] = static_cast<std::int64_t>(nodes_.size());
-            nodes_.push_back(0);
-            return {};
+std::expected<void, std::string> HuffmanTree::read_nodes(BitReader& in, const ByteTree& low, const ByteTree& high,
+                                                         const std::array<std::uint16_t, 3>& escapes,
+                                                         std::array<std::int64_t, 3>& slots, std::size_t limit) {
+    OpenBranches<MAX_CODE_TREE_DEPTH + 1> open;
+    unsigned depth = 0;
+    while (true) {
+        if (depth > MAX_CODE_TREE_DEPTH) return std::unexpected("code tree too deep");
+        if (nodes_.size() == limit) return std::unexpected("code tree larger than its declared size");
+        if (in.at_end()) return std::unexpected("code tree truncated");
+        if (in.bit() == 1) {
+            open.push(nodes_.size(), depth);
+            nodes_.push_back(BRANCH);
+            ++depth;
+            continue;
         }
-    }
-    nodes_.push_back(v);
-    return {};
-}
-
-void HuffmanTree::build_table() {
-    table_.clear();
-    if ((nodes_[0] & BRANCH) == 0) return;
-    table_.resize(std::size_t{1} << TABLE_BITS);
-    for (std::uint32_t t = 0; t < table_.size(); ++t) {
-        std::uint64_t i = 0;
-        std::uint32_t taken = 0;
-        while (taken < TABLE_BITS && i < nodes_.size() && (nodes_[i] & BRANCH) != 0) {
-            i = ((t >> taken) & 1u) ? one_child(i, nodes_[i]) : i + 1;
-            ++taken;
-        }
-        table_[t] = {i < nodes_.size() ? static_cast<std::uint32_t>(i) : NO_NODE, taken};
+        table_bits_ = std::max(table_bits_, std::min(depth, TABLE_BITS));
+        const std::uint32_t lo = low.lookup(in);
+        const std::uint32_t hi = high.lookup(in);
+        const auto v = static_cast<std::uint16_t>(hi << 8 | lo);
+        std::size_t k = 0;
+        while (k < 3 && v != escapes[k]) ++k;
+        if (k < 3) slots[k] = static_cast<std::int64_t>(nodes_.size());
+        nodes_.push_back(k < 3 ? 0 : v);
+        if (open.empty()) return {};
+        const auto branch = open.pop();
+        const std::size_t count = nodes_.size() - branch.at - 1;
+        nodes_[branch.at] = BRANCH | static_cast<std::uint32_t>(std::min<std::size_t>(count, SUBTREE_MASK));
+        depth = branch.depth + 1;
     }
 }
 
@@ -162,12 +203,8 @@ std::int32_t HuffmanTree::lookup(BitReader& in) {
         // Every bit of the walk up to PEEK_BITS lies in the data, so none of
         // them can end it early: walk them from one word.
         const std::uint64_t word = in.peek64();
-        const Jump j = table_[word & ((1u << TABLE_BITS) - 1)];
+        const Jump j = table_[word & (table_.size() - 1)];
         unsigned used = j.bits;
-        if (j.node == NO_NODE) {
-            in.skip(used);
-            return -1;
-        }
         i = j.node;
         while ((nodes_[i] & BRANCH) != 0 && used < PEEK_BITS) {
             i = ((word >> used) & 1u) ? one_child(i, nodes_[i]) : i + 1;
@@ -178,10 +215,9 @@ std::int32_t HuffmanTree::lookup(BitReader& in) {
             }
         }
         in.skip(used);
-    } else if (!table_.empty() && in.left() >= TABLE_BITS) {
-        const Jump j = table_[in.peek64() & ((1u << TABLE_BITS) - 1)];
+    } else if (!table_.empty() && in.left() >= table_bits_) {
+        const Jump j = table_[in.peek64() & (table_.size() - 1)];
         in.skip(j.bits);
-        if (j.node == NO_NODE) return -1;
         i = j.node;
     }
     while ((nodes_[i] & BRANCH) != 0) {

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "vale_base/log.hpp"
+#include "window/display.hpp"
 #include "window/events.hpp"
 #include "window/state.hpp"
 
@@ -16,6 +18,11 @@ namespace vale_platform {
 namespace {
 
 constexpr std::string_view TARGET = "vale_platform::window";
+
+std::optional<std::string_view> text_of(const char* value) {
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+}
 
 int window_side(std::uint32_t side, std::uint32_t scale) {
     const std::uint64_t v = std::uint64_t{side} * std::max<std::uint32_t>(1, scale);
@@ -384,6 +391,12 @@ std::expected<void, PlatformError> run(WindowConfig config, std::unique_ptr<App>
     // The game answers a close itself; no extra quit event after the window's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(PlatformError::EventLoop{SDL_GetError()});
+    // The hint reads the SDL_VIDEODRIVER variable when the program set none.
+    if (auto missing = missing_display(SDL_GetCurrentVideoDriver(), text_of(SDL_GetHint(SDL_HINT_VIDEODRIVER)),
+                                       text_of(std::getenv("DISPLAY")), text_of(std::getenv("WAYLAND_DISPLAY")))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::unexpected(PlatformError::Window{std::move(*missing)});
+    }
     std::optional<PlatformError> error;
     {
         WindowState state(std::move(config), std::move(app), window_cursor_backend());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "window/state.hpp"
 
 using vale_platform::Control;
+using vale_platform::Instant;
 using vale_platform::InputEvent;
 using vale_platform::Key;
 using vale_platform::PlatformError;
@@ -35,6 +37,7 @@ struct Recorder {
     bool exit_on_render = false;
     std::uint32_t render_width = 0;  // 0: leave the frame's size
     std::vector<std::string> order;
+    std::uint8_t shade = 50;  // the test card's dark squares
 };
 
 class TestApp final : public vale_platform::App {
@@ -54,7 +57,8 @@ public:
         if (r_->render_width) frame.resize(r_->render_width, 4);
         for (std::uint32_t y = 0; y < frame.height; ++y)
             for (std::uint32_t x = 0; x < frame.width; ++x)
-                frame.pixels[std::size_t{y} * frame.width + x] = static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : 50);
+                frame.pixels[std::size_t{y} * frame.width + x] =
+                    static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : r_->shade);
         palette = vale_render::grey_palette();
         palette[600] = 40;
         palette[601] = 140;
@@ -160,6 +164,29 @@ SDL_Event button(bool down, std::uint8_t which = SDL_BUTTON_LEFT) {
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     return e;
 }
+
+SDL_Event window_event(const WindowState& state, std::uint8_t which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.windowID = SDL_GetWindowID(state.window());
+    return e;
+}
+
+// Wakes a loop that waits for events every few milliseconds while it lives,
+// so a step never blocks a test for long.
+struct Nudges {
+    SDL_TimerID timer = SDL_AddTimer(
+        5,
+        [](Uint32 interval, void*) {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+            return interval;
+        },
+        nullptr);
+    ~Nudges() { SDL_RemoveTimer(timer); }
+};
 
 TEST_F(Window, SmokeDrawsTheFrameWithAnOverlayWindowOnTop) {
     rec_.show_overlay = true;
@@ -499,6 +526,94 @@ TEST_F(Window, FirstWindowSizeIsTheFrameTimesTheScale) {
         EXPECT_EQ(h, 150 * s) << scale;
         state_.reset();
     }
+}
+
+// A picture that does not change is presented once; only a change of what
+// the player would see presents again.
+TEST_F(Window, AnUnchangedPictureIsPresentedOnce) {
+    WindowState& state = open();
+    pump();
+    for (int i = 0; i < 5; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 1u);
+    EXPECT_EQ(rec_.renders, 5) << "the application still draws every redraw";
+    EXPECT_EQ(rec_.overlay_passes, 5) << "and its overlay pass still runs";
+
+    rec_.shade = 51;
+    state.redraw();
+    state.redraw();
+    EXPECT_EQ(state.presents(), 2u) << "a changed pixel";
+    state.control().fit = true;
+    state.redraw();
+    EXPECT_EQ(state.presents(), 3u) << "another scaling";
+}
+
+// What the window shows may be lost by an expose, a resize, a restore or a
+// fullscreen switch: the next redraw presents even though the frame is the same.
+TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
+    WindowState& state = open();
+    pump();
+    state.redraw();
+    const std::pair<const char*, std::function<void()>> causes[] = {
+        {"exposed", [&] { push(window_event(state, SDL_WINDOWEVENT_EXPOSED)); }},
+        {"shown", [&] { push(window_event(state, SDL_WINDOWEVENT_SHOWN)); }},
+        {"restored", [&] {
+             push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+             push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+         }},
+        {"resized", [&] { SDL_SetWindowSize(state.window(), 700, 500); }},
+        {"fullscreen", [&] { state.control().fullscreen = !state.control().fullscreen; }},
+    };
+    for (const auto& [name, cause] : causes) {
+        const std::uint64_t before = state.presents();
+        cause();
+        pump();
+        state.redraw();
+        state.redraw();
+        EXPECT_EQ(state.presents(), before + 1) << name;
+    }
+}
+
+// While the overlay draws, every redraw presents (its windows animate and
+// answer the pointer); the redraw after it closed presents once more to wipe it.
+TEST_F(Window, TheOverlayPresentsWhileItDrawsAndOnceAfter) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 3u);
+    rec_.show_overlay = false;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 4u);
+}
+
+// A minimised window keeps running the game at its pace (the music is fed, the
+// park ticks) and presents nothing until it is restored.
+TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
+    pump();
+    state.step();
+    const std::uint64_t presents = state.presents();
+    const int updates = rec_.updates, passes = rec_.overlay_passes;
+    push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+    pump();
+    ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
+    const Nudges nudges;
+    for (int i = 0; i < 120; ++i) {
+        now += std::chrono::milliseconds(25);
+        state.step();
+    }
+    EXPECT_EQ(rec_.updates - updates, 120) << "three seconds of steps";
+    EXPECT_EQ(state.presents(), presents);
+    EXPECT_EQ(rec_.overlay_passes, passes);
+
+    push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+    pump();
+    state.step();
+    EXPECT_EQ(state.presents(), presents + 1);
 }
 
 // The window system allows one event loop per process.

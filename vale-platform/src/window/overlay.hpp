@@ -51,6 +51,8 @@ public:
     // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
     After handle_platform_output(const Output& output);
 
+    // Whether the last pass drew anything.
+    bool drew_last_frame() const { return drew_last_frame_; }
     bool wants_pointer() const;
     bool wants_keyboard() const;
 

@@ -38,6 +38,9 @@ struct Recorder {
     std::uint32_t render_width = 0;  // 0: leave the frame's size
     std::vector<std::string> order;
     std::uint8_t shade = 50;  // the test card's dark squares
+    int escapes = 0;          // Escape presses the overlay saw
+    int resumes = 0;          // clicks on the overlay's button
+    ImVec2 button_centre{};
 };
 
 class TestApp final : public vale_platform::App {
@@ -67,6 +70,7 @@ public:
     void overlay_ui(ImGuiContext&, Control& control) override {
         ++r_->overlay_passes;
         if (r_->exit_on_render) control.exit = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;
         if (r_->show_text_field) {
             ImGui::SetNextWindowPos(ImVec2(20, 20));
             ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -81,7 +85,9 @@ public:
         if (ImFont* bold = vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PushFont(bold);
         ImGui::TextUnformatted("Settings");
         if (vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PopFont();
-        ImGui::Button("Resume", ImVec2(120, 44));
+        if (ImGui::Button("Resume", ImVec2(120, 44))) ++r_->resumes;
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        r_->button_centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
         ImGui::End();
     }
 
@@ -170,6 +176,16 @@ SDL_Event window_event(const WindowState& state, std::uint8_t which) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = which;
     e.window.windowID = SDL_GetWindowID(state.window());
+    return e;
+}
+
+SDL_Event key(bool down, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     return e;
 }
 
@@ -614,6 +630,64 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
     pump();
     state.step();
     EXPECT_EQ(state.presents(), presents + 1);
+}
+
+// The overlay reads the keys once per pass: a press and its release between
+// two passes still make one press, and two taps two.
+TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
+    WindowState& state = open();
+    state.redraw();
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 1);
+
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    pump();
+    for (int i = 0; i < 5; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 3);
+
+    // A held key with the system's repeats is one press, as before.
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    for (int i = 0; i < 3; ++i) push(key(true, SDL_SCANCODE_ESCAPE, true));
+    pump();
+    state.redraw();
+    state.redraw();
+    EXPECT_TRUE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    EXPECT_EQ(rec_.escapes, 4);
+    EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    // The application heard every press and release at once.
+    EXPECT_EQ(events_of<InputEvent::Key>().size(), 11u);
+}
+
+// The toolkit holds a button press for one pass by itself: a quick click on an
+// overlay button counts once.
+TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    state.redraw();
+    state.redraw();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(rec_.button_centre.x);
+    move.motion.y = static_cast<Sint32>(rec_.button_centre.y);
+    push(move);
+    pump();
+    state.redraw();
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.resumes, 1);
 }
 
 // The window system allows one event loop per process.

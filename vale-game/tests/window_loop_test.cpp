@@ -12,6 +12,7 @@
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "nudges.hpp"
 #include "window/state.hpp"
 
 using namespace vale_game;
@@ -54,18 +55,8 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
         event.window.windowID = SDL_GetWindowID(loop.window());
         SDL_PushEvent(&event);
         const std::uint64_t start_ms = shell.context.time_ms;
-        // Should the loop wait for events, a timer's events wake it soon.
-        const SDL_TimerID nudges = SDL_AddTimer(
-            5,
-            [](Uint32 interval, void*) {
-                SDL_Event e{};
-                e.type = SDL_USEREVENT;
-                SDL_PushEvent(&e);
-                return interval;
-            },
-            nullptr);
-        // Three seconds, half as long again as the ring: the engine plays 25 ms
-        // for each 25 ms of the clock, as the audio device would.
+        // Should the loop wait for events, the timer's events wake it soon.
+        const vale_test::Nudges nudges;
         for (int i = 0; i < 120; ++i) {
             now += std::chrono::milliseconds(25);
             engine.apply_commands();
@@ -74,7 +65,6 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
             engine.flush_backlog();
             loop.step();
         }
-        SDL_RemoveTimer(nudges);
         EXPECT_EQ(loop.surface_state(), vale_platform::SurfaceState::Hidden);
         EXPECT_EQ(shell.context.time_ms - start_ms, 120u * 25) << "the game ran at its pace";
         EXPECT_TRUE(engine.current_stream());

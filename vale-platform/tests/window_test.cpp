@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gl_window.hpp"
+#include "nudges.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_platform/overlay.hpp"
 #include "vale_platform/picture.hpp"
@@ -188,21 +189,6 @@ SDL_Event key(bool down, SDL_Scancode code, bool repeat = false) {
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     return e;
 }
-
-// Wakes a loop that waits for events every few milliseconds while it lives,
-// so a step never blocks a test for long.
-struct Nudges {
-    SDL_TimerID timer = SDL_AddTimer(
-        5,
-        [](Uint32 interval, void*) {
-            SDL_Event e{};
-            e.type = SDL_USEREVENT;
-            SDL_PushEvent(&e);
-            return interval;
-        },
-        nullptr);
-    ~Nudges() { SDL_RemoveTimer(timer); }
-};
 
 TEST_F(Window, SmokeDrawsTheFrameWithAnOverlayWindowOnTop) {
     rec_.show_overlay = true;
@@ -617,7 +603,7 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
     push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
     pump();
     ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
-    const Nudges nudges;
+    const vale_test::Nudges nudges;
     for (int i = 0; i < 120; ++i) {
         now += std::chrono::milliseconds(25);
         state.step();

@@ -170,10 +170,11 @@ TEST(Program, WithoutADisplayTheWindowFailsAndScriptsStillRun) {
     const std::string no_display = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
     ProcessResult windowed = run("--game-dir '" + t.path().string() + "'", "", no_display);
     EXPECT_EQ(windowed.status, 1) << windowed.out;
-    EXPECT_NE(windowed.out.find("Error: game window\n\nCaused by:\n"
-                                "    0: could not create the window\n"
-                                "    1: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
-              std::string::npos)
+    EXPECT_NE(
+        windowed.out.find("Error: game window\n\nCaused by:\n"
+                          "    0: could not create the window\n"
+                          "    1: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
+        std::string::npos)
         << windowed.out;
 
     t.write("one.vsc", std::string_view("sleep 50\ntrace here\n"));

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <memory>
 
+#include "nudges.hpp"
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_test/sample_game_store.hpp"
-#include "nudges.hpp"
 #include "window/state.hpp"
 
 using namespace vale_game;
@@ -28,8 +28,9 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
     auto [mixer, engine] = vale_audio::create_mixer(sound::audio_config());
     Settings s;
     s.seed = 1;
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(
-        vale_test::shared_sample_game().store, sound::Audio{std::move(mixer), vale_audio::AudioOutput{}}, std::move(s)));
+    auto sh = std::make_unique<shell::Shell>(
+        common::GameContext(vale_test::shared_sample_game().store,
+                            sound::Audio{std::move(mixer), vale_audio::AudioOutput{}}, std::move(s)));
     headless::HeadlessShell walk(std::move(sh), std::nullopt);
     ASSERT_TRUE(headless::run_script(walk,
                                      "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\n"

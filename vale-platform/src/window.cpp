@@ -349,8 +349,7 @@ void WindowState::redraw() {
     if (!pipeline_) return;
     const PresentCause cause{
         .forced = present_due_,
-        .picture_changed =
-            presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
+        .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
         .overlay_now = overlay_output.has_primitives,
         .overlay_before = overlay_ && overlay_->drew_last_frame(),
     };

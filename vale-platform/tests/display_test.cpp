@@ -31,7 +31,8 @@ TEST(Display, ADriverThatShowsNothingServesOnlyWhenAskedFor) {
         // A fallback nobody asked for names the missing display.
         {"offscreen", none, none, none, "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"offscreen", "", "", "", "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {"offscreen", "x11", none, none, "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"offscreen", "x11", none, none,
+         "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"offscreen", "offscreenx", none, none,
          "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"offscreen", none, ":7", none, "no display to show the window on: DISPLAY=:7 cannot be opened"},

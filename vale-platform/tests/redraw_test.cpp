@@ -94,7 +94,8 @@ TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
     for (const auto& [name, change] : changes) {
         Shown s;
         vale_platform::PresentedPicture presented;
-        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << "nothing shown yet";
+        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit))
+            << "nothing shown yet";
         presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit);
         EXPECT_FALSE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << name;
         change(s);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -558,7 +558,8 @@ TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
     const std::pair<const char*, std::function<void()>> causes[] = {
         {"exposed", [&] { push(window_event(state, SDL_WINDOWEVENT_EXPOSED)); }},
         {"shown", [&] { push(window_event(state, SDL_WINDOWEVENT_SHOWN)); }},
-        {"restored", [&] {
+        {"restored",
+         [&] {
              push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
              push(window_event(state, SDL_WINDOWEVENT_RESTORED));
          }},

@@ -13,7 +13,9 @@ namespace {
 // The drivers that only draw into memory.
 constexpr std::array<std::string_view, 2> INVISIBLE_DRIVERS{"offscreen", "dummy"};
 
-bool same_name(std::string_view a, std::string_view b) { return vale_base::ascii_lower(a) == vale_base::ascii_lower(b); }
+bool same_name(std::string_view a, std::string_view b) {
+    return vale_base::ascii_lower(a) == vale_base::ascii_lower(b);
+}
 
 bool names(std::string_view list, std::string_view driver) {
     while (!list.empty()) {

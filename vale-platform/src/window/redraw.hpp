@@ -44,8 +44,8 @@ bool present_wanted(SurfaceState surface, const PresentCause& cause);
 // The last presented picture, to tell whether a new one differs.
 class PresentedPicture {
 public:
-    bool differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
-                 std::uint32_t target_width, std::uint32_t target_height, bool fit) const;
+    bool differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette, std::uint32_t target_width,
+                 std::uint32_t target_height, bool fit) const;
     void remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
                   std::uint32_t target_width, std::uint32_t target_height, bool fit);
 

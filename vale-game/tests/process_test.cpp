@@ -19,10 +19,13 @@ struct ProcessResult {
 // Runs the built program through the shell with standard error folded into the output.
 // Neither the game directory nor a configuration folder comes from the caller's environment.
 // The window library's dummy driver has no OpenGL, so a windowed run ends
-// with the game window's error as soon as start-up is through.
-ProcessResult run(const std::string& args, const std::string& env = "") {
-    std::string cmd = "cd /tmp && env -u VERDALE_DIR -u APPDATA -u VALE_LOG SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                      env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
+// with the game window's error as soon as start-up is through. `video` gives
+// the window library's driver, or takes the display away. A run that hangs is
+// ended after 20 s.
+ProcessResult run(const std::string& args, const std::string& env = "",
+                  const std::string& video = "SDL_VIDEODRIVER=dummy") {
+    std::string cmd = "cd /tmp && timeout 20 env -u VERDALE_DIR -u APPDATA -u VALE_LOG " + video +
+                      " SDL_AUDIODRIVER=dummy " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -156,4 +159,28 @@ TEST(Program, HeadlessRunsAreSeededWithOne) {
     EXPECT_EQ(seed_line(run(game + script, "VALE_LOG=info")), "simulation seed 1");
     EXPECT_EQ(seed_line(run(game + script + " --seed 7", "VALE_LOG=info")), "simulation seed 7");
     EXPECT_EQ(seed_line(run(game + " --seed 7", "VALE_LOG=info")), "simulation seed 7");
+}
+
+// Without a display the window library would fall back to drawing into memory:
+// the game would run for nobody. The player gets the failed window instead;
+// the headless mode needs no display.
+TEST(Program, WithoutADisplayTheWindowFailsAndScriptsStillRun) {
+    vale_test::TempDir t;
+    ASSERT_TRUE(vale_test::write_sample_game(t.path()).has_value());
+    const std::string no_display = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+    ProcessResult windowed = run("--game-dir '" + t.path().string() + "'", "", no_display);
+    EXPECT_EQ(windowed.status, 1) << windowed.out;
+    EXPECT_NE(
+        windowed.out.find("Error: game window\n\nCaused by:\n"
+                          "    0: could not create the window\n"
+                          "    1: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set\n"),
+        std::string::npos)
+        << windowed.out;
+
+    t.write("one.vsc", std::string_view("sleep 50\ntrace here\n"));
+    ProcessResult script = run("--game-dir '" + t.path().string() + "' --script '" + (t.path() / "one.vsc").string() +
+                                   "' --out '" + (t.path() / "out").string() + "'",
+                               "", no_display);
+    EXPECT_EQ(script.status, 0) << script.out;
+    EXPECT_NE(script.out.find("here: 0.050s logo"), std::string::npos) << script.out;
 }

@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "vale_base/log.hpp"
+#include "window/display.hpp"
 #include "window/events.hpp"
 #include "window/state.hpp"
 
@@ -16,6 +18,11 @@ namespace vale_platform {
 namespace {
 
 constexpr std::string_view TARGET = "vale_platform::window";
+
+std::optional<std::string_view> text_of(const char* value) {
+    if (!value) return std::nullopt;
+    return std::string_view(value);
+}
 
 int window_side(std::uint32_t side, std::uint32_t scale) {
     const std::uint64_t v = std::uint64_t{side} * std::max<std::uint32_t>(1, scale);
@@ -94,7 +101,7 @@ void WindowState::resume() {
         hand_over(InputEvent::Resumed{});
     }
     apply_control();
-    redraw_needed_ = true;
+    redraw_needed_ = present_due_ = true;
 }
 
 void WindowState::create_window_and_gpu() {
@@ -160,7 +167,7 @@ void WindowState::apply_control() {
     if (window_ && control_.fullscreen != fullscreen_) {
         SDL_SetWindowFullscreen(window_, control_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         fullscreen_ = control_.fullscreen;
-        redraw_needed_ = true;
+        redraw_needed_ = present_due_ = true;
     }
     if (control_.redraw) {
         control_.redraw = false;
@@ -268,24 +275,28 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             }
             refresh_scale_factor();
             redraw_needed_ = true;
+            present_due_ = true;
             hand_over(InputEvent::Resized{w, h});
             return;
         }
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
             const float before = control_.pixels_per_point;
             refresh_scale_factor();
-            if (before != control_.pixels_per_point) redraw_needed_ = true;
+            if (before != control_.pixels_per_point) redraw_needed_ = present_due_ = true;
             return;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            if (surface_) surface_->set_minimized(true);
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (surface_) surface_->set_shown(false);
             return;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            if (surface_) surface_->set_minimized(false);
+            // The window system may have dropped what the window showed.
+            if (surface_) surface_->set_shown(true);
             redraw_needed_ = true;
+            present_due_ = true;
             return;
         case SDL_WINDOWEVENT_CLOSE:
             hand_over(InputEvent::CloseRequested{});
@@ -309,7 +320,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
 void WindowState::redraw() {
     redraw_needed_ = false;
     if (pacing_.sync(control_)) last_redraw_.reset();
-    const Instant now = std::chrono::steady_clock::now();
+    const Instant now = clock();
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
     last_redraw_ = now;
     const std::uint32_t steps = pacing_.advance(elapsed);
@@ -323,6 +334,7 @@ void WindowState::redraw() {
     if (!gl_ || !surface_) return;
     if (frame_.width > max_texture_ || frame_.height > max_texture_)
         return record_fatal(PlatformError::TooLarge{frame_.width, frame_.height, max_texture_});
+    // Minimised, hidden or of zero size: the steps ran, nothing is shown.
     if (surface_->acquire() == Surface::Frame::Skip) return;
     SDL_GL_MakeCurrent(window_, gl_);
     OverlayUi::Output overlay_output;
@@ -335,11 +347,13 @@ void WindowState::redraw() {
         }
     }
     if (!pipeline_) return;
-    pipeline_->upload(frame_, palette_, placement(), config_.border);
-    pipeline_->draw(surface_->width(), surface_->height());
-    if (overlay_) overlay_->paint(overlay_output);
-    if (after_draw) after_draw();
-    surface_->present();
+    const PresentCause cause{
+        .forced = present_due_,
+        .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
+        .overlay_now = overlay_output.has_primitives,
+        .overlay_before = overlay_ && overlay_->drew_last_frame(),
+    };
+    if (present_wanted(surface_state(), cause)) present(overlay_output);
     if (overlay_) {
         const auto after = overlay_->handle_platform_output(overlay_output);
         if (after.repaint_now) redraw_needed_ = true;
@@ -350,17 +364,29 @@ void WindowState::redraw() {
     }
 }
 
+void WindowState::present(const OverlayUi::Output& overlay_output) {
+    pipeline_->upload(frame_, palette_, placement(), config_.border);
+    pipeline_->draw(surface_->width(), surface_->height());
+    if (overlay_) overlay_->paint(overlay_output);
+    if (after_draw) after_draw();
+    surface_->present();
+    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit);
+    present_due_ = false;
+    ++presents_;
+}
+
+SurfaceState WindowState::surface_state() const {
+    if (!surface_) return SurfaceState::None;
+    return surface_->usable() ? SurfaceState::Shown : SurfaceState::Hidden;
+}
+
 void WindowState::step() {
     SDL_Event event;
     while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();
-    const bool has_surface = surface_ && surface_->usable();
-    // The frame is redrawn when a step is due, not at every vertical blank:
-    // where the swap does not block (offscreen and some compositors) redrawing
-    // continuously would spin. Vertical sync still paces the swap itself.
-    const Instant now = std::chrono::steady_clock::now();
-    const Wake wake = pacing_.next_wake(false, has_surface, redraw_needed_, last_redraw_, now);
+    const Instant now = clock();
+    const Wake wake = loop_wake(pacing_, surface_state(), redraw_needed_, last_redraw_, now);
     switch (wake.kind) {
         case Wake::Kind::RedrawNow:
             redraw_needed_ = false;
@@ -384,6 +410,12 @@ std::expected<void, PlatformError> run(WindowConfig config, std::unique_ptr<App>
     // The game answers a close itself; no extra quit event after the window's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(PlatformError::EventLoop{SDL_GetError()});
+    // The hint reads the SDL_VIDEODRIVER variable when the program set none.
+    if (auto missing = missing_display(SDL_GetCurrentVideoDriver(), text_of(SDL_GetHint(SDL_HINT_VIDEODRIVER)),
+                                       text_of(std::getenv("DISPLAY")), text_of(std::getenv("WAYLAND_DISPLAY")))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::unexpected(PlatformError::Window{std::move(*missing)});
+    }
     std::optional<PlatformError> error;
     {
         WindowState state(std::move(config), std::move(app), window_cursor_backend());

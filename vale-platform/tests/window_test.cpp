@@ -5,10 +5,12 @@
 #include <expected>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gl_window.hpp"
+#include "nudges.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_platform/overlay.hpp"
 #include "vale_platform/picture.hpp"
@@ -17,6 +19,7 @@
 #include "window/state.hpp"
 
 using vale_platform::Control;
+using vale_platform::Instant;
 using vale_platform::InputEvent;
 using vale_platform::Key;
 using vale_platform::PlatformError;
@@ -35,6 +38,10 @@ struct Recorder {
     bool exit_on_render = false;
     std::uint32_t render_width = 0;  // 0: leave the frame's size
     std::vector<std::string> order;
+    std::uint8_t shade = 50;  // the test card's dark squares
+    int escapes = 0;          // Escape presses the overlay saw
+    int resumes = 0;          // clicks on the overlay's button
+    ImVec2 button_centre{};
 };
 
 class TestApp final : public vale_platform::App {
@@ -54,7 +61,8 @@ public:
         if (r_->render_width) frame.resize(r_->render_width, 4);
         for (std::uint32_t y = 0; y < frame.height; ++y)
             for (std::uint32_t x = 0; x < frame.width; ++x)
-                frame.pixels[std::size_t{y} * frame.width + x] = static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : 50);
+                frame.pixels[std::size_t{y} * frame.width + x] =
+                    static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : r_->shade);
         palette = vale_render::grey_palette();
         palette[600] = 40;
         palette[601] = 140;
@@ -63,6 +71,7 @@ public:
     void overlay_ui(ImGuiContext&, Control& control) override {
         ++r_->overlay_passes;
         if (r_->exit_on_render) control.exit = true;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;
         if (r_->show_text_field) {
             ImGui::SetNextWindowPos(ImVec2(20, 20));
             ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -77,7 +86,9 @@ public:
         if (ImFont* bold = vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PushFont(bold);
         ImGui::TextUnformatted("Settings");
         if (vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PopFont();
-        ImGui::Button("Resume", ImVec2(120, 44));
+        if (ImGui::Button("Resume", ImVec2(120, 44))) ++r_->resumes;
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        r_->button_centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
         ImGui::End();
     }
 
@@ -158,6 +169,24 @@ SDL_Event button(bool down, std::uint8_t which = SDL_BUTTON_LEFT) {
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = which;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event window_event(const WindowState& state, std::uint8_t which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.windowID = SDL_GetWindowID(state.window());
+    return e;
+}
+
+SDL_Event key(bool down, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     return e;
 }
 
@@ -499,6 +528,153 @@ TEST_F(Window, FirstWindowSizeIsTheFrameTimesTheScale) {
         EXPECT_EQ(h, 150 * s) << scale;
         state_.reset();
     }
+}
+
+// A picture that does not change is presented once; only a change of what
+// the player would see presents again.
+TEST_F(Window, AnUnchangedPictureIsPresentedOnce) {
+    WindowState& state = open();
+    pump();
+    for (int i = 0; i < 5; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 1u);
+    EXPECT_EQ(rec_.renders, 5) << "the application still draws every redraw";
+    EXPECT_EQ(rec_.overlay_passes, 5) << "and its overlay pass still runs";
+
+    rec_.shade = 51;
+    state.redraw();
+    state.redraw();
+    EXPECT_EQ(state.presents(), 2u) << "a changed pixel";
+    state.control().fit = true;
+    state.redraw();
+    EXPECT_EQ(state.presents(), 3u) << "another scaling";
+}
+
+// What the window shows may be lost by an expose, a resize, a restore or a
+// fullscreen switch: the next redraw presents even though the frame is the same.
+TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
+    WindowState& state = open();
+    pump();
+    state.redraw();
+    const std::pair<const char*, std::function<void()>> causes[] = {
+        {"exposed", [&] { push(window_event(state, SDL_WINDOWEVENT_EXPOSED)); }},
+        {"shown", [&] { push(window_event(state, SDL_WINDOWEVENT_SHOWN)); }},
+        {"restored",
+         [&] {
+             push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+             push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+         }},
+        {"resized", [&] { SDL_SetWindowSize(state.window(), 700, 500); }},
+        {"fullscreen", [&] { state.control().fullscreen = !state.control().fullscreen; }},
+    };
+    for (const auto& [name, cause] : causes) {
+        const std::uint64_t before = state.presents();
+        cause();
+        pump();
+        state.redraw();
+        state.redraw();
+        EXPECT_EQ(state.presents(), before + 1) << name;
+    }
+}
+
+// While the overlay draws, every redraw presents (its windows animate and
+// answer the pointer); the redraw after it closed presents once more to wipe it.
+TEST_F(Window, TheOverlayPresentsWhileItDrawsAndOnceAfter) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 3u);
+    rec_.show_overlay = false;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(state.presents(), 4u);
+}
+
+// A minimised window keeps running the game at its pace (the music is fed, the
+// park ticks) and presents nothing until it is restored.
+TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
+    pump();
+    state.step();
+    const std::uint64_t presents = state.presents();
+    const int updates = rec_.updates, passes = rec_.overlay_passes;
+    push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+    pump();
+    ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
+    const vale_test::Nudges nudges;
+    for (int i = 0; i < 120; ++i) {
+        now += std::chrono::milliseconds(25);
+        state.step();
+    }
+    EXPECT_EQ(rec_.updates - updates, 120) << "three seconds of steps";
+    EXPECT_EQ(state.presents(), presents);
+    EXPECT_EQ(rec_.overlay_passes, passes);
+
+    push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+    pump();
+    state.step();
+    EXPECT_EQ(state.presents(), presents + 1);
+}
+
+// The overlay reads the keys once per pass: a press and its release between
+// two passes still make one press, and two taps two.
+TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
+    WindowState& state = open();
+    state.redraw();
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 1);
+
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    pump();
+    for (int i = 0; i < 5; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 3);
+
+    // A held key with the system's repeats is one press, as before.
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    for (int i = 0; i < 3; ++i) push(key(true, SDL_SCANCODE_ESCAPE, true));
+    pump();
+    state.redraw();
+    state.redraw();
+    EXPECT_TRUE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    EXPECT_EQ(rec_.escapes, 4);
+    EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    // The application heard every press and release at once.
+    EXPECT_EQ(events_of<InputEvent::Key>().size(), 11u);
+}
+
+// The toolkit holds a button press for one pass by itself: a quick click on an
+// overlay button counts once.
+TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    state.redraw();
+    state.redraw();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(rec_.button_centre.x);
+    move.motion.y = static_cast<Sint32>(rec_.button_centre.y);
+    push(move);
+    pump();
+    state.redraw();
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.resumes, 1);
 }
 
 // The window system allows one event loop per process.

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "vale_platform/overlay.hpp"
 
@@ -103,9 +104,38 @@ void OverlayUi::build_fonts(float pixels_per_point) {
 bool OverlayUi::wants_pointer() const { return ImGui::GetIO().WantCaptureMouse; }
 bool OverlayUi::wants_keyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
 
+bool OverlayUi::hold_key(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const auto code = static_cast<std::size_t>(event.key.keysym.scancode);
+    if (code >= keys_down_.size()) return false;
+    // Nothing overtakes what waits for the same key.
+    for (const SDL_Event& held : held_keys_)
+        if (static_cast<std::size_t>(held.key.keysym.scancode) == code) return true;
+    const bool down = event.type == SDL_KEYDOWN;
+    if (keys_down_[code] == down) return false;
+    if (keys_changed_[code]) return true;
+    keys_down_[code] = down;
+    keys_changed_[code] = true;
+    return false;
+}
+
+void OverlayUi::release_held_keys() {
+    keys_changed_.reset();
+    std::deque<SDL_Event> waiting = std::exchange(held_keys_, {});
+    for (SDL_Event& event : waiting) {
+        if (hold_key(event))
+            held_keys_.push_back(event);
+        else
+            ImGui_ImplSDL2_ProcessEvent(&event);
+    }
+}
+
 OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (hold_key(event))
+        held_keys_.push_back(event);
+    else
+        ImGui_ImplSDL2_ProcessEvent(&event);
     if (event.type == SDL_MOUSEMOTION)
         pointer_ = std::pair{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
     else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE)
@@ -135,6 +165,7 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     ImGui::NewFrame();
     app.overlay_ui(*context_, control);
     ImGui::Render();
+    release_held_keys();
     Output out;
     out.draw_data = ImGui::GetDrawData();
     out.has_primitives = out.draw_data && out.draw_data->TotalVtxCount > 0;

@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <bitset>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,7 +34,9 @@ public:
         bool repaint = false;
     };
     // Every window event goes to the toolkit; pointer and keyboard events are
-    // consumed while it wants them (the back key never is).
+    // consumed while it wants them (the back key never is). A key changes its
+    // state for the toolkit at most once between two passes: the rest waits
+    // for the next pass (see `hold_key`).
     Routing on_window_event(const SDL_Event& event);
 
     struct Output {
@@ -51,11 +55,20 @@ public:
     // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
     After handle_platform_output(const Output& output);
 
+    // Whether the last pass drew anything.
+    bool drew_last_frame() const { return drew_last_frame_; }
     bool wants_pointer() const;
     bool wants_keyboard() const;
 
 private:
     void build_fonts(float pixels_per_point);
+    // The toolkit reads a key's state once per pass, so a press and its
+    // release between two passes would cancel out and the tap be lost. Such a
+    // release (and whatever follows for that key) is held until after the
+    // pass that saw the press: every tap counts once. Repeats of a held-down
+    // key change nothing and pass at once.
+    bool hold_key(const SDL_Event& event);
+    void release_held_keys();
 
     ImGuiContext* context_;
     OverlayFonts fonts_;
@@ -64,6 +77,10 @@ private:
     // Where the window's events last put the pointer, in window coordinates.
     std::optional<std::pair<float, float>> pointer_;
     std::array<SDL_Cursor*, 9> cursors_{};
+    // By scan code: down as the toolkit was told, changed since the last pass.
+    std::bitset<SDL_NUM_SCANCODES> keys_down_;
+    std::bitset<SDL_NUM_SCANCODES> keys_changed_;
+    std::deque<SDL_Event> held_keys_;
 };
 
 }  // namespace vale_platform

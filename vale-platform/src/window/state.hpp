@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "vale_platform/window.hpp"
 #include "window/cursor.hpp"
 #include "window/overlay.hpp"
+#include "window/redraw.hpp"
 #include "window/surface.hpp"
 
 namespace vale_platform {
@@ -44,10 +46,15 @@ public:
     const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
     const OverlayUi* overlay() const { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
+    SurfaceState surface_state() const;
+    // Pictures presented so far.
+    std::uint64_t presents() const { return presents_; }
     void set_max_texture_size(std::uint32_t side) { max_texture_ = side; }
 
     // Called after the frame and the overlay are drawn, before presenting.
     std::function<void()> after_draw;
+    // The loop's clock: the steps' pace and the wake-up instants.
+    std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
 
 private:
     void create_window_and_gpu();
@@ -57,6 +64,8 @@ private:
     void apply_control();
     void record_fatal(PlatformError error);
     void handle_window_event(const SDL_WindowEvent& event);
+    // Uploads, draws with the overlay on top and swaps.
+    void present(const OverlayUi::Output& overlay_output);
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
     Placement placement() const;
 
@@ -71,6 +80,7 @@ private:
     std::optional<Surface> surface_;
     std::optional<PresentPipeline> pipeline_;
     std::optional<Instant> last_redraw_;
+    PresentedPicture presented_;
     CursorCache cursor_cache_;
     std::optional<PlatformError> first_error_;
     SDL_Window* window_ = nullptr;
@@ -78,6 +88,9 @@ private:
     std::uint32_t max_texture_ = 0;
     bool fullscreen_ = false;
     bool redraw_needed_ = false;
+    // What the window shows may be gone: the next shown redraw presents.
+    bool present_due_ = false;
+    std::uint64_t presents_ = 0;
     bool suspended_ = false;
     bool ended_ = false;
 };

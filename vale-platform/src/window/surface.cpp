@@ -24,7 +24,7 @@ Surface Surface::configure(SDL_Window* window, bool vsync, std::uint32_t max_sid
         vale_base::log_debug(TARGET, "swap interval not set: {}", SDL_GetError());
     Surface s;
     s.window_ = window;
-    s.minimized_ = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
+    s.shown_ = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
     const auto [w, h] = drawable_size(window);
     s.resize(w, h, max_side);
     return s;

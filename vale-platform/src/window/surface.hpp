@@ -1,7 +1,8 @@
 #pragma once
 // The window's drawable: the OpenGL default framebuffer at the window's pixel
-// size, clamped to the largest texture side. A zero-sized or minimised window
-// has no usable frame until a later resize, and its redraws are skipped.
+// size, clamped to the largest texture side. A zero-sized, minimised or hidden
+// window has no usable frame until it is shown again or resized: its redraws
+// still run the game but present nothing.
 
 #include <SDL.h>
 
@@ -16,7 +17,8 @@ public:
     static Surface configure(SDL_Window* window, bool vsync, std::uint32_t max_side);
 
     void resize(std::uint32_t width, std::uint32_t height, std::uint32_t max_side);
-    void set_minimized(bool minimized) { minimized_ = minimized; }
+    // Minimised or hidden: false.
+    void set_shown(bool shown) { shown_ = shown; }
 
     enum class Frame : std::uint8_t { Draw, Skip };
     Frame acquire() const;
@@ -24,12 +26,12 @@ public:
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
-    bool usable() const { return width_ != 0 && height_ != 0 && !minimized_; }
+    bool usable() const { return width_ != 0 && height_ != 0 && shown_; }
 
 private:
     SDL_Window* window_ = nullptr;
     std::uint32_t width_ = 0, height_ = 0;
-    bool minimized_ = false;
+    bool shown_ = true;
 };
 
 // The window's drawable size in pixels.

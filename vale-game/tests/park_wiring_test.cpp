@@ -1,15 +1,17 @@
 // The park screen with the pieces that live beside it: the computer opened
 // from the Computer button, the computer's requests heard through the park's
-// dispatch, the advisor drawn over the park when asked for, and in touch mode
-// the overlay's game menu, touch bar and file picker, on the park and on the
-// title menu.
+// dispatch, the advisor drawn over the park when asked for, the sound switch
+// of both menus heard through a mixer, and in touch mode the overlay's game
+// menu, touch bar and file picker, on the park and on the title menu.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/headless_ui.hpp"
@@ -19,6 +21,8 @@
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/pda/common.hpp"
 #include "vale_game/screens/main_menu.hpp"
+#include "vale_game/sound/sound_player.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
 #include "vale_render/frame.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -44,7 +48,8 @@ struct Park {
     GameContext ctx;
     std::unique_ptr<ParkView> view;
 
-    explicit Park(bool touch = false) : ctx(vale_test::shared_sample_game().store, park_settings(dir.path())) {
+    explicit Park(bool touch = false, std::optional<sound::Audio> audio = std::nullopt)
+        : ctx(vale_test::shared_sample_game().store, std::move(audio), park_settings(dir.path())) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Ann-Marie O'Neil", 0, 5});
         ctx.touch = touch;
@@ -66,6 +71,27 @@ struct Park {
         const auto& s = ctx.sound_player.played_sounds;
         return std::find(s.begin(), s.end(), id) != s.end();
     }
+};
+
+// A park whose sound goes to a mixer that the test renders by hand.
+struct HeardPark {
+    explicit HeardPark(bool touch) : HeardPark(touch, vale_audio::create_mixer(sound::audio_config())) {}
+
+    std::size_t busy_voices_after_a_moment() {
+        engine.apply_commands();
+        engine.mix(64);
+        engine.flush_backlog();
+        return static_cast<std::size_t>(
+            std::ranges::count_if(engine.voice_slots(), [](const auto& v) { return v.has_value(); }));
+    }
+
+    vale_audio::MixerEngine engine;
+    Park p;
+
+private:
+    HeardPark(bool touch, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
+        : engine(std::move(halves.second)),
+          p(touch, sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}) {}
 };
 
 std::size_t differing_pixels(const vale_render::FrameBuffer& a, const vale_render::FrameBuffer& b) {
@@ -170,6 +196,52 @@ TEST(ParkTouchMenu, TheTouchBarOpensTheMenuWhoseAnswersRunTheirCommands) {
     EXPECT_TRUE(p.view->close_for_back(p.ctx));
     p.view->select_tool(BUTTON_NET, p.ctx);
     EXPECT_EQ(p.view->menu_state(p.ctx).tool_caption, "Net");
+}
+
+TEST(ParkSound, SoundOffFromEitherMenuEndsEveryEffectAtOnce) {
+    struct Case {
+        const char* menu;
+        bool touch;
+        std::function<void(Park&)> switch_off;
+    };
+    const Case cases[] = {
+        {"menu bar", false,
+         [](Park& p) {
+             const auto options = ui8::menu_titles_layout(p.ctx.fonts)[2];
+             p.click(options.x + 5, 5);
+             for (const auto& r : ui8::drop_down_rows(2, options.x, p.ctx.fonts, menu_bar_state_of(p.ctx))) {
+                 if (r.row.id == 14) p.click(r.rect.x + r.rect.width / 2, r.rect.y + r.rect.height / 2);
+             }
+         }},
+        {"game menu", true,
+         [](Park& p) {
+             vale_test_ui::HeadlessUi ui(900, 1400);
+             ui.frames_after_click = 1;
+             auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+             ui.frame(body);
+             ui.frame(body);
+             ui.click_widget("☰ Menu", body);
+             ui.frame(body);
+             ui.frame(body);
+             ui.click_widget("Sound Effects", body);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HeardPark heard(c.touch);
+        auto& player = heard.p.ctx.sound_player;
+        player.fire_present = true;
+        player.update_fire_loop();
+        player.play_loop(sound::SCROLL_LOOP_SOUND);
+        player.play_sound(sounds::COMPUTER);
+        ASSERT_GT(player.play_voice(0, 1100), 0u);
+        EXPECT_EQ(heard.busy_voices_after_a_moment(), 4u);
+
+        c.switch_off(heard.p);
+        EXPECT_FALSE(player.effects_on);
+        EXPECT_FALSE(player.loop_slot || player.fire_slot || player.voice_slot);
+        EXPECT_EQ(heard.busy_voices_after_a_moment(), 0u);
+    }
 }
 
 TEST(ParkTouchMenu, TheCertificateErrorIsReported) {

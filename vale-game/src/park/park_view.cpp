@@ -577,12 +577,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             break;
         case MenuCommand::SoundOff: {
             const bool was_on = sp.effects_on;
-            sp.effects_on = !was_on;
-            if (!sp.effects_on) {
-                sp.stop_loop();
-                (void)sp.play_voice(0, 0);
-            }
-            sp.update_fire_loop();
+            sp.set_effects_on(!was_on);
             ctx.settings.sound_off = was_on;
             ctx.settings.config.sound_off = was_on;
             ctx.save_config();

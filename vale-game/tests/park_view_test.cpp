@@ -637,6 +637,29 @@ TEST(ParkDraw, FootprintFollowsThePointerOverTheMapOnly) {
     EXPECT_EQ(outline_pixels({p.panels().date_panel.x + 5, p.panels().date_panel.y + 5}), 0);
 }
 
+TEST(ParkDraw, NothingOfTheFrameBeforeShowsUnderObjects) {
+    Park p;
+    p.choose_category(0);
+    const auto at = p.free_land();
+    ASSERT_TRUE(at);
+    (void)p.click(*at);
+    p.view->close_popups(p.ctx);
+    // A hidden tree stands as a small marker, and its land cell gets no ground.
+    toggle_map_category(p.ctx, 0);
+    // The computer is drawn over the park and closed again in the same frame buffer.
+    vale_render::FrameBuffer frame(640, 480);
+    p.view->select_tool(BUTTON_COMPUTER, p.ctx);
+    p.view->draw(frame, p.ctx);
+    (void)p.input(GameInput::key(KEY_ESCAPE));
+    ASSERT_FALSE(p.view->pda);
+    p.view->draw(frame, p.ctx);
+    vale_render::FrameBuffer fresh(640, 480);
+    p.view->draw(fresh, p.ctx);
+    std::size_t stale = 0;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) stale += frame.pixels[i] != fresh.pixels[i];
+    EXPECT_EQ(stale, 0u);
+}
+
 TEST(ParkUpdate, FacilitySoundWaitsUntilSuchAFacilityInUseIsOnScreen) {
     Park p;
     p.choose_category(3);

@@ -203,6 +203,31 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     EXPECT_TRUE(played(p.ctx, 20026));
 }
 
+TEST(ParkTools, BulldozerSparesWhatAHiddenCategoryCovers) {
+    Park p;
+    p.choose_category(0);
+    const auto tree_at = p.free_land();
+    ASSERT_TRUE(tree_at);
+    (void)p.click(*tree_at);
+    const auto cell = vale_render::screen_to_cell(p.view->viewport(), tree_at->x, tree_at->y);
+    const auto covered = p.park().cells()[static_cast<std::size_t>(cell.y) * 128 + static_cast<std::size_t>(cell.x)];
+    ASSERT_TRUE(covered);
+    toggle_map_category(p.ctx, 0);
+    (void)p.click(p.centre(p.panels().right_buttons[BUTTON_BULLDOZER]));
+    const std::size_t trees = p.park().objects().size();
+    const auto money = p.park().money;
+    p.clear_sounds();
+    (void)p.click(*tree_at);
+    EXPECT_EQ(p.park().objects().size(), trees);
+    EXPECT_TRUE(p.park().object(covered->id));
+    EXPECT_EQ(p.park().money, money);
+    EXPECT_FALSE(played(p.ctx, sounds::BULLDOZED));
+    // Shown again, the same press removes it.
+    toggle_map_category(p.ctx, 0);
+    (void)p.click(*tree_at);
+    EXPECT_FALSE(p.park().object(covered->id));
+}
+
 TEST(ParkTools, MicrophoneReportsOnlyWhatItHits) {
     Park p;
     p.choose_category(0);

@@ -11,6 +11,7 @@
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_render/draw.hpp"
 
 // The park view's state, its input chain, the tools and the menu commands.
 
@@ -516,6 +517,14 @@ void ParkView::apply_tool(std::int32_t x, std::int32_t y, common::GameContext& c
     if (tool == TOOL_NET) {
         if (hit.creature) command = cmd::Net{*hit.creature};
     } else if (tool == TOOL_BULLDOZER) {
+        // Without a hit the simulation takes the cell's fixed object, which
+        // must not be one that the player has hidden.
+        if (!hit.object) {
+            const auto& slot = park.cell(*hit.cell);
+            const auto* covering = slot ? park.object(slot->id) : nullptr;
+            if (covering && vale_render::object_hidden(ctx.renderer.sets(), covering->object_type, park.map_categories))
+                return;
+        }
         command = cmd::Bulldoze{hit.object, *hit.cell};
     } else if (tool == TOOL_MICROPHONE) {
         if (!hit.object && !hit.creature) return;

@@ -125,6 +125,14 @@ struct Park {
         return std::nullopt;
     }
 
+    // A tree of the first card planted on free land, and where.
+    std::optional<Point> plant_tree() {
+        choose_category(0);
+        const auto at = free_land();
+        if (at) (void)click(*at);
+        return at;
+    }
+
     void choose_category(std::uint8_t category) {
         const auto* at = std::find(common::CATEGORY_ORDER.begin(), common::CATEGORY_ORDER.end(), category);
         (void)click(centre(panels().category_buttons[static_cast<std::size_t>(at - common::CATEGORY_ORDER.begin())]));
@@ -165,10 +173,8 @@ TEST(ParkTools, EveryKindOfCardPlacesItsSelectedTypeWithItsSound) {
 
 TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     Park p;
-    p.choose_category(0);
-    const auto tree_at = p.free_land();
+    const auto tree_at = p.plant_tree();
     ASSERT_TRUE(tree_at);
-    (void)p.click(*tree_at);
     const std::size_t trees = p.park().objects().size();
     ASSERT_GT(trees, 0u);
 
@@ -205,10 +211,8 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
 
 TEST(ParkTools, BulldozerSparesWhatAHiddenCategoryCovers) {
     Park p;
-    p.choose_category(0);
-    const auto tree_at = p.free_land();
+    const auto tree_at = p.plant_tree();
     ASSERT_TRUE(tree_at);
-    (void)p.click(*tree_at);
     const auto cell = vale_render::screen_to_cell(p.view->viewport(), tree_at->x, tree_at->y);
     const auto covered = p.park().cells()[static_cast<std::size_t>(cell.y) * 128 + static_cast<std::size_t>(cell.x)];
     ASSERT_TRUE(covered);
@@ -230,10 +234,8 @@ TEST(ParkTools, BulldozerSparesWhatAHiddenCategoryCovers) {
 
 TEST(ParkTools, MicrophoneReportsOnlyWhatItHits) {
     Park p;
-    p.choose_category(0);
-    const auto tree_at = p.free_land();
+    const auto tree_at = p.plant_tree();
     ASSERT_TRUE(tree_at);
-    (void)p.click(*tree_at);
     const auto empty_at = p.free_land();
     ASSERT_TRUE(empty_at);
     (void)p.click(p.centre(p.panels().right_buttons[BUTTON_MICROPHONE]));
@@ -577,10 +579,8 @@ TEST(ParkMenu, ExitAsksToSaveOnlyAfterWeekSeventeen) {
 
 TEST(ParkFiles, SavedParkWrittenAndOpenedAgainThroughTheShell) {
     Park p;
-    p.choose_category(0);
-    const auto at = p.free_land();
+    const auto at = p.plant_tree();
     ASSERT_TRUE(at);
-    (void)p.click(*at);
     const auto path = p.dir.path() / "mine.vpk";
     EXPECT_EQ(p.view->finish_file_dialog(DialogMode::Save, path, p.ctx), ScreenAction::None);
     ASSERT_TRUE(p.view->message_box);
@@ -664,10 +664,8 @@ TEST(ParkDraw, FootprintFollowsThePointerOverTheMapOnly) {
 
 TEST(ParkDraw, NothingOfTheFrameBeforeShowsUnderObjects) {
     Park p;
-    p.choose_category(0);
-    const auto at = p.free_land();
+    const auto at = p.plant_tree();
     ASSERT_TRUE(at);
-    (void)p.click(*at);
     p.view->close_popups(p.ctx);
     // A hidden tree stands as a small marker, and its land cell gets no ground.
     toggle_map_category(p.ctx, 0);

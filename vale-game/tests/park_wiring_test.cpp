@@ -95,6 +95,15 @@ private:
           p(touch, sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}) {}
 };
 
+// Lets the touch bar settle, opens the game menu from it and lets the menu settle.
+void open_game_menu(vale_test_ui::HeadlessUi& ui, const std::function<void()>& body) {
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("☰ Menu", body);
+    ui.frame(body);
+    ui.frame(body);
+}
+
 std::size_t differing_pixels(const vale_render::FrameBuffer& a, const vale_render::FrameBuffer& b) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
@@ -172,14 +181,10 @@ TEST(ParkTouchMenu, TheTouchBarOpensTheMenuWhoseAnswersRunTheirCommands) {
     vale_test_ui::HeadlessUi ui(900, 1400);
     ui.frames_after_click = 1;
     auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
-    ui.frame(body);
-    ui.frame(body);
-    ui.click_widget("☰ Menu", body);
+    open_game_menu(ui, body);
     ASSERT_TRUE(p.view->touch_menu_open);
     EXPECT_TRUE(p.view->overlay_takes_input(p.ctx));
     // A switch runs its command and the menu stays to show it.
-    ui.frame(body);
-    ui.frame(body);
     ui.click_widget("Pause Sim", body);
     EXPECT_TRUE(p.ctx.simulation.world().park.paused);
     EXPECT_TRUE(p.view->touch_menu_open);
@@ -219,11 +224,7 @@ TEST(ParkSound, SoundOffFromEitherMenuEndsEveryEffectAtOnce) {
              vale_test_ui::HeadlessUi ui(900, 1400);
              ui.frames_after_click = 1;
              auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
-             ui.frame(body);
-             ui.frame(body);
-             ui.click_widget("☰ Menu", body);
-             ui.frame(body);
-             ui.frame(body);
+             open_game_menu(ui, body);
              ui.click_widget("Sound Effects", body);
          }},
     };

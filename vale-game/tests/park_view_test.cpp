@@ -125,6 +125,14 @@ struct Park {
         return std::nullopt;
     }
 
+    // A tree of the first card planted on free land, and where.
+    std::optional<Point> plant_tree() {
+        choose_category(0);
+        const auto at = free_land();
+        if (at) (void)click(*at);
+        return at;
+    }
+
     void choose_category(std::uint8_t category) {
         const auto* at = std::find(common::CATEGORY_ORDER.begin(), common::CATEGORY_ORDER.end(), category);
         (void)click(centre(panels().category_buttons[static_cast<std::size_t>(at - common::CATEGORY_ORDER.begin())]));
@@ -165,10 +173,8 @@ TEST(ParkTools, EveryKindOfCardPlacesItsSelectedTypeWithItsSound) {
 
 TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     Park p;
-    p.choose_category(0);
-    const auto tree_at = p.free_land();
+    const auto tree_at = p.plant_tree();
     ASSERT_TRUE(tree_at);
-    (void)p.click(*tree_at);
     const std::size_t trees = p.park().objects().size();
     ASSERT_GT(trees, 0u);
 
@@ -203,12 +209,33 @@ TEST(ParkTools, BulldozerRemovesWhatTheNetSparesAndTheNetCatchesAnimals) {
     EXPECT_TRUE(played(p.ctx, 20026));
 }
 
+TEST(ParkTools, BulldozerSparesWhatAHiddenCategoryCovers) {
+    Park p;
+    const auto tree_at = p.plant_tree();
+    ASSERT_TRUE(tree_at);
+    const auto cell = vale_render::screen_to_cell(p.view->viewport(), tree_at->x, tree_at->y);
+    const auto covered = p.park().cells()[static_cast<std::size_t>(cell.y) * 128 + static_cast<std::size_t>(cell.x)];
+    ASSERT_TRUE(covered);
+    toggle_map_category(p.ctx, 0);
+    (void)p.click(p.centre(p.panels().right_buttons[BUTTON_BULLDOZER]));
+    const std::size_t trees = p.park().objects().size();
+    const auto money = p.park().money;
+    p.clear_sounds();
+    (void)p.click(*tree_at);
+    EXPECT_EQ(p.park().objects().size(), trees);
+    EXPECT_TRUE(p.park().object(covered->id));
+    EXPECT_EQ(p.park().money, money);
+    EXPECT_FALSE(played(p.ctx, sounds::BULLDOZED));
+    // Shown again, the same press removes it.
+    toggle_map_category(p.ctx, 0);
+    (void)p.click(*tree_at);
+    EXPECT_FALSE(p.park().object(covered->id));
+}
+
 TEST(ParkTools, MicrophoneReportsOnlyWhatItHits) {
     Park p;
-    p.choose_category(0);
-    const auto tree_at = p.free_land();
+    const auto tree_at = p.plant_tree();
     ASSERT_TRUE(tree_at);
-    (void)p.click(*tree_at);
     const auto empty_at = p.free_land();
     ASSERT_TRUE(empty_at);
     (void)p.click(p.centre(p.panels().right_buttons[BUTTON_MICROPHONE]));
@@ -552,10 +579,8 @@ TEST(ParkMenu, ExitAsksToSaveOnlyAfterWeekSeventeen) {
 
 TEST(ParkFiles, SavedParkWrittenAndOpenedAgainThroughTheShell) {
     Park p;
-    p.choose_category(0);
-    const auto at = p.free_land();
+    const auto at = p.plant_tree();
     ASSERT_TRUE(at);
-    (void)p.click(*at);
     const auto path = p.dir.path() / "mine.vpk";
     EXPECT_EQ(p.view->finish_file_dialog(DialogMode::Save, path, p.ctx), ScreenAction::None);
     ASSERT_TRUE(p.view->message_box);
@@ -635,6 +660,27 @@ TEST(ParkDraw, FootprintFollowsThePointerOverTheMapOnly) {
     const auto bar = p.panels().right_buttons[0];
     EXPECT_EQ(outline_pixels({bar.x + 5, bar.y + 5}), 0);
     EXPECT_EQ(outline_pixels({p.panels().date_panel.x + 5, p.panels().date_panel.y + 5}), 0);
+}
+
+TEST(ParkDraw, NothingOfTheFrameBeforeShowsUnderObjects) {
+    Park p;
+    const auto at = p.plant_tree();
+    ASSERT_TRUE(at);
+    p.view->close_popups(p.ctx);
+    // A hidden tree stands as a small marker, and its land cell gets no ground.
+    toggle_map_category(p.ctx, 0);
+    // The computer is drawn over the park and closed again in the same frame buffer.
+    vale_render::FrameBuffer frame(640, 480);
+    p.view->select_tool(BUTTON_COMPUTER, p.ctx);
+    p.view->draw(frame, p.ctx);
+    (void)p.input(GameInput::key(KEY_ESCAPE));
+    ASSERT_FALSE(p.view->pda);
+    p.view->draw(frame, p.ctx);
+    vale_render::FrameBuffer fresh(640, 480);
+    p.view->draw(fresh, p.ctx);
+    std::size_t stale = 0;
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) stale += frame.pixels[i] != fresh.pixels[i];
+    EXPECT_EQ(stale, 0u);
 }
 
 TEST(ParkUpdate, FacilitySoundWaitsUntilSuchAFacilityInUseIsOnScreen) {

@@ -1,15 +1,17 @@
 // The park screen with the pieces that live beside it: the computer opened
 // from the Computer button, the computer's requests heard through the park's
-// dispatch, the advisor drawn over the park when asked for, and in touch mode
-// the overlay's game menu, touch bar and file picker, on the park and on the
-// title menu.
+// dispatch, the advisor drawn over the park when asked for, the sound switch
+// of both menus heard through a mixer, and in touch mode the overlay's game
+// menu, touch bar and file picker, on the park and on the title menu.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/headless_ui.hpp"
@@ -19,6 +21,9 @@
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/pda/common.hpp"
 #include "vale_game/screens/main_menu.hpp"
+#include "vale_game/sound/sound_player.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
+#include "vale_platform/placement.hpp"
 #include "vale_render/frame.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -44,7 +49,8 @@ struct Park {
     GameContext ctx;
     std::unique_ptr<ParkView> view;
 
-    explicit Park(bool touch = false) : ctx(vale_test::shared_sample_game().store, park_settings(dir.path())) {
+    explicit Park(bool touch = false, std::optional<sound::Audio> audio = std::nullopt)
+        : ctx(vale_test::shared_sample_game().store, std::move(audio), park_settings(dir.path())) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Ann-Marie O'Neil", 0, 5});
         ctx.touch = touch;
@@ -67,6 +73,36 @@ struct Park {
         return std::find(s.begin(), s.end(), id) != s.end();
     }
 };
+
+// A park whose sound goes to a mixer that the test renders by hand.
+struct HeardPark {
+    explicit HeardPark(bool touch) : HeardPark(touch, vale_audio::create_mixer(sound::audio_config())) {}
+
+    std::size_t busy_voices_after_a_moment() {
+        engine.apply_commands();
+        engine.mix(64);
+        engine.flush_backlog();
+        return static_cast<std::size_t>(
+            std::ranges::count_if(engine.voice_slots(), [](const auto& v) { return v.has_value(); }));
+    }
+
+    vale_audio::MixerEngine engine;
+    Park p;
+
+private:
+    HeardPark(bool touch, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
+        : engine(std::move(halves.second)),
+          p(touch, sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}) {}
+};
+
+// Lets the touch bar settle, opens the game menu from it and lets the menu settle.
+void open_game_menu(vale_test_ui::HeadlessUi& ui, const std::function<void()>& body) {
+    ui.frame(body);
+    ui.frame(body);
+    ui.click_widget("☰ Menu", body);
+    ui.frame(body);
+    ui.frame(body);
+}
 
 std::size_t differing_pixels(const vale_render::FrameBuffer& a, const vale_render::FrameBuffer& b) {
     std::size_t n = 0;
@@ -145,14 +181,10 @@ TEST(ParkTouchMenu, TheTouchBarOpensTheMenuWhoseAnswersRunTheirCommands) {
     vale_test_ui::HeadlessUi ui(900, 1400);
     ui.frames_after_click = 1;
     auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
-    ui.frame(body);
-    ui.frame(body);
-    ui.click_widget("☰ Menu", body);
+    open_game_menu(ui, body);
     ASSERT_TRUE(p.view->touch_menu_open);
     EXPECT_TRUE(p.view->overlay_takes_input(p.ctx));
     // A switch runs its command and the menu stays to show it.
-    ui.frame(body);
-    ui.frame(body);
     ui.click_widget("Pause Sim", body);
     EXPECT_TRUE(p.ctx.simulation.world().park.paused);
     EXPECT_TRUE(p.view->touch_menu_open);
@@ -170,6 +202,89 @@ TEST(ParkTouchMenu, TheTouchBarOpensTheMenuWhoseAnswersRunTheirCommands) {
     EXPECT_TRUE(p.view->close_for_back(p.ctx));
     p.view->select_tool(BUTTON_NET, p.ctx);
     EXPECT_EQ(p.view->menu_state(p.ctx).tool_caption, "Net");
+}
+
+TEST(ParkSound, SoundOffFromEitherMenuEndsEveryEffectAtOnce) {
+    struct Case {
+        const char* menu;
+        bool touch;
+        std::function<void(Park&)> switch_off;
+    };
+    const Case cases[] = {
+        {"menu bar", false,
+         [](Park& p) {
+             const auto options = ui8::menu_titles_layout(p.ctx.fonts)[2];
+             p.click(options.x + 5, 5);
+             for (const auto& r : ui8::drop_down_rows(2, options.x, p.ctx.fonts, menu_bar_state_of(p.ctx))) {
+                 if (r.row.id == 14) p.click(r.rect.x + r.rect.width / 2, r.rect.y + r.rect.height / 2);
+             }
+         }},
+        {"game menu", true,
+         [](Park& p) {
+             vale_test_ui::HeadlessUi ui(900, 1400);
+             ui.frames_after_click = 1;
+             auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+             open_game_menu(ui, body);
+             ui.click_widget("Sound Effects", body);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HeardPark heard(c.touch);
+        auto& player = heard.p.ctx.sound_player;
+        player.fire_present = true;
+        player.update_fire_loop();
+        player.play_loop(sound::SCROLL_LOOP_SOUND);
+        player.play_sound(sounds::COMPUTER);
+        ASSERT_GT(player.play_voice(0, 1100), 0u);
+        EXPECT_EQ(heard.busy_voices_after_a_moment(), 4u);
+
+        c.switch_off(heard.p);
+        EXPECT_FALSE(player.effects_on);
+        EXPECT_FALSE(player.loop_slot || player.fire_slot || player.voice_slot);
+        EXPECT_EQ(heard.busy_voices_after_a_moment(), 0u);
+    }
+}
+
+// A finger lands on the touch bar straight from wherever the last touch ended,
+// so the window may hand the press to the game as well as to the overlay: the
+// map below the bar must not act on it.
+TEST(ParkTouchMenu, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
+    struct Case {
+        const char* button;
+        bool trees;
+    };
+    for (const Case c : {Case{"☰ Menu", true}, Case{"✕ Trees", true}, Case{"☰ Menu", false}}) {
+        SCOPED_TRACE(c.button);
+        Park p(true);
+        if (c.trees) {
+            const auto trees = p.view->panels().category_buttons[0];
+            p.click(trees.x + 5, trees.y + 5);
+            ASSERT_EQ(p.view->tool, 0);
+        }
+        // A window twice the frame's size.
+        vale_test_ui::HeadlessUi ui(1280, 960);
+        auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
+        for (int i = 0; i < 3; ++i) ui.frame(body);
+        const auto* button = ui.find(c.button);
+        ASSERT_NE(button, nullptr);
+        const auto placement = vale_platform::Placement::compute(640, 480, 1280, 960, false);
+        const auto [x, y] =
+            placement.window_to_frame((button->min_x + button->max_x) / 2, (button->min_y + button->max_y) / 2);
+        const auto money = p.ctx.simulation.world().park.money;
+        const auto objects = p.ctx.simulation.world().park.objects().size();
+        (void)p.view->handle_input(GameInput::move(x, y), p.ctx);
+        (void)p.view->handle_input(GameInput::press(x, y), p.ctx);
+        EXPECT_EQ(p.view->drag_tool, NO_TOOL);
+        EXPECT_EQ(p.view->drag_state, DragState::NoPress);
+        EXPECT_EQ(p.ctx.simulation.world().park.objects().size(), objects);
+        EXPECT_EQ(p.ctx.simulation.world().park.money, money);
+        (void)p.view->handle_input(GameInput::release(x, y), p.ctx);
+        // Below the bar the map takes the touch.
+        (void)p.view->handle_input(GameInput::move(x, y + 40), p.ctx);
+        (void)p.view->handle_input(GameInput::press(x, y + 40), p.ctx);
+        EXPECT_TRUE(p.view->drag_tool == 0 || p.view->drag_state == DragState::Dragging);
+    }
 }
 
 TEST(ParkTouchMenu, TheCertificateErrorIsReported) {

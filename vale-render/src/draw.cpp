@@ -120,8 +120,7 @@ private:
         const vale_sim::FixedObject* obj = park_.object(id);
         if (!obj) return;
         const AnimationSet& set = set_of(sets_, obj->object_type);
-        if (obj->object_type != ALWAYS_SHOWN_TYPE && (set.category & CATEGORY_BITS) != 0 &&
-            (set.category & CATEGORY_BITS & park_.map_categories) == 0) {
+        if (object_hidden(sets_, obj->object_type, park_.map_categories)) {
             const unsigned low = set.category & 15u;
             if (std::popcount(low) == 1) push(PLACEHOLDER_BASE + static_cast<std::uint32_t>(std::countr_zero(low)), px, py);
             return;
@@ -279,6 +278,10 @@ void line(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, Pl
 }
 
 }  // namespace
+
+bool object_hidden(std::span<const AnimationSet> sets, vale_sim::ObjectType type, std::uint8_t map_categories) {
+    return type != ALWAYS_SHOWN_TYPE && !shown(set_of(sets, type).category, map_categories);
+}
 
 void build_draw_list(std::span<const AnimationSet> sets, const Park& park, const Viewport& view, const Rect& area,
                      std::vector<DrawItem>& items) {

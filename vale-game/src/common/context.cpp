@@ -66,13 +66,7 @@ GameContext::GameContext(game_data::SharedGameData&& store, std::optional<sound:
     if (settings.mallo_off) (void)simulation.apply(vale_sim::cmd::SetAdvisorOn{false});
 
     auto& sp = sound_player;
-    if (settings.sound_off) {
-        sp.effects_on = false;
-        sp.loop_slot.reset();
-        sp.voice_slot.reset();
-        if (sp.audio) sp.audio->mixer.stop_group(vale_audio::GROUP_EFFECTS, 0);
-        sp.update_fire_loop();
-    }
+    if (settings.sound_off) sp.set_effects_on(false);
     if (settings.music_off) {
         sp.background_on = false;
         sp.set_music();

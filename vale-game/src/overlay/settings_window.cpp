@@ -98,17 +98,7 @@ void set_resizable_park_view(GameContext& ctx, bool on) {
 }
 
 void set_effects_on(GameContext& ctx, bool on) {
-    auto& player = ctx.sound_player;
-    player.effects_on = on;
-    if (!on) {
-        if (player.loop_slot && player.audio) player.audio->mixer.stop_voice(player.loop_slot->second, 0);
-        player.loop_slot.reset();
-        if (player.fire_slot && player.audio) player.audio->mixer.stop_voice(*player.fire_slot, 0);
-        player.fire_slot.reset();
-        player.fire_playing = false;
-        if (player.audio) player.audio->mixer.stop_group(vale_audio::GROUP_EFFECTS, 0);
-    }
-    player.update_fire_loop();
+    ctx.sound_player.set_effects_on(on);
     ctx.settings.config.sound_off = !on;
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "vale_game/park/dispatch.hpp"
@@ -54,6 +56,11 @@ bool ParkView::outline_wanted(const common::GameContext& ctx) const {
 
 void ParkView::draw(vale_render::FrameBuffer& frame, common::GameContext& ctx) {
     const auto view = viewport();
+    // A land cell under an object gets no ground, and an object's picture
+    // need not cover its cell: without this, whatever the frame showed before
+    // (a closed list, the computer, the screen before) would show through.
+    frame.fill_rect(view_rect.x, view_rect.y, static_cast<std::uint32_t>(std::max(view_rect.width, 0)),
+                    static_cast<std::uint32_t>(std::max(view_rect.height, 0)), 0);
     ctx.renderer.draw_view(frame, ctx.simulation.world().park, view);
     if (outline_wanted(ctx)) {
         if (const auto type = selected_card_object(PEOPLE_CATEGORY, ctx)) {

@@ -8,9 +8,11 @@
 #include "vale_base/log.hpp"
 #include "vale_game/overlay/certificate.hpp"
 #include "vale_game/overlay/dialogs.hpp"
+#include "vale_game/overlay/style.hpp"
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_render/draw.hpp"
 
 // The park view's state, its input chain, the tools and the menu commands.
 
@@ -175,6 +177,7 @@ ScreenAction ParkView::answer_message_box(ui8::MessageBoxButton button, common::
 }
 
 ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext& ctx) {
+    if (touch_bar_area && contains(*touch_bar_area, x, y)) return ScreenAction::None;
     if (advisor->scene_playing()) {
         advisor->request_end();
         return ScreenAction::None;
@@ -516,6 +519,14 @@ void ParkView::apply_tool(std::int32_t x, std::int32_t y, common::GameContext& c
     if (tool == TOOL_NET) {
         if (hit.creature) command = cmd::Net{*hit.creature};
     } else if (tool == TOOL_BULLDOZER) {
+        // Without a hit the simulation takes the cell's fixed object, which
+        // must not be one that the player has hidden.
+        if (!hit.object) {
+            const auto& slot = park.cell(*hit.cell);
+            const auto* covering = slot ? park.object(slot->id) : nullptr;
+            if (covering && vale_render::object_hidden(ctx.renderer.sets(), covering->object_type, park.map_categories))
+                return;
+        }
         command = cmd::Bulldoze{hit.object, *hit.cell};
     } else if (tool == TOOL_MICROPHONE) {
         if (!hit.object && !hit.creature) return;
@@ -577,12 +588,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             break;
         case MenuCommand::SoundOff: {
             const bool was_on = sp.effects_on;
-            sp.effects_on = !was_on;
-            if (!sp.effects_on) {
-                sp.stop_loop();
-                (void)sp.play_voice(0, 0);
-            }
-            sp.update_fire_loop();
+            sp.set_effects_on(!was_on);
             ctx.settings.sound_off = was_on;
             ctx.settings.config.sound_off = was_on;
             ctx.save_config();
@@ -677,6 +683,7 @@ overlay::MenuState ParkView::menu_state(const common::GameContext& ctx) const {
 }
 
 ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
+    touch_bar_area.reset();
     if (!ctx.touch && !touch_menu_open && !file_picker) return ScreenAction::None;
     if (file_picker) {
         const auto outcome = file_picker->show(ui, ctx.insets);
@@ -702,7 +709,11 @@ ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
             touch_menu_open = false;
         }
     } else if (ctx.touch && popup == Popup::None && !about && !advisor->scene_playing()) {
-        const std::uint8_t id = overlay::show_touch_hud(ui, ctx.insets, state);
+        overlay::OverlayRect area;
+        const std::uint8_t id = overlay::show_touch_hud(ui, ctx.insets, state, &area);
+        touch_bar_area = overlay::frame_rect_of(ui, area, static_cast<std::uint32_t>(view_rect.width),
+                                                static_cast<std::uint32_t>(view_rect.height),
+                                                ctx.settings.config.scaling == Scaling::Fit);
         if (id == overlay::MENU_RESULT_OPEN) {
             held_keys = 0;
             touch_menu_open = true;

@@ -104,6 +104,19 @@ void SoundPlayer::stop_loop() {
     loop_slot.reset();
 }
 
+void SoundPlayer::set_effects_on(bool on) {
+    effects_on = on;
+    if (!on) {
+        // The loops and the voice play in the effects group too.
+        loop_slot.reset();
+        fire_slot.reset();
+        fire_playing = false;
+        voice_slot.reset();
+        if (audio) audio->mixer.stop_group(vale_audio::GROUP_EFFECTS, 0);
+    }
+    update_fire_loop();
+}
+
 void SoundPlayer::update_fire_loop() {
     const bool wanted = fire_present && active && effects_on && background_on && in_park;
     if (wanted == fire_playing) return;

@@ -66,6 +66,11 @@ struct DrawItem {
 void build_draw_list(std::span<const AnimationSet> sets, const vale_sim::Park& park, const Viewport& view,
                      const Rect& area, std::vector<DrawItem>& items);
 
+// Whether the park's category switches hide a fixed object of this type: it
+// belongs to a category and none of its categories is shown. Such an object
+// is drawn as placeholders and never hit.
+bool object_hidden(std::span<const AnimationSet> sets, vale_sim::ObjectType type, std::uint8_t map_categories);
+
 // Writes the colours of a remapped item into the table. Every item starts from
 // the same table whatever was drawn before it.
 void apply_remap(RemapTable& table, RemapKind kind, std::uint8_t variant);

@@ -8,7 +8,8 @@
 // (the headless trace reads that) and answers voice lengths.
 //
 // The flags are written directly by the shell, the park screen, the menus and
-// the settings window, which then call `update_fire_loop` or `set_music`.
+// the settings window, which then call `update_fire_loop` or `set_music`;
+// the effects switch alone goes through `set_effects_on`.
 
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +70,9 @@ public:
     std::uint32_t play_voice(std::uint32_t kind, std::uint32_t id);
     void play_loop(std::uint32_t id);
     void stop_loop();
+    // The effects switch. Off ends every effect at once: the one-shots, the
+    // loop, the fire loop and the voice; either way the fire loop follows.
+    void set_effects_on(bool on);
     // Follow the flags.
     void update_fire_loop();
     void set_music();

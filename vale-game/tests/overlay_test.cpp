@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <imgui.h>
@@ -54,31 +53,6 @@ TEST(OverlaySafeArea, InsetsInPointsWithAFloor) {
         EXPECT_EQ(r.min_y, 20);
         EXPECT_EQ(r.width(), 120);
         EXPECT_EQ(r.height(), 120);
-    }
-}
-
-TEST(OverlaySafeArea, FrameRectangleUnderAnOverlayRectangle) {
-    struct Case {
-        float width, height, pixels_per_point;
-        bool fit;
-        OverlayRect points;
-        vale_render::Rect frame;
-    };
-    const Case cases[] = {
-        {1280, 960, 1, false, {100, 50, 200, 90}, {50, 25, 50, 20}},
-        // Two window pixels to the point.
-        {640, 480, 2, false, {100, 50, 200, 90}, {100, 50, 100, 40}},
-        // Filled to 800 × 600 from x = 100.
-        {1000, 600, 1, true, {300, 100, 500, 200}, {160, 80, 160, 80}},
-        // Centred at its own size, the bar's place lies above the picture.
-        {800, 600, 1, false, {0, 0, 100, 30}, {-80, -60, 100, 30}},
-    };
-    for (const Case& c : cases) {
-        HeadlessUi ui(c.width, c.height, c.pixels_per_point);
-        const vale_render::Rect r = frame_rect_of(ui.ui(), c.points, 640, 480, c.fit);
-        EXPECT_EQ(std::tuple(r.x, r.y, r.width, r.height),
-                  std::tuple(c.frame.x, c.frame.y, c.frame.width, c.frame.height))
-            << c.width << " × " << c.height;
     }
 }
 

@@ -23,7 +23,6 @@
 #include "vale_game/screens/main_menu.hpp"
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
-#include "vale_platform/placement.hpp"
 #include "vale_render/frame.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -243,47 +242,6 @@ TEST(ParkSound, SoundOffFromEitherMenuEndsEveryEffectAtOnce) {
         EXPECT_FALSE(player.effects_on);
         EXPECT_FALSE(player.loop_slot || player.fire_slot || player.voice_slot);
         EXPECT_EQ(heard.busy_voices_after_a_moment(), 0u);
-    }
-}
-
-// A finger lands on the touch bar straight from wherever the last touch ended,
-// so the window may hand the press to the game as well as to the overlay: the
-// map below the bar must not act on it.
-TEST(ParkTouchMenu, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
-    struct Case {
-        const char* button;
-        bool trees;
-    };
-    for (const Case c : {Case{"☰ Menu", true}, Case{"✕ Trees", true}, Case{"☰ Menu", false}}) {
-        SCOPED_TRACE(c.button);
-        Park p(true);
-        if (c.trees) {
-            const auto trees = p.view->panels().category_buttons[0];
-            p.click(trees.x + 5, trees.y + 5);
-            ASSERT_EQ(p.view->tool, 0);
-        }
-        // A window twice the frame's size.
-        vale_test_ui::HeadlessUi ui(1280, 960);
-        auto body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };
-        for (int i = 0; i < 3; ++i) ui.frame(body);
-        const auto* button = ui.find(c.button);
-        ASSERT_NE(button, nullptr);
-        const auto placement = vale_platform::Placement::compute(640, 480, 1280, 960, false);
-        const auto [x, y] =
-            placement.window_to_frame((button->min_x + button->max_x) / 2, (button->min_y + button->max_y) / 2);
-        const auto money = p.ctx.simulation.world().park.money;
-        const auto objects = p.ctx.simulation.world().park.objects().size();
-        (void)p.view->handle_input(GameInput::move(x, y), p.ctx);
-        (void)p.view->handle_input(GameInput::press(x, y), p.ctx);
-        EXPECT_EQ(p.view->drag_tool, NO_TOOL);
-        EXPECT_EQ(p.view->drag_state, DragState::NoPress);
-        EXPECT_EQ(p.ctx.simulation.world().park.objects().size(), objects);
-        EXPECT_EQ(p.ctx.simulation.world().park.money, money);
-        (void)p.view->handle_input(GameInput::release(x, y), p.ctx);
-        // Below the bar the map takes the touch.
-        (void)p.view->handle_input(GameInput::move(x, y + 40), p.ctx);
-        (void)p.view->handle_input(GameInput::press(x, y + 40), p.ctx);
-        EXPECT_TRUE(p.view->drag_tool == 0 || p.view->drag_state == DragState::Dragging);
     }
 }
 

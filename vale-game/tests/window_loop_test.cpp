@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "nudges.hpp"
 #include "vale_game/headless/runner.hpp"
+#include "vale_game/overlay/test_hook.hpp"
+#include "vale_game/park/park_view.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/startup.hpp"
@@ -20,6 +24,10 @@ using namespace vale_game;
 namespace {
 
 constexpr std::size_t FRAMES_PER_STEP = 48000 / 40;
+// From the logo into a new park.
+constexpr const char* INTO_THE_PARK =
+    "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\nclick 515 385\n"
+    "expect park\n";
 
 // Minimised, the window still runs the game's steps, and each step tops up
 // the music: its 2-second ring never runs dry, however long the window stays
@@ -32,10 +40,7 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
         common::GameContext(vale_test::shared_sample_game().store,
                             sound::Audio{std::move(mixer), vale_audio::AudioOutput{}}, std::move(s)));
     headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(walk,
-                                     "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\n"
-                                     "click 515 385\nclick 515 385\nexpect park\n",
-                                     "."));
+    ASSERT_TRUE(headless::run_script(walk, INTO_THE_PARK, "."));
     const shell::Shell& shell = *walk.shell;
     ASSERT_TRUE(shell.context.sound_player.music_playing);
 
@@ -70,6 +75,75 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
         EXPECT_EQ(shell.context.time_ms - start_ms, 120u * 25) << "the game ran at its pace";
         EXPECT_TRUE(engine.current_stream());
         EXPECT_EQ(engine.stats().underruns.load(), 0u) << "the music ran dry";
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The first finger ever to land lands on the touch bar's tool button: the bar
+// takes the tap and drops the tool, and the map below it plants no tree.
+TEST(WindowLoop, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
+    Settings s;
+    s.seed = 1;
+    s.touch = true;
+    auto sh = std::make_unique<shell::Shell>(
+        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
+    headless::HeadlessShell walk(std::move(sh), std::nullopt);
+    ASSERT_TRUE(headless::run_script(walk, INTO_THE_PARK, "."));
+    shell::Shell& shell = *walk.shell;
+    const auto trees = park_of(shell.screen)->panels().category_buttons[0];
+    walk.click(trees.x + 5, trees.y + 5, 0);
+    ASSERT_EQ(park_of(shell.screen)->tool, 0);
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        config::MergedConfig merged;
+        merged.scale = 1;
+        merged.scaling = Scaling::Fit;
+        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
+                                        vale_platform::window_cursor_backend());
+        loop.resume();
+        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+        std::vector<overlay::WidgetRecord> widgets;
+        overlay::set_widget_recorder(&widgets);
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        overlay::set_widget_recorder(nullptr);
+        const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
+                                         [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
+        ASSERT_NE(button, widgets.rend());
+        const int x = static_cast<int>((button->min_x + button->max_x) / 2);
+        const int y = static_cast<int>((button->min_y + button->max_y) / 2);
+        const auto money = shell.context.simulation.world().park.money;
+        // As the window system sends a tap: the mouse it makes of the finger, then the finger.
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            if (down) {
+                e.type = SDL_MOUSEMOTION;
+                e.motion.which = SDL_TOUCH_MOUSEID;
+                e.motion.x = x;
+                e.motion.y = y;
+                SDL_PushEvent(&e);
+            }
+            e = {};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.which = SDL_TOUCH_MOUSEID;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+            e = {};
+            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = static_cast<float>(x) / 640;
+            e.tfinger.y = static_cast<float>(y) / 480;
+            SDL_PushEvent(&e);
+        }
+        SDL_PumpEvents();
+        for (SDL_Event e; SDL_PollEvent(&e);) loop.handle_event(e);
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        EXPECT_EQ(park_of(shell.screen)->tool, park::NO_TOOL) << "the bar took the tap";
+        EXPECT_EQ(shell.context.simulation.world().park.money, money);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -34,6 +34,7 @@ struct Recorder {
     int updates = 0, renders = 0, overlay_passes = 0;
     bool show_overlay = false;
     bool show_text_field = false;
+    bool show_popup = false;
     std::optional<vale_platform::CursorRequest> cursor;
     bool exit_on_render = false;
     std::uint32_t render_width = 0;  // 0: leave the frame's size
@@ -78,6 +79,13 @@ public:
             if (r_->overlay_passes == 1) ImGui::SetKeyboardFocusHere();
             ImGui::InputText("##name", name_, sizeof name_);
             ImGui::End();
+        }
+        if (r_->show_popup) {
+            ImGui::OpenPopup("Choices");
+            if (ImGui::BeginPopup("Choices")) {
+                ImGui::TextUnformatted("One");
+                ImGui::EndPopup();
+            }
         }
         if (!r_->show_overlay) return;
         ImGui::SetNextWindowPos(ImVec2(20, 20));
@@ -141,6 +149,14 @@ protected:
         state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_), cursors_);
         state_->resume();
         return *state_;
+    }
+    // With the overlay's window settled in its corner.
+    WindowState& open_with_button() {
+        rec_.show_overlay = true;
+        WindowState& state = open();
+        state.redraw();
+        state.redraw();
+        return state;
     }
     // Hands every queued event to the loop.
     void pump() {
@@ -675,6 +691,135 @@ TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
     pump();
     for (int i = 0; i < 3; ++i) state.redraw();
     EXPECT_EQ(rec_.resumes, 1);
+}
+
+// What the window system sends for a finger: the mouse it makes of the
+// first finger (moved to the finger, then the button) ahead of the finger's
+// own event, the button's release ahead of the finger's.
+void push_finger(SDL_FingerID id, ImVec2 at, bool down, bool first = true) {
+    if (first && down) {
+        SDL_Event move{};
+        move.type = SDL_MOUSEMOTION;
+        move.motion.which = SDL_TOUCH_MOUSEID;
+        move.motion.x = static_cast<Sint32>(at.x);
+        move.motion.y = static_cast<Sint32>(at.y);
+        push(move);
+    }
+    if (first) {
+        SDL_Event mouse = button(down);
+        mouse.button.which = SDL_TOUCH_MOUSEID;
+        mouse.button.x = static_cast<Sint32>(at.x);
+        mouse.button.y = static_cast<Sint32>(at.y);
+        push(mouse);
+    }
+    SDL_Event finger{};
+    finger.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    finger.tfinger.touchId = 1;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = at.x / 640;
+    finger.tfinger.y = at.y / 480;
+    push(finger);
+}
+
+// A finger jumps where a mouse glides: it lands with the pointer the overlay
+// last saw still where the previous touch ended. A press goes to the side it
+// lands on, its release follows it, and the mouse is routed the same way.
+TEST_F(Window, APressGoesWhereItLandsAndItsReleaseFollowsIt) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Tap {
+        const char* what;
+        ImVec2 at;
+        bool mouse;
+        bool pass_while_down;
+        bool to_app;
+    };
+    const Tap taps[] = {
+        {"a finger on the picture", off, false, true, true},
+        {"a quick finger on the overlay's button, from the picture", on, false, false, false},
+        {"a quick finger on the picture, right after the button", off, false, false, true},
+        {"a finger held on the button, from the picture", on, false, true, false},
+        {"a finger held on the picture, from the button", off, false, true, true},
+        {"the mouse moved onto the button since the last pass", on, true, true, false},
+        {"the mouse moved off it since the last pass", off, true, true, true},
+    };
+    SDL_FingerID id = 10;
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.what);
+        rec_.events.clear();
+        if (t.mouse) {
+            SDL_WarpMouseInWindow(state.window(), static_cast<int>(t.at.x), static_cast<int>(t.at.y));
+            push(button(true));
+        } else {
+            push_finger(++id, t.at, true);
+        }
+        pump();
+        if (t.pass_while_down) state.redraw();
+        if (t.mouse)
+            push(button(false));
+        else
+            push_finger(id, t.at, false);
+        pump();
+        state.redraw();
+        state.redraw();
+        const std::size_t delivered =
+            t.mouse ? events_of<InputEvent::PointerButton>().size() : events_of<InputEvent::Touch>().size();
+        EXPECT_EQ(delivered, t.to_app ? 2u : 0u);
+    }
+    EXPECT_EQ(rec_.resumes, 3) << "the overlay's button saw every press it took";
+}
+
+// The pointer belongs to whoever holds the first press, as the toolkit has
+// it: a second finger follows the first.
+TEST_F(Window, ASecondFingerFollowsTheFirst) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Case {
+        const char* what;
+        ImVec2 first, second;
+        std::size_t delivered;
+    };
+    const Case cases[] = {
+        {"held on the button, then one on the picture", on, off, 0},
+        {"held on the picture, then one on the button", off, on, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec_.events.clear();
+        push_finger(1, c.first, true);
+        pump();
+        state.redraw();
+        push_finger(2, c.second, true, false);
+        pump();
+        state.redraw();
+        push_finger(2, c.second, false, false);
+        push_finger(1, c.first, false);
+        pump();
+        state.redraw();
+        EXPECT_EQ(events_of<InputEvent::Touch>().size(), c.delivered);
+    }
+    // A finger whose release the window never heard of, because the window
+    // lost the focus meanwhile, holds nothing afterwards.
+    rec_.events.clear();
+    push_finger(3, on, true);
+    pump();
+    state.redraw();
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
+    push_finger(4, off, true, false);
+    push_finger(4, off, false, false);
+    pump();
+    EXPECT_EQ(events_of<InputEvent::Touch>().size(), 2u);
+}
+
+// An open popup closes at a press anywhere else: the press is the overlay's.
+TEST_F(Window, WhileAPopupIsOpenEveryPressIsTheOverlays) {
+    rec_.show_popup = true;
+    WindowState& state = open();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    push_finger(1, ImVec2(600, 450), true);
+    push_finger(1, ImVec2(600, 450), false);
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::Touch>().empty());
 }
 
 // The window system allows one event loop per process.

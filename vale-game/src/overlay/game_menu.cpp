@@ -213,8 +213,7 @@ std::uint8_t show_game_menu(ImGuiContext& ui, const std::array<std::uint32_t, 4>
     return result;
 }
 
-std::uint8_t show_touch_hud(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, const MenuState& state,
-                            OverlayRect* area) {
+std::uint8_t show_touch_hud(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, const MenuState& state) {
     ImGui::SetCurrentContext(&ui);
     const OverlayRect safe = safe_area_rect(ui, insets);
     std::uint8_t result = MENU_RESULT_NONE;
@@ -233,10 +232,6 @@ std::uint8_t show_touch_hud(ImGuiContext& ui, const std::array<std::uint32_t, 4>
             if (marked_hud_button(*state.tool_caption + "##hud_tool", fmt::format("✕ {}", *state.tool_caption), true,
                                   draw_close_mark))
                 result = MENU_RESULT_DROP_TOOL;
-        }
-        if (area) {
-            const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-            *area = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
         }
     }
     ImGui::End();

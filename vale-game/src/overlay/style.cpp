@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +11,6 @@
 
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_platform/overlay.hpp"
-#include "vale_platform/placement.hpp"
 
 namespace vale_game::overlay {
 
@@ -149,21 +147,6 @@ OverlayRect safe_area_rect(ImGuiContext& ui, const std::array<std::uint32_t, 4>&
     r.max_x = std::max(io.DisplaySize.x - right, r.min_x + 120.0f);
     r.max_y = std::max(io.DisplaySize.y - bottom, r.min_y + 120.0f);
     return r;
-}
-
-vale_render::Rect frame_rect_of(ImGuiContext& ui, const OverlayRect& r, std::uint32_t frame_width,
-                                std::uint32_t frame_height, bool fit) {
-    ImGui::SetCurrentContext(&ui);
-    const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 scale = io.DisplayFramebufferScale;
-    const auto window_side = [](float points, float per_point) {
-        return static_cast<std::uint32_t>(std::max(0.0f, std::round(points * per_point)));
-    };
-    const auto placement = vale_platform::Placement::compute(
-        frame_width, frame_height, window_side(io.DisplaySize.x, scale.x), window_side(io.DisplaySize.y, scale.y), fit);
-    const auto [x0, y0] = placement.window_to_frame(r.min_x * scale.x, r.min_y * scale.y);
-    const auto [x1, y1] = placement.window_to_frame(r.max_x * scale.x, r.max_y * scale.y);
-    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
 bool show_backdrop(ImGuiContext& ui, const char* id) {

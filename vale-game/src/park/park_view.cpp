@@ -8,7 +8,6 @@
 #include "vale_base/log.hpp"
 #include "vale_game/overlay/certificate.hpp"
 #include "vale_game/overlay/dialogs.hpp"
-#include "vale_game/overlay/style.hpp"
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/export.hpp"
 #include "vale_game/saves.hpp"
@@ -177,7 +176,6 @@ ScreenAction ParkView::answer_message_box(ui8::MessageBoxButton button, common::
 }
 
 ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext& ctx) {
-    if (touch_bar_area && contains(*touch_bar_area, x, y)) return ScreenAction::None;
     if (advisor->scene_playing()) {
         advisor->request_end();
         return ScreenAction::None;
@@ -683,7 +681,6 @@ overlay::MenuState ParkView::menu_state(const common::GameContext& ctx) const {
 }
 
 ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
-    touch_bar_area.reset();
     if (!ctx.touch && !touch_menu_open && !file_picker) return ScreenAction::None;
     if (file_picker) {
         const auto outcome = file_picker->show(ui, ctx.insets);
@@ -709,11 +706,7 @@ ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
             touch_menu_open = false;
         }
     } else if (ctx.touch && popup == Popup::None && !about && !advisor->scene_playing()) {
-        overlay::OverlayRect area;
-        const std::uint8_t id = overlay::show_touch_hud(ui, ctx.insets, state, &area);
-        touch_bar_area = overlay::frame_rect_of(ui, area, static_cast<std::uint32_t>(view_rect.width),
-                                                static_cast<std::uint32_t>(view_rect.height),
-                                                ctx.settings.config.scaling == Scaling::Fit);
+        const std::uint8_t id = overlay::show_touch_hud(ui, ctx.insets, state);
         if (id == overlay::MENU_RESULT_OPEN) {
             held_keys = 0;
             touch_menu_open = true;

@@ -1,14 +1,17 @@
 #include "window/overlay.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
 
 #include "vale_platform/overlay.hpp"
+#include "window/events.hpp"
 
 namespace vale_platform {
 
@@ -43,7 +46,7 @@ ImFont* overlay_font(OverlayFont font) {
 }
 
 OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
-    : context_(ImGui::CreateContext()), fonts_(fonts) {
+    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts) {
     // The toolkit makes a new context current only when none is.
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -130,6 +133,69 @@ void OverlayUi::release_held_keys() {
     }
 }
 
+bool OverlayUi::window_at(float x, float y) const {
+    const ImGuiContext& g = *context_;
+    for (const ImGuiWindow* window : g.Windows) {
+        if (!window->Active || window->Hidden || (window->Flags & ImGuiWindowFlags_NoMouseInputs)) continue;
+        // The toolkit's own hover test: a window the player may resize
+        // answers a little beyond its edges.
+        ImRect area = window->OuterRectClipped;
+        const bool fixed = (window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_AlwaysAutoResize |
+                                             ImGuiWindowFlags_NoResize)) != 0;
+        area.Expand(fixed || !g.IO.ConfigWindowsResizeFromEdges ? g.Style.TouchExtraPadding : g.WindowsHoverPadding);
+        if (area.Contains(ImVec2(x, y))) return true;
+    }
+    return false;
+}
+
+bool OverlayUi::route_pointer(const SDL_Event& event) {
+    // The mouse the window system makes of a touch never reaches the
+    // application: the finger's own events are the ones routed.
+    if (from_touch(event)) return wants_pointer();
+    // Hovering, turning the wheel, and what began before the overlay saw it.
+    const auto as_the_pointer_goes = [&] { return presses_.empty() ? wants_pointer() : presses_.front().overlay; };
+    Press press;
+    std::optional<std::pair<float, float>> at;
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            press.id = event.button.button;
+            // Where the toolkit sees the button.
+            at = pointer_;
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            press = {true, event.tfinger.touchId, event.tfinger.fingerId};
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            at = std::pair{event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h)};
+            break;
+        }
+        default:
+            return as_the_pointer_goes();
+    }
+    const auto same = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) {
+        return p.finger == press.finger && p.device == press.device && p.id == press.id;
+    });
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN) {
+        // Still held: its release never came.
+        if (same != presses_.end()) presses_.erase(same);
+        if (context_->OpenPopupStack.Size > 0)
+            press.overlay = true;
+        else if (!presses_.empty())
+            press.overlay = presses_.front().overlay;
+        else
+            press.overlay = at && window_at(at->first, at->second);
+        presses_.push_back(press);
+        return press.overlay;
+    }
+    if (same == presses_.end()) return as_the_pointer_goes();
+    const bool overlay = same->overlay;
+    if (event.type != SDL_FINGERMOTION) presses_.erase(same);
+    return overlay;
+}
+
 OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
     if (hold_key(event))
@@ -140,9 +206,13 @@ OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
         pointer_ = std::pair{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
     else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE)
         pointer_.reset();
+    // The releases of what is held now may go to the window that took the
+    // focus; a press that never ends must not keep the pointer.
+    else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        presses_.clear();
     Routing r;
     if (is_pointer_event(event.type)) {
-        r.consumed = wants_pointer();
+        r.consumed = route_pointer(event);
     } else if (is_keyboard_event(event.type)) {
         const bool back = (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
                           event.key.keysym.sym == SDLK_AC_BACK;

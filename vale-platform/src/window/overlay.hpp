@@ -1,10 +1,11 @@
 #pragma once
 // The overlay toolkit (Dear ImGui with its SDL2 and OpenGL 3 back ends) inside
 // the window loop: it sees every window event before the application, takes
-// pointer and keyboard input only while its capture flags want them, runs one
-// pass per presented redraw with `App::overlay_ui` and draws its output over
-// the presented frame. The game's cursor is kept: the toolkit never sets the
-// window's cursor by itself, and its own cursor shows only over its windows.
+// the presses that land on its windows with all that follows them and the
+// keyboard while it wants it, runs one pass per presented redraw with
+// `App::overlay_ui` and draws its output over the presented frame. The game's
+// cursor is kept: the toolkit never sets the window's cursor by itself, and
+// its own cursor shows only over its windows.
 
 #include <SDL.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "vale_platform/window.hpp"
 
@@ -33,10 +35,10 @@ public:
         bool consumed = false;
         bool repaint = false;
     };
-    // Every window event goes to the toolkit; pointer and keyboard events are
-    // consumed while it wants them (the back key never is). A key changes its
-    // state for the toolkit at most once between two passes: the rest waits
-    // for the next pass (see `hold_key`).
+    // Every window event goes to the toolkit. Pointer events are consumed as
+    // `route_pointer` decides, keyboard events while it wants them (the back
+    // key never is). A key changes its state for the toolkit at most once
+    // between two passes: the rest waits for the next pass (see `hold_key`).
     Routing on_window_event(const SDL_Event& event);
 
     struct Output {
@@ -69,7 +71,18 @@ private:
     // key change nothing and pass at once.
     bool hold_key(const SDL_Event& event);
     void release_held_keys();
+    // A press goes to the overlay when it lands on a window of the last pass
+    // or a popup is open, judged by where it lands: the toolkit's own answer
+    // dates from the last pass, which a finger jumping from elsewhere, or a
+    // mouse moved since, has left behind. Its moves and release go where it
+    // went. While a press is held, the pointer is its holder's, as the
+    // toolkit has it: later presses follow it, and so do the mouse's moves.
+    // With nothing held, the toolkit's answer stands.
+    bool route_pointer(const SDL_Event& event);
+    // Whether a window drawn in the last pass takes a press at this point.
+    bool window_at(float x, float y) const;
 
+    SDL_Window* window_;
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
@@ -81,6 +94,15 @@ private:
     std::bitset<SDL_NUM_SCANCODES> keys_down_;
     std::bitset<SDL_NUM_SCANCODES> keys_changed_;
     std::deque<SDL_Event> held_keys_;
+    // A mouse button or a finger that is down, and whether the overlay took it.
+    struct Press {
+        bool finger = false;
+        SDL_TouchID device = 0;
+        Sint64 id = 0;  // the finger, or the mouse button
+        bool overlay = false;
+    };
+    // The earliest first.
+    std::vector<Press> presses_;
 };
 
 }  // namespace vale_platform

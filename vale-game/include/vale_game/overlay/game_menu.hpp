@@ -19,8 +19,6 @@ struct ImDrawList;
 
 namespace vale_game::overlay {
 
-struct OverlayRect;
-
 // The snapshot the park screen builds every frame before showing either piece.
 struct MenuState {
     // Caption of the selected card category or tool; none when nothing is selected.
@@ -52,9 +50,8 @@ inline constexpr float DISASTER_BUTTON_WIDTH = 118.0f;
 // Shows the game menu for one frame. Escape and a tap on the dimmed backdrop
 // answer MENU_RESULT_CLOSE.
 std::uint8_t show_game_menu(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, const MenuState& state);
-// Shows the HUD for one frame; `area`, when given, receives where it stands.
-std::uint8_t show_touch_hud(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, const MenuState& state,
-                            OverlayRect* area = nullptr);
+// Shows the HUD for one frame.
+std::uint8_t show_touch_hud(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, const MenuState& state);
 
 // The pieces of the menu window, drawn into the current window. The switches
 // work on copies: the command their id runs toggles the setting, and the next

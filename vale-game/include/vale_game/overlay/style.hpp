@@ -17,8 +17,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "vale_render/blit.hpp"
-
 struct ImGuiContext;
 struct ImGuiStyle;
 struct ImDrawList;
@@ -86,12 +84,6 @@ struct OverlayRect {
 // The usable screen: the screen less the insets (physical pixels, turned into
 // points), never smaller than 120 × 120 points.
 OverlayRect safe_area_rect(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets);
-
-// The frame pixels under an overlay rectangle, for a frame of this size that
-// the window shows as the window loop places it (`fit`, or whole multiples):
-// the same mapping that turns the pointer's window position into a frame pixel.
-vale_render::Rect frame_rect_of(ImGuiContext& ui, const OverlayRect& r, std::uint32_t frame_width,
-                                std::uint32_t frame_height, bool fit);
 
 // A full-screen dimming layer behind a modal window; answers whether it was
 // clicked this frame.

@@ -218,10 +218,6 @@ public:
     ParkTool drag_tool = NO_TOOL;
     bool panels_hidden = false;
     bool touch_menu_open = false;
-    // Where the touch bar stood in the last overlay pass, in frame pixels. A
-    // finger lands there straight from wherever the last touch ended, before
-    // the overlay has seen it over the bar; the press is the bar's alone.
-    std::optional<Rect> touch_bar_area;
     std::uint8_t scroll_dir = NOT_SCROLLING;
     ParkTool tool = NO_TOOL;
     // Bit d set while direction key d is held; cleared when the focus goes.

@@ -23,8 +23,10 @@ endif()
 if(VALE_FUZZ)
   # clang 16 implements the concepts that libstdc++'s <expected> needs but does
   # not announce them, so the header would hide std::expected.
+  # As in the test build, undefined behaviour stops the program, so libFuzzer
+  # keeps the input as a crash instead of printing the report and going on.
   target_compile_options(vale_options INTERFACE -Wno-macro-redefined -D__cpp_concepts=202002L
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -23,9 +23,13 @@ endif()
 if(VALE_FUZZ)
   # clang 16 implements the concepts that libstdc++'s <expected> needs but does
   # not announce them, so the header would hide std::expected.
+  # As in the test build, undefined behaviour stops the program, so libFuzzer
+  # keeps the input as a crash instead of printing the report and going on.
   target_compile_options(vale_options INTERFACE -Wno-macro-redefined -D__cpp_concepts=202002L
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
+  # Every harness, for a build that only checks that they still compile.
+  add_custom_target(vale-fuzz-harnesses)
 endif()
 
 # vale_component(NAME DEPS ... [PRIVATE_DEPS ...]): one static library per
@@ -157,7 +161,8 @@ endfunction()
 # vale_fuzzers(PREFIX DEPS ...): for each fuzz/*_fuzz.cpp (which defines
 # LLVMFuzzerTestOneInput and vale_test::fuzz_seeds()):
 # - in the fuzz preset, PREFIX-<file>-fuzz (libFuzzer) and PREFIX-<file>-seeds,
-#   which writes its seed inputs into a directory;
+#   which writes its seed inputs into a directory; the target
+#   vale-fuzz-harnesses builds every PREFIX-<file>-fuzz;
 # - in test builds, a test PREFIX-<file>-fuzz-replay that replays its seed
 #   inputs and every file below fuzz/regressions/<file>/ through the harness.
 #   All harnesses of a component share one replay program, PREFIX-fuzz-replay:
@@ -175,6 +180,7 @@ function(vale_fuzzers prefix)
     string(REPLACE "_" "-" name ${name})
     if(VALE_FUZZ)
       add_executable(${name}-fuzz ${file})
+      add_dependencies(vale-fuzz-harnesses ${name}-fuzz)
       target_link_libraries(${name}-fuzz PRIVATE vale_options ${ARG_DEPS} vale-test-support)
       target_include_directories(${name}-fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
       target_link_options(${name}-fuzz PRIVATE -fsanitize=fuzzer)

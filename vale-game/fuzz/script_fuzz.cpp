@@ -1,11 +1,14 @@
 // Any bytes as a headless script on the sample game: reading and running never
 // crash, every trace line is one line, and an error names a line the script
 // has. An input that asks for more than ten minutes of game time before its
-// first unreadable line is skipped (one sleep alone may ask for 24 days), as
-// is one with more than three shots; shots go into a scratch folder of the
-// harness's own.
+// first unreadable line is skipped (one sleep alone may ask for 24 days); shots
+// after the third are left out, since writing pictures is slow and the rest of
+// such a script still reaches its screens. Each input starts with an empty
+// scratch folder for its shots, saved parks and exported pictures, removed
+// after it, so that no input sees what an earlier one wrote.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +31,11 @@ void require(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// Whether the lines up to the first unreadable one stay within the bounds.
-bool within_bounds(std::string_view script) {
+// The script with every shot after the third made a comment (so each line
+// keeps its number), or nothing when the lines up to the first unreadable one
+// ask for too much game time.
+std::optional<std::string> within_bounds(std::string_view script) {
+    std::string bounded(script);
     std::uint64_t ms = 0;
     std::size_t shots = 0;
     std::size_t number = 0;
@@ -38,10 +44,11 @@ bool within_bounds(std::string_view script) {
         if (!command) break;
         if (!*command) continue;
         ms += command_time_ms(**command);
-        if (std::holds_alternative<cmd::Shot>(**command)) ++shots;
-        if (ms > MAX_GAME_MS || shots > MAX_SHOTS) return false;
+        if (ms > MAX_GAME_MS) return std::nullopt;
+        if (std::holds_alternative<cmd::Shot>(**command) && ++shots > MAX_SHOTS)
+            bounded[static_cast<std::size_t>(line.data() - script.data())] = '#';
     }
-    return true;
+    return bounded;
 }
 
 const vale_test::TempDir& scratch() {
@@ -70,21 +77,24 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view script(reinterpret_cast<const char*>(data), size);
-    if (!within_bounds(script)) return 0;
+    const auto bounded = within_bounds(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!bounded) return 0;
+    const std::string_view script = *bounded;
 
+    const std::filesystem::path input = scratch().path() / "input";
+    std::error_code ec;
+    std::filesystem::remove_all(input, ec);
+    std::filesystem::create_directories(input / "saves", ec);
+    std::filesystem::create_directories(input / "shots", ec);
     Settings settings;
     settings.seed = 1;
     settings.headless = true;
+    settings.save_dir = input / "saves";
     auto sh = std::make_unique<shell::Shell>(
         common::GameContext(vale_test::shared_sample_game().store, std::move(settings)));
     HeadlessShell runner(std::move(sh), std::nullopt);
-    // Emptied after each input, so a long run leaves no pile of pictures.
-    const std::filesystem::path out = scratch().path() / "shots";
-    std::error_code ec;
-    std::filesystem::create_directories(out, ec);
-    auto ran = run_script(runner, script, out);
-    std::filesystem::remove_all(out, ec);
+    auto ran = run_script(runner, script, input / "shots");
+    std::filesystem::remove_all(input, ec);
 
     require(runner.shell->context.time_ms <= MAX_GAME_MS);
     for (const auto& line : runner.lines) require(!line.empty() && line.find('\n') == std::string::npos);

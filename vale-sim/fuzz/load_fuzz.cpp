@@ -1,31 +1,33 @@
 // Loading saved parks from any bytes: a refused load leaves the running
 // simulation exactly as it was; an accepted one gives a park whose registry is
-// consistent and that saves to bytes which load back to the same bytes.
+// consistent and that saves to bytes which load back to the same bytes. The
+// catalogue is the sample game's, so that its saved park of the earlier
+// edition, and damaged copies of it, reach the import's checks of every record.
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "sim_fuzz.hpp"
+#include "vale_base/fs.hpp"
+#include "vale_formats/legacy_park.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
-#include "vale_test/sim/catalog_builder.hpp"
+#include "vale_test/legacy_park_writer.hpp"
+#include "vale_test/sample_game.hpp"
 #include "vale_test/sim/park_builder.hpp"
 #include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
 using vale_sim_fuzz::require;
+using vale_sim_fuzz::sample_catalog;
 
 namespace {
-
-const Catalog& catalog() {
-    static const Catalog c = vale_test::CatalogBuilder{}.build();
-    return c;
-}
 
 // A running simulation with a little of everything, so that a refused load
 // has something to leave alone.
 Simulation running() {
-    Simulation sim(catalog(), 3);
+    Simulation sim(sample_catalog(), 3);
     World& w = world_of(sim);
     w.running = true;
     w.clock_ms = 4000;
@@ -76,12 +78,62 @@ std::vector<std::uint8_t> busy_park() {
     return sim.save();
 }
 
+std::vector<std::uint8_t> sample_legacy_park() {
+    auto bytes = vale_base::fs::read_file(vale_test::shared_sample_game().dir / vale_test::sample::LEGACY_PARK_FILE);
+    require(bytes.has_value());
+    return std::move(*bytes);
+}
+
+// Bytes written over one chunk of the sample park: the chunk is the `index`th
+// with the tag, the bytes go at `offset` of its body.
+struct Damage {
+    std::string_view tag;
+    std::size_t index = 0;
+    std::size_t offset = 0;
+    std::string_view bytes;
+};
+
+constexpr Damage DAMAGES[] = {
+    {"CRET", 0, 8, {"\xfa\x00", 2}},              // an object type the catalogue does not know
+    {"PERS", 0, 4, {"\x6c\x00\x00\x00", 4}},      // a visitor's colour set past the last
+    {"PERS", 1, 0, "\x5f"},                      // a visitor's motion that means nothing
+    {"NSPC", 0, 0, {"\x00\x00\x00\x00", 4}},      // a species of type 0
+    {"EML ", 0, 0, {"\x68\x42\x00\x00", 4}},      // mail id 17000
+    {"EML ", 1, 16, "Mon"},                       // a date without a month
+    {"EML ", 2, 16, "Dec. '4294967295"},          // a year past every calendar
+    {"GRAF", 0, 4, {"\xfa\x00\x00\x00", 4}},      // a graph of a type the catalogue does not know
+    {"GRAF", 0, 8, {"\x00\x00\x01\x00", 4}},      // a graph of a type past the largest
+    {"MAP ", 0, 4, "\x09"},                       // climate 9
+};
+
+std::vector<std::uint8_t> damaged(const vale_formats::LegacyPark& park, const Damage& damage) {
+    std::vector<vale_test::LegacyChunkBytes> chunks;
+    std::size_t seen = 0;
+    for (const auto& chunk : park.chunks) {
+        const auto chars = chunk.tag.chars();
+        chunks.push_back({std::string(chars.begin(), chars.end()), chunk.body});
+        if (chunks.back().tag != damage.tag || seen++ != damage.index) continue;
+        auto& body = chunks.back().body;
+        require(damage.offset + damage.bytes.size() <= body.size());
+        std::copy(damage.bytes.begin(), damage.bytes.end(), body.begin() + static_cast<std::ptrdiff_t>(damage.offset));
+    }
+    require(seen > damage.index);
+    return vale_test::legacy_container(chunks);
+}
+
 }  // namespace
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
-    Simulation fresh(catalog(), 1);
-    std::vector<std::uint8_t> legacy = {'F', 'F', 'I', 'V', 0, 0, 0, 0};
-    return {busy_park(), fresh.save(), legacy};
+    Simulation fresh(sample_catalog(), 1);
+    const std::vector<std::uint8_t> legacy = sample_legacy_park();
+    std::vector<std::vector<std::uint8_t>> seeds = {busy_park(), fresh.save(), legacy};
+    // The seeds are only worth their mutations while the sample park loads.
+    require(fresh.load(legacy).has_value());
+    auto park = vale_formats::LegacyPark::parse(legacy);
+    require(park.has_value());
+    for (const Damage& damage : DAMAGES) seeds.push_back(damaged(*park, damage));
+    seeds.emplace_back(legacy.begin(), legacy.begin() + static_cast<std::ptrdiff_t>(legacy.size() / 2));
+    return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

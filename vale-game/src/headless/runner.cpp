@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/overloaded.hpp"
 #include "vale_base/int.hpp"
 #include "vale_base/text.hpp"
 #include "vale_game/ui8/text.hpp"
@@ -17,14 +18,6 @@ namespace vale_game::headless {
 namespace {
 
 constexpr std::uint32_t HEADLESS_WIDTH = 640, HEADLESS_HEIGHT = 480;
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates.
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 // The picture writer's error as one text: the system's reason for a file that
 // cannot be written (the path is shown beside it already), else its message

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/overloaded.hpp"
 #include "vale_base/text.hpp"
 
 namespace vale_game::headless {
@@ -188,14 +189,6 @@ std::optional<ScriptCommand> command_of(std::string_view word, std::string_view 
     if (word == "expect") return cmd::Expect{std::string(trimmed)};
     return std::nullopt;
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates.
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 

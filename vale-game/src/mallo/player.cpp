@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
+#include "common/overloaded.hpp"
 #include "vale_base/log.hpp"
 
 namespace vale_game::mallo {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 constexpr std::int32_t FALLBACK_WIDTH = 640, FALLBACK_HEIGHT = 480;
 constexpr std::uint32_t KUDZU_REMARK = sound::DISASTER_SOUNDS.kudzu;

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "common/overloaded.hpp"
+
 namespace vale_game::mallo {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 std::uint64_t resumed_from(const item::Clip& c) {
     return c.mode == ClipMode::SnackResumed ? std::min(c.start_frame, c.clip->last_shown_frame()) : 0;

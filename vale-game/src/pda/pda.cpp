@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/overloaded.hpp"
 #include "vale_sim/catalog.hpp"
 
 namespace vale_game::pda {
@@ -29,11 +30,6 @@ std::optional<std::size_t> tab_at(std::int32_t x, std::int32_t y) {
     if (y < TAB_TOP || y > TAB_BOTTOM || x < TAB_LEFT || x > TAB_RIGHT) return std::nullopt;
     return static_cast<std::size_t>((x - TAB_LEFT) / TAB_STEP);
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 }  // namespace
 

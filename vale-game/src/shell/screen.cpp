@@ -2,17 +2,11 @@
 
 #include <type_traits>
 
+#include "common/overloaded.hpp"
+
 namespace vale_game {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// clang 16 does not yet deduce aggregate bases without a guide.
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string_view stage_name(screens::VideoStage stage) {
     switch (stage) {

@@ -98,13 +98,14 @@ void CensusPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
         lists[i].draw(frame, ctx, px, py,
                       [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
                           const CensusRow& row = rows_of[r];
-                          // A long name stops short of the markers instead of running under them.
-                          std::int32_t markers = INT32_MAX;
-                          if (row.overeaten || row.starving) markers = x + (row.overeaten && row.starving ? 123 : 138);
+                          const std::int32_t starving_x = row.overeaten ? x + 123 : x + 138;
+                          // A long name stops short of the first marker instead of running under it.
+                          const std::int32_t first_marker =
+                              row.starving ? starving_x : row.overeaten ? x + 138 : INT32_MAX;
                           ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour,
-                                                 markers);
+                                                 first_marker);
                           if (row.overeaten) draw_bitmap(f, ctx, 345, x + 138, y);
-                          if (row.starving) draw_bitmap(f, ctx, 346, row.overeaten ? x + 123 : x + 138, y);
+                          if (row.starving) draw_bitmap(f, ctx, 346, starving_x, y);
                       });
     }
     draw_bitmap(frame, ctx, 346, 224, 366);

@@ -782,6 +782,9 @@ TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
             if (last->min_y < area_bottom) {
                 EXPECT_LE(last->max_y, area_bottom);
             }
+            // The area takes all the room there is: it, or the picker's row of
+            // buttons under it, reaches down to the foot.
+            EXPECT_NEAR(std::max(area_bottom, last->max_y), foot, 1.0f);
         }
     }
 }

@@ -67,27 +67,33 @@ Settings opening_saved_park(const Path& save_dir) {
 
 // What the computer shows of the ranger: the menu's greeting and the
 // identification's "Correct!" as drawn, Park Information's name and the
-// checklist's title. A drawn text must not change with the new-game name.
+// checklist's title. Each is shown under a new-game name that differs from the
+// park's ranger: a drawn text must look as with the ranger's own name, and the
+// pages must hold the ranger's name.
 void expect_computer_names(shell::Shell& sh, const std::string& ranger) {
     auto& ctx = sh.context;
     pda::PdaContext pctx{ctx, ctx.fonts, ctx.sound_player};
-    const auto drawn = [&](pda::PdaPage page, const std::string& new_game_name) {
-        const std::string kept = std::exchange(ctx.ranger_name, new_game_name);
+    const std::string new_game_name = "Someone Else";
+    ASSERT_NE(ranger, new_game_name);
+    const std::string kept = std::exchange(ctx.ranger_name, new_game_name);
+    const auto drawn = [&](pda::PdaPage page, const std::string& name) {
+        ctx.ranger_name = name;
         vale_render::FrameBuffer frame(640, 480);
         const std::uint8_t kind = page.kind();
         pda::Pda{std::move(page), 0, kind}.draw(frame, pctx);
-        ctx.ranger_name = kept;
+        ctx.ranger_name = new_game_name;
         return frame.pixels;
     };
     const pda::PdaPage menu = pda::PdaPage::open(pda::page_kind::MENU, pctx);
-    EXPECT_TRUE(drawn(menu, ctx.ranger_name) == drawn(menu, ranger)) << "the greeting";
+    EXPECT_TRUE(drawn(menu, new_game_name) == drawn(menu, ranger)) << "the greeting";
     pda::PdaPage identify = pda::PdaPage::open(pda::page_kind::IDENTIFY, pctx);
     std::get<pda::IdentifyPage>(identify.state).result = pda::IdentifyResult::Correct;
-    EXPECT_TRUE(drawn(identify, ctx.ranger_name) == drawn(identify, ranger)) << "Correct!";
+    EXPECT_TRUE(drawn(identify, new_game_name) == drawn(identify, ranger)) << "Correct!";
     const pda::PdaPage info = pda::PdaPage::open(pda::page_kind::PARK_INFO, pctx);
     EXPECT_EQ(std::get<pda::ParkInfoPage>(info.state).ranger_name, ranger);
     const pda::PdaPage checklist = pda::PdaPage::open(pda::page_kind::CHECKLIST, pctx);
     EXPECT_EQ(std::get<pda::ChecklistPage>(checklist.state).title, ranger + "'s Species Checklist");
+    ctx.ranger_name = kept;
 }
 
 }  // namespace

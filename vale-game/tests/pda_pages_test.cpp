@@ -112,6 +112,11 @@ bool ink_in(const vale_render::FrameBuffer& frame, Rect r, std::uint8_t colour) 
     return false;
 }
 
+// A press in the middle of a button.
+PdaPress press_on(Pda& pda, Rect button, PdaContext& ctx) {
+    return pda.press(button.x + button.width / 2, button.y + button.height / 2, ctx);
+}
+
 Pda open_on(PdaWorld& w, std::uint8_t kind) {
     w.game.pda_page = kind;
     Pda pda = Pda::open(w.ctx);
@@ -188,26 +193,26 @@ TEST(PdaFrame, TabsOpenTheirPagesOnce) {
 TEST(PdaFrame, PagesReachedFromParkInformationKeepItsTab) {
     PdaWorld w;
     Pda pda = open_on(w, page_kind::PARK_INFO);
-    pda.press(300, 320, w.ctx);  // "Park Census"
+    press_on(pda, PARK_INFO_BUTTONS[1].rect, w.ctx);  // "Park Census"
     EXPECT_EQ(pda.page.kind(), page_kind::CENSUS);
     EXPECT_EQ(pda.selected, page_kind::CENSUS);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::PARK_INFO_BUTTON});
     pda.press(69 + 71 * 5 + 10, 40, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::TAB});
-    pda.press(150, 320, w.ctx);  // "Population Graphs"
+    press_on(pda, PARK_INFO_BUTTONS[0].rect, w.ctx);  // "Population Graphs"
     EXPECT_EQ(pda.page.kind(), page_kind::GRAPHS);
     EXPECT_EQ(w.take_sounds(), (Sounds{pda_sound::PARK_INFO_BUTTON, pda_sound::GRAPH_SPAN}));
-    pda.press(100, 370, w.ctx);  // back to Park Info
+    press_on(pda, BACK_TO_PARK_INFO, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::BACK_TO_PARK_INFO});
-    pda.press(450, 320, w.ctx);  // "Change Park Location"
+    press_on(pda, PARK_INFO_BUTTONS[2].rect, w.ctx);  // "Change Park Location"
     EXPECT_EQ(pda.page.kind(), page_kind::CHANGE_LOCATION);
     pda.press(300, 70, w.ctx);  // the title strip leads back
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     // Left of the buttons nothing happens.
     w.take_sounds();
-    pda.press(100, 320, w.ctx);
+    pda.press(PARK_INFO_BUTTONS[0].rect.x - 1, 320, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_TRUE(w.take_sounds().empty());
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <utility>
 
-#include "vale_test/sim/sim_access.hpp"
+#include "common/shell_clicks.hpp"
+#include "vale_formats/object_table.hpp"
 #include "vale_game/pda/pda.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_game/screens/new_game.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/ui/file_dialog.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -22,6 +26,8 @@ using vale_platform::Control;
 using vale_platform::InputEvent;
 using vale_platform::Key;
 using vale_platform::TouchPhase;
+using vale_test_ui::press_on;
+using vale_test_ui::release_on;
 
 namespace {
 
@@ -190,10 +196,11 @@ TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
     (void)ctx.send_command(vale_sim::cmd::StartPark{ctx.ranger_name, 0, 5});
     through_open->apply_action(ScreenAction::EnterPark);
     expect_computer_names(*through_open, "Bea");
-    park_of(through_open->screen)->run_menu_command(static_cast<std::uint8_t>(ui8::MenuCommand::Open), ctx);
+    park_of(through_open->screen)->run_menu_command(ui8::command_id(ui8::MenuCommand::Open), ctx);
     // The dialog lists the one saved park, chosen at first; Open loads it.
-    through_open->dispatch_input(GameInput::press(388, 366));
-    through_open->dispatch_input(GameInput::release(388, 366));
+    const vale_render::Rect load = ui::file_dialog_layout(false, 640, 480).accept_button;
+    through_open->dispatch_input(press_on(load));
+    through_open->dispatch_input(release_on(load));
     ASSERT_EQ(name_of(*through_open), "park");
     ASSERT_EQ(ctx.simulation.world().park.ranger_name, "Ada");
     expect_computer_names(*through_open, "Ada");
@@ -202,15 +209,15 @@ TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
 TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
     auto sh = make_shell();
     sh->apply_action(ScreenAction::ToName);
-    sh->dispatch_input(GameInput::press(500, 380));
+    sh->dispatch_input(press_on(screens::NEXT_BUTTON));
     EXPECT_EQ(name_of(*sh), "location");
-    sh->dispatch_input(GameInput::press(500, 380));
+    sh->dispatch_input(press_on(screens::NEXT_BUTTON));
     EXPECT_EQ(name_of(*sh), "map-choice");
     sh->dispatch_input(GameInput::key(KEY_ESCAPE));
     EXPECT_EQ(name_of(*sh), "location");
-    sh->dispatch_input(GameInput::press(100, 365));
+    sh->dispatch_input(press_on(screens::BACK_BUTTON));
     EXPECT_EQ(name_of(*sh), "name");
-    sh->dispatch_input(GameInput::press(100, 365));
+    sh->dispatch_input(press_on(screens::BACK_BUTTON));
     EXPECT_EQ(name_of(*sh), "main-menu");
 }
 
@@ -487,7 +494,7 @@ TEST(Cursor, ParkToolsShowTheirCursorsOnTheDesktopOnly) {
     ASSERT_TRUE(control.cursor.has_value());
     EXPECT_EQ(control.cursor->id, 31);
     EXPECT_FALSE(control.cursor->rgba.empty());
-    park->tool = 3;
+    park->tool = static_cast<park::ParkTool>(vale_formats::ObjectCategory::People);
     sh->update_cursor(control);
     EXPECT_EQ(control.cursor->id, 56);
     sh->context.settings_open = true;

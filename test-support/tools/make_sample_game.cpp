@@ -1,18 +1,37 @@
 // Writes the sample game directory: vale-make-sample-game DIR
+//
+// Exit status 0 after writing it or printing the help, 1 when it cannot be
+// written, 2 after a usage error (then nothing is written).
 
 #include <string>
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "vale_base/fs.hpp"
 #include "vale_test/sample_game.hpp"
 
+namespace {
+
+constexpr const char* PROGRAM_NAME = "vale-make-sample-game";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        vale_base::fs::write_stderr(fmt::format("Usage: {} DIR\n", argc > 0 ? argv[0] : "vale-make-sample-game"));
+    CLI::App app{"Writes the generated sample game directory that the tests and the demo run on", PROGRAM_NAME};
+    std::string dir;
+    app.add_option("DIR", dir, "The folder to write it into, created when missing")->required()->type_name("");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return vale_base::fs::write_stdout(app.help()) ? 0 : 1;
+    } catch (const CLI::ParseError& e) {
+        vale_base::fs::write_stderr(
+            fmt::format("error: {}\n\nUsage: {} DIR\n\nFor more information, try '--help'.\n", e.what(), PROGRAM_NAME));
         return 2;
     }
-    auto written = vale_test::write_sample_game(argv[1]);
+
+    auto written = vale_test::write_sample_game(dir);
     if (!written) {
         std::string report = "Error: " + written.error().message() + "\n";
         for (const auto& cause : written.error().cause_messages()) report += "    " + cause + "\n";

@@ -16,12 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -29,6 +26,7 @@
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_test/png_read.hpp"
+#include "vale_test/run_program.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/temp_dir.hpp"
@@ -177,13 +175,8 @@ ProcessResult run_program(const std::string& args, const vale_test::TempDir& t) 
                             " && env -u VERDALE_DIR -u APPDATA -u VALE_LOG SDL_VIDEODRIVER=dummy "
                             "SDL_AUDIODRIVER=dummy '" VALE_GAME_EXE "' " +
                             args + " 2>" + quoted(err);
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out, read_text(err)};
+    auto run = vale_test::run_command(cmd);
+    return {run.status, std::move(run.out), read_text(err)};
 }
 
 struct SampleDir {

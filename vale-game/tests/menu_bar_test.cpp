@@ -42,25 +42,33 @@ TEST(MenuItems, StatesFollowTheSnapshot) {
     const MenuBarState none{};
     const MenuBarState all = all_flags();
     for (std::uint8_t id = 0; id < MENU_COMMAND_COUNT; ++id) {
-        const bool certificate = id == 4;
-        EXPECT_EQ(none.is_enabled(id), id != 4 && id != 5) << int(id);
-        EXPECT_EQ(all.is_enabled(id), id != 5) << int(id);
+        const auto c = static_cast<MenuCommand>(id);
+        const bool certificate = c == MenuCommand::PrintCertificate, page_setup = c == MenuCommand::PageSetup;
+        EXPECT_EQ(none.is_enabled(id), !certificate && !page_setup) << int(id);
+        EXPECT_EQ(all.is_enabled(id), !page_setup) << int(id);
         EXPECT_FALSE(none.is_checked(id)) << int(id);
-        EXPECT_EQ(all.is_checked(id), id >= 8 && id <= 15) << int(id);
+        // The disasters, Pause and the two sound switches can be ticked.
+        EXPECT_EQ(all.is_checked(id), c >= MenuCommand::Fire && c <= MenuCommand::BackgroundSoundsOff) << int(id);
         EXPECT_EQ(none.is_visible(id), !certificate) << int(id);
         EXPECT_TRUE(all.is_visible(id)) << int(id);
     }
     EXPECT_FALSE(all.is_enabled(MENU_SEPARATOR));
-    EXPECT_FALSE(all.is_enabled(19));
+    EXPECT_FALSE(all.is_enabled(MENU_COMMAND_COUNT));
     // Each flag ticks its own item.
-    const std::pair<bool MenuBarState::*, std::uint8_t> ticks[] = {
-        {&MenuBarState::fire, 8},   {&MenuBarState::kudzu, 9},   {&MenuBarState::garbage_dump, 10},
-        {&MenuBarState::aliens, 11}, {&MenuBarState::disasters_off, 12}, {&MenuBarState::paused, 13},
-        {&MenuBarState::sound_off, 14}, {&MenuBarState::background_sounds_off, 15}};
-    for (const auto& [flag, id] : ticks) {
+    const std::pair<bool MenuBarState::*, MenuCommand> ticks[] = {
+        {&MenuBarState::fire, MenuCommand::Fire},
+        {&MenuBarState::kudzu, MenuCommand::Kudzu},
+        {&MenuBarState::garbage_dump, MenuCommand::GarbageDump},
+        {&MenuBarState::aliens, MenuCommand::AlienInvasion},
+        {&MenuBarState::disasters_off, MenuCommand::NoDisasters},
+        {&MenuBarState::paused, MenuCommand::PauseSimulation},
+        {&MenuBarState::sound_off, MenuCommand::SoundOff},
+        {&MenuBarState::background_sounds_off, MenuCommand::BackgroundSoundsOff}};
+    for (const auto& [flag, command] : ticks) {
         MenuBarState s;
         s.*flag = true;
-        for (std::uint8_t other = 0; other < MENU_COMMAND_COUNT; ++other) EXPECT_EQ(s.is_checked(other), other == id);
+        for (std::uint8_t other = 0; other < MENU_COMMAND_COUNT; ++other)
+            EXPECT_EQ(s.is_checked(other), other == command_id(command));
     }
 }
 
@@ -74,7 +82,7 @@ TEST(MenuBarMenus, EveryCommandHasOneRow) {
         }
     }
     for (const int n : seen) EXPECT_EQ(n, 1);
-    EXPECT_EQ(MENU_COMMAND_LABELS[18], "About Verdale...");
+    EXPECT_EQ(MENU_COMMAND_LABELS[command_id(MenuCommand::About)], "About Verdale...");
     EXPECT_EQ(MENU_BAR_MENUS[0].rows.size(), 11u);
 }
 
@@ -166,7 +174,7 @@ TEST(MenuBarInput, CertificateAtElk) {
     // At Elk the certificate row (index 6, y 109) is shown and enabled.
     bar.hover(10, 110, fonts(), state);
     EXPECT_EQ(describe(bar), "open 0, shown, item 6");
-    EXPECT_EQ(bar.press(10, 110, fonts(), state), 4);
+    EXPECT_EQ(bar.press(10, 110, fonts(), state), command_id(MenuCommand::PrintCertificate));
 }
 
 TEST(MenuBarDraw, HighlightsGreysAndTicks) {

@@ -14,7 +14,6 @@
 #include <imgui.h>
 
 #include "common/headless_ui.hpp"
-#include "vale_test/sim/sim_access.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/overlay/file_picker.hpp"
@@ -22,8 +21,10 @@
 #include "vale_game/overlay/settings_window.hpp"
 #include "vale_game/overlay/style.hpp"
 #include "vale_game/text_edit.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
 #include "vale_platform/picture.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -145,24 +146,25 @@ TEST(OverlayGameMenu, EveryItemAnswersItsCommand) {
     ui.frame(run.body());
     ui.frame(run.body());
     ui.shot("overlay-game-menu.png");
+    using ui8::command_id, ui8::MenuCommand;
     const std::pair<const char*, std::uint8_t> items[] = {
-        {"Save Park...", 3},
-        {"Load Park...", 2},
-        {"New Park", 1},
-        {"Save Screenshot (PNG)", 6},
-        {"Export Elk Certificate", 4},
-        {"Exit Verdale", 7},
-        {"Settings...", 17},
-        {"Pause Sim", 13},
-        {"Sound Effects", 14},
-        {"Music", 15},
-        {"Mallo Hints", 16},
-        {"About Verdale", 18},
-        {"Disable Random Disasters", 12},
-        {"Fire", 8},
-        {"Kudzu", 9},
-        {"Garbage Dump", 10},
-        {"Aliens", 11},
+        {"Save Park...", command_id(MenuCommand::Save)},
+        {"Load Park...", command_id(MenuCommand::Open)},
+        {"New Park", command_id(MenuCommand::New)},
+        {"Save Screenshot (PNG)", command_id(MenuCommand::Print)},
+        {"Export Elk Certificate", command_id(MenuCommand::PrintCertificate)},
+        {"Exit Verdale", command_id(MenuCommand::Exit)},
+        {"Settings...", command_id(MenuCommand::Settings)},
+        {"Pause Sim", command_id(MenuCommand::PauseSimulation)},
+        {"Sound Effects", command_id(MenuCommand::SoundOff)},
+        {"Music", command_id(MenuCommand::BackgroundSoundsOff)},
+        {"Mallo Hints", command_id(MenuCommand::MalloOff)},
+        {"About Verdale", command_id(MenuCommand::About)},
+        {"Disable Random Disasters", command_id(MenuCommand::NoDisasters)},
+        {"Fire", command_id(MenuCommand::Fire)},
+        {"Kudzu", command_id(MenuCommand::Kudzu)},
+        {"Garbage Dump", command_id(MenuCommand::GarbageDump)},
+        {"Aliens", command_id(MenuCommand::AlienInvasion)},
         {"Resume", MENU_RESULT_CLOSE},
     };
     for (const auto& [label, id] : items) EXPECT_EQ(run.press(label), id) << label;
@@ -782,6 +784,9 @@ TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
             if (last->min_y < area_bottom) {
                 EXPECT_LE(last->max_y, area_bottom);
             }
+            // The area takes all the room there is: it, or the picker's row of
+            // buttons under it, reaches down to the foot.
+            EXPECT_NEAR(std::max(area_bottom, last->max_y), foot, 1.0f);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
 #include "vale_platform/picture.hpp"
 #include "vale_render/view.hpp"
 #include "vale_test/sample_game_store.hpp"
@@ -115,9 +116,11 @@ TEST(ParkShots, ParkMapOpen) {
 
 TEST(ParkShots, MenuBarOpen) {
     ShotRun r;
-    r.input(GameInput::move(60, 3));
-    r.click(60, 3);
-    r.input(GameInput::move(80, 60));
+    // The Disasters menu open, the pointer over one of its rows.
+    const vale_render::Rect disasters = ui8::menu_titles_layout(r.shell.context.fonts)[1];
+    r.input(GameInput::move(disasters.x + 5, 3));
+    r.click(disasters.x + 5, 3);
+    r.input(GameInput::move(disasters.x + 25, 60));
     r.shot("park-menu-bar.png");
 }
 
@@ -126,7 +129,7 @@ TEST(ParkShots, LargeFrameWithPanelsHiddenAndAMessage) {
     r.shell.context.logical_size = {1920, 1200};
     r.view().resize(r.shell.context);
     r.view().mail_icon_on = true;
-    r.view().run_menu_command(12, r.shell.context);
+    r.view().run_menu_command(ui8::command_id(ui8::MenuCommand::NoDisasters), r.shell.context);
     r.view_shot("park-large.png");
     const auto p = r.view().panels();
     (void)r.view().handle_input(GameInput::press(p.compass_centre_x, p.compass_centre_y), r.shell.context);

@@ -12,20 +12,23 @@
 #include <optional>
 #include <string>
 
-#include "vale_test/sim/sim_access.hpp"
+#include "vale_formats/object_table.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/ui8/menu_bar.hpp"
 #include "vale_render/minimap.hpp"
 #include "vale_render/view.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
 using namespace vale_game::park;
 using vale_game::common::GameContext;
+using vale_game::ui8::MenuCommand;
 
 namespace {
 
@@ -64,6 +67,7 @@ struct Park {
     }
 
     ScreenAction input(const GameInput& in) { return view->handle_input(in, ctx); }
+    void run(MenuCommand c) { view->run_menu_command(ui8::command_id(c), ctx); }
     ScreenAction click(Point p) {
         ctx.pointer = {p.x, p.y};
         (void)input(GameInput::move(p.x, p.y));
@@ -260,7 +264,7 @@ TEST(ParkTools, HeldToolsRepeatOverTheMapButNotThroughThePanels) {
     (void)p.input(GameInput::release(date.x + 5, date.y + 5));
     const Rect gap = p.panels().category_buttons[1];
     (void)p.input(GameInput::press(at->x, at->y));
-    EXPECT_EQ(p.view->drag_tool, 0);
+    EXPECT_EQ(p.view->drag_tool, static_cast<ParkTool>(vale_formats::ObjectCategory::Tree));
     const std::size_t placed = p.park().objects().size();
     EXPECT_EQ(placed, before + 1);
     (void)p.input(GameInput::move(gap.x + 5, gap.y + gap.height + 1));
@@ -284,7 +288,7 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
         return [button](Park& p) { return p.centre(p.panels().right_buttons[button]); };
     };
     const Row rows[] = {
-        {"file dialog", false, [](Park& p) { p.view->run_menu_command(3, p.ctx); }, at_tool(BUTTON_NET),
+        {"file dialog", false, [](Park& p) { p.run(MenuCommand::Save); }, at_tool(BUTTON_NET),
          [](Park& p, ScreenAction) {
              EXPECT_EQ(p.view->tool, NO_TOOL);
              EXPECT_TRUE(p.view->file_dialog);
@@ -299,15 +303,20 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
              (void)p.input(GameInput::move(10, 2));
              (void)p.input(GameInput::press(10, 2));
          },
-         [](Park&) { return Point{10, 2}; },
+         [](Park&) {
+             return Point{10, 2};
+         },
          [](Park& p, ScreenAction) { EXPECT_FALSE(p.view->menu_bar.open); }},
-        {"about box", false, [](Park& p) { p.view->run_menu_command(18, p.ctx); }, at_tool(BUTTON_NET),
+        {"about box", false, [](Park& p) { p.run(MenuCommand::About); }, at_tool(BUTTON_NET),
          [](Park& p, ScreenAction) {
              EXPECT_EQ(p.view->tool, NO_TOOL);
              EXPECT_TRUE(p.view->about);
          }},
-        {"about box button", false, [](Park& p) { p.view->run_menu_command(18, p.ctx); },
-         [](Park&) { return Point{190, 390}; }, [](Park& p, ScreenAction) { EXPECT_FALSE(p.view->about); }},
+        {"about box button", false, [](Park& p) { p.run(MenuCommand::About); },
+         [](Park&) {
+             return Point{190, 390};
+         },
+         [](Park& p, ScreenAction) { EXPECT_FALSE(p.view->about); }},
         {"park map", false, [](Park& p) { p.view->select_tool(BUTTON_PARK_MAP, p.ctx); }, at_tool(BUTTON_NET),
          [](Park& p, ScreenAction) {
              // Outside the popup: it closes and the press goes no further.
@@ -315,14 +324,16 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
              EXPECT_EQ(p.view->tool, NO_TOOL);
          }},
         {"compass centre", false, [](Park&) {},
-         [](Park& p) { return Point{p.panels().compass_centre_x, p.panels().compass_centre_y}; },
+         [](Park& p) {
+             return Point{p.panels().compass_centre_x, p.panels().compass_centre_y};
+         },
          [](Park& p, ScreenAction) { EXPECT_TRUE(p.view->panels_hidden); }},
         {"hidden panels", false, [](Park& p) { p.view->toggle_panels(p.ctx); }, at_tool(BUTTON_NET),
          [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tool, NO_TOOL); }},
         {"right bar", false, [](Park&) {}, at_tool(BUTTON_BULLDOZER),
          [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tool, TOOL_BULLDOZER); }},
         {"left bar", false, [](Park&) {}, [](Park& p) { return p.centre(p.panels().category_buttons[6]); },
-         [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tool, 3); }},
+         [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tool, common::CATEGORY_ORDER[6]); }},
         {"visibility strip", false, [](Park&) {}, [](Park& p) { return p.centre(p.panels().strip_targets[0]); },
          [](Park& p, ScreenAction) { EXPECT_EQ(p.park().map_categories & 1, 0); }},
         {"card tray", false, [](Park& p) { p.choose_category(0); },
@@ -334,7 +345,9 @@ TEST(ParkInput, EachLayerTakesThePressBeforeTheOnesBelow) {
         {"map", false, [](Park& p) { p.choose_category(0); }, [](Park& p) { return *p.free_land(); },
          [](Park& p, ScreenAction) { EXPECT_EQ(p.park().objects().size(), 1u); }},
         {"touch: strip's larger target", true, [](Park&) {},
-         [](Park& p) { return Point{5, p.panels().touch_strip_targets[0].y + 1}; },
+         [](Park& p) {
+             return Point{5, p.panels().touch_strip_targets[0].y + 1};
+         },
          [](Park& p, ScreenAction) { EXPECT_EQ(p.park().map_categories & 1, 0); }},
         {"touch: tool chosen again is put away", true, [](Park& p) { p.view->select_tool(BUTTON_NET, p.ctx); },
          at_tool(BUTTON_NET), [](Park& p, ScreenAction) { EXPECT_EQ(p.view->tool, NO_TOOL); }},
@@ -510,12 +523,12 @@ TEST(ParkUpdate, TicksEveryFifthStepAndBanksTimeWhileHeld) {
     p.steps(5);
     EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock0 + 125 + 1000 + 125);
     // Paused from the menu: no ticks, the time is banked.
-    p.view->run_menu_command(13, p.ctx);
+    p.run(MenuCommand::PauseSimulation);
     EXPECT_TRUE(p.park().paused);
     const std::uint64_t clock1 = p.ctx.simulation.world().clock_ms;
     p.steps(40);
     EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock1);
-    p.view->run_menu_command(13, p.ctx);
+    p.run(MenuCommand::PauseSimulation);
     p.steps(5);
     EXPECT_EQ(p.ctx.simulation.world().clock_ms, clock1 + 1000 + 125);
 }
@@ -538,25 +551,25 @@ TEST(ParkUpdate, NewMailBlinksFifteenTimesAndWaitsForTheParkMapToClose) {
 
 TEST(ParkMenu, DisastersPauseAndTheSoundSwitches) {
     Park p;
-    p.view->run_menu_command(10, p.ctx);
+    p.run(MenuCommand::GarbageDump);
     EXPECT_TRUE(played(p.ctx, 4001));
     EXPECT_TRUE(menu_bar_state_of(p.ctx).garbage_dump);
-    p.view->run_menu_command(12, p.ctx);
+    p.run(MenuCommand::NoDisasters);
     EXPECT_TRUE(p.ctx.simulation.world().disasters_off);
-    p.view->run_menu_command(14, p.ctx);
+    p.run(MenuCommand::SoundOff);
     EXPECT_FALSE(p.ctx.sound_player.effects_on);
     EXPECT_TRUE(p.ctx.settings.config.sound_off);
-    p.view->run_menu_command(15, p.ctx);
+    p.run(MenuCommand::BackgroundSoundsOff);
     EXPECT_FALSE(p.ctx.sound_player.background_on);
     EXPECT_TRUE(p.ctx.settings.config.music_off);
-    p.view->run_menu_command(16, p.ctx);
+    p.run(MenuCommand::MalloOff);
     EXPECT_FALSE(p.ctx.simulation.world().advisor_on);
     EXPECT_TRUE(p.ctx.settings.config.mallo_off);
-    p.view->run_menu_command(0, p.ctx);
+    p.run(MenuCommand::Minimize);
     EXPECT_TRUE(p.ctx.minimize_request);
-    p.view->run_menu_command(17, p.ctx);
+    p.run(MenuCommand::Settings);
     EXPECT_TRUE(p.ctx.settings_open);
-    p.view->run_menu_command(1, p.ctx);
+    p.run(MenuCommand::New);
     EXPECT_EQ(p.click(p.centre(p.view->message_box->layout(p.view->view_rect, p.ctx.fonts).buttons[0].rect)),
               ScreenAction::ToName);
 }
@@ -620,7 +633,7 @@ TEST(ParkExport, PrintWritesTheParkViewAtTheFrameSize) {
     Park p;
     p.ctx.logical_size = {1024, 768};
     p.view->resize(p.ctx);
-    p.view->run_menu_command(6, p.ctx);
+    p.run(MenuCommand::Print);
     const auto file = p.dir.path() / "Ann-Marie ONeil - Park View.png";
     ASSERT_TRUE(p.view->message_box);
     EXPECT_EQ(p.view->message_box->text, "Park view saved to " + file.string() + ".");

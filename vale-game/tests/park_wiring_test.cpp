@@ -32,6 +32,7 @@
 using namespace vale_game;
 using namespace vale_game::park;
 using vale_game::common::GameContext;
+using vale_game::ui8::MenuCommand;
 
 namespace {
 
@@ -62,6 +63,7 @@ struct Park {
         (void)view->handle_input(GameInput::press(x, y), ctx);
         (void)view->handle_input(GameInput::release(x, y), ctx);
     }
+    void run(MenuCommand c) { view->run_menu_command(ui8::command_id(c), ctx); }
     vale_render::FrameBuffer drawn() {
         vale_render::FrameBuffer frame(ctx.logical_size[0], ctx.logical_size[1]);
         view->draw(frame, ctx);
@@ -215,7 +217,8 @@ TEST(ParkSound, SoundOffFromEitherMenuEndsEveryEffectAtOnce) {
              const auto options = ui8::menu_titles_layout(p.ctx.fonts)[2];
              p.click(options.x + 5, 5);
              for (const auto& r : ui8::drop_down_rows(2, options.x, p.ctx.fonts, menu_bar_state_of(p.ctx))) {
-                 if (r.row.id == 14) p.click(r.rect.x + r.rect.width / 2, r.rect.y + r.rect.height / 2);
+                 if (r.row.id == ui8::command_id(MenuCommand::SoundOff))
+                     p.click(r.rect.x + r.rect.width / 2, r.rect.y + r.rect.height / 2);
              }
          }},
         {"game menu", true,
@@ -251,14 +254,14 @@ TEST(ParkTouchMenu, TheCertificateErrorIsReported) {
     const auto blocked = p.dir.path() / "not-a-folder";
     { std::ofstream(blocked) << "x"; }
     p.ctx.settings.save_dir = blocked;
-    p.view->run_menu_command(4, p.ctx);
+    p.run(MenuCommand::PrintCertificate);
     ASSERT_TRUE(p.view->message_box);
     EXPECT_TRUE(p.view->message_box->text.starts_with("Could not save certificate: ")) << p.view->message_box->text;
 }
 
 TEST(ParkTouchPicker, SavingByTouchUsesThePickerAndBackClosesItsQuestionsFirst) {
     Park p(true);
-    p.view->run_menu_command(3, p.ctx);
+    p.run(MenuCommand::Save);
     ASSERT_TRUE(p.view->file_picker);
     EXPECT_FALSE(p.view->file_dialog);
     EXPECT_TRUE(p.view->overlay_takes_input(p.ctx));
@@ -283,7 +286,7 @@ TEST(ParkTouchPicker, SavingByTouchUsesThePickerAndBackClosesItsQuestionsFirst) 
     EXPECT_TRUE(p.view->message_box->text.starts_with("Your park was saved as ")) << p.view->message_box->text;
     // Back: the overwrite question, then the picker.
     p.view->message_box.reset();
-    p.view->run_menu_command(2, p.ctx);
+    p.run(MenuCommand::Open);
     ASSERT_TRUE(p.view->file_picker);
     EXPECT_EQ(p.view->file_picker->entries.size(), 1u);
     p.view->file_picker->pending_overwrite = p.dir.path() / "x.vpk";
@@ -297,7 +300,7 @@ TEST(ParkTouchPicker, SavingByTouchUsesThePickerAndBackClosesItsQuestionsFirst) 
 
 TEST(TitleTouchPicker, PlayASavedParkByTouchOpensThePickerAndItsChoiceOpensThePark) {
     Park p(true);
-    p.view->run_menu_command(3, p.ctx);
+    p.run(MenuCommand::Save);
     vale_test_ui::HeadlessUi ui(900, 1400);
     ui.frames_after_click = 1;
     auto park_body = [&] { (void)p.view->overlay_ui(ui.ui(), p.ctx); };

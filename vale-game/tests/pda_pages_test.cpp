@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -111,6 +112,11 @@ bool ink_in(const vale_render::FrameBuffer& frame, Rect r, std::uint8_t colour) 
     return false;
 }
 
+// A press in the middle of a button.
+PdaPress press_on(Pda& pda, Rect button, PdaContext& ctx) {
+    return pda.press(button.x + button.width / 2, button.y + button.height / 2, ctx);
+}
+
 Pda open_on(PdaWorld& w, std::uint8_t kind) {
     w.game.pda_page = kind;
     Pda pda = Pda::open(w.ctx);
@@ -187,26 +193,26 @@ TEST(PdaFrame, TabsOpenTheirPagesOnce) {
 TEST(PdaFrame, PagesReachedFromParkInformationKeepItsTab) {
     PdaWorld w;
     Pda pda = open_on(w, page_kind::PARK_INFO);
-    pda.press(300, 320, w.ctx);  // "Park Census"
+    press_on(pda, PARK_INFO_BUTTONS[1].rect, w.ctx);  // "Park Census"
     EXPECT_EQ(pda.page.kind(), page_kind::CENSUS);
     EXPECT_EQ(pda.selected, page_kind::CENSUS);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::PARK_INFO_BUTTON});
     pda.press(69 + 71 * 5 + 10, 40, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::TAB});
-    pda.press(150, 320, w.ctx);  // "Population Graphs"
+    press_on(pda, PARK_INFO_BUTTONS[0].rect, w.ctx);  // "Population Graphs"
     EXPECT_EQ(pda.page.kind(), page_kind::GRAPHS);
     EXPECT_EQ(w.take_sounds(), (Sounds{pda_sound::PARK_INFO_BUTTON, pda_sound::GRAPH_SPAN}));
-    pda.press(100, 370, w.ctx);  // back to Park Info
+    press_on(pda, BACK_TO_PARK_INFO, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_EQ(w.take_sounds(), Sounds{pda_sound::BACK_TO_PARK_INFO});
-    pda.press(450, 320, w.ctx);  // "Change Park Location"
+    press_on(pda, PARK_INFO_BUTTONS[2].rect, w.ctx);  // "Change Park Location"
     EXPECT_EQ(pda.page.kind(), page_kind::CHANGE_LOCATION);
     pda.press(300, 70, w.ctx);  // the title strip leads back
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     // Left of the buttons nothing happens.
     w.take_sounds();
-    pda.press(100, 320, w.ctx);
+    pda.press(PARK_INFO_BUTTONS[0].rect.x - 1, 320, w.ctx);
     EXPECT_EQ(pda.page.kind(), page_kind::PARK_INFO);
     EXPECT_TRUE(w.take_sounds().empty());
 }
@@ -576,30 +582,95 @@ TEST(PdaCensus, ListsByAbundanceWithMarkers) {
     EXPECT_EQ(page.lists[1].first, std::min<std::uint64_t>(2, page.lists[1].max_first()));
 }
 
-TEST(PdaCensus, ANameStopsAtTheMarkers) {
-    PdaWorld w;
-    Pda pda = open_on(w, page_kind::CENSUS);
-    auto& page = page_of<CensusPage>(pda);
-    const ScrollList& list = page.lists[0];
-    const std::string long_name = "Northern Broad-leaved Evergreen Shrub (123)";
-    ASSERT_GT(ui8::text_width(w.ctx.fonts, 0, long_name), 160);
+namespace {
+
+// The rightmost column, anywhere across the frame, in which the page drawn
+// with a row's text differs from it drawn without: where the text ends.
+std::int32_t text_end(PdaWorld& w, const Pda& pda, Rect row, const std::function<void(bool)>& show_text) {
+    show_text(true);
+    const auto with_text = w.draw(pda);
+    show_text(false);
+    const auto without = w.draw(pda);
+    std::int32_t rightmost = -1;
+    for (std::int32_t y = row.y; y < row.y + row.height; ++y)
+        for (std::int32_t x = 0; x < static_cast<std::int32_t>(with_text.width); ++x)
+            if (pixel(with_text, x, y) != pixel(without, x, y)) rightmost = std::max(rightmost, x);
+    return rightmost;
+}
+
+Rect first_row(const ScrollList& list) { return {list.x, list.y, list.width, list.rh()}; }
+
+}  // namespace
+
+// A long name in the first row of each list that shows names stops at the
+// row's right edge, and a census name short of its first marker.
+TEST(PdaLists, ALongNameStopsAtItsRowsEnd) {
+    const std::string long_name = "WOODLAND MEADOW WILDFLOWERS OF THE NORTHERN MOUNTAINS (123)";
     struct Case {
-        bool overeaten, starving;
-        std::int32_t first_marker;  // from the list's left edge
+        const char* list;
+        std::uint8_t page;
+        // Puts the name (or an empty text) into the first row; answers where the row lies.
+        std::function<Rect(Pda&, PdaContext&, const std::string&)> fill;
+        // Where the text must end, from the row's left edge.
+        std::int32_t end;
     };
-    for (const Case c : {Case{true, false, 138}, Case{false, true, 138}, Case{true, true, 123}}) {
-        // Drawn with and without the text: they differ only where the text is.
-        page.rows[0] = {{long_name, true, c.overeaten, c.starving}};
-        page.lists[0].reset(1);
-        const auto with_text = w.draw(pda);
-        page.rows[0][0].text.clear();
-        const auto without = w.draw(pda);
-        std::int32_t rightmost = -1;
-        for (std::int32_t y = list.y; y < list.y + list.rh(); ++y)
-            for (std::int32_t x = list.x; x < list.x + list.width; ++x)
-                if (pixel(with_text, x, y) != pixel(without, x, y)) rightmost = std::max(rightmost, x);
-        EXPECT_GT(rightmost, list.x + c.first_marker - 20) << c.first_marker;
-        EXPECT_LT(rightmost, list.x + c.first_marker) << c.first_marker;
+    const auto census = [](bool overeaten, bool starving) {
+        return [=](Pda& pda, PdaContext&, const std::string& text) {
+            auto& page = page_of<CensusPage>(pda);
+            page.rows[0] = {{text, overeaten || starving, overeaten, starving}};
+            page.lists[0].reset(1);
+            return first_row(page.lists[0]);
+        };
+    };
+    const Case cases[] = {
+        {"census, no marker", page_kind::CENSUS, census(false, false), 178 - 19},
+        {"census, overeaten", page_kind::CENSUS, census(true, false), 138},
+        {"census, starving", page_kind::CENSUS, census(false, true), 138},
+        {"census, both markers", page_kind::CENSUS, census(true, true), 123},
+        {"checklist", page_kind::CHECKLIST,
+         [](Pda& pda, PdaContext&, const std::string& text) {
+             auto& page = page_of<ChecklistPage>(pda);
+             page.rows[0] = {{text, false}};
+             page.lists[0].reset(1);
+             return first_row(page.lists[0]);
+         },
+         201 - 19},
+        {"possible species", page_kind::IDENTIFY,
+         [](Pda& pda, PdaContext&, const std::string& text) {
+             auto& page = page_of<IdentifyPage>(pda);
+             page.possible = {{text, s::FIRST_SHRUB}};
+             page.list.reset(1);
+             return first_row(page.list);
+         },
+         168 - 19},
+        {"graph species", page_kind::GRAPHS,
+         [](Pda& pda, PdaContext& ctx, const std::string& text) {
+             auto& page = page_of<GraphsPage>(pda);
+             if (!page.chooser) page.open_chooser(0, ctx);
+             page.chooser->rows = {{text, s::FIRST_SHRUB}};
+             page.chooser->list.reset(1);
+             return first_row(page.chooser->list);
+         },
+         160 - 19},
+        // The index shows twenty characters, which can be wider than their row.
+        {"field guide index", page_kind::FIELD_GUIDE,
+         [](Pda& pda, PdaContext& ctx, const std::string& text) {
+             page_of<FieldGuidePage>(pda).species = {{text, s::TREE_GROWN}};
+             const std::int32_t h = ctx.fonts.line_height(0);
+             return Rect{189, 129 + h, 131, h + 1};
+         },
+         131},
+    };
+    PdaWorld w;
+    ASSERT_GT(ui8::text_width(w.ctx.fonts, 0, first_characters(long_name, 20)), 131);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Pda pda = open_on(w, c.page);
+        const Rect row = c.fill(pda, w.ctx, long_name);
+        const std::int32_t end =
+            text_end(w, pda, row, [&](bool shown) { c.fill(pda, w.ctx, shown ? long_name : std::string()); });
+        EXPECT_GT(end, row.x + c.end - 20);
+        EXPECT_LT(end, row.x + c.end);
     }
 }
 

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "vale_base/fs.hpp"
+#include "vale_test/run_program.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/temp_dir.hpp"
 
 namespace {
 
-struct ProcessResult {
-    int status;
-    std::string out;
-};
+using ProcessResult = vale_test::ProgramRun;
 
 // Runs the built program through the shell with standard error folded into the output.
 // Neither the game directory nor a configuration folder comes from the caller's environment.
@@ -24,15 +19,8 @@ struct ProcessResult {
 // ended after 20 s.
 ProcessResult run(const std::string& args, const std::string& env = "",
                   const std::string& video = "SDL_VIDEODRIVER=dummy") {
-    std::string cmd = "cd /tmp && timeout 20 env -u VERDALE_DIR -u APPDATA -u VALE_LOG " + video +
-                      " SDL_AUDIODRIVER=dummy " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int st = pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+    return vale_test::run_command("cd /tmp && timeout 20 env -u VERDALE_DIR -u APPDATA -u VALE_LOG " + video +
+                                  " SDL_AUDIODRIVER=dummy " + env + " '" VALE_GAME_EXE "' " + args + " 2>&1");
 }
 
 // Start-up went through to opening the game window.
@@ -167,7 +155,16 @@ TEST(Program, HeadlessRunsAreSeededWithOne) {
 TEST(Program, WithoutADisplayTheWindowFailsAndScriptsStillRun) {
     vale_test::TempDir t;
     ASSERT_TRUE(vale_test::write_sample_game(t.path()).has_value());
-    const std::string no_display = "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY";
+    // No display can be found: no X display named, no Wayland display named
+    // or handed over, and no compositor's socket in an empty runtime folder
+    // (where the Wayland client library looks for "wayland-0" by itself); the
+    // console's graphics card only with its master rights, which a running
+    // desktop holds.
+    const vale_test::TempDir runtime;
+    const std::string no_display =
+        "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET "
+        "XDG_RUNTIME_DIR='" +
+        runtime.path().string() + "' SDL_KMSDRM_REQUIRE_DRM_MASTER=1";
     ProcessResult windowed = run("--game-dir '" + t.path().string() + "'", "", no_display);
     EXPECT_EQ(windowed.status, 1) << windowed.out;
     EXPECT_NE(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/frame_probe.hpp"
+#include "common/shell_clicks.hpp"
 #include "vale_formats/ini.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/screens/climate.hpp"
@@ -27,6 +28,7 @@
 using namespace vale_game;
 using namespace vale_game::screens;
 using vale_render::FrameBuffer;
+using namespace vale_test_ui;
 
 namespace {
 
@@ -46,12 +48,6 @@ shell::Shell at_main_menu(common::GameContext ctx) {
 }
 
 std::string name_of(const shell::Shell& shell) { return std::string(screen_name(shell.screen)); }
-
-void click(shell::Shell& shell, std::int32_t x, std::int32_t y) {
-    shell.dispatch_input(GameInput::move(x, y));
-    shell.dispatch_input(GameInput::press(x, y));
-    shell.dispatch_input(GameInput::release(x, y));
-}
 
 void type(shell::Shell& shell, std::string_view text) {
     for (const char c : text) shell.dispatch_input(GameInput::key(static_cast<unsigned char>(c)));
@@ -87,16 +83,16 @@ static_assert(std::is_same_v<std::variant_alternative_t<PARK_STARTED, vale_sim::
 TEST(TitleMenu, HoverLightsOnlyTheLabelUnderThePointerAndNoneUnderADialog) {
     auto shell = at_main_menu(sample_context());
     const FrameBuffer plain = render(shell);
-    shell.dispatch_input(GameInput::move(400, 340));
+    shell.dispatch_input(move_onto(EXIT));
     const FrameBuffer hovered = render(shell);
-    const vale_render::Rect exit = MAIN_MENU_BUTTONS[3].rect;
     std::size_t changed = 0;
     for (std::int32_t y = 0; y < 480; ++y) {
         for (std::int32_t x = 0; x < 640; ++x) {
             const auto a = vale_test_ui::pixel(plain, x, y), b = vale_test_ui::pixel(hovered, x, y);
             if (a == b) continue;
             ++changed;
-            ASSERT_TRUE(x >= exit.x && x < exit.x + exit.width && y >= exit.y && y < exit.y + exit.height) << x << ", " << y;
+            ASSERT_TRUE(x >= EXIT.x && x < EXIT.x + EXIT.width && y >= EXIT.y && y < EXIT.y + EXIT.height)
+                << x << ", " << y;
             ASSERT_EQ(a, LABEL_COLOUR);
             ASSERT_EQ(b, HOVER_COLOUR);
         }
@@ -104,10 +100,10 @@ TEST(TitleMenu, HoverLightsOnlyTheLabelUnderThePointerAndNoneUnderADialog) {
     EXPECT_GT(changed, 50u);
 
     // With the tutorial message open nothing is lit.
-    click(shell, 200, 330);
+    click_on(shell, TUTORIAL);
     auto& menu = std::get<MainMenu>(shell.screen);
     ASSERT_TRUE(menu.message.has_value());
-    shell.dispatch_input(GameInput::move(400, 340));
+    shell.dispatch_input(move_onto(EXIT));
     EXPECT_FALSE(menu.hovered(shell.context).has_value());
     const FrameBuffer with_message = render(shell);
     EXPECT_EQ(vale_test_ui::count_colour(with_message, HOVER_COLOUR), vale_test_ui::count_colour(plain, HOVER_COLOUR));
@@ -118,12 +114,12 @@ TEST(TitleMenu, ButtonEdgesAndTheNewParkReset) {
     shell.context.ranger_name = "Someone";
     shell.context.difficulty = 2;
     shell.context.climate = 1;
-    click(shell, 320, 150);  // one pixel right of "Start a New Park"
-    click(shell, 100, 109);
+    click(shell, NEW_PARK.x + NEW_PARK.width, NEW_PARK.y + 40);  // one pixel right of "Start a New Park"
+    click(shell, NEW_PARK.x, NEW_PARK.y - 1);                    // and one above
     shell.dispatch_input(GameInput::key(KEY_ENTER));
     EXPECT_EQ(name_of(shell), "main-menu");
     EXPECT_EQ(shell.context.ranger_name, "Someone");
-    click(shell, 319, 259);
+    click(shell, NEW_PARK.x + NEW_PARK.width - 1, NEW_PARK.y + NEW_PARK.height - 1);  // its last pixel
     EXPECT_EQ(name_of(shell), "name");
     EXPECT_EQ(shell.context.ranger_name, "Ranger ");
     EXPECT_EQ(shell.context.difficulty, 0);
@@ -133,7 +129,7 @@ TEST(TitleMenu, ButtonEdgesAndTheNewParkReset) {
 
 TEST(TitleMenu, TutorialMessageShowsTheIniPath) {
     auto shell = at_main_menu(sample_context());
-    click(shell, 200, 330);
+    click_on(shell, TUTORIAL);
     auto* menu = &std::get<MainMenu>(shell.screen);
     ASSERT_TRUE(menu->message.has_value());
     EXPECT_EQ(menu->message->text, "Cannot launch the tutorial (TUTORIAL\\TUTOR.EXE).  Check the ini file.");
@@ -149,7 +145,7 @@ TEST(TitleMenu, TutorialMessageShowsTheIniPath) {
     EXPECT_EQ(name_of(shell), "main-menu");
 
     // Its OK button closes it too.
-    click(shell, 200, 330);
+    click_on(shell, TUTORIAL);
     const auto layout = menu->message->layout({0, 0, 640, 480}, shell.context.fonts);
     ASSERT_EQ(layout.buttons.size(), 1u);
     click(shell, layout.buttons[0].rect.x + 2, layout.buttons[0].rect.y + 2);
@@ -158,7 +154,7 @@ TEST(TitleMenu, TutorialMessageShowsTheIniPath) {
     // An INI without the section, and no INI at all: empty parentheses.
     for (auto ini : {std::optional(vale_formats::Ini::parse("[smacker]\npath=SMK\n")), std::optional<vale_formats::Ini>()}) {
         shell.context.game_ini = std::move(ini);
-        click(shell, 200, 330);
+        click_on(shell, TUTORIAL);
         ASSERT_TRUE(menu->message.has_value());
         EXPECT_EQ(menu->message->text, "Cannot launch the tutorial ().  Check the ini file.");
         shell.dispatch_input(GameInput::key(KEY_ESCAPE));
@@ -182,7 +178,7 @@ TEST(TitleMenu, TouchModeLeavesTheMessageToTheOverlay) {
 
 TEST(TitleMenu, ExitQuitsAndKeepsTheScreen) {
     auto shell = at_main_menu(sample_context());
-    click(shell, 499, 379);
+    click(shell, EXIT.x + EXIT.width - 1, EXIT.y + EXIT.height - 1);
     EXPECT_TRUE(shell.context.quit);
     EXPECT_EQ(name_of(shell), "main-menu");
 }
@@ -196,7 +192,7 @@ TEST(TitleMenu, OpensASavedParkThroughTheLoadDialog) {
         ASSERT_TRUE(saves::save_park_file(maker, saves.path() / saves::park_file_name("mine")).has_value());
     }
     auto shell = at_main_menu(sample_context(saves.path()));
-    click(shell, 400, 200);
+    click_on(shell, SAVED_PARK);
     auto* menu = &std::get<MainMenu>(shell.screen);
     ASSERT_TRUE(menu->file_dialog.has_value());
     ASSERT_EQ(menu->file_dialog->entries.size(), 1u);
@@ -206,7 +202,7 @@ TEST(TitleMenu, OpensASavedParkThroughTheLoadDialog) {
     EXPECT_FALSE(menu->file_dialog.has_value());
     EXPECT_EQ(name_of(shell), "main-menu");
 
-    click(shell, 400, 200);
+    click_on(shell, SAVED_PARK);
     ASSERT_TRUE(menu->file_dialog.has_value());
     // The buttons behind the dialog are out of reach while it is open.
     for (const auto& b : MAIN_MENU_BUTTONS) {
@@ -229,29 +225,29 @@ TEST(TitleMenu, OpensASavedParkThroughTheLoadDialog) {
 TEST(NewGame, WholePathIntoThePark) {
     auto shell = at_main_menu(sample_context());
     auto& ctx = shell.context;
-    click(shell, 200, 180);
+    click_on(shell, NEW_PARK);
     ASSERT_EQ(name_of(shell), "name");
     type(shell, "Bob");
     EXPECT_EQ(ctx.ranger_name, "Ranger Bob");
-    click(shell, 300, 260);  // Medium
-    click(shell, 500, 380);
+    click_on(shell, MEDIUM);
+    click_on(shell, NEXT_BUTTON);
     ASSERT_EQ(name_of(shell), "location");
     const auto maritime = vale_test::sample::CLIMATE_NAME_CENTRES[2];
     click(shell, maritime.x, maritime.y);
     EXPECT_EQ(ctx.climate, 2);
     EXPECT_TRUE(traced_kinds(ctx).empty());
-    click(shell, 500, 380);
+    click_on(shell, NEXT_BUTTON);
     ASSERT_EQ(name_of(shell), "map-choice");
     EXPECT_EQ(traced_kinds(ctx), std::vector<std::size_t>{MAP_GENERATED});
     const auto first_preview = std::get<MapChoiceScreen>(shell.screen).preview;
     EXPECT_EQ(first_preview,
               vale_render::render_minimap(ctx.renderer, ctx.simulation.world().park, PREVIEW_CATEGORIES, PREVIEW_FILL));
     EXPECT_FALSE(ctx.simulation.world().running);
-    click(shell, 420, 235);  // New map
+    click_on(shell, NEW_MAP_BUTTON);
     EXPECT_EQ(traced_kinds(ctx), (std::vector<std::size_t>{MAP_GENERATED, MAP_GENERATED}));
     EXPECT_NE(std::get<MapChoiceScreen>(shell.screen).preview, first_preview);
     const auto terrain = ctx.simulation.world().park.tiles;
-    click(shell, 500, 380);
+    click_on(shell, NEXT_BUTTON);
     ASSERT_EQ(name_of(shell), "park");
     EXPECT_EQ(count_kind(ctx, PARK_STARTED), 1u);
     EXPECT_EQ(count_kind(ctx, MAP_GENERATED), 2u);
@@ -268,32 +264,33 @@ TEST(NewGame, WholePathIntoThePark) {
 TEST(NewGame, BackOnEachScreenAndChoicesSurvive) {
     auto shell = at_main_menu(sample_context());
     auto& ctx = shell.context;
-    click(shell, 200, 180);
-    click(shell, 100, 365);  // Back on the name screen
+    click_on(shell, NEW_PARK);
+    click_on(shell, BACK_BUTTON);  // on the name screen
     EXPECT_EQ(name_of(shell), "main-menu");
-    click(shell, 200, 180);
+    click_on(shell, NEW_PARK);
     shell.dispatch_input(GameInput::key(KEY_ESCAPE));
     EXPECT_EQ(name_of(shell), "main-menu");
 
-    click(shell, 200, 180);
-    click(shell, 400, 260);  // Hard
-    click(shell, 500, 380);
-    click(shell, 100, 365);  // Back on the location screen
+    click_on(shell, NEW_PARK);
+    click_on(shell, HARD);
+    click_on(shell, NEXT_BUTTON);
+    click_on(shell, BACK_BUTTON);  // on the location screen
     EXPECT_EQ(name_of(shell), "name");
     EXPECT_EQ(ctx.difficulty, 2);
-    click(shell, 500, 380);
+    click_on(shell, NEXT_BUTTON);
     shell.dispatch_input(GameInput::key(KEY_ESCAPE));
     EXPECT_EQ(name_of(shell), "name");
-    click(shell, 500, 380);
-    click(shell, 500, 380);
+    click_on(shell, NEXT_BUTTON);
+    click_on(shell, NEXT_BUTTON);
     ASSERT_EQ(name_of(shell), "map-choice");
     EXPECT_EQ(count_kind(ctx, MAP_GENERATED), 1u);
-    click(shell, 100, 365);  // above the map-choice screen's Back
+    // The map-choice screen's Back lies one row lower than the others'.
+    click(shell, MAP_CHOICE_BACK_BUTTON.x + 16, MAP_CHOICE_BACK_BUTTON.y - 1);
     EXPECT_EQ(name_of(shell), "map-choice");
-    click(shell, 100, 366);
+    click(shell, MAP_CHOICE_BACK_BUTTON.x + 16, MAP_CHOICE_BACK_BUTTON.y);
     EXPECT_EQ(name_of(shell), "location");
     // Entering again makes a new terrain.
-    click(shell, 500, 380);
+    click_on(shell, NEXT_BUTTON);
     EXPECT_EQ(count_kind(ctx, MAP_GENERATED), 2u);
     EXPECT_EQ(std::get<MapChoiceScreen>(shell.screen).preview,
               vale_render::render_minimap(ctx.renderer, ctx.simulation.world().park, PREVIEW_CATEGORIES, PREVIEW_FILL));
@@ -341,7 +338,7 @@ TEST(NewGame, TypingTheName) {
 TEST(NewGame, NameScreenKeysPressesAndTouchEditor) {
     auto shell = at_main_menu(sample_context());
     auto& ctx = shell.context;
-    click(shell, 200, 180);
+    click_on(shell, NEW_PARK);
     auto& sounds = ctx.sound_player.played_sounds;
     sounds.clear();
     type(shell, "123456789");  // 16 characters now
@@ -357,22 +354,22 @@ TEST(NewGame, NameScreenKeysPressesAndTouchEditor) {
     EXPECT_EQ(sounds.size(), 12u);
     EXPECT_EQ(ctx.ranger_name, "");
 
-    click(shell, 475, 260);
+    click(shell, HARD.x + HARD.width - 1, HARD.y + 20);  // Hard's last column
     EXPECT_EQ(ctx.difficulty, 2);
-    click(shell, 476, 260);
-    click(shell, 200, 260);
+    click(shell, HARD.x + HARD.width, HARD.y + 20);
+    click_on(shell, EASY);
     EXPECT_EQ(ctx.difficulty, 0);
-    click(shell, 476, 260);
+    click(shell, HARD.x + HARD.width, HARD.y + 20);
     EXPECT_EQ(ctx.difficulty, 0);
     EXPECT_EQ(sounds.size(), 14u);
 
     // Without touch the name field takes no press; with it the overlay's
     // editor opens, and Escape closes it before it leaves the screen.
     auto& name_screen = std::get<NameScreen>(shell.screen);
-    click(shell, 300, 140);
+    click_on(shell, NAME_FIELD);
     EXPECT_FALSE(name_screen.editor_open);
     ctx.touch = true;
-    click(shell, 300, 140);
+    click_on(shell, NAME_FIELD);
     EXPECT_TRUE(name_screen.editor_open);
     EXPECT_TRUE(name_screen.editor_focus);
     EXPECT_EQ(name_screen.handle_input(GameInput::key(KEY_ESCAPE), ctx), ScreenAction::None);
@@ -402,9 +399,10 @@ TEST(NewGame, LocationPicksOnlyClimateRegions) {
         EXPECT_EQ(ctx.climate, c);
     }
     EXPECT_EQ(ctx.sound_player.played_sounds, std::vector<std::uint32_t>(CLIMATE_COUNT, CLIMATE_SOUND));
-    // Moves and releases do nothing.
-    EXPECT_EQ(screen.handle_input(GameInput::release(500, 380), ctx), ScreenAction::None);
-    EXPECT_EQ(screen.handle_input(GameInput::move(500, 380), ctx), ScreenAction::None);
+    // Moves and releases do nothing, even over Next.
+    const std::int32_t next_x = NEXT_BUTTON.x + 30, next_y = NEXT_BUTTON.y + 20;
+    EXPECT_EQ(screen.handle_input(GameInput::release(next_x, next_y), ctx), ScreenAction::None);
+    EXPECT_EQ(screen.handle_input(GameInput::move(next_x, next_y), ctx), ScreenAction::None);
 }
 
 TEST(NewGame, BackAndNextCaptions) {

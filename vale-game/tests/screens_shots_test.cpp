@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "common/shell_clicks.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_platform/picture.hpp"
 #include "vale_test/sample_game.hpp"
@@ -20,6 +21,7 @@
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
+using namespace vale_test_ui;
 
 namespace {
 
@@ -31,12 +33,6 @@ void shoot(shell::Shell& shell, const std::string& name) {
     const auto written =
         vale_platform::write_png(path, frame.width, frame.height, vale_platform::frame_to_rgba(frame, palette));
     ASSERT_TRUE(written.has_value()) << path;
-}
-
-void click(shell::Shell& shell, std::int32_t x, std::int32_t y) {
-    shell.dispatch_input(GameInput::move(x, y));
-    shell.dispatch_input(GameInput::press(x, y));
-    shell.dispatch_input(GameInput::release(x, y));
 }
 
 // A sunset over hills in a palette of its own, stored 640 × 240 and shown
@@ -117,21 +113,21 @@ TEST(FrontShots, TitleMenuAndNewGame) {
         }
     }
     shell.apply_action(ScreenAction::ToMainMenu);
-    shell.dispatch_input(GameInput::move(200, 180));
+    shell.dispatch_input(move_onto(NEW_PARK));
     shoot(shell, "front-main-menu-hover.png");
-    click(shell, 200, 330);
+    click_on(shell, TUTORIAL);
     shoot(shell, "front-main-menu-tutorial.png");
     shell.dispatch_input(GameInput::key(KEY_ENTER));
-    click(shell, 400, 200);
+    click_on(shell, SAVED_PARK);
     shoot(shell, "front-main-menu-load.png");
     shell.dispatch_input(GameInput::key(KEY_ESCAPE));
 
-    click(shell, 200, 180);
+    click_on(shell, NEW_PARK);
     for (const char c : std::string("Bob")) shell.dispatch_input(GameInput::key(c));
-    click(shell, 300, 260);
-    shell.dispatch_input(GameInput::move(500, 380));
+    click_on(shell, MEDIUM);
+    shell.dispatch_input(move_onto(screens::NEXT_BUTTON));
     shoot(shell, "front-name.png");
-    click(shell, 500, 380);
+    click_on(shell, screens::NEXT_BUTTON);
     const auto maritime = vale_test::sample::CLIMATE_NAME_CENTRES[2];
     click(shell, maritime.x, maritime.y);
     shell.dispatch_input(GameInput::move(maritime.x, maritime.y));
@@ -139,7 +135,7 @@ TEST(FrontShots, TitleMenuAndNewGame) {
     const auto arid = vale_test::sample::CLIMATE_NAME_CENTRES[6];
     click(shell, arid.x, arid.y);
     shoot(shell, "front-location-arid.png");
-    click(shell, 500, 380);
-    shell.dispatch_input(GameInput::move(480, 240));
+    click_on(shell, screens::NEXT_BUTTON);
+    shell.dispatch_input(move_onto(screens::NEW_MAP_BUTTON));
     shoot(shell, "front-map-choice.png");
 }

@@ -9,12 +9,16 @@
 #include <string>
 #include <utility>
 
-#include "vale_test/sim/sim_access.hpp"
+#include "common/shell_clicks.hpp"
+#include "vale_formats/object_table.hpp"
 #include "vale_game/pda/pda.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_game/screens/new_game.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/ui/file_dialog.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -22,6 +26,8 @@ using vale_platform::Control;
 using vale_platform::InputEvent;
 using vale_platform::Key;
 using vale_platform::TouchPhase;
+using vale_test_ui::press_on;
+using vale_test_ui::release_on;
 
 namespace {
 
@@ -67,27 +73,33 @@ Settings opening_saved_park(const Path& save_dir) {
 
 // What the computer shows of the ranger: the menu's greeting and the
 // identification's "Correct!" as drawn, Park Information's name and the
-// checklist's title. A drawn text must not change with the new-game name.
+// checklist's title. Each is shown under a new-game name that differs from the
+// park's ranger: a drawn text must look as with the ranger's own name, and the
+// pages must hold the ranger's name.
 void expect_computer_names(shell::Shell& sh, const std::string& ranger) {
     auto& ctx = sh.context;
     pda::PdaContext pctx{ctx, ctx.fonts, ctx.sound_player};
-    const auto drawn = [&](pda::PdaPage page, const std::string& new_game_name) {
-        const std::string kept = std::exchange(ctx.ranger_name, new_game_name);
+    const std::string new_game_name = "Someone Else";
+    ASSERT_NE(ranger, new_game_name);
+    const std::string kept = std::exchange(ctx.ranger_name, new_game_name);
+    const auto drawn = [&](pda::PdaPage page, const std::string& name) {
+        ctx.ranger_name = name;
         vale_render::FrameBuffer frame(640, 480);
         const std::uint8_t kind = page.kind();
         pda::Pda{std::move(page), 0, kind}.draw(frame, pctx);
-        ctx.ranger_name = kept;
+        ctx.ranger_name = new_game_name;
         return frame.pixels;
     };
     const pda::PdaPage menu = pda::PdaPage::open(pda::page_kind::MENU, pctx);
-    EXPECT_TRUE(drawn(menu, ctx.ranger_name) == drawn(menu, ranger)) << "the greeting";
+    EXPECT_TRUE(drawn(menu, new_game_name) == drawn(menu, ranger)) << "the greeting";
     pda::PdaPage identify = pda::PdaPage::open(pda::page_kind::IDENTIFY, pctx);
     std::get<pda::IdentifyPage>(identify.state).result = pda::IdentifyResult::Correct;
-    EXPECT_TRUE(drawn(identify, ctx.ranger_name) == drawn(identify, ranger)) << "Correct!";
+    EXPECT_TRUE(drawn(identify, new_game_name) == drawn(identify, ranger)) << "Correct!";
     const pda::PdaPage info = pda::PdaPage::open(pda::page_kind::PARK_INFO, pctx);
     EXPECT_EQ(std::get<pda::ParkInfoPage>(info.state).ranger_name, ranger);
     const pda::PdaPage checklist = pda::PdaPage::open(pda::page_kind::CHECKLIST, pctx);
     EXPECT_EQ(std::get<pda::ChecklistPage>(checklist.state).title, ranger + "'s Species Checklist");
+    ctx.ranger_name = kept;
 }
 
 }  // namespace
@@ -184,10 +196,11 @@ TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
     (void)ctx.send_command(vale_sim::cmd::StartPark{ctx.ranger_name, 0, 5});
     through_open->apply_action(ScreenAction::EnterPark);
     expect_computer_names(*through_open, "Bea");
-    park_of(through_open->screen)->run_menu_command(static_cast<std::uint8_t>(ui8::MenuCommand::Open), ctx);
+    park_of(through_open->screen)->run_menu_command(ui8::command_id(ui8::MenuCommand::Open), ctx);
     // The dialog lists the one saved park, chosen at first; Open loads it.
-    through_open->dispatch_input(GameInput::press(388, 366));
-    through_open->dispatch_input(GameInput::release(388, 366));
+    const vale_render::Rect load = ui::file_dialog_layout(false, 640, 480).accept_button;
+    through_open->dispatch_input(press_on(load));
+    through_open->dispatch_input(release_on(load));
     ASSERT_EQ(name_of(*through_open), "park");
     ASSERT_EQ(ctx.simulation.world().park.ranger_name, "Ada");
     expect_computer_names(*through_open, "Ada");
@@ -196,15 +209,15 @@ TEST(ScreenMachine, ALoadedParkIsGreetedByItsOwnRanger) {
 TEST(ScreenMachine, BackActionsOfTheNewGameScreens) {
     auto sh = make_shell();
     sh->apply_action(ScreenAction::ToName);
-    sh->dispatch_input(GameInput::press(500, 380));
+    sh->dispatch_input(press_on(screens::NEXT_BUTTON));
     EXPECT_EQ(name_of(*sh), "location");
-    sh->dispatch_input(GameInput::press(500, 380));
+    sh->dispatch_input(press_on(screens::NEXT_BUTTON));
     EXPECT_EQ(name_of(*sh), "map-choice");
     sh->dispatch_input(GameInput::key(KEY_ESCAPE));
     EXPECT_EQ(name_of(*sh), "location");
-    sh->dispatch_input(GameInput::press(100, 365));
+    sh->dispatch_input(press_on(screens::BACK_BUTTON));
     EXPECT_EQ(name_of(*sh), "name");
-    sh->dispatch_input(GameInput::press(100, 365));
+    sh->dispatch_input(press_on(screens::BACK_BUTTON));
     EXPECT_EQ(name_of(*sh), "main-menu");
 }
 
@@ -481,7 +494,7 @@ TEST(Cursor, ParkToolsShowTheirCursorsOnTheDesktopOnly) {
     ASSERT_TRUE(control.cursor.has_value());
     EXPECT_EQ(control.cursor->id, 31);
     EXPECT_FALSE(control.cursor->rgba.empty());
-    park->tool = 3;
+    park->tool = static_cast<park::ParkTool>(vale_formats::ObjectCategory::People);
     sh->update_cursor(control);
     EXPECT_EQ(control.cursor->id, 56);
     sh->context.settings_open = true;

@@ -87,9 +87,12 @@ void BM_DecodeNoiseWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
 
-// One case per video of the sample game, named with its file and size.
-[[maybe_unused]] const bool registered = [] {
-    static const vale_test::SampleGame game = vale_test::build_sample_game();
+// One case per video of the sample game, named with its file and size. The
+// sample is built once `main` runs: drawing it reads tables that other files
+// set up while statics are initialised, in an order between files that is
+// not fixed.
+void register_sample_videos() {
+    const vale_test::SampleGame game = vale_test::build_sample_game();
     const std::string dir = std::string(vale_test::sample::VIDEO_DIR) + "/";
     for (const auto& [path, bytes] : game.files) {
         if (path.rfind(dir, 0) != 0) continue;
@@ -99,7 +102,15 @@ BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
             fmt::format("BM_Open/{}/{}x{}", path.substr(dir.size()), header->width, header->height);
         benchmark::RegisterBenchmark(name.c_str(), decode, bytes, 0)->Unit(benchmark::kMicrosecond);
     }
-    return true;
-}();
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    register_sample_videos();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -217,7 +217,7 @@ void FilePicker::list(std::optional<std::int64_t> now) {
     }
 }
 
-void FilePicker::body(FileDialogOutcome& outcome, float h) {
+void FilePicker::body(FileDialogOutcome& outcome) {
     if (pending_overwrite) {
         add_space(6.0f);
         ImGui::PushTextWrapPos(0.0f);
@@ -269,8 +269,7 @@ void FilePicker::body(FileDialogOutcome& outcome, float h) {
     }
 
     // Below the list: a separator (no height of its own) and the row of buttons.
-    const float list_height =
-        fitted_scroll_height(std::max(h - (save_mode ? 215.0f : 165.0f), 88.0f), {0.0f, MIN_TARGET});
+    const float list_height = fitted_scroll_height({0.0f, MIN_TARGET});
     if (ImGui::BeginChild("touch_file_picker_list", ImVec2(0, list_height))) list(clock ? clock() : std::nullopt);
     ImGui::EndChild();
     ImGui::Separator();
@@ -332,7 +331,7 @@ FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint3
     ImGui::Separator();
     if (error) coloured_text(*error, OVERLAY_ERROR_TEXT);
     FileDialogOutcome answer{FileDialogOutcome::Open{}};
-    body(answer, h);
+    body(answer);
     if (!answer.is_open()) outcome = answer;
     end_modal_window();
     return outcome;

@@ -17,8 +17,7 @@ namespace vale_game::overlay {
 namespace {
 
 using ui8::MenuCommand;
-
-constexpr std::uint8_t id(MenuCommand c) { return static_cast<std::uint8_t>(c); }
+using ui8::command_id;
 
 constexpr float SWITCH_WIDTH = 72.0f, SWITCH_HEIGHT = 38.0f;
 // Room left in a HUD button's text for a mark drawn with lines.
@@ -61,12 +60,12 @@ struct MenuItem {
 };
 
 constexpr MenuItem PARK_ITEMS[] = {
-    {id(MenuCommand::Save), "Save Park...", MenuItem::Kind::Standard},
-    {id(MenuCommand::Open), "Load Park...", MenuItem::Kind::Standard},
-    {id(MenuCommand::New), "New Park", MenuItem::Kind::Standard},
-    {id(MenuCommand::Print), "Save Screenshot (PNG)", MenuItem::Kind::Standard},
-    {id(MenuCommand::PrintCertificate), "Export Elk Certificate", MenuItem::Kind::Standard},
-    {id(MenuCommand::Exit), "Exit Verdale", MenuItem::Kind::Danger},
+    {command_id(MenuCommand::Save), "Save Park...", MenuItem::Kind::Standard},
+    {command_id(MenuCommand::Open), "Load Park...", MenuItem::Kind::Standard},
+    {command_id(MenuCommand::New), "New Park", MenuItem::Kind::Standard},
+    {command_id(MenuCommand::Print), "Save Screenshot (PNG)", MenuItem::Kind::Standard},
+    {command_id(MenuCommand::PrintCertificate), "Export Elk Certificate", MenuItem::Kind::Standard},
+    {command_id(MenuCommand::Exit), "Exit Verdale", MenuItem::Kind::Danger},
 };
 
 struct DisasterItem {
@@ -74,10 +73,10 @@ struct DisasterItem {
     const char* text;
 };
 constexpr DisasterItem DISASTER_ITEMS[] = {
-    {id(MenuCommand::Fire), "Fire"},
-    {id(MenuCommand::Kudzu), "Kudzu"},
-    {id(MenuCommand::GarbageDump), "Garbage Dump"},
-    {id(MenuCommand::AlienInvasion), "Aliens"},
+    {command_id(MenuCommand::Fire), "Fire"},
+    {command_id(MenuCommand::Kudzu), "Kudzu"},
+    {command_id(MenuCommand::GarbageDump), "Garbage Dump"},
+    {command_id(MenuCommand::AlienInvasion), "Aliens"},
 };
 
 // A HUD button whose text begins with a mark drawn with lines.
@@ -118,7 +117,7 @@ std::uint8_t park_menu(bool elk) {
     section_label("Park");
     const float width = ImGui::GetContentRegionAvail().x;
     for (const MenuItem& item : PARK_ITEMS) {
-        if (item.id == id(MenuCommand::PrintCertificate) && !elk) continue;
+        if (item.id == command_id(MenuCommand::PrintCertificate) && !elk) continue;
         const bool hit = item.kind == MenuItem::Kind::Danger ? overlay_danger_button(item.text, width)
                                                              : overlay_button(item.text, width);
         if (hit) return item.id;
@@ -129,24 +128,24 @@ std::uint8_t park_menu(bool elk) {
 std::uint8_t options_menu(const MenuState& state) {
     section_label("Options");
     const float width = ImGui::GetContentRegionAvail().x;
-    if (overlay_primary_button("Settings...", width)) return id(MenuCommand::Settings);
+    if (overlay_primary_button("Settings...", width)) return command_id(MenuCommand::Settings);
     struct SwitchItem {
         std::uint8_t id;
         const char* text;
         bool shown;
     };
     const SwitchItem switches[] = {
-        {id(MenuCommand::PauseSimulation), "Pause Sim", state.paused},
-        {id(MenuCommand::SoundOff), "Sound Effects", !state.sound_off},
-        {id(MenuCommand::BackgroundSoundsOff), "Music", !state.background_sounds_off},
-        {id(MenuCommand::MalloOff), "Mallo Hints", !state.advisor_off},
+        {command_id(MenuCommand::PauseSimulation), "Pause Sim", state.paused},
+        {command_id(MenuCommand::SoundOff), "Sound Effects", !state.sound_off},
+        {command_id(MenuCommand::BackgroundSoundsOff), "Music", !state.background_sounds_off},
+        {command_id(MenuCommand::MalloOff), "Mallo Hints", !state.advisor_off},
     };
     for (const SwitchItem& s : switches) {
         bool value = s.shown, changed = false;
         column_switch_row(s.text, value, changed);
         if (changed) return s.id;
     }
-    if (overlay_button("About Verdale", width)) return id(MenuCommand::About);
+    if (overlay_button("About Verdale", width)) return command_id(MenuCommand::About);
     return MENU_NO_ITEM;
 }
 
@@ -170,7 +169,7 @@ std::uint8_t game_menu_contents(const MenuState& state, float window_width) {
     section_label("Disasters");
     bool disasters_off = state.disasters_off, changed = false;
     column_switch_row("Disable Random Disasters", disasters_off, changed);
-    if (changed) return id(MenuCommand::NoDisasters);
+    if (changed) return command_id(MenuCommand::NoDisasters);
 
     // A wrapped row: a button goes to the next line when it would pass the
     // right edge.
@@ -205,7 +204,7 @@ std::uint8_t show_game_menu(ImGuiContext& ui, const std::array<std::uint32_t, 4>
     ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - 104.0f, top));
     if (overlay_primary_button("Resume", 104.0f)) result = MENU_RESULT_CLOSE;
     ImGui::Separator();
-    if (ImGui::BeginChild("touch_game_menu_scroll", ImVec2(0, fitted_scroll_height(std::max(h - 74.0f, 120.0f))))) {
+    if (ImGui::BeginChild("touch_game_menu_scroll", ImVec2(0, fitted_scroll_height()))) {
         if (const std::uint8_t a = game_menu_contents(state, w); a != MENU_RESULT_NONE) result = a;
     }
     ImGui::EndChild();

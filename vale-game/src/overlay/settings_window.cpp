@@ -315,7 +315,7 @@ void show_settings_window(ImGuiContext& ui, GameContext& ctx) {
         ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - 104.0f, top));
         const bool done = overlay_primary_button("Done", 104.0f);
         ImGui::Separator();
-        if (ImGui::BeginChild("touch_settings_scroll", ImVec2(0, fitted_scroll_height(std::max(h - 74.0f, 120.0f)))))
+        if (ImGui::BeginChild("touch_settings_scroll", ImVec2(0, fitted_scroll_height())))
             changed = touch_settings_contents(ctx);
         ImGui::EndChild();
         end_modal_window();

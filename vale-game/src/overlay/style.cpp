@@ -216,10 +216,10 @@ void end_modal_window() {
     }
 }
 
-float fitted_scroll_height(float max_height, std::initializer_list<float> items_below) {
+float fitted_scroll_height(std::initializer_list<float> items_below) {
     float room = ImGui::GetContentRegionAvail().y;
     for (const float item : items_below) room -= ImGui::GetStyle().ItemSpacing.y + item;
-    return std::max(MIN_TARGET, std::min(max_height, room));
+    return std::max(MIN_TARGET, room);
 }
 
 bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }

@@ -228,10 +228,9 @@ void GraphsPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
     if (chooser) {
         const auto [px, py] = ctx.game.pointer;
         const auto& rows = chooser->rows;
-        chooser->list.draw(frame, ctx, px, py,
-                           [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
-                               ui8::draw_text(f, ctx.fonts, 0, x + 8, y, rows[r].name, colour);
-                           });
+        chooser->list.draw(frame, ctx, px, py, [&](FrameBuffer& f, std::uint64_t r, Rect slot, std::uint8_t colour) {
+            ui8::draw_text_clipped(f, ctx.fonts, 0, slot.x + 8, slot.y, rows[r].name, colour, slot_end(slot));
+        });
     }
 }
 

@@ -268,9 +268,10 @@ void IdentifyPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
     const bool guessing = result == IdentifyResult::Guessing;
     const bool one_left = possible.size() == 1;
     list.draw(frame, ctx, guessing ? px : guess_x, guessing ? py : guess_y,
-              [&](FrameBuffer& f, std::uint64_t row, std::int32_t x, std::int32_t y, std::uint8_t colour) {
+              [&](FrameBuffer& f, std::uint64_t row, Rect slot, std::uint8_t colour) {
                   if (one_left && colour == TEXT_COLOUR) colour = ONE_LEFT_COLOUR;
-                  ui8::draw_text(f, ctx.fonts, 0, x + 8, y, possible[row].name, colour);
+                  ui8::draw_text_clipped(f, ctx.fonts, 0, slot.x + 8, slot.y, possible[row].name, colour,
+                                         slot_end(slot));
               });
     std::uint64_t marks = 0;
     for (std::size_t c = 0; c < 6; ++c)

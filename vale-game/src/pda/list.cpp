@@ -191,8 +191,10 @@ void ScrollList::draw(FrameBuffer& frame, const PdaContext& ctx, std::int32_t po
             const std::uint64_t row = first + i;
             std::uint8_t colour = i % 2 == 1 ? alt_fill : fill;
             if (row < rows) colour = hovered == row ? highlight : ((parity + row) % 2 == 1 ? alt_fill : fill);
-            frame.fill_rect(x, top, static_cast<std::uint32_t>(width - 19), static_cast<std::uint32_t>(step_y), colour);
-            if (row < rows) painter(frame, row, x, top, hovered == row ? fill : highlight);
+            const Rect slot{x, top, width - 19, step_y};
+            frame.fill_rect(slot.x, slot.y, static_cast<std::uint32_t>(slot.width),
+                            static_cast<std::uint32_t>(slot.height), colour);
+            if (row < rows) painter(frame, row, slot, hovered == row ? fill : highlight);
         }
     }
     const std::int32_t column_x = x + width - SCROLL_COLUMN;

@@ -95,18 +95,17 @@ void CensusPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
     const auto [px, py] = ctx.game.pointer;
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& rows_of = rows[i];
-        lists[i].draw(frame, ctx, px, py,
-                      [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
-                          const CensusRow& row = rows_of[r];
-                          const std::int32_t starving_x = row.overeaten ? x + 123 : x + 138;
-                          // A long name stops short of the first marker instead of running under it.
-                          const std::int32_t first_marker =
-                              row.starving ? starving_x : row.overeaten ? x + 138 : INT32_MAX;
-                          ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour,
-                                                 first_marker);
-                          if (row.overeaten) draw_bitmap(f, ctx, 345, x + 138, y);
-                          if (row.starving) draw_bitmap(f, ctx, 346, starving_x, y);
-                      });
+        lists[i].draw(frame, ctx, px, py, [&](FrameBuffer& f, std::uint64_t r, Rect slot, std::uint8_t colour) {
+            const CensusRow& row = rows_of[r];
+            const std::int32_t x = slot.x, y = slot.y;
+            const std::int32_t starving_x = row.overeaten ? x + 123 : x + 138;
+            // A long name stops short of the first marker instead of running under it.
+            const std::int32_t first_marker = row.starving ? starving_x : row.overeaten ? x + 138 : INT32_MAX;
+            ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour,
+                                   std::min(first_marker, slot_end(slot)));
+            if (row.overeaten) draw_bitmap(f, ctx, 345, x + 138, y);
+            if (row.starving) draw_bitmap(f, ctx, 346, starving_x, y);
+        });
     }
     draw_bitmap(frame, ctx, 346, 224, 366);
     draw_box(frame, ctx, {244, 366, 105, 18}, "I'm starving", 0, 0);
@@ -171,11 +170,10 @@ void ChecklistPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
     const auto [px, py] = ctx.game.pointer;
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& rows_of = rows[i];
-        lists[i].draw(frame, ctx, px, py,
-                      [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
-                          if (rows_of[r].identified) draw_bitmap(f, ctx, 313, x + 8, y);
-                          ui8::draw_text(f, ctx.fonts, 0, x + 33, y, rows_of[r].name, colour);
-                      });
+        lists[i].draw(frame, ctx, px, py, [&](FrameBuffer& f, std::uint64_t r, Rect slot, std::uint8_t colour) {
+            if (rows_of[r].identified) draw_bitmap(f, ctx, 313, slot.x + 8, slot.y);
+            ui8::draw_text_clipped(f, ctx.fonts, 0, slot.x + 33, slot.y, rows_of[r].name, colour, slot_end(slot));
+        });
     }
 }
 
@@ -267,10 +265,15 @@ void FieldGuidePage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
         draw_box(frame, ctx, {69, 99, 502, 10}, CATEGORY_NAMES[category], 10, CAT_TITLE[category], CENTRE);
         const std::int32_t h = ctx.fonts.line_height(0);
         const auto hovered = index_row_at(ctx.fonts, px, py);
-        for (std::size_t k = 0; k < species.size(); ++k)
-            draw_box(frame, ctx, index_row(species.size(), k, h),
-                     first_characters(species[k].name, INDEX_NAME_CHARACTERS), 0,
-                     hovered == k ? INDEX_HOVER : CAT_TEXT[category]);
+        for (std::size_t k = 0; k < species.size(); ++k) {
+            const Rect row = index_row(species.size(), k, h);
+            const ui8::TextBox box{row, first_characters(species[k].name, INDEX_NAME_CHARACTERS), 0,
+                                   hovered == k ? INDEX_HOVER : CAT_TEXT[category], 0};
+            // Twenty wide letters outrun the row: the name stops where a press on it stops counting.
+            for (const auto& line : ui8::text_block_lines(box, ctx.fonts))
+                ui8::draw_text_clipped(frame, ctx.fonts, box.font, line.x, line.y, line.text, box.colour,
+                                       slot_end(row));
+        }
     } else {
         draw_bitmap(frame, ctx, GUIDE_PICTURE_BASE + object_type, 69, 59);
         if (const auto* p = std::get_if<vale_formats::EncyclopediaPage>(&page)) {
@@ -396,21 +399,21 @@ void EmailPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
         constexpr std::pair<const char*, std::int32_t> HEADS[] = {{"From", 91}, {"Subject", 237}, {"Date", 391}, {"Read", 494}};
         for (const auto& [text, x] : HEADS) ui8::draw_text(frame, ctx.fonts, 4, x, 70, text, 151);
         const auto [px, py] = ctx.game.pointer;
-        list.draw(frame, ctx, px, py,
-                  [&](FrameBuffer& f, std::uint64_t r, std::int32_t x, std::int32_t y, std::uint8_t colour) {
-                      const MailRow& row = rows[r];
-                      const auto email = read_email(ctx, row.kind);
-                      // Each column's text stops where the next column begins:
-                      // the question mark, the subject, the date, the read mark.
-                      const auto column = [&](std::int32_t left, std::int32_t right, std::string_view text) {
-                          ui8::draw_text_clipped(f, ctx.fonts, 0, x + left, y, text, colour, x + right);
-                      };
-                      column(8, 130, email ? email->sender : "");
-                      column(158, 318, email ? email->subject : "");
-                      column(318, 425, row.date);
-                      if (mail_asks_question(row.kind) && !row.read) draw_bitmap(f, ctx, 312, x + 130, y);
-                      if (row.read) draw_bitmap(f, ctx, 313, x + 425, y);
-                  });
+        list.draw(frame, ctx, px, py, [&](FrameBuffer& f, std::uint64_t r, Rect slot, std::uint8_t colour) {
+            const MailRow& row = rows[r];
+            const std::int32_t x = slot.x, y = slot.y;
+            const auto email = read_email(ctx, row.kind);
+            // Each column's text stops where the next column begins:
+            // the question mark, the subject, the date, the read mark.
+            const auto column = [&](std::int32_t left, std::int32_t right, std::string_view text) {
+                ui8::draw_text_clipped(f, ctx.fonts, 0, x + left, y, text, colour, x + right);
+            };
+            column(8, 130, email ? email->sender : "");
+            column(158, 318, email ? email->subject : "");
+            column(318, 425, row.date);
+            if (mail_asks_question(row.kind) && !row.read) draw_bitmap(f, ctx, 312, x + 130, y);
+            if (row.read) draw_bitmap(f, ctx, 313, x + 425, y);
+        });
         return;
     }
     draw_bitmap(frame, ctx, 331, 69, 59);

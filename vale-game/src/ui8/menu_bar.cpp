@@ -11,9 +11,7 @@ namespace {
 
 constexpr std::uint8_t FONT = FONT_DIALOG;
 
-constexpr MenuRow item(MenuCommand c) {
-    return {MENU_COMMAND_LABELS[static_cast<std::uint8_t>(c)], static_cast<std::uint8_t>(c)};
-}
+constexpr MenuRow item(MenuCommand c) { return {MENU_COMMAND_LABELS[command_id(c)], command_id(c)}; }
 constexpr MenuRow SEPARATOR{};
 
 constexpr std::array PARK_ROWS = {item(MenuCommand::Minimize),  SEPARATOR, item(MenuCommand::New),
@@ -52,8 +50,8 @@ const std::array<Menu, 4> MENU_BAR_MENUS = {{
 }};
 
 bool MenuBarState::is_enabled(std::uint8_t id) const {
-    if (id == static_cast<std::uint8_t>(MenuCommand::PrintCertificate)) return elk;
-    if (id == static_cast<std::uint8_t>(MenuCommand::PageSetup)) return false;
+    if (id == command_id(MenuCommand::PrintCertificate)) return elk;
+    if (id == command_id(MenuCommand::PageSetup)) return false;
     return id < MENU_COMMAND_COUNT;
 }
 
@@ -71,9 +69,7 @@ bool MenuBarState::is_checked(std::uint8_t id) const {
     }
 }
 
-bool MenuBarState::is_visible(std::uint8_t id) const {
-    return id != static_cast<std::uint8_t>(MenuCommand::PrintCertificate) || elk;
-}
+bool MenuBarState::is_visible(std::uint8_t id) const { return id != command_id(MenuCommand::PrintCertificate) || elk; }
 
 std::array<vale_render::Rect, 4> menu_titles_layout(const BitmapFonts& fonts) {
     std::array<vale_render::Rect, 4> rects;

@@ -72,7 +72,7 @@ public:
     std::function<std::optional<std::int64_t>()> clock = system_clock_ns;
 
 private:
-    void body(FileDialogOutcome& outcome, float window_height);
+    void body(FileDialogOutcome& outcome);
     void list(std::optional<std::int64_t> now);
 };
 

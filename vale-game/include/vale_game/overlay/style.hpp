@@ -98,9 +98,9 @@ void end_modal_window();
 // The height of a scroll area that starts at the cursor of a fixed-size
 // window: the room left down to the foot of the window's content, less the
 // items that come after the area (their heights, each with the toolkit's item
-// spacing before it). At most `max_height`, and never less than one touch
-// target, so that a very low window still shows a strip of the area to drag.
-float fitted_scroll_height(float max_height, std::initializer_list<float> items_below = {});
+// spacing before it). Never less than one touch target, so that a very low
+// window still shows a strip of the area to drag.
+float fitted_scroll_height(std::initializer_list<float> items_below = {});
 
 // Escape went down this frame.
 bool escape_pressed();

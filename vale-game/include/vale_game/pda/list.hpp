@@ -33,10 +33,12 @@ struct ListPress {
 // `press` values.
 inline constexpr std::uint8_t PRESS_NO_ROW = 0, PRESS_ROW = 1, PRESS_NONE = 2;
 
-// Draws one existing row whose slot's top-left corner is (x, y) in the given
-// text colour.
-using RowPainter =
-    std::function<void(FrameBuffer& frame, std::uint64_t row, std::int32_t x, std::int32_t y, std::uint8_t colour)>;
+// Draws one existing row into its slot in the given text colour. Nothing of
+// the row may reach past the slot's right edge: a long name stops there rather
+// than run over the scroll column or out of the list.
+using RowPainter = std::function<void(FrameBuffer& frame, std::uint64_t row, Rect slot, std::uint8_t colour)>;
+// The column where a row's slot ends.
+inline std::int32_t slot_end(Rect slot) { return slot.x + slot.width; }
 
 struct ScrollList {
     bool held = false;

@@ -43,6 +43,8 @@ enum class MenuCommand : std::uint8_t {
     About = 18,
 };
 inline constexpr std::uint8_t MENU_COMMAND_COUNT = 19;
+// The id a command travels as between the menus and their owner.
+constexpr std::uint8_t command_id(MenuCommand c) { return static_cast<std::uint8_t>(c); }
 // A separator row of a menu.
 inline constexpr std::uint8_t MENU_SEPARATOR = 255;
 // Answers of MenuBar::press besides a command id: the press was not for the

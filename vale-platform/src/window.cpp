@@ -159,7 +159,10 @@ void WindowState::deliver_input(InputEvent event) {
 }
 
 void WindowState::apply_control() {
-    if (control_.minimize) {
+    // A window minimised with a button held never hears its release, and the
+    // window system then takes the next press for a repeat and drops it: the
+    // minimise waits for the release.
+    if (control_.minimize && !buttons_held_) {
         control_.minimize = false;
         if (window_) SDL_MinimizeWindow(window_);
     }
@@ -244,6 +247,13 @@ void WindowState::handle_event(const SDL_Event& event) {
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // The mouse the window system makes of a touch holds its button too.
+            const Uint8 b = event.button.button;
+            const Uint32 bit = b >= 1 && b <= 32 ? SDL_BUTTON(b) : 0;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                buttons_held_ |= bit;
+            else
+                buttons_held_ &= ~bit;
             if (from_touch(event) || routing.consumed || !pointer_ || !surface_) return;
             const auto moved = map_pointer(placement(), pointer_->first, pointer_->second);
             deliver_input(InputEvent::PointerButton{map_button(event.button.button), moved.x, moved.y,

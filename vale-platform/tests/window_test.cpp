@@ -43,13 +43,16 @@ struct Recorder {
     int escapes = 0;          // Escape presses the overlay saw
     int resumes = 0;          // clicks on the overlay's button
     ImVec2 button_centre{};
+    bool minimize_on_press = false;
 };
 
 class TestApp final : public vale_platform::App {
 public:
     explicit TestApp(Recorder& r) : r_(&r) {}
-    void handle_input(const InputEvent& event, Control&) override {
+    void handle_input(const InputEvent& event, Control& control) override {
         r_->events.push_back(event);
+        if (const auto* b = event.get<InputEvent::PointerButton>(); b && b->pressed && r_->minimize_on_press)
+            control.minimize = true;
         if (event.get<InputEvent::Suspended>()) r_->order.push_back("suspended");
     }
     void update(Control& control) override {
@@ -193,6 +196,14 @@ SDL_Event window_event(const WindowState& state, std::uint8_t which) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = which;
     e.window.windowID = SDL_GetWindowID(state.window());
+    return e;
+}
+
+SDL_Event motion(ImVec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(at.x);
+    e.motion.y = static_cast<Sint32>(at.y);
     return e;
 }
 
@@ -820,6 +831,27 @@ TEST_F(Window, WhileAPopupIsOpenEveryPressIsTheOverlays) {
     push_finger(1, ImVec2(600, 450), false);
     pump();
     EXPECT_TRUE(events_of<InputEvent::Touch>().empty());
+}
+
+// A window minimised while a button is held never hears the release, and the
+// window system would then take the next press for a repeat and drop it: a
+// minimise asked for on a press waits for the release.
+TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
+    rec_.minimize_on_press = true;
+    WindowState& state = open();
+    push(motion(ImVec2(100, 100)));
+    push(button(true));
+    pump();
+    ASSERT_EQ(events_of<InputEvent::PointerButton>().size(), 1u);
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    state.redraw();
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    push(button(false));
+    pump();
+    EXPECT_FALSE(state.control().minimize) << "not taken with the release";
+    state.control().minimize = true;
+    state.redraw();
+    EXPECT_FALSE(state.control().minimize) << "not taken at once with no button held";
 }
 
 // The window system allows one event loop per process.

@@ -74,6 +74,8 @@ private:
     Control control_;
     Pacing pacing_;
     std::optional<std::pair<double, double>> pointer_;
+    // The mouse buttons held, as the window system has them (SDL_BUTTON masks).
+    Uint32 buttons_held_ = 0;
     std::unique_ptr<OverlayUi> overlay_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;

@@ -931,6 +931,59 @@ TEST_F(Window, AGestureActsOnOneSideOnly) {
     }
 }
 
+// Once the overlay lets the pointer go, the application learns where it went
+// meanwhile (hover, captions and the cursor follow at once, not at the next
+// move): when the overlay's window closes under it, and when a press the
+// overlay held ends elsewhere.
+TEST_F(Window, TheApplicationLearnsWhereThePointerWentOnceTheOverlayLetsItGo) {
+    WindowState& state = open_with_button();
+    // A place a finger's fraction of the window hits exactly.
+    const ImVec2 on = rec_.button_centre, off(500, 360);
+    push(motion(on));
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    rec_.events.clear();
+    const ImVec2 rest(on.x + 10, on.y + 5);
+    push(motion(rest));
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_EQ(rec_.resumes, 1);
+    EXPECT_TRUE(rec_.events.empty()) << "the overlay holds the pointer";
+    rec_.show_overlay = false;
+    state.redraw();
+    state.redraw();
+    EXPECT_EQ(events_of<InputEvent::PointerMoved>(),
+              (std::vector<InputEvent::PointerMoved>{{static_cast<int>(rest.x), static_cast<int>(rest.y), true}}));
+
+    rec_.show_overlay = true;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        push(motion(on));
+        pump();
+        state.redraw();
+        rec_.events.clear();
+        if (finger) {
+            push_finger(1, on, true);
+            push_finger_move(1, off);
+            push_finger(1, off, false);
+        } else {
+            push(button(true));
+            push(motion(off));
+            push(button(false));
+        }
+        pump();
+        EXPECT_TRUE(rec_.events.empty()) << "the overlay's press reached the game";
+        state.redraw();
+        state.redraw();
+        EXPECT_EQ(events_of<InputEvent::PointerMoved>(), (std::vector<InputEvent::PointerMoved>{{500, 360, true}}));
+    }
+}
+
 // A keystroke as the window system sends it: the press with the text it
 // types, the system's repeats while it is held, the release.
 struct Stroke {

@@ -328,6 +328,12 @@ void OverlayUi::follow_pointer(const SDL_Event& event, bool overlay) {
     }
 }
 
+bool OverlayUi::holds_pointer() const {
+    if (!presses_.empty()) return presses_.front().overlay;
+    if (context_->OpenPopupStack.Size > 0) return true;
+    return pointer_ && window_at(pointer_->first, pointer_->second);
+}
+
 OverlayUi::Routing OverlayUi::on_window_event(const SDL_Event& event) {
     ImGui::SetCurrentContext(context_);
     Routing r;

@@ -66,6 +66,10 @@ public:
     bool wants_keyboard() const;
     // Whether the overlay holds input back for a later pass.
     bool input_waiting() const { return !held_.empty(); }
+    // Whether the pointer is the overlay's: a press it took is held, a popup
+    // is open, or the pointer rests on a window of the last pass. Once it is
+    // not, the application may learn where the pointer went meanwhile.
+    bool holds_pointer() const;
 
 private:
     void build_fonts(float pixels_per_point);

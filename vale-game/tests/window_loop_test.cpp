@@ -14,6 +14,7 @@
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/park/park_view.hpp"
+#include "vale_game/screens/main_menu.hpp"
 #include "vale_game/screens/new_game.hpp"
 #include "vale_game/shell/shell.hpp"
 #include "vale_game/sound/sound_player.hpp"
@@ -279,6 +280,65 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
         for (int i = 0; i < 32 && loop.overlay()->input_waiting(); ++i) loop.redraw();
         loop.redraw();
         EXPECT_EQ(shell.context.ranger_name, "Ranger ac");
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Touch mode, the main menu: "Play a Saved Park" opens the file picker, its
+// Cancel closes it, and the sign under which the picker opened no longer
+// shows lit with the pointer resting on the Cancel button's place.
+TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
+    Settings s;
+    s.seed = 1;
+    s.touch = true;
+    auto sh = std::make_unique<shell::Shell>(
+        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
+    headless::HeadlessShell walk(std::move(sh), std::nullopt);
+    ASSERT_TRUE(headless::run_script(walk, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nexpect main-menu\n", "."));
+    shell::Shell& shell = *walk.shell;
+    const auto& menu = std::get<screens::MainMenu>(shell.screen);
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        config::MergedConfig merged;
+        merged.scale = 1;
+        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
+                                        vale_platform::window_cursor_backend());
+        loop.resume();
+        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+        const auto click = [&](int x, int y) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = x;
+            e.motion.y = y;
+            SDL_PushEvent(&e);
+            for (const bool down : {true, false}) {
+                e = {};
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.x = x;
+                e.button.y = y;
+                SDL_PushEvent(&e);
+            }
+            SDL_PumpEvents();
+            for (SDL_Event event; SDL_PollEvent(&event);) loop.handle_event(event);
+        };
+        loop.redraw();
+        click(450, 210);
+        ASSERT_TRUE(menu.file_picker);
+        std::vector<overlay::WidgetRecord> widgets;
+        overlay::set_widget_recorder(&widgets);
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        overlay::set_widget_recorder(nullptr);
+        const auto cancel = std::find_if(widgets.rbegin(), widgets.rend(),
+                                         [](const overlay::WidgetRecord& w) { return w.label == "Cancel"; });
+        ASSERT_NE(cancel, widgets.rend());
+        click(static_cast<int>((cancel->min_x + cancel->max_x) / 2),
+              static_cast<int>((cancel->min_y + cancel->max_y) / 2));
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        ASSERT_FALSE(menu.file_picker);
+        EXPECT_EQ(menu.hovered(shell.context), std::nullopt);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -153,6 +153,8 @@ void OverlayUi::apply(const Input& input) {
         case Input::Kind::Event: {
             const SDL_Event& event = input.event;
             ImGui_ImplSDL2_ProcessEvent(&event);
+            // The toolkit lets go of every key when the window loses the focus.
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_down_.reset();
             if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
             // The back end reads the modifiers of the moment; a key that
             // waited keeps those it came with.
@@ -215,7 +217,7 @@ void OverlayUi::tell_input_state() {
     // The key has been down for just long enough that the toolkit's own
     // repeat fires once in this pass, as it reckons with this pass's time step.
     for (std::size_t code = 0; code < keys_repeated_.size(); ++code)
-        if (keys_repeated_[code] && io.KeysDown[code])
+        if (keys_repeated_[code] && io.KeysDown[code] && io.KeysDownDuration[code] >= 0.0f)
             io.KeysDownDuration[code] = io.KeyRepeatDelay - std::min(io.DeltaTime / 2, io.KeyRepeatDelay);
     keys_repeated_.reset();
 }

@@ -159,7 +159,10 @@ void WindowState::deliver_input(InputEvent event) {
 }
 
 void WindowState::apply_control() {
-    if (control_.minimize) {
+    // A window minimised with a button held never hears its release, and the
+    // window system then takes the next press for a repeat and drops it: the
+    // minimise waits for the release.
+    if (control_.minimize && !buttons_held_) {
         control_.minimize = false;
         if (window_) SDL_MinimizeWindow(window_);
     }
@@ -234,7 +237,9 @@ void WindowState::handle_event(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             if (from_touch(event)) return;
             pointer_ = to_pixels(event.motion.x, event.motion.y);
+            if (routing.consumed) unseen_pointer_ = pointer_;
             if (routing.consumed || !surface_ || !pointer_) return;
+            unseen_pointer_.reset();
             deliver_input(map_pointer(placement(), pointer_->first, pointer_->second));
             return;
         }
@@ -244,7 +249,19 @@ void WindowState::handle_event(const SDL_Event& event) {
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (from_touch(event) || routing.consumed || !pointer_ || !surface_) return;
+            // The mouse the window system makes of a touch holds its button too.
+            const Uint8 b = event.button.button;
+            const Uint32 bit = b >= 1 && b <= 32 ? SDL_BUTTON(b) : 0;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                buttons_held_ |= bit;
+            else
+                buttons_held_ &= ~bit;
+            if (from_touch(event) || !pointer_ || !surface_) return;
+            if (routing.consumed) {
+                unseen_pointer_ = pointer_;
+                return;
+            }
+            unseen_pointer_.reset();
             const auto moved = map_pointer(placement(), pointer_->first, pointer_->second);
             deliver_input(InputEvent::PointerButton{map_button(event.button.button), moved.x, moved.y,
                                                     event.type == SDL_MOUSEBUTTONDOWN});
@@ -253,9 +270,15 @@ void WindowState::handle_event(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            if (routing.consumed || !surface_) return;
-            const auto [fx, fy] = placement().window_to_frame(static_cast<double>(event.tfinger.x) * surface_->width(),
-                                                              static_cast<double>(event.tfinger.y) * surface_->height());
+            if (!surface_) return;
+            const std::pair at{static_cast<double>(event.tfinger.x) * surface_->width(),
+                               static_cast<double>(event.tfinger.y) * surface_->height()};
+            if (routing.consumed) {
+                unseen_pointer_ = at;
+                return;
+            }
+            unseen_pointer_.reset();
+            const auto [fx, fy] = placement().window_to_frame(at.first, at.second);
             deliver_input(InputEvent::Touch{static_cast<std::uint64_t>(event.tfinger.fingerId), fx, fy,
                                             *touch_phase(event.type)});
             return;
@@ -310,6 +333,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             return;
         case SDL_WINDOWEVENT_LEAVE:
             pointer_.reset();
+            unseen_pointer_.reset();
             deliver_input(InputEvent::PointerLeft{});
             return;
         default:
@@ -340,6 +364,7 @@ void WindowState::redraw() {
     OverlayUi::Output overlay_output;
     if (overlay_) {
         overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point);
+        give_pointer_back();
         apply_control();
         if (control_.exit) {
             ended_ = true;
@@ -362,6 +387,12 @@ void WindowState::redraw() {
             cursor_cache_.apply(control_.cursor);
         }
     }
+}
+
+void WindowState::give_pointer_back() {
+    if (!unseen_pointer_ || !surface_ || overlay_->holds_pointer()) return;
+    const auto [x, y] = *std::exchange(unseen_pointer_, std::nullopt);
+    deliver_input(map_pointer(placement(), x, y));
 }
 
 void WindowState::present(const OverlayUi::Output& overlay_output) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_window.hpp"
@@ -42,14 +43,21 @@ struct Recorder {
     std::uint8_t shade = 50;  // the test card's dark squares
     int escapes = 0;          // Escape presses the overlay saw
     int resumes = 0;          // clicks on the overlay's button
+    int hovers = 0;           // passes in which the pointer was over it
     ImVec2 button_centre{};
+    char name[32] = {};       // the overlay's text field
+    int field = 0;            // a new number makes a new field
+    bool focus_name = false;  // one-shot: the text field takes the keyboard
+    bool minimize_on_press = false;
 };
 
 class TestApp final : public vale_platform::App {
 public:
     explicit TestApp(Recorder& r) : r_(&r) {}
-    void handle_input(const InputEvent& event, Control&) override {
+    void handle_input(const InputEvent& event, Control& control) override {
         r_->events.push_back(event);
+        if (const auto* b = event.get<InputEvent::PointerButton>(); b && b->pressed && r_->minimize_on_press)
+            control.minimize = true;
         if (event.get<InputEvent::Suspended>()) r_->order.push_back("suspended");
     }
     void update(Control& control) override {
@@ -76,8 +84,10 @@ public:
         if (r_->show_text_field) {
             ImGui::SetNextWindowPos(ImVec2(20, 20));
             ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            if (r_->overlay_passes == 1) ImGui::SetKeyboardFocusHere();
-            ImGui::InputText("##name", name_, sizeof name_);
+            if (r_->overlay_passes == 1 || std::exchange(r_->focus_name, false)) ImGui::SetKeyboardFocusHere();
+            ImGui::PushID(r_->field);
+            ImGui::InputText("##name", r_->name, sizeof r_->name);
+            ImGui::PopID();
             ImGui::End();
         }
         if (r_->show_popup) {
@@ -95,6 +105,7 @@ public:
         ImGui::TextUnformatted("Settings");
         if (vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PopFont();
         if (ImGui::Button("Resume", ImVec2(120, 44))) ++r_->resumes;
+        if (ImGui::IsItemHovered()) ++r_->hovers;
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         r_->button_centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
         ImGui::End();
@@ -102,7 +113,6 @@ public:
 
 private:
     Recorder* r_;
-    char name_[32] = {};
 };
 
 // Counts what the loop asks of the window's cursor.
@@ -193,6 +203,21 @@ SDL_Event window_event(const WindowState& state, std::uint8_t which) {
     e.type = SDL_WINDOWEVENT;
     e.window.event = which;
     e.window.windowID = SDL_GetWindowID(state.window());
+    return e;
+}
+
+SDL_Event motion(ImVec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Sint32>(at.x);
+    e.motion.y = static_cast<Sint32>(at.y);
+    return e;
+}
+
+SDL_Event text_input(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
     return e;
 }
 
@@ -721,6 +746,21 @@ void push_finger(SDL_FingerID id, ImVec2 at, bool down, bool first = true) {
     push(finger);
 }
 
+// A moving finger, as the window system sends it: the first finger's mouse
+// ahead of the finger's own event.
+void push_finger_move(SDL_FingerID id, ImVec2 at) {
+    SDL_Event move = motion(at);
+    move.motion.which = SDL_TOUCH_MOUSEID;
+    push(move);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERMOTION;
+    finger.tfinger.touchId = 1;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = at.x / 640;
+    finger.tfinger.y = at.y / 480;
+    push(finger);
+}
+
 // A finger jumps where a mouse glides: it lands with the pointer the overlay
 // last saw still where the previous touch ended. A press goes to the side it
 // lands on, its release follows it, and the mouse is routed the same way.
@@ -820,6 +860,233 @@ TEST_F(Window, WhileAPopupIsOpenEveryPressIsTheOverlays) {
     push_finger(1, ImVec2(600, 450), false);
     pump();
     EXPECT_TRUE(events_of<InputEvent::Touch>().empty());
+}
+
+// A gesture acts on one side only: the game's press, with its moves and its
+// release, is never a press, a hover or a click in the overlay, however the
+// overlay's passes fall between its events; the overlay's press never
+// reaches the game. The mouse rests where the game's gesture ended, so the
+// overlay sees it there afterwards; a lifted finger points nowhere.
+TEST_F(Window, AGestureActsOnOneSideOnly) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Case {
+        const char* what;
+        bool finger;
+        bool from_picture;
+        bool passes;  // an overlay pass after each of the gesture's events
+    };
+    const Case cases[] = {
+        {"the mouse from the picture onto the button, in one burst", false, true, false},
+        {"the mouse from the picture onto the button, slowly", false, true, true},
+        {"a finger from the picture onto the button, in one burst", true, true, false},
+        {"a finger from the picture onto the button, slowly", true, true, true},
+        {"the mouse from the button onto the picture, in one burst", false, false, false},
+        {"the mouse from the button onto the picture, slowly", false, false, true},
+        {"a finger from the button onto the picture, in one burst", true, false, false},
+        {"a finger from the button onto the picture, slowly", true, false, true},
+    };
+    SDL_FingerID id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImVec2 from = c.from_picture ? off : on, to = c.from_picture ? on : off;
+        push(motion(off));
+        pump();
+        state.redraw();
+        state.redraw();
+        rec_.events.clear();
+        const int hovers = rec_.hovers, resumes = rec_.resumes;
+        const auto next = [&] {
+            pump();
+            if (c.passes) state.redraw();
+        };
+        if (c.finger) {
+            push_finger(++id, from, true);
+        } else {
+            push(motion(from));
+            push(button(true));
+        }
+        next();
+        if (c.finger)
+            push_finger_move(id, to);
+        else
+            push(motion(to));
+        next();
+        if (c.from_picture) {
+            EXPECT_EQ(rec_.hovers, hovers) << "hovered while the game held the pointer";
+        }
+        if (c.finger)
+            push_finger(id, to, false);
+        else
+            push(button(false));
+        pump();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        EXPECT_EQ(rec_.resumes, resumes) << "clicked";
+        const std::size_t game_saw =
+            c.finger ? events_of<InputEvent::Touch>().size() : events_of<InputEvent::PointerButton>().size();
+        EXPECT_EQ(game_saw, c.from_picture ? (c.finger ? 3u : 2u) : 0u);
+        if (c.from_picture) {
+            EXPECT_EQ(rec_.hovers > hovers, !c.finger) << "where the gesture ended";
+        }
+    }
+}
+
+// Once the overlay lets the pointer go, the application learns where it went
+// meanwhile (hover, captions and the cursor follow at once, not at the next
+// move): when the overlay's window closes under it, and when a press the
+// overlay held ends elsewhere.
+TEST_F(Window, TheApplicationLearnsWhereThePointerWentOnceTheOverlayLetsItGo) {
+    WindowState& state = open_with_button();
+    // A place a finger's fraction of the window hits exactly.
+    const ImVec2 on = rec_.button_centre, off(500, 360);
+    push(motion(on));
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    rec_.events.clear();
+    const ImVec2 rest(on.x + 10, on.y + 5);
+    push(motion(rest));
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_EQ(rec_.resumes, 1);
+    EXPECT_TRUE(rec_.events.empty()) << "the overlay holds the pointer";
+    rec_.show_overlay = false;
+    state.redraw();
+    state.redraw();
+    EXPECT_EQ(events_of<InputEvent::PointerMoved>(),
+              (std::vector<InputEvent::PointerMoved>{{static_cast<int>(rest.x), static_cast<int>(rest.y), true}}));
+
+    rec_.show_overlay = true;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        push(motion(on));
+        pump();
+        state.redraw();
+        rec_.events.clear();
+        if (finger) {
+            push_finger(1, on, true);
+            push_finger_move(1, off);
+            push_finger(1, off, false);
+        } else {
+            push(button(true));
+            push(motion(off));
+            push(button(false));
+        }
+        pump();
+        EXPECT_TRUE(rec_.events.empty()) << "the overlay's press reached the game";
+        state.redraw();
+        state.redraw();
+        EXPECT_EQ(events_of<InputEvent::PointerMoved>(), (std::vector<InputEvent::PointerMoved>{{500, 360, true}}));
+    }
+}
+
+// A keystroke as the window system sends it: the press with the text it
+// types, the system's repeats while it is held, the release.
+struct Stroke {
+    SDL_Scancode code;
+    const char* text = nullptr;
+    int repeats = 0;
+};
+
+// Keys and text reach the overlay in the order they came: a burst of keys
+// types what slow typing does.
+TEST_F(Window, ABurstOfKeysTypesWhatSlowTypingDoes) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    struct Case {
+        const char* what;
+        std::vector<Stroke> strokes;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"backspace",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE}, {SDL_SCANCODE_C, "c"}},
+         "ac"},
+        {"arrows",
+         {{SDL_SCANCODE_A, "a"},
+          {SDL_SCANCODE_B, "b"},
+          {SDL_SCANCODE_C, "c"},
+          {SDL_SCANCODE_LEFT},
+          {SDL_SCANCODE_LEFT},
+          {SDL_SCANCODE_BACKSPACE},
+          {SDL_SCANCODE_X, "x"},
+          {SDL_SCANCODE_RIGHT},
+          {SDL_SCANCODE_Y, "y"}},
+         "xbyc"},
+        {"a key typed again and again", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_A, "a"}}, "aaa"},
+        {"a key held down", {{SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_A, "a", 2}}, "baaa"},
+        {"backspace again and again",
+         {{SDL_SCANCODE_A, "a"},
+          {SDL_SCANCODE_B, "b"},
+          {SDL_SCANCODE_C, "c"},
+          {SDL_SCANCODE_BACKSPACE},
+          {SDL_SCANCODE_BACKSPACE}},
+         "a"},
+        // Also two quick taps of one key, as the window system takes them.
+        {"backspace held down",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_BACKSPACE, nullptr, 1}},
+         "a"},
+        {"arrows held down",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_LEFT, nullptr, 1}, {SDL_SCANCODE_X, "x"}},
+         "xab"},
+        {"enter ends the editing", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_RETURN}, {SDL_SCANCODE_B, "b"}}, "a"},
+        {"escape undoes it", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_ESCAPE}, {SDL_SCANCODE_B, "b"}}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool burst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (burst ? ", in one burst" : ", slowly"));
+            ++rec_.field;
+            std::memset(rec_.name, 0, sizeof rec_.name);
+            rec_.focus_name = true;
+            for (int i = 0; i < 3; ++i) state.redraw();
+            ASSERT_TRUE(state.overlay()->wants_keyboard());
+            const auto next = [&] {
+                if (burst) return;
+                pump();
+                state.redraw();
+            };
+            for (const Stroke& s : c.strokes) {
+                push(key(true, s.code));
+                if (s.text) push(text_input(s.text));
+                for (int r = 0; r < s.repeats; ++r) {
+                    push(key(true, s.code, true));
+                    if (s.text) push(text_input(s.text));
+                }
+                next();
+                push(key(false, s.code));
+                next();
+            }
+            pump();
+            for (int i = 0; i < 64 && state.overlay()->input_waiting(); ++i) state.redraw();
+            state.redraw();
+            EXPECT_STREQ(rec_.name, c.typed);
+        }
+    }
+}
+
+// A window minimised while a button is held never hears the release, and the
+// window system would then take the next press for a repeat and drop it: a
+// minimise asked for on a press waits for the release.
+TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
+    rec_.minimize_on_press = true;
+    WindowState& state = open();
+    push(motion(ImVec2(100, 100)));
+    push(button(true));
+    pump();
+    ASSERT_EQ(events_of<InputEvent::PointerButton>().size(), 1u);
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    state.redraw();
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    push(button(false));
+    pump();
+    EXPECT_FALSE(state.control().minimize) << "not taken with the release";
+    state.control().minimize = true;
+    state.redraw();
+    EXPECT_FALSE(state.control().minimize) << "not taken at once with no button held";
 }
 
 // The window system allows one event loop per process.

@@ -1,16 +1,19 @@
 #pragma once
 // The overlay toolkit (Dear ImGui with its SDL2 and OpenGL 3 back ends) inside
-// the window loop: it sees every window event before the application, takes
+// the window loop: it sees the window's events before the application, takes
 // the presses that land on its windows with all that follows them and the
 // keyboard while it wants it, runs one pass per presented redraw with
-// `App::overlay_ui` and draws its output over the presented frame. The game's
-// cursor is kept: the toolkit never sets the window's cursor by itself, and
-// its own cursor shows only over its windows.
+// `App::overlay_ui` and draws its output over the presented frame. A press
+// the application takes is never the toolkit's: while it is held the toolkit
+// sees the pointer nowhere. The game's cursor is kept: the toolkit never sets
+// the window's cursor by itself, and its own cursor shows only over its
+// windows.
 
 #include <SDL.h>
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -35,10 +38,10 @@ public:
         bool consumed = false;
         bool repaint = false;
     };
-    // Every window event goes to the toolkit. Pointer events are consumed as
+    // The window's events go to the toolkit in the order they came, as far
+    // as they are its own (see `tell`). Pointer events are consumed as
     // `route_pointer` decides, keyboard events while it wants them (the back
-    // key never is). A key changes its state for the toolkit at most once
-    // between two passes: the rest waits for the next pass (see `hold_key`).
+    // key never is).
     Routing on_window_event(const SDL_Event& event);
 
     struct Output {
@@ -61,16 +64,66 @@ public:
     bool drew_last_frame() const { return drew_last_frame_; }
     bool wants_pointer() const;
     bool wants_keyboard() const;
+    // Whether the overlay holds input back for a later pass.
+    bool input_waiting() const { return !held_.empty(); }
+    // Whether the pointer is the overlay's: a press it took is held, a popup
+    // is open, or the pointer rests on a window of the last pass. Once it is
+    // not, the application may learn where the pointer went meanwhile.
+    bool holds_pointer() const;
 
 private:
     void build_fonts(float pixels_per_point);
-    // The toolkit reads a key's state once per pass, so a press and its
-    // release between two passes would cancel out and the tap be lost. Such a
-    // release (and whatever follows for that key) is held until after the
-    // pass that saw the press: every tap counts once. Repeats of a held-down
-    // key change nothing and pass at once.
-    bool hold_key(const SDL_Event& event);
-    void release_held_keys();
+
+    // One change of what the toolkit is told: a window event for its back
+    // end (keys, text, wheel, focus), where it sees the pointer (none:
+    // nowhere), or a button of its mouse going down or up.
+    struct Input {
+        enum class Kind : std::uint8_t { Event, Pointer, Button };
+        Kind kind = Kind::Event;
+        SDL_Event event{};
+        std::optional<std::pair<float, float>> at;
+        int button = 0;
+        bool down = false;
+
+        static Input of(const SDL_Event& event) {
+            Input i;
+            i.event = event;
+            return i;
+        }
+        static Input pointer(std::optional<std::pair<float, float>> at) {
+            Input i;
+            i.kind = Kind::Pointer;
+            i.at = at;
+            return i;
+        }
+        static Input button_change(int button, bool down) {
+            Input i;
+            i.kind = Kind::Button;
+            i.button = button;
+            i.down = down;
+            return i;
+        }
+    };
+    // The toolkit reads the keys and its mouse once per pass, and within a
+    // pass inserts typed text before it acts on keys. So an input waits for
+    // a later pass when the toolkit would misread it in this one: a second
+    // change of a key or a button (a press and its release would cancel out
+    // and the tap be lost), a second key press, repeats included (a text
+    // field acts on one), text behind a press other than its own key's
+    // (Backspace then `c` would come out as `c` then Backspace), a pointer
+    // move behind a button change (the click belongs where it happened).
+    // Once one input waits, all that follow wait behind it: the toolkit sees
+    // them in the order they came.
+    void tell(const Input& input);
+    bool must_wait(const Input& input) const;
+    void apply(const Input& input);
+    void release_held_input();
+    // After the back end's own reading of the window system: the pointer,
+    // the buttons and the keys' repeats as the events the toolkit was given
+    // have them.
+    void tell_input_state();
+    // What a pointer event tells the toolkit, once routed.
+    void follow_pointer(const SDL_Event& event, bool overlay);
     // A press goes to the overlay when it lands on a window of the last pass
     // or a popup is open, judged by where it lands: the toolkit's own answer
     // dates from the last pass, which a finger jumping from elsewhere, or a
@@ -81,19 +134,37 @@ private:
     bool route_pointer(const SDL_Event& event);
     // Whether a window drawn in the last pass takes a press at this point.
     bool window_at(float x, float y) const;
+    bool game_holds_pointer() const { return !presses_.empty() && !presses_.front().overlay; }
 
     SDL_Window* window_;
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
     bool drew_last_frame_ = false;
-    // Where the window's events last put the pointer, in window coordinates.
+    // Where the window's events last put the pointer (the mouse or the first
+    // finger), in window coordinates.
     std::optional<std::pair<float, float>> pointer_;
     std::array<SDL_Cursor*, 9> cursors_{};
-    // By scan code: down as the toolkit was told, changed since the last pass.
+
+    // What the toolkit has been told. By scan code: down, changed since the
+    // last pass.
     std::bitset<SDL_NUM_SCANCODES> keys_down_;
     std::bitset<SDL_NUM_SCANCODES> keys_changed_;
-    std::deque<SDL_Event> held_keys_;
+    // Held keys the system repeated since the last pass. The window system
+    // also reports two quick taps of one key as a press and its repeat, so a
+    // repeat acts once as the toolkit's own repeat of the key: Backspace
+    // typed twice in a burst deletes twice, while a key held down still
+    // counts as one press where only presses count.
+    std::bitset<SDL_NUM_SCANCODES> keys_repeated_;
+    // Key presses since the last pass, and whether the last input told was
+    // one (the text that follows is that key's own).
+    int key_presses_ = 0;
+    bool key_just_pressed_ = false;
+    std::optional<std::pair<float, float>> told_pointer_;
+    std::array<bool, 3> buttons_down_{};
+    std::array<bool, 3> buttons_changed_{};
+    std::deque<Input> held_;
+
     // A mouse button or a finger that is down, and whether the overlay took it.
     struct Press {
         bool finger = false;
@@ -103,6 +174,9 @@ private:
     };
     // The earliest first.
     std::vector<Press> presses_;
+    // The finger that stands for the toolkit's mouse: the first to touch
+    // while none did, as the window system's own mouse follows.
+    std::optional<std::pair<SDL_TouchID, SDL_FingerID>> pointer_finger_;
 };
 
 }  // namespace vale_platform

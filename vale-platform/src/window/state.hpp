@@ -64,6 +64,9 @@ private:
     void apply_control();
     void record_fatal(PlatformError error);
     void handle_window_event(const SDL_WindowEvent& event);
+    // Once the overlay lets the pointer go, the application learns where the
+    // pointer went while the overlay kept it.
+    void give_pointer_back();
     // Uploads, draws with the overlay on top and swaps.
     void present(const OverlayUi::Output& overlay_output);
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
@@ -74,6 +77,11 @@ private:
     Control control_;
     Pacing pacing_;
     std::optional<std::pair<double, double>> pointer_;
+    // Where the pointer (the mouse or a finger) last was while the overlay
+    // kept it from the application, in window pixels.
+    std::optional<std::pair<double, double>> unseen_pointer_;
+    // The mouse buttons held, as the window system has them (SDL_BUTTON masks).
+    Uint32 buttons_held_ = 0;
     std::unique_ptr<OverlayUi> overlay_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;

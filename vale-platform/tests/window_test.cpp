@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "gl_window.hpp"
-#include "nudges.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_platform/overlay.hpp"
 #include "vale_platform/picture.hpp"
+#include "vale_platform/testing/nudges.hpp"
+#include "vale_platform/testing/window_loop.hpp"
 #include "vale_platform/window.hpp"
 #include "vale_test/temp_dir.hpp"
 #include "window/state.hpp"
@@ -620,7 +621,7 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
     push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
     pump();
     ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
-    const vale_test::Nudges nudges;
+    const vale_platform::test_support::Nudges nudges;
     for (int i = 0; i < 120; ++i) {
         now += std::chrono::milliseconds(25);
         state.step();
@@ -820,6 +821,20 @@ TEST_F(Window, WhileAPopupIsOpenEveryPressIsTheOverlays) {
     push_finger(1, ImVec2(600, 450), false);
     pump();
     EXPECT_TRUE(events_of<InputEvent::Touch>().empty());
+}
+
+// A failed assertion or a skip leaves a test at once: the video subsystem is
+// released all the same, and the tests after it start without it.
+TEST(WindowTestSupport, TheVideoSubsystemIsReleasedOnEveryWayOut) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const auto left_early = [] {
+        const vale_platform::test_support::Video video;
+        ASSERT_TRUE(video.ok()) << video.error();
+        ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        // Leaves here, as a case without a window would by skipping.
+    };
+    left_early();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 // The window system allows one event loop per process.

@@ -1,7 +1,8 @@
 #pragma once
 // The window loop's state for one run and the steps of the loop: window and
 // GPU set-up, event routing, the redraw sequence and the wake-up decision.
-// `run` drives it to the end; tests drive it step by step.
+// `run` drives it to the end; tests and benchmarks drive it step by step,
+// those above the platform through its test support (`test_support::WindowLoop`).
 
 #include <SDL.h>
 

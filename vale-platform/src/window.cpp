@@ -326,15 +326,20 @@ void WindowState::redraw() {
     const std::uint32_t steps = pacing_.advance(elapsed);
     for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
     apply_control();
+    // Minimised, hidden, of zero size or suspended: the steps ran, and the
+    // picture is drawn for nobody. Showing the window again redraws and
+    // presents at once.
+    if (surface_state() != SurfaceState::Shown) {
+        if (control_.exit) ended_ = true;
+        return;
+    }
     app_->render(frame_, palette_);
     if (control_.exit) {
         ended_ = true;
         return;
     }
-    if (!gl_ || !surface_) return;
     if (frame_.width > max_texture_ || frame_.height > max_texture_)
         return record_fatal(PlatformError::TooLarge{frame_.width, frame_.height, max_texture_});
-    // Minimised, hidden or of zero size: the steps ran, nothing is shown.
     if (surface_->acquire() == Surface::Frame::Skip) return;
     SDL_GL_MakeCurrent(window_, gl_);
     OverlayUi::Output overlay_output;

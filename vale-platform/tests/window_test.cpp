@@ -494,13 +494,20 @@ TEST_F(Window, FullscreenChangeSwitchesOnceAndRedraws) {
 }
 
 TEST_F(Window, SuspensionDropsTheWindowSizeUntilResumed) {
-    WindowState& state = open();
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
     state.suspend();
     EXPECT_FALSE(state.control().window_size);
-    const int renders = rec_.renders;
+    const int renders = rec_.renders, updates = rec_.updates;
     state.redraw();
-    EXPECT_EQ(rec_.renders, renders + 1);
-    EXPECT_EQ(rec_.overlay_passes, 0);  // nothing is presented without a surface
+    now += std::chrono::milliseconds(25);
+    state.redraw();
+    EXPECT_EQ(rec_.updates, updates + 1) << "the steps run on";
+    EXPECT_EQ(rec_.renders, renders) << "nothing is drawn without a surface";
+    EXPECT_EQ(rec_.overlay_passes, 0);
     state.resume();
     EXPECT_TRUE(state.control().window_size);
     ASSERT_GE(rec_.events.size(), 2u);
@@ -607,8 +614,9 @@ TEST_F(Window, TheOverlayPresentsWhileItDrawsAndOnceAfter) {
 }
 
 // A minimised window keeps running the game at its pace (the music is fed, the
-// park ticks) and presents nothing until it is restored.
-TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
+// park ticks) and draws nothing until it is restored; then it draws and
+// presents at once.
+TEST_F(Window, AMinimisedWindowKeepsItsStepsAndDrawsNothing) {
     WindowConfig config = one_to_one();
     config.frame_rate = 40.0;
     Instant now = std::chrono::steady_clock::now();
@@ -617,7 +625,7 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
     pump();
     state.step();
     const std::uint64_t presents = state.presents();
-    const int updates = rec_.updates, passes = rec_.overlay_passes;
+    const int updates = rec_.updates, renders = rec_.renders, passes = rec_.overlay_passes;
     push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
     pump();
     ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
@@ -627,12 +635,14 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
         state.step();
     }
     EXPECT_EQ(rec_.updates - updates, 120) << "three seconds of steps";
-    EXPECT_EQ(state.presents(), presents);
+    EXPECT_EQ(rec_.renders, renders);
     EXPECT_EQ(rec_.overlay_passes, passes);
+    EXPECT_EQ(state.presents(), presents);
 
     push(window_event(state, SDL_WINDOWEVENT_RESTORED));
     pump();
     state.step();
+    EXPECT_EQ(rec_.renders, renders + 1);
     EXPECT_EQ(state.presents(), presents + 1);
 }
 

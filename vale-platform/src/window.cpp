@@ -355,8 +355,7 @@ void WindowState::redraw() {
     const PresentCause cause{
         .forced = present_due_,
         .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
-        .overlay_now = overlay_output.has_primitives,
-        .overlay_before = overlay_ && overlay_->drew_last_frame(),
+        .overlay_changed = presented_.overlay_differs(overlay_output.drawing),
     };
     if (present_wanted(surface_state(), cause)) present(overlay_output);
     if (overlay_) {
@@ -375,7 +374,7 @@ void WindowState::present(const OverlayUi::Output& overlay_output) {
     if (overlay_) overlay_->paint(overlay_output);
     if (after_draw) after_draw();
     surface_->present();
-    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit);
+    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit, overlay_output.drawing);
     present_due_ = false;
     ++presents_;
 }

@@ -2,11 +2,15 @@
 // redraw presents a picture.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "window/overlay.hpp"
 #include "window/redraw.hpp"
 
 using namespace std::chrono_literals;
@@ -63,25 +67,25 @@ TEST(Redraw, APictureIsPresentedOnlyWhenShownAndSomethingChanged) {
         {SurfaceState::Shown, {}, false},
         {SurfaceState::Shown, {.forced = true}, true},
         {SurfaceState::Shown, {.picture_changed = true}, true},
-        {SurfaceState::Shown, {.overlay_now = true}, true},
-        {SurfaceState::Shown, {.overlay_before = true}, true},
-        {SurfaceState::Hidden, {true, true, true, true}, false},
-        {SurfaceState::None, {true, true, true, true}, false},
+        {SurfaceState::Shown, {.overlay_changed = true}, true},
+        {SurfaceState::Hidden, {true, true, true}, false},
+        {SurfaceState::None, {true, true, true}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vale_platform::present_wanted(c.surface, c.cause), c.present)
-            << static_cast<int>(c.surface) << " " << c.cause.forced << c.cause.picture_changed << c.cause.overlay_now
-            << c.cause.overlay_before;
+            << static_cast<int>(c.surface) << " " << c.cause.forced << c.cause.picture_changed
+            << c.cause.overlay_changed;
 }
 
 // Every part of what the player sees counts: the pixels, the palette, the
-// frame's size, the window's size and the scaling.
+// frame's size, the window's size, the scaling and the overlay's drawing.
 TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
     struct Shown {
         vale_render::FrameBuffer frame{8, 4};
         vale_render::Palette palette = vale_render::grey_palette();
         std::uint32_t target_width = 16, target_height = 8;
         bool fit = false;
+        std::vector<std::byte> overlay{std::byte{1}, std::byte{2}};
     };
     const std::pair<const char*, std::function<void(Shown&)>> changes[] = {
         {"pixel", [](Shown& s) { s.frame.pixels.back() = 1; }},
@@ -90,16 +94,89 @@ TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
         {"target width", [](Shown& s) { s.target_width = 17; }},
         {"target height", [](Shown& s) { s.target_height = 9; }},
         {"scaling", [](Shown& s) { s.fit = true; }},
+        {"overlay drawing", [](Shown& s) { s.overlay.back() = std::byte{3}; }},
+        {"overlay gone", [](Shown& s) { s.overlay.clear(); }},
     };
     for (const auto& [name, change] : changes) {
         Shown s;
         vale_platform::PresentedPicture presented;
-        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit))
-            << "nothing shown yet";
-        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit);
-        EXPECT_FALSE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << name;
+        const auto differs = [&] {
+            return presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit) ||
+                   presented.overlay_differs(s.overlay);
+        };
+        EXPECT_TRUE(differs()) << "nothing shown yet";
+        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit, s.overlay);
+        EXPECT_FALSE(differs()) << name;
         change(s);
-        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << name;
+        EXPECT_TRUE(differs()) << name;
+    }
+    // An overlay that draws nothing, before and now, is no change.
+    vale_platform::PresentedPicture presented;
+    EXPECT_FALSE(presented.overlay_differs({}));
+}
+
+// One list of two triangles over the font texture, as the toolkit hands over
+// what a pass drew, and an empty list beside it that is not handed over.
+struct Drawing {
+    ImDrawList list{nullptr}, empty{nullptr};
+    ImDrawList* lists[2] = {&list, &empty};
+    ImDrawData data;
+    std::uint32_t fonts_made = 1;
+
+    Drawing() {
+        for (const ImVec2 p : {ImVec2(0, 0), ImVec2(10, 0), ImVec2(10, 10), ImVec2(0, 10)})
+            list.VtxBuffer.push_back(ImDrawVert{p, ImVec2(0, 0), 0xff00ff00});
+        for (const ImDrawIdx i : {0, 1, 2, 0, 2, 3}) list.IdxBuffer.push_back(i);
+        ImDrawCmd cmd;
+        cmd.ClipRect = ImVec4(0, 0, 64, 32);
+        cmd.TextureId = reinterpret_cast<ImTextureID>(std::intptr_t{1});
+        cmd.ElemCount = 6;
+        list.CmdBuffer.push_back(cmd);
+        data.Valid = true;
+        data.CmdListsCount = 1;
+        data.CmdLists = lists;
+        data.TotalVtxCount = 4;
+        data.TotalIdxCount = 6;
+        data.DisplaySize = ImVec2(64, 32);
+        data.FramebufferScale = ImVec2(1, 1);
+    }
+    std::vector<std::byte> described() const {
+        std::vector<std::byte> out;
+        vale_platform::describe_drawing(data, fonts_made, out);
+        return out;
+    }
+};
+
+// The overlay's drawing is told apart by everything that decides what it
+// paints, and by nothing else.
+TEST(Redraw, TheOverlaysDrawingTellsEveryKindOfChange) {
+    const std::pair<const char*, std::function<void(Drawing&)>> changes[] = {
+        {"a vertex's position", [](Drawing& d) { d.list.VtxBuffer[2].pos.x = 11; }},
+        {"a vertex's colour", [](Drawing& d) { d.list.VtxBuffer[0].col = 0xff0000ff; }},
+        {"a vertex's texture place", [](Drawing& d) { d.list.VtxBuffer[1].uv.y = 0.5f; }},
+        {"an index", [](Drawing& d) { d.list.IdxBuffer[5] = 1; }},
+        {"the clip rectangle", [](Drawing& d) { d.list.CmdBuffer[0].ClipRect.z = 63; }},
+        {"the texture",
+         [](Drawing& d) { d.list.CmdBuffer[0].TextureId = reinterpret_cast<ImTextureID>(std::intptr_t{2}); }},
+        {"a new font texture under the same name", [](Drawing& d) { ++d.fonts_made; }},
+        {"the display's size", [](Drawing& d) { d.data.DisplaySize.x = 65; }},
+        {"the display's position", [](Drawing& d) { d.data.DisplayPos.y = 1; }},
+        {"the display's scale", [](Drawing& d) { d.data.FramebufferScale = ImVec2(2, 2); }},
+        {"the commands' split",
+         [](Drawing& d) {
+             d.list.CmdBuffer[0].ElemCount = 3;
+             ImDrawCmd second = d.list.CmdBuffer[0];
+             second.IdxOffset = 3;
+             d.list.CmdBuffer.push_back(second);
+         }},
+        {"a second list of nothing", [](Drawing& d) { d.data.CmdListsCount = 2; }},
+    };
+    const std::vector<std::byte> before = Drawing().described();
+    EXPECT_EQ(Drawing().described(), before) << "the same drawing twice";
+    for (const auto& [name, change] : changes) {
+        Drawing d;
+        change(d);
+        EXPECT_NE(d.described(), before) << name;
     }
 }
 

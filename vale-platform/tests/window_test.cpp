@@ -600,17 +600,44 @@ TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
     }
 }
 
-// While the overlay draws, every redraw presents (its windows animate and
-// answer the pointer); the redraw after it closed presents once more to wipe it.
-TEST_F(Window, TheOverlayPresentsWhileItDrawsAndOnceAfter) {
-    rec_.show_overlay = true;
-    WindowState& state = open();
+// What the overlay draws is presented once, like the picture below it; a
+// change of its drawing presents at once: a hover, a blinking caret, a
+// window that closes (the redraw after it presents once more to wipe it).
+TEST_F(Window, TheOverlayPresentsWhenWhatItDrawsChanges) {
+    WindowState& state = open_with_button();
+    SDL_WarpMouseInWindow(state.window(), 500, 400);
     pump();
     for (int i = 0; i < 3; ++i) state.redraw();
-    EXPECT_EQ(state.presents(), 3u);
+    auto presents_after = [&](int redraws) {
+        const std::uint64_t before = state.presents();
+        for (int i = 0; i < redraws; ++i) state.redraw();
+        return state.presents() - before;
+    };
+    EXPECT_EQ(presents_after(5), 0u) << "the overlay's window stands still";
+    EXPECT_EQ(rec_.overlay_passes, 10) << "its pass still runs in every redraw";
+
+    SDL_WarpMouseInWindow(state.window(), static_cast<int>(rec_.button_centre.x),
+                          static_cast<int>(rec_.button_centre.y));
+    pump();
+    EXPECT_GE(presents_after(1), 1u) << "the button lights up under the pointer";
+    EXPECT_EQ(presents_after(5), 0u);
+
     rec_.show_overlay = false;
+    EXPECT_EQ(presents_after(5), 1u) << "the closed window is wiped once";
+}
+
+TEST_F(Window, ABlinkingCaretIsPresented) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
     for (int i = 0; i < 3; ++i) state.redraw();
-    EXPECT_EQ(state.presents(), 4u);
+    ASSERT_TRUE(state.overlay()->wants_keyboard());
+    // The caret shows for 0.8 s and hides for 0.4 s.
+    const std::uint64_t before = state.presents();
+    for (int i = 0; i < 30 && state.presents() == before; ++i) {
+        SDL_Delay(50);
+        state.redraw();
+    }
+    EXPECT_GT(state.presents(), before);
 }
 
 // A minimised window keeps running the game at its pace (the music is fed, the

@@ -11,9 +11,12 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,9 @@ public:
         ImDrawData* draw_data = nullptr;
         bool has_primitives = false;
         bool repaint_now = false;
+        // What the pass drew (see `describe_drawing`); empty when it drew
+        // nothing. Valid until the next pass.
+        std::span<const std::byte> drawing;
     };
     Output pass(App& app, Control& control, float pixels_per_point);
     // Draws the pass's output over the present pass's pixels.
@@ -57,8 +63,6 @@ public:
     // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
     After handle_platform_output(const Output& output);
 
-    // Whether the last pass drew anything.
-    bool drew_last_frame() const { return drew_last_frame_; }
     bool wants_pointer() const;
     bool wants_keyboard() const;
 
@@ -86,7 +90,12 @@ private:
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
+    // Font textures made so far: a new one may take the name of the one it
+    // replaces, and still shows other glyphs.
+    std::uint32_t fonts_made_ = 0;
+    // Whether the last pass drew anything, and what.
     bool drew_last_frame_ = false;
+    std::vector<std::byte> drawing_;
     // Where the window's events last put the pointer, in window coordinates.
     std::optional<std::pair<float, float>> pointer_;
     std::array<SDL_Cursor*, 9> cursors_{};
@@ -104,5 +113,12 @@ private:
     // The earliest first.
     std::vector<Press> presses_;
 };
+
+// Puts into `out` everything of a pass's output that decides the pixels it
+// paints (vertices, indices, clip rectangles, textures, the display's size,
+// position and scale) and the number of font textures made so far: two
+// drawings paint the same exactly when their descriptions are equal. Cheaper
+// than painting: the overlay's few thousand vertices are copied once.
+void describe_drawing(const ImDrawData& data, std::uint32_t fonts_made, std::vector<std::byte>& out);
 
 }  // namespace vale_platform

@@ -1,5 +1,7 @@
 #include "window/redraw.hpp"
 
+#include <algorithm>
+
 namespace vale_platform {
 
 Wake loop_wake(const Pacing& pacing, SurfaceState surface, bool redraw_needed, std::optional<Instant> last_redraw,
@@ -12,7 +14,7 @@ Wake loop_wake(const Pacing& pacing, SurfaceState surface, bool redraw_needed, s
 
 bool present_wanted(SurfaceState surface, const PresentCause& cause) {
     if (surface != SurfaceState::Shown) return false;
-    return cause.forced || cause.picture_changed || cause.overlay_now || cause.overlay_before;
+    return cause.forced || cause.picture_changed || cause.overlay_changed;
 }
 
 bool PresentedPicture::differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
@@ -21,8 +23,13 @@ bool PresentedPicture::differs(const vale_render::FrameBuffer& frame, const vale
            target_height != target_height_ || fit != fit_ || palette != palette_ || frame.pixels != pixels_;
 }
 
+bool PresentedPicture::overlay_differs(std::span<const std::byte> overlay) const {
+    return !std::ranges::equal(overlay, overlay_);
+}
+
 void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
-                                std::uint32_t target_width, std::uint32_t target_height, bool fit) {
+                                std::uint32_t target_width, std::uint32_t target_height, bool fit,
+                                std::span<const std::byte> overlay) {
     known_ = true;
     width_ = frame.width;
     height_ = frame.height;
@@ -30,8 +37,10 @@ void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const val
     target_height_ = target_height;
     fit_ = fit;
     palette_ = palette;
-    // Same size as before in all but the first present and a resize: no allocation.
+    // Same sizes as before in all but the first present, a resize and a
+    // change of the overlay's size: no allocation.
     pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+    overlay_.assign(overlay.begin(), overlay.end());
 }
 
 }  // namespace vale_platform

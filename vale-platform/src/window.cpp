@@ -319,6 +319,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
 
 void WindowState::redraw() {
     redraw_needed_ = false;
+    presented_last_ = false;
     if (pacing_.sync(control_)) last_redraw_.reset();
     const Instant now = clock();
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
@@ -376,6 +377,7 @@ void WindowState::present(const OverlayUi::Output& overlay_output) {
     surface_->present();
     presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit, overlay_output.drawing);
     present_due_ = false;
+    presented_last_ = true;
     ++presents_;
 }
 
@@ -384,13 +386,29 @@ SurfaceState WindowState::surface_state() const {
     return surface_->usable() ? SurfaceState::Shown : SurfaceState::Hidden;
 }
 
+std::optional<Duration> WindowState::display_refresh() const {
+    if (!window_) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return std::nullopt;
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / mode.refresh_rate));
+}
+
 void WindowState::step() {
     SDL_Event event;
     while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();
     const Instant now = clock();
-    const Wake wake = loop_wake(pacing_, surface_state(), redraw_needed_, last_redraw_, now);
+    const LoopState loop{
+        .surface = surface_state(),
+        .redraw_needed = redraw_needed_,
+        .input_waiting = overlay_ && overlay_->input_waiting(),
+        .presented = presented_last_,
+    };
+    // Only an unpaced loop that presented nothing waits for the display.
+    const auto refresh = pacing_.unpaced() && !presented_last_ ? display_refresh() : std::nullopt;
+    const Wake wake = loop_wake(pacing_, loop, last_redraw_, now, refresh);
     switch (wake.kind) {
         case Wake::Kind::RedrawNow:
             redraw_needed_ = false;

@@ -14,7 +14,9 @@
 #include "window/redraw.hpp"
 
 using namespace std::chrono_literals;
+using vale_platform::Duration;
 using vale_platform::Instant;
+using vale_platform::LoopState;
 using vale_platform::Pacing;
 using vale_platform::PresentCause;
 using vale_platform::SurfaceState;
@@ -51,9 +53,75 @@ TEST(Redraw, OnlyAWindowWithoutASurfaceStopsTheSteps) {
     };
     for (const Case& c : cases) {
         const Pacing pacing(false, c.frame_rate, 8);
-        EXPECT_EQ(vale_platform::loop_wake(pacing, c.surface, c.redraw_needed, c.last, c.now), c.wake)
+        const LoopState loop{.surface = c.surface, .redraw_needed = c.redraw_needed};
+        EXPECT_EQ(vale_platform::loop_wake(pacing, loop, c.last, c.now, std::nullopt), c.wake)
             << static_cast<int>(c.surface) << " rate " << c.frame_rate << " needed " << c.redraw_needed << " at "
             << (c.now - T0).count();
+    }
+}
+
+// Input the overlay holds back waits for its next pass, which only a redraw
+// of a shown window runs: the loop redraws at once in every mode, or an
+// event-driven loop would keep it waiting for an unrelated event.
+TEST(Redraw, HeldBackInputAsksForThePassItWaitsFor) {
+    struct Case {
+        SurfaceState surface;
+        double frame_rate;
+        Wake wake;
+    };
+    const Wake wait{Wake::Kind::Wait, {}}, now{Wake::Kind::RedrawNow, {}}, at_25{Wake::Kind::WakeAt, T0 + 25ms};
+    const Case cases[] = {
+        {SurfaceState::Shown, 0.0, now},
+        {SurfaceState::Shown, 40.0, now},
+        // Showing the window again asks for a redraw by itself.
+        {SurfaceState::Hidden, 0.0, wait},
+        {SurfaceState::Hidden, 40.0, at_25},
+        {SurfaceState::None, 0.0, wait},
+    };
+    for (const Case& c : cases) {
+        const Pacing pacing(false, c.frame_rate, 8);
+        const LoopState loop{.surface = c.surface, .input_waiting = true, .presented = true};
+        EXPECT_EQ(vale_platform::loop_wake(pacing, loop, T0, T0, std::nullopt), c.wake)
+            << static_cast<int>(c.surface) << " rate " << c.frame_rate;
+    }
+}
+
+// Unpaced, nothing but the swap keeps the loop to the display: after a
+// redraw that presented nothing it waits for the display's next refresh (or
+// a step's time, or a 60th of a second, when the display does not tell).
+TEST(Redraw, AnUnpacedLoopThatPresentedNothingWaitsForTheDisplay) {
+    struct Case {
+        const char* what;
+        LoopState loop;
+        double frame_rate;
+        std::optional<Instant> last;
+        Instant now;
+        std::optional<Duration> refresh;
+        Wake wake;
+    };
+    const Wake wait{Wake::Kind::Wait, {}}, now{Wake::Kind::RedrawNow, {}};
+    const auto at = [](Duration d) { return Wake{Wake::Kind::WakeAt, T0 + d}; };
+    const LoopState shown{.surface = SurfaceState::Shown};
+    const LoopState presented{.surface = SurfaceState::Shown, .presented = true};
+    const LoopState needed{.surface = SurfaceState::Shown, .redraw_needed = true};
+    const LoopState hidden{.surface = SurfaceState::Hidden};
+    const LoopState none{.surface = SurfaceState::None, .presented = true};
+    const Case cases[] = {
+        {"after a present", presented, 40.0, T0, T0, 10ms, now},
+        {"nothing presented", shown, 40.0, T0, T0 + 4ms, 10ms, at(10ms)},
+        {"the refresh is due", shown, 40.0, T0, T0 + 10ms, 10ms, now},
+        {"no refresh known: a step's time", shown, 40.0, T0, T0, std::nullopt, at(25ms)},
+        {"a refresh of 0 is unknown", shown, 40.0, T0, T0, 0ms, at(25ms)},
+        {"no refresh nor step rate known", shown, 0.0, T0, T0, std::nullopt, at(Duration(16'666'667))},
+        {"a redraw asked for", needed, 40.0, T0, T0, 10ms, now},
+        {"no redraw yet", shown, 40.0, std::nullopt, T0, 10ms, now},
+        {"the last redraw at the end of time", shown, 40.0, Instant::max(), T0, 10ms, now},
+        {"hidden", hidden, 40.0, T0, T0, 10ms, at(10ms)},
+        {"no surface", none, 40.0, T0, T0, 10ms, wait},
+    };
+    for (const Case& c : cases) {
+        const Pacing pacing(true, c.frame_rate, 8);
+        EXPECT_EQ(vale_platform::loop_wake(pacing, c.loop, c.last, c.now, c.refresh), c.wake) << c.what;
     }
 }
 

@@ -710,6 +710,46 @@ TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
     EXPECT_EQ(events_of<InputEvent::Key>().size(), 11u);
 }
 
+// Event-driven, the loop redraws only when asked: a key the overlay holds
+// back for its next pass asks for that pass itself, or the second of two
+// quick taps would wait for some unrelated event.
+TEST_F(Window, AnEventDrivenLoopRunsThePassesThatHeldBackKeysWaitFor) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 0.0;
+    WindowState& state = open(config);
+    pump();
+    state.step();
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    // Events that ask for nothing: the loop wakes, and waits again.
+    const vale_platform::test_support::Nudges nudges;
+    for (int i = 0; i < 10; ++i) state.step();
+    EXPECT_EQ(rec_.escapes, 2);
+    EXPECT_FALSE(state.overlay()->input_waiting());
+}
+
+// Unpaced, a redraw follows a present at once (the swap keeps the pace of
+// the display), but a redraw that presented nothing waits for the display's
+// next refresh: an unchanged picture does not spin a core.
+TEST_F(Window, AnUnpacedLoopWaitsForTheDisplayAfterPresentingNothing) {
+    WindowConfig config = one_to_one();
+    config.unpaced = true;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
+    pump();
+    const vale_platform::test_support::Nudges nudges;
+    for (int i = 0; i < 6; ++i) state.step();
+    EXPECT_EQ(state.presents(), 1u);
+    EXPECT_EQ(rec_.renders, 2) << "the present's redraw and the one after it";
+    now += std::chrono::seconds(1);
+    state.step();
+    EXPECT_EQ(rec_.renders, 3);
+    EXPECT_EQ(rec_.updates, 3);
+}
+
 // The toolkit holds a button press for one pass by itself: a quick click on an
 // overlay button counts once.
 TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {

@@ -65,6 +65,9 @@ public:
 
     bool wants_pointer() const;
     bool wants_keyboard() const;
+    // Whether the overlay holds input back for a later pass: the loop asks
+    // for one at once, or the input would wait for an unrelated event.
+    bool input_waiting() const { return !held_keys_.empty(); }
 
 private:
     void build_fonts(float pixels_per_point);

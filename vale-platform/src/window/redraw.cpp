@@ -4,12 +4,35 @@
 
 namespace vale_platform {
 
-Wake loop_wake(const Pacing& pacing, SurfaceState surface, bool redraw_needed, std::optional<Instant> last_redraw,
-               Instant now) {
+namespace {
+
+// A display that does not tell its refresh rate.
+constexpr Duration DEFAULT_REFRESH{16'666'667};
+
+}  // namespace
+
+Wake loop_wake(const Pacing& pacing, const LoopState& loop, std::optional<Instant> last_redraw, Instant now,
+               std::optional<Duration> refresh) {
+    if (loop.surface == SurfaceState::None) return {Wake::Kind::Wait, {}};
+    // A hidden window runs no overlay pass: what waits for one waits until
+    // the window shows again, which asks for a redraw by itself.
+    if (loop.redraw_needed || (loop.input_waiting && loop.surface == SurfaceState::Shown))
+        return {Wake::Kind::RedrawNow, {}};
+    if (pacing.unpaced()) {
+        if (loop.presented || !last_redraw) return {Wake::Kind::RedrawNow, {}};
+        Duration interval = refresh.value_or(Duration::zero());
+        if (interval <= Duration::zero())
+            interval = Pacing(false, pacing.frame_rate(), 1).period().value_or(DEFAULT_REFRESH);
+        if (last_redraw->time_since_epoch() > Instant::max().time_since_epoch() - interval)
+            return {Wake::Kind::RedrawNow, {}};
+        const Instant deadline = *last_redraw + interval;
+        if (now < deadline) return {Wake::Kind::WakeAt, deadline};
+        return {Wake::Kind::RedrawNow, {}};
+    }
     // The frame is redrawn when a step is due, not at every vertical blank:
     // where the swap does not block (offscreen and some compositors) redrawing
     // continuously would spin. Vertical sync still paces the swap itself.
-    return pacing.next_wake(false, surface != SurfaceState::None, redraw_needed, last_redraw, now);
+    return pacing.next_wake(false, true, false, last_redraw, now);
 }
 
 bool present_wanted(SurfaceState surface, const PresentCause& cause) {

@@ -24,10 +24,26 @@ namespace vale_platform {
 // size), or a picture.
 enum class SurfaceState : std::uint8_t { None, Hidden, Shown };
 
-// Once the event queue is empty: only a window without a surface waits for
-// events; otherwise the pacing decides, as for a shown window.
-Wake loop_wake(const Pacing& pacing, SurfaceState surface, bool redraw_needed, std::optional<Instant> last_redraw,
-               Instant now);
+// What the loop knows of itself once its event queue is empty.
+struct LoopState {
+    SurfaceState surface = SurfaceState::None;
+    bool redraw_needed = false;
+    // The overlay holds input back for its next pass, which only a redraw of
+    // a shown window runs.
+    bool input_waiting = false;
+    // The last redraw presented its picture.
+    bool presented = false;
+};
+
+// When to wake: only a window without a surface waits for events; otherwise
+// the pacing decides, as for a shown window, and held-back input asks for the
+// next pass at once. An unpaced loop redraws at once after a present (the
+// swap keeps it to the display); after a redraw that presented nothing it
+// waits for the display's next refresh, `refresh` (none when unknown: the
+// step rate's period, or 60 a second), so that an unchanged picture does not
+// spin a core.
+Wake loop_wake(const Pacing& pacing, const LoopState& loop, std::optional<Instant> last_redraw, Instant now,
+               std::optional<Duration> refresh);
 
 // Why a redraw might present.
 struct PresentCause {

@@ -67,6 +67,8 @@ private:
     void handle_window_event(const SDL_WindowEvent& event);
     // Uploads, draws with the overlay on top and swaps.
     void present(const OverlayUi::Output& overlay_output);
+    // The refresh period of the window's display; none when it does not tell.
+    std::optional<Duration> display_refresh() const;
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
     Placement placement() const;
 
@@ -91,6 +93,7 @@ private:
     bool redraw_needed_ = false;
     // What the window shows may be gone: the next shown redraw presents.
     bool present_due_ = false;
+    bool presented_last_ = false;
     std::uint64_t presents_ = 0;
     bool suspended_ = false;
     bool ended_ = false;

@@ -2,10 +2,11 @@
 // The overlay toolkit (Dear ImGui with its SDL2 and OpenGL 3 back ends) inside
 // the window loop: it sees every window event before the application, takes
 // the presses that land on its windows with all that follows them and the
-// keyboard while it wants it, runs one pass per presented redraw with
-// `App::overlay_ui` and draws its output over the presented frame. The game's
-// cursor is kept: the toolkit never sets the window's cursor by itself, and
-// its own cursor shows only over its windows.
+// keyboard while it wants it, runs one pass with `App::overlay_ui` in every
+// redraw of a shown window and draws its output over the frame when the loop
+// presents it, which it does when the frame or the overlay's drawing changed.
+// The game's cursor is kept: the toolkit never sets the window's cursor by
+// itself, and its own cursor shows only over its windows.
 
 #include <SDL.h>
 
@@ -60,7 +61,8 @@ public:
         bool reapply_app_cursor = false;
         bool repaint_now = false;
     };
-    // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
+    // After every pass, presented or not: the toolkit's cursor over its
+    // windows, the game's elsewhere.
     After handle_platform_output(const Output& output);
 
     bool wants_pointer() const;

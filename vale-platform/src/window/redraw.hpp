@@ -1,7 +1,6 @@
 #pragma once
-// The window loop's decisions, as pure functions of what it knows: when to
-// wake (and so run the paced steps), whether a redraw draws its picture, and
-// whether it presents it.
+// The window loop's two decisions, as pure functions of what it knows: when to
+// wake (and so run the paced steps) and whether a redraw presents its picture.
 // Steps keep their pace whatever the window shows: a minimised or hidden
 // window still runs the game (the music is fed and the park ticks); it only
 // draws nothing, as nobody could see it. A picture is presented only when the

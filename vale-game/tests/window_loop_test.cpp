@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "nudges.hpp"
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/park/park_view.hpp"
@@ -19,10 +18,14 @@
 #include "vale_game/shell/shell.hpp"
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/startup.hpp"
+#include "vale_platform/testing/nudges.hpp"
+#include "vale_platform/testing/window_loop.hpp"
 #include "vale_test/sample_game_store.hpp"
-#include "window/state.hpp"
 
 using namespace vale_game;
+using vale_platform::test_support::Nudges;
+using vale_platform::test_support::Video;
+using vale_platform::test_support::WindowLoop;
 
 namespace {
 
@@ -47,39 +50,36 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
     const shell::Shell& shell = *walk.shell;
     ASSERT_TRUE(shell.context.sound_player.music_playing);
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        config::MergedConfig merged;
-        merged.scale = 1;
-        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
-                                        vale_platform::window_cursor_backend());
-        auto now = std::chrono::steady_clock::now();
-        loop.clock = [&] { return now; };
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-        loop.step();  // the first redraw runs no step
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_MINIMIZED;
-        event.window.windowID = SDL_GetWindowID(loop.window());
-        SDL_PushEvent(&event);
-        const std::uint64_t start_ms = shell.context.time_ms;
-        // Should the loop wait for events, the timer's events wake it soon.
-        const vale_test::Nudges nudges;
-        for (int i = 0; i < 120; ++i) {
-            now += std::chrono::milliseconds(25);
-            engine.apply_commands();
-            for (std::size_t done = 0; done < FRAMES_PER_STEP; done += vale_audio::CHUNK_FRAMES)
-                engine.mix(std::min(vale_audio::CHUNK_FRAMES, FRAMES_PER_STEP - done));
-            engine.flush_backlog();
-            loop.step();
-        }
-        EXPECT_EQ(loop.surface_state(), vale_platform::SurfaceState::Hidden);
-        EXPECT_EQ(shell.context.time_ms - start_ms, 120u * 25) << "the game ran at its pace";
-        EXPECT_TRUE(engine.current_stream());
-        EXPECT_EQ(engine.stats().underruns.load(), 0u) << "the music ran dry";
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    auto now = std::chrono::steady_clock::now();
+    loop.set_clock([&] { return now; });
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    loop.step();  // the first redraw runs no step
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    event.window.windowID = loop.window_id();
+    SDL_PushEvent(&event);
+    const std::uint64_t start_ms = shell.context.time_ms;
+    // Should the loop wait for events, the timer's events wake it soon.
+    const Nudges nudges;
+    for (int i = 0; i < 120; ++i) {
+        now += std::chrono::milliseconds(25);
+        engine.apply_commands();
+        for (std::size_t done = 0; done < FRAMES_PER_STEP; done += vale_audio::CHUNK_FRAMES)
+            engine.mix(std::min(vale_audio::CHUNK_FRAMES, FRAMES_PER_STEP - done));
+        engine.flush_backlog();
+        loop.step();
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(loop.surface(), WindowLoop::Surface::Hidden);
+    EXPECT_EQ(shell.context.time_ms - start_ms, 120u * 25) << "the game ran at its pace";
+    EXPECT_TRUE(engine.current_stream());
+    EXPECT_EQ(engine.stats().underruns.load(), 0u) << "the music ran dry";
 }
 
 // The first finger ever to land lands on the touch bar's tool button: the bar
@@ -97,58 +97,54 @@ TEST(WindowLoop, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
     walk.click(trees.x + 5, trees.y + 5, 0);
     ASSERT_EQ(park_of(shell.screen)->tool, 0);
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        config::MergedConfig merged;
-        merged.scale = 1;
-        merged.scaling = Scaling::Fit;
-        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
-                                        vale_platform::window_cursor_backend());
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-        std::vector<overlay::WidgetRecord> widgets;
-        overlay::set_widget_recorder(&widgets);
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        overlay::set_widget_recorder(nullptr);
-        const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
-                                         [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
-        ASSERT_NE(button, widgets.rend());
-        const int x = static_cast<int>((button->min_x + button->max_x) / 2);
-        const int y = static_cast<int>((button->min_y + button->max_y) / 2);
-        const auto money = shell.context.simulation.world().park.money;
-        // As the window system sends a tap: the mouse it makes of the finger, then the finger.
-        for (const bool down : {true, false}) {
-            SDL_Event e{};
-            if (down) {
-                e.type = SDL_MOUSEMOTION;
-                e.motion.which = SDL_TOUCH_MOUSEID;
-                e.motion.x = x;
-                e.motion.y = y;
-                SDL_PushEvent(&e);
-            }
-            e = {};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.which = SDL_TOUCH_MOUSEID;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-            e = {};
-            e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 1;
-            e.tfinger.x = static_cast<float>(x) / 640;
-            e.tfinger.y = static_cast<float>(y) / 480;
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    merged.scaling = Scaling::Fit;
+    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    std::vector<overlay::WidgetRecord> widgets;
+    overlay::set_widget_recorder(&widgets);
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    overlay::set_widget_recorder(nullptr);
+    const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
+                                     [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
+    ASSERT_NE(button, widgets.rend());
+    const int x = static_cast<int>((button->min_x + button->max_x) / 2);
+    const int y = static_cast<int>((button->min_y + button->max_y) / 2);
+    const auto money = shell.context.simulation.world().park.money;
+    // As the window system sends a tap: the mouse it makes of the finger, then the finger.
+    for (const bool down : {true, false}) {
+        SDL_Event e{};
+        if (down) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.which = SDL_TOUCH_MOUSEID;
+            e.motion.x = x;
+            e.motion.y = y;
             SDL_PushEvent(&e);
         }
-        SDL_PumpEvents();
-        for (SDL_Event e; SDL_PollEvent(&e);) loop.handle_event(e);
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        EXPECT_EQ(park_of(shell.screen)->tool, park::NO_TOOL) << "the bar took the tap";
-        EXPECT_EQ(shell.context.simulation.world().park.money, money);
+        e = {};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.which = SDL_TOUCH_MOUSEID;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+        e = {};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = static_cast<float>(x) / 640;
+        e.tfinger.y = static_cast<float>(y) / 480;
+        SDL_PushEvent(&e);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    loop.pump();
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    EXPECT_EQ(park_of(shell.screen)->tool, park::NO_TOOL) << "the bar took the tap";
+    EXPECT_EQ(shell.context.simulation.world().park.money, money);
 }
 
 // Touch mode, the Trees tool chosen: a press on the map that moves onto the
@@ -168,69 +164,65 @@ TEST(WindowLoop, AGestureFromTheMapOntoTheTouchBarIsTheMapsAlone) {
     walk.click(trees.x + 5, trees.y + 5, 0);
     ASSERT_EQ(park_of(shell.screen)->tool, 0);
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        config::MergedConfig merged;
-        merged.scale = 1;
-        merged.scaling = Scaling::Fit;
-        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
-                                        vale_platform::window_cursor_backend());
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-        std::vector<overlay::WidgetRecord> widgets;
-        overlay::set_widget_recorder(&widgets);
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        overlay::set_widget_recorder(nullptr);
-        const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
-                                         [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
-        ASSERT_NE(button, widgets.rend());
-        const int bx = static_cast<int>((button->min_x + button->max_x) / 2);
-        const int by = static_cast<int>((button->min_y + button->max_y) / 2);
-        // As the window system sends them; a finger also moves the mouse it makes of it.
-        const auto mouse = [](Uint32 type, int x, int y, bool from_finger) {
-            SDL_Event e{};
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                e.button.x = x;
-                e.button.y = y;
-            }
-            SDL_PushEvent(&e);
-        };
-        const auto finger = [](Uint32 type, int x, int y) {
-            SDL_Event e{};
-            e.type = type;
-            e.tfinger.touchId = 1;
-            e.tfinger.fingerId = 1;
-            e.tfinger.x = static_cast<float>(x) / 640;
-            e.tfinger.y = static_cast<float>(y) / 480;
-            SDL_PushEvent(&e);
-        };
-        for (const bool by_finger : {false, true}) {
-            SCOPED_TRACE(by_finger ? "a finger" : "the mouse");
-            const int mx = 366, my = by_finger ? 250 : 150;
-            const auto money = shell.context.simulation.world().park.money;
-            mouse(SDL_MOUSEMOTION, mx, my, by_finger);
-            mouse(SDL_MOUSEBUTTONDOWN, mx, my, by_finger);
-            if (by_finger) finger(SDL_FINGERDOWN, mx, my);
-            mouse(SDL_MOUSEMOTION, bx, by, by_finger);
-            if (by_finger) finger(SDL_FINGERMOTION, bx, by);
-            mouse(SDL_MOUSEBUTTONUP, bx, by, by_finger);
-            if (by_finger) finger(SDL_FINGERUP, bx, by);
-            SDL_PumpEvents();
-            for (SDL_Event e; SDL_PollEvent(&e);) loop.handle_event(e);
-            for (int i = 0; i < 3; ++i) loop.redraw();
-            EXPECT_EQ(park_of(shell.screen)->tool, 0) << "the bar took the map's press";
-            EXPECT_LT(shell.context.simulation.world().park.money, money) << "no tree was planted";
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    merged.scaling = Scaling::Fit;
+    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    std::vector<overlay::WidgetRecord> widgets;
+    overlay::set_widget_recorder(&widgets);
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    overlay::set_widget_recorder(nullptr);
+    const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
+                                     [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
+    ASSERT_NE(button, widgets.rend());
+    const int bx = static_cast<int>((button->min_x + button->max_x) / 2);
+    const int by = static_cast<int>((button->min_y + button->max_y) / 2);
+    // As the window system sends them; a finger also moves the mouse it makes of it.
+    const auto mouse = [](Uint32 type, int x, int y, bool from_finger) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
         }
+        SDL_PushEvent(&e);
+    };
+    const auto finger = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = static_cast<float>(x) / 640;
+        e.tfinger.y = static_cast<float>(y) / 480;
+        SDL_PushEvent(&e);
+    };
+    for (const bool by_finger : {false, true}) {
+        SCOPED_TRACE(by_finger ? "a finger" : "the mouse");
+        const int mx = 366, my = by_finger ? 250 : 150;
+        const auto money = shell.context.simulation.world().park.money;
+        mouse(SDL_MOUSEMOTION, mx, my, by_finger);
+        mouse(SDL_MOUSEBUTTONDOWN, mx, my, by_finger);
+        if (by_finger) finger(SDL_FINGERDOWN, mx, my);
+        mouse(SDL_MOUSEMOTION, bx, by, by_finger);
+        if (by_finger) finger(SDL_FINGERMOTION, bx, by);
+        mouse(SDL_MOUSEBUTTONUP, bx, by, by_finger);
+        if (by_finger) finger(SDL_FINGERUP, bx, by);
+        loop.pump();
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        EXPECT_EQ(park_of(shell.screen)->tool, 0) << "the bar took the map's press";
+        EXPECT_LT(shell.context.simulation.world().park.money, money) << "no tree was planted";
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The touch name editor in the real loop: keys typed in one burst give the
@@ -248,40 +240,36 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
     ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
     ASSERT_EQ(shell.context.ranger_name, "Ranger ");
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        config::MergedConfig merged;
-        merged.scale = 1;
-        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
-                                        vale_platform::window_cursor_backend());
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-        for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
-        const std::pair<SDL_Scancode, const char*> keys[] = {
-            {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE, nullptr}, {SDL_SCANCODE_C, "c"}};
-        for (const auto& [code, text] : keys) {
-            for (const bool down : {true, false}) {
-                SDL_Event e{};
-                e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-                e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-                e.key.keysym.scancode = code;
-                e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
+    const std::pair<SDL_Scancode, const char*> keys[] = {
+        {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE, nullptr}, {SDL_SCANCODE_C, "c"}};
+    for (const auto& [code, text] : keys) {
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            SDL_PushEvent(&e);
+            if (down && text) {
+                e = {};
+                e.type = SDL_TEXTINPUT;
+                std::strcpy(e.text.text, text);
                 SDL_PushEvent(&e);
-                if (down && text) {
-                    e = {};
-                    e.type = SDL_TEXTINPUT;
-                    std::strcpy(e.text.text, text);
-                    SDL_PushEvent(&e);
-                }
             }
         }
-        SDL_PumpEvents();
-        for (SDL_Event e; SDL_PollEvent(&e);) loop.handle_event(e);
-        for (int i = 0; i < 32 && loop.overlay()->input_waiting(); ++i) loop.redraw();
-        loop.redraw();
-        EXPECT_EQ(shell.context.ranger_name, "Ranger ac");
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    loop.pump();
+    for (int i = 0; i < 32 && loop.input_waiting(); ++i) loop.redraw();
+    loop.redraw();
+    EXPECT_EQ(shell.context.ranger_name, "Ranger ac");
 }
 
 // Touch mode, the main menu: "Play a Saved Park" opens the file picker, its
@@ -298,49 +286,45 @@ TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
     shell::Shell& shell = *walk.shell;
     const auto& menu = std::get<screens::MainMenu>(shell.screen);
 
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    {
-        config::MergedConfig merged;
-        merged.scale = 1;
-        vale_platform::WindowState loop(game_window_config(merged), std::move(walk.shell),
-                                        vale_platform::window_cursor_backend());
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-        const auto click = [&](int x, int y) {
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.x = x;
-            e.motion.y = y;
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    const auto click = [&](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        for (const bool down : {true, false}) {
+            e = {};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x;
+            e.button.y = y;
             SDL_PushEvent(&e);
-            for (const bool down : {true, false}) {
-                e = {};
-                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-                e.button.x = x;
-                e.button.y = y;
-                SDL_PushEvent(&e);
-            }
-            SDL_PumpEvents();
-            for (SDL_Event event; SDL_PollEvent(&event);) loop.handle_event(event);
-        };
-        loop.redraw();
-        click(450, 210);
-        ASSERT_TRUE(menu.file_picker);
-        std::vector<overlay::WidgetRecord> widgets;
-        overlay::set_widget_recorder(&widgets);
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        overlay::set_widget_recorder(nullptr);
-        const auto cancel = std::find_if(widgets.rbegin(), widgets.rend(),
-                                         [](const overlay::WidgetRecord& w) { return w.label == "Cancel"; });
-        ASSERT_NE(cancel, widgets.rend());
-        click(static_cast<int>((cancel->min_x + cancel->max_x) / 2),
-              static_cast<int>((cancel->min_y + cancel->max_y) / 2));
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        ASSERT_FALSE(menu.file_picker);
-        EXPECT_EQ(menu.hovered(shell.context), std::nullopt);
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        loop.pump();
+    };
+    loop.redraw();
+    click(450, 210);
+    ASSERT_TRUE(menu.file_picker);
+    std::vector<overlay::WidgetRecord> widgets;
+    overlay::set_widget_recorder(&widgets);
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    overlay::set_widget_recorder(nullptr);
+    const auto cancel = std::find_if(widgets.rbegin(), widgets.rend(),
+                                     [](const overlay::WidgetRecord& w) { return w.label == "Cancel"; });
+    ASSERT_NE(cancel, widgets.rend());
+    click(static_cast<int>((cancel->min_x + cancel->max_x) / 2),
+          static_cast<int>((cancel->min_y + cancel->max_y) / 2));
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    ASSERT_FALSE(menu.file_picker);
+    EXPECT_EQ(menu.hovered(shell.context), std::nullopt);
 }
 
 }  // namespace

@@ -343,6 +343,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
 
 void WindowState::redraw() {
     redraw_needed_ = false;
+    presented_last_ = false;
     if (pacing_.sync(control_)) last_redraw_.reset();
     const Instant now = clock();
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
@@ -350,15 +351,20 @@ void WindowState::redraw() {
     const std::uint32_t steps = pacing_.advance(elapsed);
     for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
     apply_control();
+    // Minimised, hidden, of zero size or suspended: the steps ran, and the
+    // picture is drawn for nobody. Showing the window again redraws and
+    // presents at once.
+    if (surface_state() != SurfaceState::Shown) {
+        if (control_.exit) ended_ = true;
+        return;
+    }
     app_->render(frame_, palette_);
     if (control_.exit) {
         ended_ = true;
         return;
     }
-    if (!gl_ || !surface_) return;
     if (frame_.width > max_texture_ || frame_.height > max_texture_)
         return record_fatal(PlatformError::TooLarge{frame_.width, frame_.height, max_texture_});
-    // Minimised, hidden or of zero size: the steps ran, nothing is shown.
     if (surface_->acquire() == Surface::Frame::Skip) return;
     SDL_GL_MakeCurrent(window_, gl_);
     OverlayUi::Output overlay_output;
@@ -375,8 +381,7 @@ void WindowState::redraw() {
     const PresentCause cause{
         .forced = present_due_,
         .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
-        .overlay_now = overlay_output.has_primitives,
-        .overlay_before = overlay_ && overlay_->drew_last_frame(),
+        .overlay_changed = presented_.overlay_differs(overlay_output.drawing),
     };
     if (present_wanted(surface_state(), cause)) present(overlay_output);
     if (overlay_) {
@@ -401,8 +406,9 @@ void WindowState::present(const OverlayUi::Output& overlay_output) {
     if (overlay_) overlay_->paint(overlay_output);
     if (after_draw) after_draw();
     surface_->present();
-    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit);
+    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit, overlay_output.drawing);
     present_due_ = false;
+    presented_last_ = true;
     ++presents_;
 }
 
@@ -411,13 +417,29 @@ SurfaceState WindowState::surface_state() const {
     return surface_->usable() ? SurfaceState::Shown : SurfaceState::Hidden;
 }
 
+std::optional<Duration> WindowState::display_refresh() const {
+    if (!window_) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_DisplayMode mode{};
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return std::nullopt;
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / mode.refresh_rate));
+}
+
 void WindowState::step() {
     SDL_Event event;
     while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();
     const Instant now = clock();
-    const Wake wake = loop_wake(pacing_, surface_state(), redraw_needed_, last_redraw_, now);
+    const LoopState loop{
+        .surface = surface_state(),
+        .redraw_needed = redraw_needed_,
+        .input_waiting = overlay_ && overlay_->input_waiting(),
+        .presented = presented_last_,
+    };
+    // Only an unpaced loop that presented nothing waits for the display.
+    const auto refresh = pacing_.unpaced() && !presented_last_ ? display_refresh() : std::nullopt;
+    const Wake wake = loop_wake(pacing_, loop, last_redraw_, now, refresh);
     switch (wake.kind) {
         case Wake::Kind::RedrawNow:
             redraw_needed_ = false;

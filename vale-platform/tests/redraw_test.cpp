@@ -2,15 +2,21 @@
 // redraw presents a picture.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "window/overlay.hpp"
 #include "window/redraw.hpp"
 
 using namespace std::chrono_literals;
+using vale_platform::Duration;
 using vale_platform::Instant;
+using vale_platform::LoopState;
 using vale_platform::Pacing;
 using vale_platform::PresentCause;
 using vale_platform::SurfaceState;
@@ -47,9 +53,75 @@ TEST(Redraw, OnlyAWindowWithoutASurfaceStopsTheSteps) {
     };
     for (const Case& c : cases) {
         const Pacing pacing(false, c.frame_rate, 8);
-        EXPECT_EQ(vale_platform::loop_wake(pacing, c.surface, c.redraw_needed, c.last, c.now), c.wake)
+        const LoopState loop{.surface = c.surface, .redraw_needed = c.redraw_needed};
+        EXPECT_EQ(vale_platform::loop_wake(pacing, loop, c.last, c.now, std::nullopt), c.wake)
             << static_cast<int>(c.surface) << " rate " << c.frame_rate << " needed " << c.redraw_needed << " at "
             << (c.now - T0).count();
+    }
+}
+
+// Input the overlay holds back waits for its next pass, which only a redraw
+// of a shown window runs: the loop redraws at once in every mode, or an
+// event-driven loop would keep it waiting for an unrelated event.
+TEST(Redraw, HeldBackInputAsksForThePassItWaitsFor) {
+    struct Case {
+        SurfaceState surface;
+        double frame_rate;
+        Wake wake;
+    };
+    const Wake wait{Wake::Kind::Wait, {}}, now{Wake::Kind::RedrawNow, {}}, at_25{Wake::Kind::WakeAt, T0 + 25ms};
+    const Case cases[] = {
+        {SurfaceState::Shown, 0.0, now},
+        {SurfaceState::Shown, 40.0, now},
+        // Showing the window again asks for a redraw by itself.
+        {SurfaceState::Hidden, 0.0, wait},
+        {SurfaceState::Hidden, 40.0, at_25},
+        {SurfaceState::None, 0.0, wait},
+    };
+    for (const Case& c : cases) {
+        const Pacing pacing(false, c.frame_rate, 8);
+        const LoopState loop{.surface = c.surface, .input_waiting = true, .presented = true};
+        EXPECT_EQ(vale_platform::loop_wake(pacing, loop, T0, T0, std::nullopt), c.wake)
+            << static_cast<int>(c.surface) << " rate " << c.frame_rate;
+    }
+}
+
+// Unpaced, nothing but the swap keeps the loop to the display: after a
+// redraw that presented nothing it waits for the display's next refresh (or
+// a step's time, or a 60th of a second, when the display does not tell).
+TEST(Redraw, AnUnpacedLoopThatPresentedNothingWaitsForTheDisplay) {
+    struct Case {
+        const char* what;
+        LoopState loop;
+        double frame_rate;
+        std::optional<Instant> last;
+        Instant now;
+        std::optional<Duration> refresh;
+        Wake wake;
+    };
+    const Wake wait{Wake::Kind::Wait, {}}, now{Wake::Kind::RedrawNow, {}};
+    const auto at = [](Duration d) { return Wake{Wake::Kind::WakeAt, T0 + d}; };
+    const LoopState shown{.surface = SurfaceState::Shown};
+    const LoopState presented{.surface = SurfaceState::Shown, .presented = true};
+    const LoopState needed{.surface = SurfaceState::Shown, .redraw_needed = true};
+    const LoopState hidden{.surface = SurfaceState::Hidden};
+    const LoopState none{.surface = SurfaceState::None, .presented = true};
+    const Case cases[] = {
+        {"after a present", presented, 40.0, T0, T0, 10ms, now},
+        {"nothing presented", shown, 40.0, T0, T0 + 4ms, 10ms, at(10ms)},
+        {"the refresh is due", shown, 40.0, T0, T0 + 10ms, 10ms, now},
+        {"no refresh known: a step's time", shown, 40.0, T0, T0, std::nullopt, at(25ms)},
+        {"a refresh of 0 is unknown", shown, 40.0, T0, T0, 0ms, at(25ms)},
+        {"no refresh nor step rate known", shown, 0.0, T0, T0, std::nullopt, at(Duration(16'666'667))},
+        {"a redraw asked for", needed, 40.0, T0, T0, 10ms, now},
+        {"no redraw yet", shown, 40.0, std::nullopt, T0, 10ms, now},
+        {"the last redraw at the end of time", shown, 40.0, Instant::max(), T0, 10ms, now},
+        {"hidden", hidden, 40.0, T0, T0, 10ms, at(10ms)},
+        {"no surface", none, 40.0, T0, T0, 10ms, wait},
+    };
+    for (const Case& c : cases) {
+        const Pacing pacing(true, c.frame_rate, 8);
+        EXPECT_EQ(vale_platform::loop_wake(pacing, c.loop, c.last, c.now, c.refresh), c.wake) << c.what;
     }
 }
 
@@ -63,25 +135,25 @@ TEST(Redraw, APictureIsPresentedOnlyWhenShownAndSomethingChanged) {
         {SurfaceState::Shown, {}, false},
         {SurfaceState::Shown, {.forced = true}, true},
         {SurfaceState::Shown, {.picture_changed = true}, true},
-        {SurfaceState::Shown, {.overlay_now = true}, true},
-        {SurfaceState::Shown, {.overlay_before = true}, true},
-        {SurfaceState::Hidden, {true, true, true, true}, false},
-        {SurfaceState::None, {true, true, true, true}, false},
+        {SurfaceState::Shown, {.overlay_changed = true}, true},
+        {SurfaceState::Hidden, {true, true, true}, false},
+        {SurfaceState::None, {true, true, true}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vale_platform::present_wanted(c.surface, c.cause), c.present)
-            << static_cast<int>(c.surface) << " " << c.cause.forced << c.cause.picture_changed << c.cause.overlay_now
-            << c.cause.overlay_before;
+            << static_cast<int>(c.surface) << " " << c.cause.forced << c.cause.picture_changed
+            << c.cause.overlay_changed;
 }
 
 // Every part of what the player sees counts: the pixels, the palette, the
-// frame's size, the window's size and the scaling.
+// frame's size, the window's size, the scaling and the overlay's drawing.
 TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
     struct Shown {
         vale_render::FrameBuffer frame{8, 4};
         vale_render::Palette palette = vale_render::grey_palette();
         std::uint32_t target_width = 16, target_height = 8;
         bool fit = false;
+        std::vector<std::byte> overlay{std::byte{1}, std::byte{2}};
     };
     const std::pair<const char*, std::function<void(Shown&)>> changes[] = {
         {"pixel", [](Shown& s) { s.frame.pixels.back() = 1; }},
@@ -90,16 +162,89 @@ TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
         {"target width", [](Shown& s) { s.target_width = 17; }},
         {"target height", [](Shown& s) { s.target_height = 9; }},
         {"scaling", [](Shown& s) { s.fit = true; }},
+        {"overlay drawing", [](Shown& s) { s.overlay.back() = std::byte{3}; }},
+        {"overlay gone", [](Shown& s) { s.overlay.clear(); }},
     };
     for (const auto& [name, change] : changes) {
         Shown s;
         vale_platform::PresentedPicture presented;
-        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit))
-            << "nothing shown yet";
-        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit);
-        EXPECT_FALSE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << name;
+        const auto differs = [&] {
+            return presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit) ||
+                   presented.overlay_differs(s.overlay);
+        };
+        EXPECT_TRUE(differs()) << "nothing shown yet";
+        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit, s.overlay);
+        EXPECT_FALSE(differs()) << name;
         change(s);
-        EXPECT_TRUE(presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit)) << name;
+        EXPECT_TRUE(differs()) << name;
+    }
+    // An overlay that draws nothing, before and now, is no change.
+    vale_platform::PresentedPicture presented;
+    EXPECT_FALSE(presented.overlay_differs({}));
+}
+
+// One list of two triangles over the font texture, as the toolkit hands over
+// what a pass drew, and an empty list beside it that is not handed over.
+struct Drawing {
+    ImDrawList list{nullptr}, empty{nullptr};
+    ImDrawList* lists[2] = {&list, &empty};
+    ImDrawData data;
+    std::uint32_t fonts_made = 1;
+
+    Drawing() {
+        for (const ImVec2 p : {ImVec2(0, 0), ImVec2(10, 0), ImVec2(10, 10), ImVec2(0, 10)})
+            list.VtxBuffer.push_back(ImDrawVert{p, ImVec2(0, 0), 0xff00ff00});
+        for (const ImDrawIdx i : {0, 1, 2, 0, 2, 3}) list.IdxBuffer.push_back(i);
+        ImDrawCmd cmd;
+        cmd.ClipRect = ImVec4(0, 0, 64, 32);
+        cmd.TextureId = reinterpret_cast<ImTextureID>(std::intptr_t{1});
+        cmd.ElemCount = 6;
+        list.CmdBuffer.push_back(cmd);
+        data.Valid = true;
+        data.CmdListsCount = 1;
+        data.CmdLists = lists;
+        data.TotalVtxCount = 4;
+        data.TotalIdxCount = 6;
+        data.DisplaySize = ImVec2(64, 32);
+        data.FramebufferScale = ImVec2(1, 1);
+    }
+    std::vector<std::byte> described() const {
+        std::vector<std::byte> out;
+        vale_platform::describe_drawing(data, fonts_made, out);
+        return out;
+    }
+};
+
+// The overlay's drawing is told apart by everything that decides what it
+// paints, and by nothing else.
+TEST(Redraw, TheOverlaysDrawingTellsEveryKindOfChange) {
+    const std::pair<const char*, std::function<void(Drawing&)>> changes[] = {
+        {"a vertex's position", [](Drawing& d) { d.list.VtxBuffer[2].pos.x = 11; }},
+        {"a vertex's colour", [](Drawing& d) { d.list.VtxBuffer[0].col = 0xff0000ff; }},
+        {"a vertex's texture place", [](Drawing& d) { d.list.VtxBuffer[1].uv.y = 0.5f; }},
+        {"an index", [](Drawing& d) { d.list.IdxBuffer[5] = 1; }},
+        {"the clip rectangle", [](Drawing& d) { d.list.CmdBuffer[0].ClipRect.z = 63; }},
+        {"the texture",
+         [](Drawing& d) { d.list.CmdBuffer[0].TextureId = reinterpret_cast<ImTextureID>(std::intptr_t{2}); }},
+        {"a new font texture under the same name", [](Drawing& d) { ++d.fonts_made; }},
+        {"the display's size", [](Drawing& d) { d.data.DisplaySize.x = 65; }},
+        {"the display's position", [](Drawing& d) { d.data.DisplayPos.y = 1; }},
+        {"the display's scale", [](Drawing& d) { d.data.FramebufferScale = ImVec2(2, 2); }},
+        {"the commands' split",
+         [](Drawing& d) {
+             d.list.CmdBuffer[0].ElemCount = 3;
+             ImDrawCmd second = d.list.CmdBuffer[0];
+             second.IdxOffset = 3;
+             d.list.CmdBuffer.push_back(second);
+         }},
+        {"a second list of nothing", [](Drawing& d) { d.data.CmdListsCount = 2; }},
+    };
+    const std::vector<std::byte> before = Drawing().described();
+    EXPECT_EQ(Drawing().described(), before) << "the same drawing twice";
+    for (const auto& [name, change] : changes) {
+        Drawing d;
+        change(d);
+        EXPECT_NE(d.described(), before) << name;
     }
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "gl_window.hpp"
-#include "nudges.hpp"
 #include "vale_base/fs.hpp"
 #include "vale_platform/overlay.hpp"
 #include "vale_platform/picture.hpp"
+#include "vale_platform/testing/nudges.hpp"
+#include "vale_platform/testing/window_loop.hpp"
 #include "vale_platform/window.hpp"
 #include "vale_test/temp_dir.hpp"
 #include "window/state.hpp"
@@ -518,13 +519,20 @@ TEST_F(Window, FullscreenChangeSwitchesOnceAndRedraws) {
 }
 
 TEST_F(Window, SuspensionDropsTheWindowSizeUntilResumed) {
-    WindowState& state = open();
+    WindowConfig config = one_to_one();
+    config.frame_rate = 40.0;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
     state.suspend();
     EXPECT_FALSE(state.control().window_size);
-    const int renders = rec_.renders;
+    const int renders = rec_.renders, updates = rec_.updates;
     state.redraw();
-    EXPECT_EQ(rec_.renders, renders + 1);
-    EXPECT_EQ(rec_.overlay_passes, 0);  // nothing is presented without a surface
+    now += std::chrono::milliseconds(25);
+    state.redraw();
+    EXPECT_EQ(rec_.updates, updates + 1) << "the steps run on";
+    EXPECT_EQ(rec_.renders, renders) << "nothing is drawn without a surface";
+    EXPECT_EQ(rec_.overlay_passes, 0);
     state.resume();
     EXPECT_TRUE(state.control().window_size);
     ASSERT_GE(rec_.events.size(), 2u);
@@ -617,22 +625,50 @@ TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
     }
 }
 
-// While the overlay draws, every redraw presents (its windows animate and
-// answer the pointer); the redraw after it closed presents once more to wipe it.
-TEST_F(Window, TheOverlayPresentsWhileItDrawsAndOnceAfter) {
-    rec_.show_overlay = true;
-    WindowState& state = open();
+// What the overlay draws is presented once, like the picture below it; a
+// change of its drawing presents at once: a hover, a blinking caret, a
+// window that closes (the redraw after it presents once more to wipe it).
+TEST_F(Window, TheOverlayPresentsWhenWhatItDrawsChanges) {
+    WindowState& state = open_with_button();
+    SDL_WarpMouseInWindow(state.window(), 500, 400);
     pump();
     for (int i = 0; i < 3; ++i) state.redraw();
-    EXPECT_EQ(state.presents(), 3u);
+    auto presents_after = [&](int redraws) {
+        const std::uint64_t before = state.presents();
+        for (int i = 0; i < redraws; ++i) state.redraw();
+        return state.presents() - before;
+    };
+    EXPECT_EQ(presents_after(5), 0u) << "the overlay's window stands still";
+    EXPECT_EQ(rec_.overlay_passes, 10) << "its pass still runs in every redraw";
+
+    SDL_WarpMouseInWindow(state.window(), static_cast<int>(rec_.button_centre.x),
+                          static_cast<int>(rec_.button_centre.y));
+    pump();
+    EXPECT_GE(presents_after(1), 1u) << "the button lights up under the pointer";
+    EXPECT_EQ(presents_after(5), 0u);
+
     rec_.show_overlay = false;
+    EXPECT_EQ(presents_after(5), 1u) << "the closed window is wiped once";
+}
+
+TEST_F(Window, ABlinkingCaretIsPresented) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
     for (int i = 0; i < 3; ++i) state.redraw();
-    EXPECT_EQ(state.presents(), 4u);
+    ASSERT_TRUE(state.overlay()->wants_keyboard());
+    // The caret shows for 0.8 s and hides for 0.4 s.
+    const std::uint64_t before = state.presents();
+    for (int i = 0; i < 30 && state.presents() == before; ++i) {
+        SDL_Delay(50);
+        state.redraw();
+    }
+    EXPECT_GT(state.presents(), before);
 }
 
 // A minimised window keeps running the game at its pace (the music is fed, the
-// park ticks) and presents nothing until it is restored.
-TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
+// park ticks) and draws nothing until it is restored; then it draws and
+// presents at once.
+TEST_F(Window, AMinimisedWindowKeepsItsStepsAndDrawsNothing) {
     WindowConfig config = one_to_one();
     config.frame_rate = 40.0;
     Instant now = std::chrono::steady_clock::now();
@@ -641,22 +677,24 @@ TEST_F(Window, AMinimisedWindowKeepsItsStepsAndPresentsNothing) {
     pump();
     state.step();
     const std::uint64_t presents = state.presents();
-    const int updates = rec_.updates, passes = rec_.overlay_passes;
+    const int updates = rec_.updates, renders = rec_.renders, passes = rec_.overlay_passes;
     push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
     pump();
     ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
-    const vale_test::Nudges nudges;
+    const vale_platform::test_support::Nudges nudges;
     for (int i = 0; i < 120; ++i) {
         now += std::chrono::milliseconds(25);
         state.step();
     }
     EXPECT_EQ(rec_.updates - updates, 120) << "three seconds of steps";
-    EXPECT_EQ(state.presents(), presents);
+    EXPECT_EQ(rec_.renders, renders);
     EXPECT_EQ(rec_.overlay_passes, passes);
+    EXPECT_EQ(state.presents(), presents);
 
     push(window_event(state, SDL_WINDOWEVENT_RESTORED));
     pump();
     state.step();
+    EXPECT_EQ(rec_.renders, renders + 1);
     EXPECT_EQ(state.presents(), presents + 1);
 }
 
@@ -695,6 +733,46 @@ TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
     EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
     // The application heard every press and release at once.
     EXPECT_EQ(events_of<InputEvent::Key>().size(), 11u);
+}
+
+// Event-driven, the loop redraws only when asked: a key the overlay holds
+// back for its next pass asks for that pass itself, or the second of two
+// quick taps would wait for some unrelated event.
+TEST_F(Window, AnEventDrivenLoopRunsThePassesThatHeldBackKeysWaitFor) {
+    WindowConfig config = one_to_one();
+    config.frame_rate = 0.0;
+    WindowState& state = open(config);
+    pump();
+    state.step();
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    // Events that ask for nothing: the loop wakes, and waits again.
+    const vale_platform::test_support::Nudges nudges;
+    for (int i = 0; i < 10; ++i) state.step();
+    EXPECT_EQ(rec_.escapes, 2);
+    EXPECT_FALSE(state.overlay()->input_waiting());
+}
+
+// Unpaced, a redraw follows a present at once (the swap keeps the pace of
+// the display), but a redraw that presented nothing waits for the display's
+// next refresh: an unchanged picture does not spin a core.
+TEST_F(Window, AnUnpacedLoopWaitsForTheDisplayAfterPresentingNothing) {
+    WindowConfig config = one_to_one();
+    config.unpaced = true;
+    Instant now = std::chrono::steady_clock::now();
+    WindowState& state = open(config);
+    state.clock = [&] { return now; };
+    pump();
+    const vale_platform::test_support::Nudges nudges;
+    for (int i = 0; i < 6; ++i) state.step();
+    EXPECT_EQ(state.presents(), 1u);
+    EXPECT_EQ(rec_.renders, 2) << "the present's redraw and the one after it";
+    now += std::chrono::seconds(1);
+    state.step();
+    EXPECT_EQ(rec_.renders, 3);
+    EXPECT_EQ(rec_.updates, 3);
 }
 
 // The toolkit holds a button press for one pass by itself: a quick click on an
@@ -1087,6 +1165,20 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
     state.control().minimize = true;
     state.redraw();
     EXPECT_FALSE(state.control().minimize) << "not taken at once with no button held";
+}
+
+// A failed assertion or a skip leaves a test at once: the video subsystem is
+// released all the same, and the tests after it start without it.
+TEST(WindowTestSupport, TheVideoSubsystemIsReleasedOnEveryWayOut) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    const auto left_early = [] {
+        const vale_platform::test_support::Video video;
+        ASSERT_TRUE(video.ok()) << video.error();
+        ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+        // Leaves here, as a case without a window would by skipping.
+    };
+    left_early();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 // The window system allows one event loop per process.

@@ -1,9 +1,10 @@
 #pragma once
 // The game window and its loop. `run` opens the one window, owns the event loop
 // for the rest of the program and drives the application through `App`: input
-// as soon as it arrives, fixed 25 ms steps, one 8-bit frame per redraw shown
-// through the GPU with the overlay on top. The application steers the loop
-// through `Control` (cursor, fullscreen, minimise, redraw, exit, scaling,
+// as soon as it arrives, fixed 25 ms steps, and in every redraw of a window
+// that can be seen one 8-bit frame with the overlay on top, shown through the
+// GPU when it differs from what the window shows. The application steers the
+// loop through `Control` (cursor, fullscreen, minimise, redraw, exit, scaling,
 // pacing). Nothing of the window library, the GPU library or the overlay
 // toolkit's back ends shows through this header.
 
@@ -80,10 +81,12 @@ public:
     virtual void handle_input(const InputEvent& event, Control& control) = 0;
     // One fixed step; called as many times per redraw as the pacing allows.
     virtual void update(Control& control) = 0;
-    // Draws the whole frame; may resize it and leaves in the palette the colours to show.
+    // Draws the whole frame; may resize it and leaves in the palette the colours
+    // to show. Called in every redraw of a window that can be seen, and in no
+    // other: nothing of the application may advance here.
     virtual void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) = 0;
-    // The application's part of the overlay pass, once per presented redraw,
-    // with the toolkit's context current.
+    // The application's part of the overlay pass, once per redraw of a window
+    // that can be seen, after `render`, with the toolkit's context current.
     virtual void overlay_ui(ImGuiContext& ui, Control& control) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "vale_platform/overlay.hpp"
@@ -53,7 +54,48 @@ std::optional<int> toolkit_button(Uint8 button) {
     }
 }
 
+template <class T>
+void put(std::vector<std::byte>& out, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const std::byte*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+
+template <class T>
+void put_all(std::vector<std::byte>& out, const ImVector<T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    put(out, values.Size);
+    const auto* bytes = reinterpret_cast<const std::byte*>(values.Data);
+    out.insert(out.end(), bytes, bytes + sizeof(T) * static_cast<std::size_t>(values.Size));
+}
+
 }  // namespace
+
+void describe_drawing(const ImDrawData& data, std::uint32_t fonts_made, std::vector<std::byte>& out) {
+    // Vertices hold no padding: their bytes are their values.
+    static_assert(sizeof(ImDrawVert) == 2 * sizeof(ImVec2) + sizeof(ImU32));
+    put(out, fonts_made);
+    put(out, data.DisplayPos);
+    put(out, data.DisplaySize);
+    put(out, data.FramebufferScale);
+    put(out, data.CmdListsCount);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        put_all(out, list.VtxBuffer);
+        put_all(out, list.IdxBuffer);
+        put(out, list.CmdBuffer.Size);
+        // Field by field: a command has padding.
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            put(out, cmd.ClipRect);
+            put(out, cmd.TextureId);
+            put(out, cmd.VtxOffset);
+            put(out, cmd.IdxOffset);
+            put(out, cmd.ElemCount);
+            put(out, cmd.UserCallback);
+            put(out, cmd.UserCallbackData);
+        }
+    }
+}
 
 ImFont* overlay_font(OverlayFont font) {
     if (!ImGui::GetCurrentContext()) return nullptr;
@@ -115,6 +157,7 @@ void OverlayUi::build_fonts(float pixels_per_point) {
     // Glyphs are rasterised at the window's pixel size and drawn at point size.
     io.FontGlobalScale = 1.0f / scale;
     io.Fonts->Build();
+    ++fonts_made_;
     if (rebuild) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -393,6 +436,9 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     out.has_primitives = out.draw_data && out.draw_data->TotalVtxCount > 0;
     // A window that appears or goes needs one more pass to settle its layout.
     out.repaint_now = out.has_primitives != drew_last_frame_;
+    drawing_.clear();
+    if (out.has_primitives) describe_drawing(*out.draw_data, fonts_made_, drawing_);
+    out.drawing = drawing_;
     return out;
 }
 

@@ -2,21 +2,24 @@
 // The overlay toolkit (Dear ImGui with its SDL2 and OpenGL 3 back ends) inside
 // the window loop: it sees the window's events before the application, takes
 // the presses that land on its windows with all that follows them and the
-// keyboard while it wants it, runs one pass per presented redraw with
-// `App::overlay_ui` and draws its output over the presented frame. A press
-// the application takes is never the toolkit's: while it is held the toolkit
-// sees the pointer nowhere. The game's cursor is kept: the toolkit never sets
-// the window's cursor by itself, and its own cursor shows only over its
-// windows.
+// keyboard while it wants it, runs one pass with `App::overlay_ui` in every
+// redraw of a shown window and draws its output over the frame when the loop
+// presents it, which it does when the frame or the overlay's drawing changed.
+// A press the application takes is never the toolkit's: while it is held the
+// toolkit sees the pointer nowhere. The game's cursor is kept: the toolkit
+// never sets the window's cursor by itself, and its own cursor shows only
+// over its windows.
 
 #include <SDL.h>
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,9 @@ public:
         ImDrawData* draw_data = nullptr;
         bool has_primitives = false;
         bool repaint_now = false;
+        // What the pass drew (see `describe_drawing`); empty when it drew
+        // nothing. Valid until the next pass.
+        std::span<const std::byte> drawing;
     };
     Output pass(App& app, Control& control, float pixels_per_point);
     // Draws the pass's output over the present pass's pixels.
@@ -57,14 +63,14 @@ public:
         bool reapply_app_cursor = false;
         bool repaint_now = false;
     };
-    // After presenting: the toolkit's cursor over its windows, the game's elsewhere.
+    // After every pass, presented or not: the toolkit's cursor over its
+    // windows, the game's elsewhere.
     After handle_platform_output(const Output& output);
 
-    // Whether the last pass drew anything.
-    bool drew_last_frame() const { return drew_last_frame_; }
     bool wants_pointer() const;
     bool wants_keyboard() const;
-    // Whether the overlay holds input back for a later pass.
+    // Whether the overlay holds input back for a later pass: the loop asks
+    // for one at once, or the input would wait for an unrelated event.
     bool input_waiting() const { return !held_.empty(); }
     // Whether the pointer is the overlay's: a press it took is held, a popup
     // is open, or the pointer rests on a window of the last pass. Once it is
@@ -140,7 +146,12 @@ private:
     ImGuiContext* context_;
     OverlayFonts fonts_;
     float font_scale_ = 0.0f;
+    // Font textures made so far: a new one may take the name of the one it
+    // replaces, and still shows other glyphs.
+    std::uint32_t fonts_made_ = 0;
+    // Whether the last pass drew anything, and what.
     bool drew_last_frame_ = false;
+    std::vector<std::byte> drawing_;
     // Where the window's events last put the pointer (the mouse or the first
     // finger), in window coordinates.
     std::optional<std::pair<float, float>> pointer_;
@@ -178,5 +189,12 @@ private:
     // while none did, as the window system's own mouse follows.
     std::optional<std::pair<SDL_TouchID, SDL_FingerID>> pointer_finger_;
 };
+
+// Puts into `out` everything of a pass's output that decides the pixels it
+// paints (vertices, indices, clip rectangles, textures, the display's size,
+// position and scale) and the number of font textures made so far: two
+// drawings paint the same exactly when their descriptions are equal. Cheaper
+// than painting: the overlay's few thousand vertices are copied once.
+void describe_drawing(const ImDrawData& data, std::uint32_t fonts_made, std::vector<std::byte>& out);
 
 }  // namespace vale_platform

@@ -1,18 +1,43 @@
 #include "window/redraw.hpp"
 
+#include <algorithm>
+
 namespace vale_platform {
 
-Wake loop_wake(const Pacing& pacing, SurfaceState surface, bool redraw_needed, std::optional<Instant> last_redraw,
-               Instant now) {
+namespace {
+
+// A display that does not tell its refresh rate.
+constexpr Duration DEFAULT_REFRESH{16'666'667};
+
+}  // namespace
+
+Wake loop_wake(const Pacing& pacing, const LoopState& loop, std::optional<Instant> last_redraw, Instant now,
+               std::optional<Duration> refresh) {
+    if (loop.surface == SurfaceState::None) return {Wake::Kind::Wait, {}};
+    // A hidden window runs no overlay pass: what waits for one waits until
+    // the window shows again, which asks for a redraw by itself.
+    if (loop.redraw_needed || (loop.input_waiting && loop.surface == SurfaceState::Shown))
+        return {Wake::Kind::RedrawNow, {}};
+    if (pacing.unpaced()) {
+        if (loop.presented || !last_redraw) return {Wake::Kind::RedrawNow, {}};
+        Duration interval = refresh.value_or(Duration::zero());
+        if (interval <= Duration::zero())
+            interval = Pacing(false, pacing.frame_rate(), 1).period().value_or(DEFAULT_REFRESH);
+        if (last_redraw->time_since_epoch() > Instant::max().time_since_epoch() - interval)
+            return {Wake::Kind::RedrawNow, {}};
+        const Instant deadline = *last_redraw + interval;
+        if (now < deadline) return {Wake::Kind::WakeAt, deadline};
+        return {Wake::Kind::RedrawNow, {}};
+    }
     // The frame is redrawn when a step is due, not at every vertical blank:
     // where the swap does not block (offscreen and some compositors) redrawing
     // continuously would spin. Vertical sync still paces the swap itself.
-    return pacing.next_wake(false, surface != SurfaceState::None, redraw_needed, last_redraw, now);
+    return pacing.next_wake(false, true, false, last_redraw, now);
 }
 
 bool present_wanted(SurfaceState surface, const PresentCause& cause) {
     if (surface != SurfaceState::Shown) return false;
-    return cause.forced || cause.picture_changed || cause.overlay_now || cause.overlay_before;
+    return cause.forced || cause.picture_changed || cause.overlay_changed;
 }
 
 bool PresentedPicture::differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
@@ -21,8 +46,13 @@ bool PresentedPicture::differs(const vale_render::FrameBuffer& frame, const vale
            target_height != target_height_ || fit != fit_ || palette != palette_ || frame.pixels != pixels_;
 }
 
+bool PresentedPicture::overlay_differs(std::span<const std::byte> overlay) const {
+    return !std::ranges::equal(overlay, overlay_);
+}
+
 void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
-                                std::uint32_t target_width, std::uint32_t target_height, bool fit) {
+                                std::uint32_t target_width, std::uint32_t target_height, bool fit,
+                                std::span<const std::byte> overlay) {
     known_ = true;
     width_ = frame.width;
     height_ = frame.height;
@@ -30,8 +60,10 @@ void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const val
     target_height_ = target_height;
     fit_ = fit;
     palette_ = palette;
-    // Same size as before in all but the first present and a resize: no allocation.
+    // Same sizes as before in all but the first present, a resize and a
+    // change of the overlay's size: no allocation.
     pixels_.assign(frame.pixels.begin(), frame.pixels.end());
+    overlay_.assign(overlay.begin(), overlay.end());
 }
 
 }  // namespace vale_platform

@@ -1,7 +1,8 @@
 #pragma once
 // The window loop's state for one run and the steps of the loop: window and
 // GPU set-up, event routing, the redraw sequence and the wake-up decision.
-// `run` drives it to the end; tests drive it step by step.
+// `run` drives it to the end; tests and benchmarks drive it step by step,
+// those above the platform through its test support (`test_support::WindowLoop`).
 
 #include <SDL.h>
 
@@ -69,6 +70,8 @@ private:
     void give_pointer_back();
     // Uploads, draws with the overlay on top and swaps.
     void present(const OverlayUi::Output& overlay_output);
+    // The refresh period of the window's display; none when it does not tell.
+    std::optional<Duration> display_refresh() const;
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
     Placement placement() const;
 
@@ -98,6 +101,7 @@ private:
     bool redraw_needed_ = false;
     // What the window shows may be gone: the next shown redraw presents.
     bool present_due_ = false;
+    bool presented_last_ = false;
     std::uint64_t presents_ = 0;
     bool suspended_ = false;
     bool ended_ = false;

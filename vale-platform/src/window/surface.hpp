@@ -2,7 +2,7 @@
 // The window's drawable: the OpenGL default framebuffer at the window's pixel
 // size, clamped to the largest texture side. A zero-sized, minimised or hidden
 // window has no usable frame until it is shown again or resized: its redraws
-// still run the game but present nothing.
+// still run the game's steps but draw nothing.
 
 #include <SDL.h>
 

@@ -1,7 +1,8 @@
 // Mesa's EGL, GL dispatch and software driver keep a few allocations until the
 // process ends; none of it is ours to free. The driver is unloaded when the
 // last context goes, which would leave its allocations without a module name
-// to match, so the test program keeps it loaded.
+// to match, so a program that links the platform's test support keeps it
+// loaded.
 #include <dlfcn.h>
 
 #include <initializer_list>

@@ -1,0 +1,84 @@
+#pragma once
+// The window loop stepped by hand, for the tests and benchmarks of the
+// components above the platform: the loop that `run` drives, on a clock of
+// the caller's choosing, with what the caller needs to see of it. Linking
+// this library also keeps Mesa's own leftovers out of the leak report.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vale_platform/error.hpp"
+#include "vale_platform/pacing.hpp"
+#include "vale_platform/window.hpp"
+
+namespace vale_platform {
+class WindowState;
+}
+
+namespace vale_platform::test_support {
+
+// SDL's video subsystem while it lives: released on every way out of a
+// test, a failed assertion or a skip included, so that it is never left open
+// for the tests after it.
+class Video {
+public:
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+
+    bool ok() const { return ok_; }
+    // SDL's message when the subsystem could not be started.
+    const std::string& error() const { return error_; }
+
+private:
+    bool ok_ = false;
+    std::string error_;
+};
+
+class WindowLoop {
+public:
+    // The video subsystem must be started, and outlive the loop. The
+    // window's cursor is set for real.
+    WindowLoop(WindowConfig config, std::unique_ptr<App> app);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    // Opens the window (the first time) and makes its surface; a failure
+    // ends the loop with `first_error`.
+    void resume();
+    // Takes the queued events, then redraws or waits as the pacing says.
+    void step();
+    // One redraw, whatever the pacing says.
+    void redraw();
+    void handle_event(const SDL_Event& event);
+    // Hands every event queued so far to the loop.
+    void pump();
+
+    bool ended() const;
+    const std::optional<PlatformError>& first_error() const;
+    // Whether the window shows a picture: not without a surface (before the
+    // first window and while suspended), nor while minimised, hidden or of
+    // zero size.
+    enum class Surface : std::uint8_t { None, Hidden, Shown };
+    Surface surface() const;
+    // Pictures presented so far.
+    std::uint64_t presents() const;
+    // Whether the overlay holds input back for a later pass.
+    bool input_waiting() const;
+    std::uint32_t window_id() const;
+    // The loop's clock (the steps' pace and the wake-up instants); the
+    // steady clock until set.
+    void set_clock(std::function<Instant()> clock);
+
+private:
+    std::unique_ptr<WindowState> state_;
+};
+
+}  // namespace vale_platform::test_support

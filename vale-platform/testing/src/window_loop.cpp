@@ -1,0 +1,49 @@
+#include "vale_platform/testing/window_loop.hpp"
+
+#include "window/state.hpp"
+
+namespace vale_platform::test_support {
+
+Video::Video() {
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!ok_) error_ = SDL_GetError();
+}
+
+Video::~Video() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowLoop::WindowLoop(WindowConfig config, std::unique_ptr<App> app)
+    : state_(std::make_unique<WindowState>(std::move(config), std::move(app), window_cursor_backend())) {}
+
+WindowLoop::~WindowLoop() = default;
+
+void WindowLoop::resume() { state_->resume(); }
+void WindowLoop::step() { state_->step(); }
+void WindowLoop::redraw() { state_->redraw(); }
+void WindowLoop::handle_event(const SDL_Event& event) { state_->handle_event(event); }
+
+void WindowLoop::pump() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (!state_->ended() && SDL_PollEvent(&event)) state_->handle_event(event);
+}
+
+bool WindowLoop::ended() const { return state_->ended(); }
+const std::optional<PlatformError>& WindowLoop::first_error() const { return state_->first_error(); }
+
+WindowLoop::Surface WindowLoop::surface() const {
+    switch (state_->surface_state()) {
+        case SurfaceState::None: return Surface::None;
+        case SurfaceState::Hidden: return Surface::Hidden;
+        case SurfaceState::Shown: return Surface::Shown;
+    }
+    return Surface::None;
+}
+
+std::uint64_t WindowLoop::presents() const { return state_->presents(); }
+bool WindowLoop::input_waiting() const { return state_->overlay() && state_->overlay()->input_waiting(); }
+std::uint32_t WindowLoop::window_id() const { return state_->window() ? SDL_GetWindowID(state_->window()) : 0; }
+void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std::move(clock); }
+
+}  // namespace vale_platform::test_support

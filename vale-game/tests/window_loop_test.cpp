@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vale_game/headless/runner.hpp"
@@ -35,26 +38,93 @@ constexpr const char* INTO_THE_PARK =
     "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\nclick 515 385\n"
     "expect park\n";
 
+// A shell walked by a headless script, to be handed to the window loop.
+struct Walked {
+    headless::HeadlessShell walk;
+    bool ok = false;
+    shell::Shell& shell() { return *walk.shell; }
+};
+
+Walked walked(std::string_view script, bool touch, std::optional<sound::Audio> audio = std::nullopt) {
+    Settings s;
+    s.seed = 1;
+    s.touch = touch;
+    Walked w{headless::HeadlessShell(std::make_unique<shell::Shell>(common::GameContext(
+                                         vale_test::shared_sample_game().store, std::move(audio), std::move(s))),
+                                     std::nullopt)};
+    w.ok = headless::run_script(w.walk, script, ".").has_value();
+    return w;
+}
+
+// A new touch park with the Trees tool chosen.
+Walked touch_park_with_trees() {
+    Walked w = walked(INTO_THE_PARK, true);
+    if (!w.ok) return w;
+    const auto trees = park_of(w.shell().screen)->panels().category_buttons[0];
+    w.walk.click(trees.x + 5, trees.y + 5, 0);
+    return w;
+}
+
+constexpr auto TREES_TOOL = static_cast<park::ParkTool>(vale_formats::ObjectCategory::Tree);
+
+// The centre of the overlay's widget of this label, as the next few passes lay it out.
+std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_view label) {
+    std::vector<overlay::WidgetRecord> widgets;
+    overlay::set_widget_recorder(&widgets);
+    for (int i = 0; i < 3; ++i) loop.redraw();
+    overlay::set_widget_recorder(nullptr);
+    const auto found = std::find_if(widgets.rbegin(), widgets.rend(),
+                                    [&](const overlay::WidgetRecord& w) { return w.label == label; });
+    if (found == widgets.rend()) return std::nullopt;
+    return std::pair{static_cast<int>((found->min_x + found->max_x) / 2),
+                     static_cast<int>((found->min_y + found->max_y) / 2)};
+}
+
+// Mouse events as the window system sends them; the mouse it makes of a
+// finger is marked as such.
+void push_mouse(Uint32 type, int x, int y, bool from_finger = false) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// The first finger of the first touch device, at a point of the 640 × 480 window.
+void push_finger(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = static_cast<float>(x) / 640;
+    e.tfinger.y = static_cast<float>(y) / 480;
+    SDL_PushEvent(&e);
+}
+
 // Minimised, the window still runs the game's steps, and each step tops up
 // the music: its 2-second ring never runs dry, however long the window stays
 // down.
 TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
     auto [mixer, engine] = vale_audio::create_mixer(sound::audio_config());
-    Settings s;
-    s.seed = 1;
-    auto sh = std::make_unique<shell::Shell>(
-        common::GameContext(vale_test::shared_sample_game().store,
-                            sound::Audio{std::move(mixer), vale_audio::AudioOutput{}}, std::move(s)));
-    headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(walk, INTO_THE_PARK, "."));
-    const shell::Shell& shell = *walk.shell;
+    Walked w = walked(INTO_THE_PARK, false, sound::Audio{std::move(mixer), vale_audio::AudioOutput{}});
+    ASSERT_TRUE(w.ok);
+    const shell::Shell& shell = w.shell();
     ASSERT_TRUE(shell.context.sound_player.music_playing);
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
     config::MergedConfig merged;
     merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
     auto now = std::chrono::steady_clock::now();
     loop.set_clock([&] { return now; });
     loop.resume();
@@ -85,62 +155,29 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
 // The first finger ever to land lands on the touch bar's tool button: the bar
 // takes the tap and drops the tool, and the map below it plants no tree.
 TEST(WindowLoop, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
-    Settings s;
-    s.seed = 1;
-    s.touch = true;
-    auto sh = std::make_unique<shell::Shell>(
-        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
-    headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(walk, INTO_THE_PARK, "."));
-    shell::Shell& shell = *walk.shell;
-    const auto trees = park_of(shell.screen)->panels().category_buttons[0];
-    walk.click(trees.x + 5, trees.y + 5, 0);
-    ASSERT_EQ(park_of(shell.screen)->tool, 0);
+    Walked w = touch_park_with_trees();
+    ASSERT_TRUE(w.ok);
+    shell::Shell& shell = w.shell();
+    ASSERT_EQ(park_of(shell.screen)->tool, TREES_TOOL);
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
     config::MergedConfig merged;
     merged.scale = 1;
     merged.scaling = Scaling::Fit;
-    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-    std::vector<overlay::WidgetRecord> widgets;
-    overlay::set_widget_recorder(&widgets);
-    for (int i = 0; i < 3; ++i) loop.redraw();
-    overlay::set_widget_recorder(nullptr);
-    const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
-                                     [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
-    ASSERT_NE(button, widgets.rend());
-    const int x = static_cast<int>((button->min_x + button->max_x) / 2);
-    const int y = static_cast<int>((button->min_y + button->max_y) / 2);
+    const auto button = widget_centre(loop, "✕ Trees");
+    ASSERT_TRUE(button);
+    const auto [x, y] = *button;
     const auto money = shell.context.simulation.world().park.money;
     // As the window system sends a tap: the mouse it makes of the finger, then the finger.
-    for (const bool down : {true, false}) {
-        SDL_Event e{};
-        if (down) {
-            e.type = SDL_MOUSEMOTION;
-            e.motion.which = SDL_TOUCH_MOUSEID;
-            e.motion.x = x;
-            e.motion.y = y;
-            SDL_PushEvent(&e);
-        }
-        e = {};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.which = SDL_TOUCH_MOUSEID;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-        e = {};
-        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = static_cast<float>(x) / 640;
-        e.tfinger.y = static_cast<float>(y) / 480;
-        SDL_PushEvent(&e);
-    }
+    push_mouse(SDL_MOUSEMOTION, x, y, true);
+    push_mouse(SDL_MOUSEBUTTONDOWN, x, y, true);
+    push_finger(SDL_FINGERDOWN, x, y);
+    push_mouse(SDL_MOUSEBUTTONUP, x, y, true);
+    push_finger(SDL_FINGERUP, x, y);
     loop.pump();
     for (int i = 0; i < 3; ++i) loop.redraw();
     EXPECT_EQ(park_of(shell.screen)->tool, park::NO_TOOL) << "the bar took the tap";
@@ -152,75 +189,36 @@ TEST(WindowLoop, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
 // chosen, with the mouse standing in for a finger and with a finger, however
 // fast the gesture goes: the bar never takes the map's press for its own.
 TEST(WindowLoop, AGestureFromTheMapOntoTheTouchBarIsTheMapsAlone) {
-    Settings s;
-    s.seed = 1;
-    s.touch = true;
-    auto sh = std::make_unique<shell::Shell>(
-        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
-    headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(walk, INTO_THE_PARK, "."));
-    shell::Shell& shell = *walk.shell;
-    const auto trees = park_of(shell.screen)->panels().category_buttons[0];
-    walk.click(trees.x + 5, trees.y + 5, 0);
-    ASSERT_EQ(park_of(shell.screen)->tool, 0);
+    Walked w = touch_park_with_trees();
+    ASSERT_TRUE(w.ok);
+    shell::Shell& shell = w.shell();
+    ASSERT_EQ(park_of(shell.screen)->tool, TREES_TOOL);
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
     config::MergedConfig merged;
     merged.scale = 1;
     merged.scaling = Scaling::Fit;
-    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-    std::vector<overlay::WidgetRecord> widgets;
-    overlay::set_widget_recorder(&widgets);
-    for (int i = 0; i < 3; ++i) loop.redraw();
-    overlay::set_widget_recorder(nullptr);
-    const auto button = std::find_if(widgets.rbegin(), widgets.rend(),
-                                     [](const overlay::WidgetRecord& w) { return w.label == "✕ Trees"; });
-    ASSERT_NE(button, widgets.rend());
-    const int bx = static_cast<int>((button->min_x + button->max_x) / 2);
-    const int by = static_cast<int>((button->min_y + button->max_y) / 2);
-    // As the window system sends them; a finger also moves the mouse it makes of it.
-    const auto mouse = [](Uint32 type, int x, int y, bool from_finger) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    };
-    const auto finger = [](Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 1;
-        e.tfinger.x = static_cast<float>(x) / 640;
-        e.tfinger.y = static_cast<float>(y) / 480;
-        SDL_PushEvent(&e);
-    };
+    const auto button = widget_centre(loop, "✕ Trees");
+    ASSERT_TRUE(button);
+    const auto [bx, by] = *button;
     for (const bool by_finger : {false, true}) {
         SCOPED_TRACE(by_finger ? "a finger" : "the mouse");
         const int mx = 366, my = by_finger ? 250 : 150;
         const auto money = shell.context.simulation.world().park.money;
-        mouse(SDL_MOUSEMOTION, mx, my, by_finger);
-        mouse(SDL_MOUSEBUTTONDOWN, mx, my, by_finger);
-        if (by_finger) finger(SDL_FINGERDOWN, mx, my);
-        mouse(SDL_MOUSEMOTION, bx, by, by_finger);
-        if (by_finger) finger(SDL_FINGERMOTION, bx, by);
-        mouse(SDL_MOUSEBUTTONUP, bx, by, by_finger);
-        if (by_finger) finger(SDL_FINGERUP, bx, by);
+        push_mouse(SDL_MOUSEMOTION, mx, my, by_finger);
+        push_mouse(SDL_MOUSEBUTTONDOWN, mx, my, by_finger);
+        if (by_finger) push_finger(SDL_FINGERDOWN, mx, my);
+        push_mouse(SDL_MOUSEMOTION, bx, by, by_finger);
+        if (by_finger) push_finger(SDL_FINGERMOTION, bx, by);
+        push_mouse(SDL_MOUSEBUTTONUP, bx, by, by_finger);
+        if (by_finger) push_finger(SDL_FINGERUP, bx, by);
         loop.pump();
         for (int i = 0; i < 3; ++i) loop.redraw();
-        EXPECT_EQ(park_of(shell.screen)->tool, 0) << "the bar took the map's press";
+        EXPECT_EQ(park_of(shell.screen)->tool, TREES_TOOL) << "the bar took the map's press";
         EXPECT_LT(shell.context.simulation.world().park.money, money) << "no tree was planted";
     }
 }
@@ -228,15 +226,9 @@ TEST(WindowLoop, AGestureFromTheMapOntoTheTouchBarIsTheMapsAlone) {
 // The touch name editor in the real loop: keys typed in one burst give the
 // name that slow typing gives.
 TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
-    Settings s;
-    s.seed = 1;
-    s.touch = true;
-    auto sh = std::make_unique<shell::Shell>(
-        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
-    headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(
-        walk, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 300 140\n", "."));
-    shell::Shell& shell = *walk.shell;
+    Walked w = walked("click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 300 140\n", true);
+    ASSERT_TRUE(w.ok);
+    shell::Shell& shell = w.shell();
     ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
     ASSERT_EQ(shell.context.ranger_name, "Ranger ");
 
@@ -244,7 +236,7 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
     ASSERT_TRUE(video.ok()) << video.error();
     config::MergedConfig merged;
     merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
     for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
@@ -276,52 +268,31 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
 // Cancel closes it, and the sign under which the picker opened no longer
 // shows lit with the pointer resting on the Cancel button's place.
 TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
-    Settings s;
-    s.seed = 1;
-    s.touch = true;
-    auto sh = std::make_unique<shell::Shell>(
-        common::GameContext(vale_test::shared_sample_game().store, std::nullopt, std::move(s)));
-    headless::HeadlessShell walk(std::move(sh), std::nullopt);
-    ASSERT_TRUE(headless::run_script(walk, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nexpect main-menu\n", "."));
-    shell::Shell& shell = *walk.shell;
+    Walked w = walked("click 10 10\nsleep 300\nclick 10 10\nsleep 100\nexpect main-menu\n", true);
+    ASSERT_TRUE(w.ok);
+    shell::Shell& shell = w.shell();
     const auto& menu = std::get<screens::MainMenu>(shell.screen);
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
     config::MergedConfig merged;
     merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(walk.shell));
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
     const auto click = [&](int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-        for (const bool down : {true, false}) {
-            e = {};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = x;
-            e.button.y = y;
-            SDL_PushEvent(&e);
-        }
+        push_mouse(SDL_MOUSEMOTION, x, y);
+        push_mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        push_mouse(SDL_MOUSEBUTTONUP, x, y);
         loop.pump();
     };
     loop.redraw();
-    click(450, 210);
+    const vale_render::Rect saved_park = screens::MAIN_MENU_BUTTONS[1].rect;
+    click(saved_park.x + saved_park.width / 2, saved_park.y + saved_park.height / 2);
     ASSERT_TRUE(menu.file_picker);
-    std::vector<overlay::WidgetRecord> widgets;
-    overlay::set_widget_recorder(&widgets);
-    for (int i = 0; i < 3; ++i) loop.redraw();
-    overlay::set_widget_recorder(nullptr);
-    const auto cancel = std::find_if(widgets.rbegin(), widgets.rend(),
-                                     [](const overlay::WidgetRecord& w) { return w.label == "Cancel"; });
-    ASSERT_NE(cancel, widgets.rend());
-    click(static_cast<int>((cancel->min_x + cancel->max_x) / 2),
-          static_cast<int>((cancel->min_y + cancel->max_y) / 2));
+    const auto cancel = widget_centre(loop, "Cancel");
+    ASSERT_TRUE(cancel);
+    click(cancel->first, cancel->second);
     for (int i = 0; i < 3; ++i) loop.redraw();
     ASSERT_FALSE(menu.file_picker);
     EXPECT_EQ(menu.hovered(shell.context), std::nullopt);

@@ -1,24 +1,21 @@
 // Playing a running game with any sequence of commands and ticks: whatever the
 // player sends, with whatever values, nothing crashes, the park keeps its
-// registry and its limits, and it saves to bytes that load into a fresh
-// simulation and save again to the same bytes.
+// registry and its limits and saves, and for one input in four the saved
+// bytes load into a fresh simulation and save again to the same bytes. The
+// programs and their bounds are in play_program.hpp.
 //
-// An input is a little program. Each step starts with an operation byte: the
-// values below COMMAND_COUNT apply that command (its payload read from the
-// bytes after it), the others run ticks. Missing bytes read as 0.
-#include <algorithm>
+// Every input plays on its own copy of a game prepared once and frees all it
+// allocates, so the fuzzer never plays an input a second time to look for a
+// leak.
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
-#include <iterator>
-#include <optional>
 #include <span>
-#include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
+#include "play_program.hpp"
 #include "sim_fuzz.hpp"
+#include "vale_sim/calendar.hpp"
 #include "vale_sim/simulation.hpp"
 #include "vale_test/fuzz.hpp"
 #include "vale_test/sim/busy_park.hpp"
@@ -26,44 +23,20 @@
 #include "vale_test/sim/sim_access.hpp"
 
 using namespace vale_sim;
-using vale_sim_fuzz::require;
-using vale_sim_fuzz::sample_catalog;
+using namespace vale_sim_fuzz;
 
 namespace {
 
-constexpr std::uint8_t COMMAND_COUNT = std::variant_size_v<Command>;
-// Operations after the commands.
-constexpr std::uint8_t OP_ONE_TICK = COMMAND_COUNT;
-constexpr std::uint8_t OP_TICKS = COMMAND_COUNT + 1;    // 1 to 256 ticks
-constexpr std::uint8_t OP_PERIODS = COMMAND_COUNT + 2;  // 1 to 8 whole periods
-constexpr std::uint8_t OP_COUNT = COMMAND_COUNT + 3;
+// The small park: the busy park's mix of things on a corner of the map, with
+// land, shallows and a lake. Its ticks cost a fraction of the busy park's.
+constexpr std::uint32_t SMALL_PARK_SIDE = 32;
 
-// Bounds that keep one input quick.
-constexpr std::uint32_t MAX_TICKS = 1200;
-constexpr std::size_t MAX_STEPS = 400;
-constexpr std::size_t MAX_TEXT = 40;
-constexpr std::size_t MAX_FREE_ITEMS = 8;
+// The busy park has run to the last tick before the breeding period of its
+// 29th: a little over two seasons, so that plants have grown and seeded,
+// animals bred, visitors come and litter lies about.
+constexpr std::uint32_t BUSY_WARM_UP_TICKS = 29 * TICKS_PER_PERIOD - 1;
 
-// Ticks the prepared game has run before any input: a little over two
-// seasons, so that plants have grown and seeded, animals bred, visitors come
-// and litter lies about.
-constexpr std::uint32_t WARM_UP_TICKS = 1100;
-
-// Every typed word some part of the game knows, so that inputs reach them
-// without guessing the letters.
-constexpr std::string_view WORDS[] = {"dingodingo", "cloverdock", "quintaro", "qopha", "posty",
-                                      "kzu",        "blimpo",     "whirlpox", "fernswamp"};
-
-// The game every input plays on; built once.
-const Simulation& prepared() {
-    static const Simulation sim = [] {
-        Simulation s = vale_test::busy_simulation(sample_catalog());
-        s.apply(cmd::SetViewport{Viewport{30, 30, 640, 420}});
-        for (std::uint32_t i = 0; i < WARM_UP_TICKS; ++i) s.tick();
-        return s;
-    }();
-    return sim;
-}
+const Viewport VIEWPORT{30, 30, 640, 420};
 
 // A simulation that takes over another's whole state, subsystems included.
 void copy_into(Simulation& to, const Simulation& from) {
@@ -72,152 +45,49 @@ void copy_into(Simulation& to, const Simulation& from) {
     for (const auto& subsystem : subsystems_of(from)) subsystems_of(to).push_back(subsystem->clone_box());
 }
 
-class Program {
-public:
-    explicit Program(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    bool done() const { return at_ >= bytes_.size(); }
-
-    std::uint8_t u8() { return at_ < bytes_.size() ? bytes_[at_++] : 0; }
-    std::uint16_t u16() {
-        const std::uint8_t low = u8();
-        return static_cast<std::uint16_t>(low | u8() << 8);
-    }
-    std::uint32_t u32() {
-        const std::uint16_t low = u16();
-        return low | static_cast<std::uint32_t>(u16()) << 16;
-    }
-    bool flag() { return (u8() & 1) != 0; }
-
-    // Mostly the catalogue's range and a little past it; 255 takes any u16.
-    ObjectType object_type() {
-        const std::uint8_t b = u8();
-        return b == 255 ? u16() : ObjectType{b};
-    }
-
-    // Any two bytes: half of each range lies off the map.
-    Tile tile() {
-        const std::uint8_t y = u8();
-        const std::uint8_t x = u8();
-        return Tile{y, x};
-    }
-
-    std::string text() {
-        const std::uint8_t b = u8();
-        if (b & 0x80) return std::string(WORDS[(b & 0x7F) % std::size(WORDS)]);
-        const std::size_t n = std::min<std::size_t>(b % MAX_TEXT, bytes_.size() - std::min(at_, bytes_.size()));
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + at_), n);
-        at_ += n;
-        return s;
-    }
-
-    // An id of a creature or an object of the park, one just around the ids
-    // handed out, or any value.
-    ObjectId object_id(const Park& park) {
-        const std::uint8_t mode = u8();
-        switch (mode % 4) {
-            case 0: return nth_key(park.creatures(), u16()).value_or(u32());
-            case 1: return nth_key(park.objects(), u16()).value_or(u32());
-            case 2: return park.next_id() + static_cast<std::int8_t>(u8());
-            default: return u32();
-        }
-    }
-
-    std::optional<ObjectId> optional_id(const Park& park) {
-        if (!flag()) return std::nullopt;
-        return object_id(park);
-    }
-
-    MailId mail_id(const World& world) {
-        const std::uint8_t b = u8();
-        if (b & 0x80 || world.messages.empty()) return b & 0x40 ? u32() : MailId{b & 0x3Fu};
-        return world.messages[b % world.messages.size()].id;
-    }
-
-private:
-    template <typename Map>
-    static std::optional<ObjectId> nth_key(const Map& map, std::uint16_t n) {
-        if (map.empty()) return std::nullopt;
-        return std::next(map.begin(), static_cast<std::ptrdiff_t>(n % map.size()))->first;
-    }
-
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-};
-
-Command read_command(std::uint8_t op, Program& in, const World& world) {
-    const Park& park = world.park;
-    switch (op) {
-        case 0: return cmd::GenerateMap{};
-        case 1: {
-            std::string name = in.text();
-            const std::uint8_t difficulty = in.u8();
-            return cmd::StartPark{std::move(name), difficulty, in.u8()};
-        }
-        case 2: {
-            const ObjectType type = in.object_type();
-            return cmd::Place{type, in.tile()};
-        }
-        case 3: {
-            const auto target = in.optional_id(park);
-            return cmd::Bulldoze{target, in.tile()};
-        }
-        case 4: return cmd::Net{in.object_id(park)};
-        case 5: {
-            const auto target = in.optional_id(park);
-            return cmd::AdvisorRequest{target, in.tile()};
-        }
-        case 6: {
-            std::vector<ObjectType> types(in.u8() % (MAX_FREE_ITEMS + 1));
-            for (ObjectType& type : types) type = in.object_type();
-            return cmd::DropFreeItems{std::move(types)};
-        }
-        case 7: return cmd::SetPaused{in.flag()};
-        case 8: return cmd::SetMapCategories{in.u8()};
-        case 9: return cmd::TypedWord{in.text()};
-        case 10: return cmd::AddClock{in.u32()};
-        case 11: return cmd::MarkClock{};
-        case 12: return cmd::SetNoPeeks{in.flag()};
-        case 13: {
-            Viewport v;
-            v.x = in.u32();
-            v.y = in.u32();
-            v.width = in.u32();
-            v.height = in.u32();
-            return cmd::SetViewport{v};
-        }
-        // Mostly one of the four kinds the menu offers.
-        case 14: {
-            const std::uint8_t kind = in.u8();
-            return cmd::TriggerDisaster{static_cast<DisasterKind>(kind < 0x80 ? kind % 4 : kind)};
-        }
-        case 15: return cmd::SetDisastersOff{in.flag()};
-        case 16: return cmd::SetAdvisorOn{in.flag()};
-        case 17: return cmd::AdvisorFlag{in.u8()};
-        case 18: return cmd::AdvisorDone{};
-        case 19: {
-            const MailId message = in.mail_id(world);
-            return cmd::MailAction{message, MailAnswer{in.u8()}};
-        }
-        case 20: return cmd::Identify{in.object_type()};
-        case 21: return cmd::SetClimate{in.u8()};
-        default: {
-            GraphSlots slots{};
-            const std::uint8_t present = in.u8();
-            for (std::size_t i = 0; i < GRAPH_SLOT_COUNT; ++i) {
-                if (present >> i & 1) slots[i] = in.object_type();
-            }
-            return cmd::SetGraphSlots{slots};
-        }
-    }
+Simulation copy_of(const Simulation& from) {
+    Simulation to(sample_catalog(), 1);
+    copy_into(to, from);
+    return to;
 }
 
-// Limits the rest of the game relies on, checked after every step.
-void check_limits(const World& w) {
-    require(w.arrivals.size() <= MAX_ARRIVALS);
-    require(w.messages.size() <= MAX_MESSAGES);
-    require(w.tick_in_period < TICKS_PER_PERIOD);
-    require(w.situation.peek_state <= 3);
+// The small park through its first year, kept at the last tick of every
+// second period and of the year: inputs start in any season, on a park young
+// or grown, before a period that breeds, one that does not, and the turn of
+// the year.
+const std::vector<Simulation>& small_park_moments() {
+    static const std::vector<Simulation> moments = [] {
+        std::vector<Simulation> kept;
+        Simulation s = vale_test::busy_simulation(sample_catalog(), vale_test::BUSY_PARK_SEED, SMALL_PARK_SIDE);
+        s.apply(cmd::SetViewport{VIEWPORT});
+        for (;;) {
+            const World& w = world_of(s);
+            const std::uint32_t step = w.park.calendar.step;
+            if (w.tick_in_period == TICKS_PER_PERIOD - 1) {
+                if (step % 2 == 0 || step == STEPS_PER_YEAR - 1) kept.push_back(copy_of(s));
+                if (step == STEPS_PER_YEAR - 1) break;
+            }
+            s.tick();
+        }
+        return kept;
+    }();
+    return moments;
+}
+
+const Simulation& busy_park() {
+    static const Simulation busy = [] {
+        Simulation s = vale_test::busy_simulation(sample_catalog());
+        s.apply(cmd::SetViewport{VIEWPORT});
+        for (std::uint32_t i = 0; i < BUSY_WARM_UP_TICKS; ++i) s.tick();
+        return s;
+    }();
+    return busy;
+}
+
+const Simulation& prepared(const Plan& plan) {
+    if (plan.busy) return busy_park();
+    const auto& moments = small_park_moments();
+    return moments[plan.moment % moments.size()];
 }
 
 // Everything a park must hold to be drawn, played on and saved.
@@ -241,32 +111,18 @@ void check_park(const World& w) {
     require(w.park.cold_level <= 3);
 }
 
-// Plays one input on `sim`.
-void play(Simulation& sim, std::span<const std::uint8_t> bytes) {
-    Program in(bytes);
-    std::uint32_t ticks = 0;
-    const auto run = [&](std::uint32_t n) {
-        for (std::uint32_t i = 0; i < n && ticks < MAX_TICKS; ++i, ++ticks) sim.tick();
-    };
-    for (std::size_t step = 0; step < MAX_STEPS && !in.done(); ++step) {
-        const std::uint8_t op = in.u8() % OP_COUNT;
-        if (op < COMMAND_COUNT) {
-            sim.apply(read_command(op, in, world_of(sim)));
-        } else if (op == OP_ONE_TICK) {
-            run(1);
-        } else if (op == OP_TICKS) {
-            run(1 + std::uint32_t{in.u8()});
-        } else {
-            run(TICKS_PER_PERIOD * (1 + in.u8() % 8u));
-        }
-        check_limits(world_of(sim));
-    }
-}
-
-// Seed programs: a byte list per step.
-std::vector<std::uint8_t> program(std::initializer_list<std::initializer_list<std::uint8_t>> steps) {
-    std::vector<std::uint8_t> bytes;
+// Seed programs: the moment, then a byte list per step. Each checks the save
+// round trip, on the busy park or a small one as asked: a last step, ticks
+// once the budget is spent, makes the sum of the bytes choose so.
+std::vector<std::uint8_t> program(bool busy, std::uint8_t moment,
+                                  std::initializer_list<std::initializer_list<std::uint8_t>> steps) {
+    std::vector<std::uint8_t> bytes{moment};
     for (const auto& step : steps) bytes.insert(bytes.end(), step.begin(), step.end());
+    std::uint8_t sum = OP_TICKS;
+    for (const std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
+    bytes.insert(bytes.end(), {OP_TICKS, static_cast<std::uint8_t>((busy ? BUSY_SUM : 0) - sum)});
+    const Plan plan = plan_of(bytes);
+    require(plan.busy == busy && plan.round_trip);
     return bytes;
 }
 
@@ -274,84 +130,101 @@ std::vector<std::uint8_t> program(std::initializer_list<std::initializer_list<st
 
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     const std::uint8_t word = 0x80;
+    // Moments of the small park (every second period): before the turn of
+    // its year, young, and grown in the summer.
+    const std::uint8_t year_end = STEPS_PER_YEAR / 2;
+    const std::uint8_t young = 0;
+    const std::uint8_t summer = 14;
     return {
         // The tools on the running park: place, bulldoze, net, the
         // microphone, disasters and words, with ticks between.
-        program({{2, 105, 60, 60},
-                 {2, 174, 61, 61},
-                 {2, 255, 0xFF, 0x7F, 200, 3},
-                 {OP_TICKS, 30},
-                 {3, 1, 1, 5, 0, 60, 60},
-                 {3, 0, 70, 70},
-                 {4, 0, 3, 0},
-                 {4, 3, 1, 2, 3, 4},
-                 {5, 0, 64, 64},
-                 {5, 1, 0, 7, 0, 0, 0},
-                 {14, 0},
-                 {OP_PERIODS, 2},
-                 {14, 1},
-                 {14, 2},
-                 {14, 3},
-                 {9, word + 0},
-                 {9, word + 1},
-                 {9, word + 2},
-                 {9, word + 3},
-                 {9, word + 4},
-                 {9, word + 5},
-                 {9, word + 6},
-                 {9, word + 7},
-                 {9, word + 8},
-                 {9, 3, 'a', 'b', 'c'},
-                 {OP_PERIODS, 7}}),
-        // The menus, the clock, mail, the PDA and the switches.
-        program({{7, 1},
-                 {OP_TICKS, 10},
-                 {7, 0},
-                 {8, 0x15},
-                 {10, 0x40, 0xD4, 0x01, 0x00},
-                 {11},
-                 {12, 1},
-                 {13, 0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0},
-                 {15, 1},
-                 {16, 0},
-                 {16, 1},
-                 {17, 1},
-                 {18},
-                 {19, 0, 3},
-                 {19, 0x81, 2},
-                 {20, 105},
-                 {20, 0},
-                 {20, 255, 0xFF, 0xFF},
-                 {21, 7},
-                 {21, 200},
-                 {22, 0x1F, 105, 3, 0, 255, 0x00, 0x10, 129},
-                 {6, 3, 61, 61, 0},
+        program(false, year_end,
+                {{op_of<cmd::Place>(), 105, 20, 20},
+                 {op_of<cmd::Place>(), 174, 21, 21},
+                 {op_of<cmd::Place>(), 255, 0xFF, 0x7F, 200, 3},
                  {OP_ONE_TICK},
-                 {OP_PERIODS, 3}}),
-        // A new map and a new park, with commands sent while not running.
-        program({{0},
+                 {op_of<cmd::Bulldoze>(), 1, 1, 5, 0, 20, 20},
+                 {op_of<cmd::Bulldoze>(), 0, 10, 10},
+                 {op_of<cmd::Net>(), 0, 3, 0},
+                 {op_of<cmd::Net>(), 3, 1, 2, 3, 4},
+                 {op_of<cmd::AdvisorRequest>(), 0, 16, 16},
+                 {op_of<cmd::AdvisorRequest>(), 1, 0, 7, 0, 0, 0},
+                 {op_of<cmd::TriggerDisaster>(), 0},
+                 {OP_TICKS, 29},
+                 {op_of<cmd::TriggerDisaster>(), 1},
+                 {op_of<cmd::TriggerDisaster>(), 2},
+                 {op_of<cmd::TriggerDisaster>(), 3},
+                 {op_of<cmd::TypedWord>(), word + 0},
+                 {op_of<cmd::TypedWord>(), word + 1},
+                 {op_of<cmd::TypedWord>(), word + 2},
+                 {op_of<cmd::TypedWord>(), word + 3},
+                 {op_of<cmd::TypedWord>(), word + 4},
+                 {op_of<cmd::TypedWord>(), word + 5},
+                 {op_of<cmd::TypedWord>(), word + 6},
+                 {op_of<cmd::TypedWord>(), word + 7},
+                 {op_of<cmd::TypedWord>(), word + 8},
+                 {op_of<cmd::TypedWord>(), 3, 'a', 'b', 'c'},
+                 {OP_TICKS, 8}}),
+        // The menus, the clock, mail, the PDA and the switches, and a park
+        // started with values out of range.
+        program(false, summer,
+                {{op_of<cmd::SetPaused>(), 1},
+                 {OP_TICKS, 10},
+                 {op_of<cmd::SetPaused>(), 0},
+                 {op_of<cmd::SetMapCategories>(), 0x15},
+                 {op_of<cmd::AddClock>(), 0x40, 0xD4, 0x01, 0x00},
+                 {op_of<cmd::MarkClock>()},
+                 {op_of<cmd::SetNoPeeks>(), 1},
+                 {op_of<cmd::SetViewport>(), 0xFF, 0xFF, 0xFF, 0xFF, 5, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0},
+                 {op_of<cmd::SetDisastersOff>(), 1},
+                 {op_of<cmd::SetAdvisorOn>(), 0},
+                 {op_of<cmd::SetAdvisorOn>(), 1},
+                 {op_of<cmd::AdvisorFlag>(), 1},
+                 {op_of<cmd::AdvisorDone>()},
+                 {op_of<cmd::MailAction>(), 0, 3},
+                 {op_of<cmd::MailAction>(), 0x81, 2},
+                 {op_of<cmd::Identify>(), 105},
+                 {op_of<cmd::Identify>(), 0},
+                 {op_of<cmd::Identify>(), 255, 0xFF, 0xFF},
+                 {op_of<cmd::SetClimate>(), 7},
+                 {op_of<cmd::SetClimate>(), 200},
+                 {op_of<cmd::SetGraphSlots>(), 0x1F, 105, 3, 0, 255, 0x00, 0x10, 129},
+                 {op_of<cmd::DropFreeItems>(), 3, 21, 21, 0},
+                 {OP_ONE_TICK},
+                 {OP_TICKS, 27},
+                 {op_of<cmd::StartPark>(), 0, 200, 250}}),
+        // A new map, with commands sent while not running.
+        program(false, young,
+                {{op_of<cmd::GenerateMap>()},
                  {OP_TICKS, 5},
-                 {2, 105, 60, 60},
-                 {9, word + 2},
-                 {20, 3},
-                 {1, 4, 'R', 'o', 'w', 'a', 2, 8},
-                 {OP_PERIODS, 4},
-                 {1, 0, 200, 250},
-                 {OP_TICKS, 255},
-                 {OP_PERIODS, 7}}),
+                 {op_of<cmd::Place>(), 105, 60, 60},
+                 {op_of<cmd::TypedWord>(), word + 2},
+                 {op_of<cmd::Identify>(), 3},
+                 {OP_TICKS, 33}}),
+        // A new park on the same land, played for a period.
+        program(false, young, {{op_of<cmd::StartPark>(), 4, 'R', 'o', 'w', 'a', 2, 8}, {OP_TICKS, 39}}),
+        // The tools and a period step on the crowded park.
+        program(true, 0,
+                {{op_of<cmd::Place>(), 105, 60, 60},
+                 {op_of<cmd::Bulldoze>(), 1, 1, 5, 0, 60, 60},
+                 {op_of<cmd::Net>(), 0, 3, 0},
+                 {op_of<cmd::AdvisorRequest>(), 0, 64, 64},
+                 {op_of<cmd::TriggerDisaster>(), 0},
+                 {op_of<cmd::TypedWord>(), word + 2},
+                 {OP_TICKS, 3}}),
     };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Simulation sim(sample_catalog(), 1);
-    static Simulation fresh(sample_catalog(), 1);
-    copy_into(sim, prepared());
-    play(sim, std::span<const std::uint8_t>(data, size));
+    const std::span<const std::uint8_t> bytes(data, size);
+    const Plan plan = plan_of(bytes);
+    Simulation sim = copy_of(prepared(plan));
+    play(sim, bytes, plan);
     check_park(world_of(sim));
 
     const std::vector<std::uint8_t> saved = sim.save();
-    world_of(fresh) = World::new_(1);
-    subsystems_of(fresh) = SimulationTestAccess::new_subsystems(fresh);
+    if (!plan.round_trip) return 0;
+    Simulation fresh(sample_catalog(), 1);
     if (auto loaded = fresh.load(saved); !loaded) {
         std::fprintf(stderr, "the saved park does not load: %s\n", loaded.error().message().c_str());
         require(false);

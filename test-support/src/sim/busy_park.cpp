@@ -47,10 +47,17 @@ vale_sim::CreatureMotion pose(Dice& dice) {
 
 Tile tile_of(std::uint32_t y, std::uint32_t x) { return Tile{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)}; }
 
-// Row first, then column: two draws in a fixed order.
-Tile random_tile(Dice& dice) {
-    const std::uint32_t y = dice.below(MAP_SIZE);
-    return tile_of(y, dice.below(MAP_SIZE));
+// Row first, then column: two draws in a fixed order, within the square of
+// side `side` at the map's top left corner.
+Tile random_tile(Dice& dice, std::uint32_t side) {
+    const std::uint32_t y = dice.below(side);
+    return tile_of(y, dice.below(side));
+}
+
+// A count of the whole map's layout for the share of the map a square of side
+// `side` covers.
+int share(int whole_map, std::uint32_t side) {
+    return static_cast<int>(static_cast<std::uint64_t>(whole_map) * side * side / CELL_COUNT);
 }
 
 const ObjectRecord* record_of(std::span<const ObjectRecord> records, ObjectType type) {
@@ -68,16 +75,17 @@ public:
 };
 
 // The park's terrain must already be in place. The draws of the dice do not
-// depend on the filler, so both forms get the same layout.
-void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_t seed) {
+// depend on the filler, so both forms get the same layout. Only the square of
+// side `side` at the top left corner is filled, as crowded as the whole map.
+void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_t seed, std::uint32_t side) {
     const Park& park = filler.park();
     Dice dice{seed * 7919u + 1u};
     auto level = [&](std::uint32_t x, std::uint32_t y) { return park.tiles[y * MAP_SIZE + x].level; };
 
     // Trails every ninth row and column, boardwalks where they cross water.
     std::vector<bool> trail(CELL_COUNT);
-    for (std::uint32_t y = 2; y < MAP_SIZE - 2; ++y)
-        for (std::uint32_t x = 2; x < MAP_SIZE - 2; ++x) trail[y * MAP_SIZE + x] = x % 9 == 4 || y % 9 == 4;
+    for (std::uint32_t y = 2; y < side - 2; ++y)
+        for (std::uint32_t x = 2; x < side - 2; ++x) trail[y * MAP_SIZE + x] = x % 9 == 4 || y % 9 == 4;
     std::vector<Tile> trail_tiles;
     for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
         if (!trail[i]) continue;
@@ -93,14 +101,14 @@ void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_
     // Facilities on dry land.
     const std::uint16_t facilities[] = {171, 172, 173, 176, 177, 178, 179, 181, 182, 183,
                                         184, 185, 186, 187, 199, 200, 201, 202, 203, 204};
-    for (int tries = 0; tries < 600; ++tries) {
+    for (int tries = 0; tries < share(600, side); ++tries) {
         const std::uint16_t type = facilities[dice.below(std::size(facilities))];
         const ObjectRecord* record = record_of(records, type);
         const auto* people = record ? record->body.get<vale_formats::ObjectBody::People>() : nullptr;
         FixedObject facility;
         facility.object_type = type;
         facility.size = people ? std::max<std::uint8_t>(people->people_bytes[0], 1) : 1;
-        facility.tile = random_tile(dice);
+        facility.tile = random_tile(dice, side);
         const std::uint8_t phases[] = {255, 255, 1, 2, 3};
         facility.use = {phases[dice.below(5)], static_cast<std::uint8_t>(dice.below(108)),
                         static_cast<std::uint8_t>(dice.below(3))};
@@ -113,7 +121,7 @@ void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_
 
     // Plants on most of the free land, a few of them dead; marsh plants in the shallows.
     for (std::uint32_t i = 0; i < CELL_COUNT; ++i) {
-        if (park.cells()[i]) continue;
+        if (park.cells()[i] || i / MAP_SIZE >= side || i % MAP_SIZE >= side) continue;
         FixedObject plant;
         plant.tile = tile_of(i / MAP_SIZE, i % MAP_SIZE);
         const std::uint32_t roll = dice.below(100);
@@ -134,18 +142,18 @@ void lay_out(Filler& filler, std::span<const ObjectRecord> records, std::uint32_
     }
 
     // Animals wherever their kind can stand, visitors along the trails.
-    for (int n = 0; n < 1200; ++n) {
+    for (int n = 0; n < share(1200, side); ++n) {
         Creature animal;
         animal.object_type = static_cast<std::uint16_t>(s::FIRST_MAMMAL + dice.below(s::FIRST_PEOPLE - s::FIRST_MAMMAL));
         const ObjectRecord* record = record_of(records, animal.object_type);
-        animal.tile = random_tile(dice);
+        animal.tile = random_tile(dice, side);
         const auto terrain = static_cast<std::uint8_t>(level(animal.tile.x, animal.tile.y));
         if (!record || !(record->terrain_mask & (1u << terrain))) continue;
         animal.motion = pose(dice);
         animal.progress = static_cast<std::uint8_t>(dice.below(49));
         filler.creature(animal);
     }
-    for (int n = 0; n < 1500; ++n) {
+    for (int n = 0; n < share(1500, side) && !trail_tiles.empty(); ++n) {
         Creature visitor;
         visitor.tile = trail_tiles[dice.below(static_cast<std::uint32_t>(trail_tiles.size()))];
         if (!dice.percent(10)) visitor.colour_set = static_cast<std::uint8_t>(dice.below(108));
@@ -208,11 +216,11 @@ Park busy_park(const game_data::GameData& store, std::uint32_t seed) {
     std::uint32_t terrain_state = seed;
     park.tiles = vale_sim::generate_terrain(terrain_state);
     DrawingFiller filler(park);
-    lay_out(filler, store.objects.records, seed);
+    lay_out(filler, store.objects.records, seed, MAP_SIZE);
     return park;
 }
 
-vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t seed) {
+vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t seed, std::uint32_t side) {
     vale_sim::Simulation sim(std::move(catalog), seed);
     // A new park takes over the terrain of the park before it.
     std::uint32_t terrain_state = seed;
@@ -220,7 +228,7 @@ vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t se
     sim.apply(vale_sim::cmd::StartPark{"Busy", 0, 4});
     vale_sim::SimContext ctx(sim.catalog(), world_of(sim));
     PlayFiller filler(ctx, seed);
-    lay_out(filler, sim.catalog().records, seed);
+    lay_out(filler, sim.catalog().records, seed, side);
     return sim;
 }
 

@@ -29,8 +29,11 @@ vale_sim::Park busy_park(const game_data::GameData& store, std::uint32_t seed = 
 // the same layout: every thing placed or spawned as the subsystems place
 // them (standing creatures, free facilities, paths shaped by their
 // neighbours), and every plant and animal given an age of its own below its
-// lifespan. The events of the filling are dropped.
-vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t seed = BUSY_PARK_SEED);
+// lifespan. The events of the filling are dropped. A `side` below the map's
+// gives a smaller park: the same mix of things, as crowded, on the square of
+// that side at the map's top left corner, the rest left bare.
+vale_sim::Simulation busy_simulation(vale_sim::Catalog catalog, std::uint32_t seed = BUSY_PARK_SEED,
+                                     std::uint32_t side = vale_sim::MAP_SIZE);
 
 // The sample game written into a temporary directory and opened from there;
 // aborts when either fails.

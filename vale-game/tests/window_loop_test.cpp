@@ -152,63 +152,70 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
     EXPECT_EQ(engine.stats().underruns.load(), 0u) << "the music ran dry";
 }
 
+// A new touch park with the Trees tool chosen, in the real loop at 640 × 480
+// with fit scaling, and where the touch bar's tool button lies.
+class TouchBar : public testing::Test {
+protected:
+    void SetUp() override {
+        Walked w = touch_park_with_trees();
+        ASSERT_TRUE(w.ok);
+        shell_ = w.walk.shell.get();
+        ASSERT_EQ(tool(), TREES_TOOL);
+        video_.emplace();
+        ASSERT_TRUE(video_->ok()) << video_->error();
+        config::MergedConfig merged;
+        merged.scale = 1;
+        merged.scaling = Scaling::Fit;
+        loop_ = std::make_unique<WindowLoop>(game_window_config(merged), std::move(w.walk.shell));
+        loop_->resume();
+        if (loop_->first_error()) GTEST_SKIP() << "no window here: " << loop_->first_error()->message();
+        const auto button = widget_centre(*loop_, "✕ Trees");
+        ASSERT_TRUE(button);
+        button_ = *button;
+    }
+    void TearDown() override { loop_.reset(); }
+
+    park::ParkTool tool() const { return park_of(shell_->screen)->tool; }
+    vale_sim::Money money() const { return shell_->context.simulation.world().park.money; }
+    // The loop takes the queued events, then runs a few passes.
+    void settle() {
+        loop_->pump();
+        for (int i = 0; i < 3; ++i) loop_->redraw();
+    }
+
+    // Owned by the loop.
+    shell::Shell* shell_ = nullptr;
+    std::optional<Video> video_;
+    std::unique_ptr<WindowLoop> loop_;
+    std::pair<int, int> button_;
+};
+
 // The first finger ever to land lands on the touch bar's tool button: the bar
 // takes the tap and drops the tool, and the map below it plants no tree.
-TEST(WindowLoop, ATapOnTheTouchBarNeverReachesTheMapBelowIt) {
-    Walked w = touch_park_with_trees();
-    ASSERT_TRUE(w.ok);
-    shell::Shell& shell = w.shell();
-    ASSERT_EQ(park_of(shell.screen)->tool, TREES_TOOL);
-
-    const Video video;
-    ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    merged.scaling = Scaling::Fit;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
-    loop.resume();
-    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-    const auto button = widget_centre(loop, "✕ Trees");
-    ASSERT_TRUE(button);
-    const auto [x, y] = *button;
-    const auto money = shell.context.simulation.world().park.money;
+TEST_F(TouchBar, ATapOnTheToolButtonNeverReachesTheMapBelowIt) {
+    const auto [x, y] = button_;
+    const auto before = money();
     // As the window system sends a tap: the mouse it makes of the finger, then the finger.
     push_mouse(SDL_MOUSEMOTION, x, y, true);
     push_mouse(SDL_MOUSEBUTTONDOWN, x, y, true);
     push_finger(SDL_FINGERDOWN, x, y);
     push_mouse(SDL_MOUSEBUTTONUP, x, y, true);
     push_finger(SDL_FINGERUP, x, y);
-    loop.pump();
-    for (int i = 0; i < 3; ++i) loop.redraw();
-    EXPECT_EQ(park_of(shell.screen)->tool, park::NO_TOOL) << "the bar took the tap";
-    EXPECT_EQ(shell.context.simulation.world().park.money, money);
+    settle();
+    EXPECT_EQ(tool(), park::NO_TOOL) << "the bar took the tap";
+    EXPECT_EQ(money(), before);
 }
 
-// Touch mode, the Trees tool chosen: a press on the map that moves onto the
-// touch bar's tool button and ends there plants its tree and leaves the tool
-// chosen, with the mouse standing in for a finger and with a finger, however
-// fast the gesture goes: the bar never takes the map's press for its own.
-TEST(WindowLoop, AGestureFromTheMapOntoTheTouchBarIsTheMapsAlone) {
-    Walked w = touch_park_with_trees();
-    ASSERT_TRUE(w.ok);
-    shell::Shell& shell = w.shell();
-    ASSERT_EQ(park_of(shell.screen)->tool, TREES_TOOL);
-
-    const Video video;
-    ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    merged.scaling = Scaling::Fit;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
-    loop.resume();
-    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-    const auto button = widget_centre(loop, "✕ Trees");
-    ASSERT_TRUE(button);
-    const auto [bx, by] = *button;
+// A press on the map that moves onto the tool button and ends there plants
+// its tree and leaves the tool chosen, with the mouse standing in for a
+// finger and with a finger, however fast the gesture goes: the bar never
+// takes the map's press for its own.
+TEST_F(TouchBar, AGestureFromTheMapOntoTheToolButtonIsTheMapsAlone) {
+    const auto [bx, by] = button_;
     for (const bool by_finger : {false, true}) {
         SCOPED_TRACE(by_finger ? "a finger" : "the mouse");
         const int mx = 366, my = by_finger ? 250 : 150;
-        const auto money = shell.context.simulation.world().park.money;
+        const auto before = money();
         push_mouse(SDL_MOUSEMOTION, mx, my, by_finger);
         push_mouse(SDL_MOUSEBUTTONDOWN, mx, my, by_finger);
         if (by_finger) push_finger(SDL_FINGERDOWN, mx, my);
@@ -216,10 +223,9 @@ TEST(WindowLoop, AGestureFromTheMapOntoTheTouchBarIsTheMapsAlone) {
         if (by_finger) push_finger(SDL_FINGERMOTION, bx, by);
         push_mouse(SDL_MOUSEBUTTONUP, bx, by, by_finger);
         if (by_finger) push_finger(SDL_FINGERUP, bx, by);
-        loop.pump();
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        EXPECT_EQ(park_of(shell.screen)->tool, TREES_TOOL) << "the bar took the map's press";
-        EXPECT_LT(shell.context.simulation.world().park.money, money) << "no tree was planted";
+        settle();
+        EXPECT_EQ(tool(), TREES_TOOL) << "the bar took the map's press";
+        EXPECT_LT(money(), before) << "no tree was planted";
     }
 }
 

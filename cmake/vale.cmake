@@ -25,9 +25,15 @@ if(VALE_FUZZ)
   # not announce them, so the header would hide std::expected.
   # As in the test build, undefined behaviour stops the program, so libFuzzer
   # keeps the input as a crash instead of printing the report and going on.
-  target_compile_options(vale_options INTERFACE -Wno-macro-redefined -D__cpp_concepts=202002L
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(vale_options INTERFACE -Wno-macro-redefined -D__cpp_concepts=202002L)
+  # A build that only checks that clang accepts the harnesses needs no
+  # instrumentation, which costs a third of its compile time.
+  option(VALE_FUZZ_INSTRUMENT "Instrument the harnesses for coverage and the sanitizers" ON)
+  if(VALE_FUZZ_INSTRUMENT)
+    target_compile_options(vale_options INTERFACE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
+  endif()
   # Every harness, for a build that only checks that they still compile.
   add_custom_target(vale-fuzz-harnesses)
 endif()

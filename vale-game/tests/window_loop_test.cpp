@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/shell_clicks.hpp"
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/park/park_view.hpp"
@@ -293,8 +294,8 @@ TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
         loop.pump();
     };
     loop.redraw();
-    const vale_render::Rect saved_park = screens::MAIN_MENU_BUTTONS[1].rect;
-    click(saved_park.x + saved_park.width / 2, saved_park.y + saved_park.height / 2);
+    const auto [saved_x, saved_y] = vale_test_ui::centre(vale_test_ui::SAVED_PARK);
+    click(saved_x, saved_y);
     ASSERT_TRUE(menu.file_picker);
     const auto cancel = widget_centre(loop, "Cancel");
     ASSERT_TRUE(cancel);

@@ -16,8 +16,8 @@ constexpr Duration::rep MAX_NANOS = std::numeric_limits<Duration::rep>::max();
 Pacing::Pacing(bool unpaced, double frame_rate, std::uint32_t max_steps)
     : unpaced_(unpaced), frame_rate_(frame_rate), max_steps_(max_steps == 0 ? 1 : max_steps) {}
 
-std::optional<Duration> Pacing::period() const {
-    if (unpaced_ || !(frame_rate_ > 0.0)) return std::nullopt;
+std::optional<Duration> Pacing::step_period() const {
+    if (!(frame_rate_ > 0.0)) return std::nullopt;
     const double nanos = std::round(1e9 / frame_rate_);
     // The largest double below 2^63 still converts; anything at or above does not.
     if (!(nanos >= 1.0) || nanos >= 9223372036854775808.0) return std::nullopt;

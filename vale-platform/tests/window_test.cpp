@@ -327,9 +327,7 @@ TEST_F(Window, AFocusedTextFieldTakesLettersButNotTheBackKey) {
     letter.type = SDL_KEYDOWN;
     letter.key.state = SDL_PRESSED;
     letter.key.keysym.sym = SDLK_a;
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "a");
+    const SDL_Event text = text_input("a");
     SDL_Event back = letter;
     back.key.keysym.sym = SDLK_AC_BACK;
     push(letter);
@@ -426,15 +424,11 @@ TEST_F(Window, KeysArePairedWithTheTextTheyType) {
     down.key.state = SDL_PRESSED;
     down.key.keysym.sym = SDLK_q;
     down.key.keysym.mod = KMOD_LSHIFT;
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "Q");
+    const SDL_Event text = text_input("Q");
     SDL_Event up = down;
     up.type = SDL_KEYUP;
     up.key.state = SDL_RELEASED;
-    SDL_Event commit{};
-    commit.type = SDL_TEXTINPUT;
-    std::strcpy(commit.text.text, "\xe3\x81\x82");
+    const SDL_Event commit = text_input("\xe3\x81\x82");
     push(down);
     push(text);
     push(up);
@@ -782,11 +776,7 @@ TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
     WindowState& state = open();
     state.redraw();
     state.redraw();
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(rec_.button_centre.x);
-    move.motion.y = static_cast<Sint32>(rec_.button_centre.y);
-    push(move);
+    push(motion(rec_.button_centre));
     pump();
     state.redraw();
     push(button(true));
@@ -799,15 +789,26 @@ TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
 // What the window system sends for a finger: the mouse it makes of the
 // first finger (moved to the finger, then the button) ahead of the finger's
 // own event, the button's release ahead of the finger's.
+// A finger's own event at a point of the 640 × 480 window.
+SDL_Event finger_event(Uint32 type, SDL_FingerID id, ImVec2 at) {
+    SDL_Event finger{};
+    finger.type = type;
+    finger.tfinger.touchId = 1;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = at.x / 640;
+    finger.tfinger.y = at.y / 480;
+    return finger;
+}
+
+// The mouse the window system moves for the first finger.
+SDL_Event touch_motion(ImVec2 at) {
+    SDL_Event move = motion(at);
+    move.motion.which = SDL_TOUCH_MOUSEID;
+    return move;
+}
+
 void push_finger(SDL_FingerID id, ImVec2 at, bool down, bool first = true) {
-    if (first && down) {
-        SDL_Event move{};
-        move.type = SDL_MOUSEMOTION;
-        move.motion.which = SDL_TOUCH_MOUSEID;
-        move.motion.x = static_cast<Sint32>(at.x);
-        move.motion.y = static_cast<Sint32>(at.y);
-        push(move);
-    }
+    if (first && down) push(touch_motion(at));
     if (first) {
         SDL_Event mouse = button(down);
         mouse.button.which = SDL_TOUCH_MOUSEID;
@@ -815,28 +816,14 @@ void push_finger(SDL_FingerID id, ImVec2 at, bool down, bool first = true) {
         mouse.button.y = static_cast<Sint32>(at.y);
         push(mouse);
     }
-    SDL_Event finger{};
-    finger.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
-    finger.tfinger.touchId = 1;
-    finger.tfinger.fingerId = id;
-    finger.tfinger.x = at.x / 640;
-    finger.tfinger.y = at.y / 480;
-    push(finger);
+    push(finger_event(down ? SDL_FINGERDOWN : SDL_FINGERUP, id, at));
 }
 
 // A moving finger, as the window system sends it: the first finger's mouse
 // ahead of the finger's own event.
 void push_finger_move(SDL_FingerID id, ImVec2 at) {
-    SDL_Event move = motion(at);
-    move.motion.which = SDL_TOUCH_MOUSEID;
-    push(move);
-    SDL_Event finger{};
-    finger.type = SDL_FINGERMOTION;
-    finger.tfinger.touchId = 1;
-    finger.tfinger.fingerId = id;
-    finger.tfinger.x = at.x / 640;
-    finger.tfinger.y = at.y / 480;
-    push(finger);
+    push(touch_motion(at));
+    push(finger_event(SDL_FINGERMOTION, id, at));
 }
 
 // A finger jumps where a mouse glides: it lands with the pointer the overlay

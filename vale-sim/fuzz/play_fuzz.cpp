@@ -38,16 +38,12 @@ constexpr std::uint32_t BUSY_WARM_UP_TICKS = 29 * TICKS_PER_PERIOD - 1;
 
 const Viewport VIEWPORT{30, 30, 640, 420};
 
-// A simulation that takes over another's whole state, subsystems included.
-void copy_into(Simulation& to, const Simulation& from) {
+// A simulation with another's whole state, subsystems included.
+Simulation copy_of(const Simulation& from) {
+    Simulation to(sample_catalog(), 1);
     world_of(to) = world_of(from);
     subsystems_of(to).clear();
     for (const auto& subsystem : subsystems_of(from)) subsystems_of(to).push_back(subsystem->clone_box());
-}
-
-Simulation copy_of(const Simulation& from) {
-    Simulation to(sample_catalog(), 1);
-    copy_into(to, from);
     return to;
 }
 

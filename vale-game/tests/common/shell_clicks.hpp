@@ -3,6 +3,7 @@
 // title menu and the name screen by name, so that a test says what it presses.
 
 #include <cstdint>
+#include <utility>
 
 #include "vale_game/game_input.hpp"
 #include "vale_game/screens/main_menu.hpp"
@@ -19,18 +20,27 @@ inline void click(vale_game::shell::Shell& shell, std::int32_t x, std::int32_t y
     shell.dispatch_input(vale_game::GameInput::release(x, y));
 }
 
+// The middle of a button.
+inline std::pair<std::int32_t, std::int32_t> centre(vale_render::Rect button) {
+    return {button.x + button.width / 2, button.y + button.height / 2};
+}
+
 // Inputs in the middle of a button.
 inline vale_game::GameInput move_onto(vale_render::Rect button) {
-    return vale_game::GameInput::move(button.x + button.width / 2, button.y + button.height / 2);
+    const auto [x, y] = centre(button);
+    return vale_game::GameInput::move(x, y);
 }
 inline vale_game::GameInput press_on(vale_render::Rect button) {
-    return vale_game::GameInput::press(button.x + button.width / 2, button.y + button.height / 2);
+    const auto [x, y] = centre(button);
+    return vale_game::GameInput::press(x, y);
 }
 inline vale_game::GameInput release_on(vale_render::Rect button) {
-    return vale_game::GameInput::release(button.x + button.width / 2, button.y + button.height / 2);
+    const auto [x, y] = centre(button);
+    return vale_game::GameInput::release(x, y);
 }
 inline void click_on(vale_game::shell::Shell& shell, vale_render::Rect button) {
-    click(shell, button.x + button.width / 2, button.y + button.height / 2);
+    const auto [x, y] = centre(button);
+    click(shell, x, y);
 }
 
 // The title menu's buttons.

@@ -36,10 +36,12 @@ public:
     std::uint32_t max_steps() const { return max_steps_; }
     Duration accumulated() const { return accumulated_; }
 
-    // 1 / frame_rate seconds rounded to the nearest nanosecond; none when
-    // unpaced, when the rate is not above 0 (NaN included) or when the period
-    // would be zero or beyond the range of a duration.
-    std::optional<Duration> period() const;
+    // 1 / frame_rate seconds rounded to the nearest nanosecond, paced or
+    // not; none when the rate is not above 0 (NaN included) or when the
+    // period would be zero or beyond the range of a duration.
+    std::optional<Duration> step_period() const;
+    // The step period that paces the steps: none when unpaced.
+    std::optional<Duration> period() const { return unpaced_ ? std::nullopt : step_period(); }
 
     // The number of steps to run for `elapsed` wall time since the last redraw.
     // At most max_steps; whole periods beyond that are dropped, the fraction of

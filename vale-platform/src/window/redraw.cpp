@@ -21,8 +21,7 @@ Wake loop_wake(const Pacing& pacing, const LoopState& loop, std::optional<Instan
     if (pacing.unpaced()) {
         if (loop.presented || !last_redraw) return {Wake::Kind::RedrawNow, {}};
         Duration interval = refresh.value_or(Duration::zero());
-        if (interval <= Duration::zero())
-            interval = Pacing(false, pacing.frame_rate(), 1).period().value_or(DEFAULT_REFRESH);
+        if (interval <= Duration::zero()) interval = pacing.step_period().value_or(DEFAULT_REFRESH);
         if (last_redraw->time_since_epoch() > Instant::max().time_since_epoch() - interval)
             return {Wake::Kind::RedrawNow, {}};
         const Instant deadline = *last_redraw + interval;

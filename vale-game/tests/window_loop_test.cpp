@@ -23,6 +23,7 @@
 #include "vale_game/sound/sound_player.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_platform/testing/nudges.hpp"
+#include "vale_platform/testing/sdl_events.hpp"
 #include "vale_platform/testing/window_loop.hpp"
 #include "vale_test/sample_game_store.hpp"
 
@@ -30,6 +31,7 @@ using namespace vale_game;
 using vale_platform::test_support::Nudges;
 using vale_platform::test_support::Video;
 using vale_platform::test_support::WindowLoop;
+namespace test_support = vale_platform::test_support;
 
 namespace {
 
@@ -57,9 +59,9 @@ Walked walked(std::string_view script, bool touch, std::optional<sound::Audio> a
     return w;
 }
 
-// A new touch park with the Trees tool chosen.
-Walked touch_park_with_trees() {
-    Walked w = walked(INTO_THE_PARK, true);
+// A new park with the Trees tool chosen.
+Walked park_with_trees(bool touch = true) {
+    Walked w = walked(INTO_THE_PARK, touch);
     if (!w.ok) return w;
     const auto trees = park_of(w.shell().screen)->panels().category_buttons[0];
     w.walk.click(trees.x + 5, trees.y + 5, 0);
@@ -84,30 +86,25 @@ std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_v
 // Mouse events as the window system sends them; the mouse it makes of a
 // finger is marked as such.
 void push_mouse(Uint32 type, int x, int y, bool from_finger = false) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.which = from_finger ? SDL_TOUCH_MOUSEID : 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-    }
+    SDL_Event e = type == SDL_MOUSEMOTION
+                      ? test_support::motion_event(x, y, from_finger)
+                      : test_support::button_event(type == SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, from_finger, x, y);
     SDL_PushEvent(&e);
 }
 
 // The first finger of the first touch device, at a point of the 640 × 480 window.
 void push_finger(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 1;
-    e.tfinger.x = static_cast<float>(x) / 640;
-    e.tfinger.y = static_cast<float>(y) / 480;
+    SDL_Event e = test_support::finger_event(type, 1, static_cast<float>(x), static_cast<float>(y), 640, 480);
+    SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Scancode code, bool down) {
+    SDL_Event e = test_support::key_event(down, code);
+    SDL_PushEvent(&e);
+}
+
+void push_window_event(const WindowLoop& loop, Uint8 which) {
+    SDL_Event e = test_support::window_event(loop.window_id(), which);
     SDL_PushEvent(&e);
 }
 
@@ -158,7 +155,7 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
 class TouchBar : public testing::Test {
 protected:
     void SetUp() override {
-        Walked w = touch_park_with_trees();
+        Walked w = park_with_trees();
         ASSERT_TRUE(w.ok);
         shell_ = w.walk.shell.get();
         ASSERT_EQ(tool(), TREES_TOOL);
@@ -230,6 +227,45 @@ TEST_F(TouchBar, AGestureFromTheMapOntoTheToolButtonIsTheMapsAlone) {
     }
 }
 
+// Escape with nothing open and no tool opens the touch game menu, and the
+// menu, not the park below it, answers the next Escape: a key the park took
+// never also counts in the menu.
+TEST_F(TouchBar, EscapeOpensTheGameMenuAndTheMenuAnswersTheNext) {
+    const auto& park = *park_of(shell_->screen);
+    for (int escape = 1; escape <= 3; ++escape) {
+        push_key(SDL_SCANCODE_ESCAPE, true);
+        push_key(SDL_SCANCODE_ESCAPE, false);
+        settle();
+        SCOPED_TRACE(escape);
+        EXPECT_EQ(tool(), park::NO_TOOL);
+        EXPECT_EQ(park.touch_menu_open, escape == 2);
+    }
+}
+
+// A press on the menu's Music switch cut off by another window taking the
+// focus, and released elsewhere, switches nothing and leaves the menu open.
+TEST_F(TouchBar, APressTheFocusCutsOffSwitchesNothing) {
+    const auto& park = *park_of(shell_->screen);
+    for (int escape = 0; escape < 2; ++escape) {
+        push_key(SDL_SCANCODE_ESCAPE, true);
+        push_key(SDL_SCANCODE_ESCAPE, false);
+    }
+    settle();
+    ASSERT_TRUE(park.touch_menu_open);
+    const auto music = widget_centre(*loop_, "Music");
+    ASSERT_TRUE(music);
+    const bool before = park.menu_state(shell_->context).background_sounds_off;
+    push_mouse(SDL_MOUSEMOTION, music->first, music->second);
+    push_mouse(SDL_MOUSEBUTTONDOWN, music->first, music->second);
+    settle();
+    push_window_event(*loop_, SDL_WINDOWEVENT_FOCUS_LOST);
+    push_mouse(SDL_MOUSEMOTION, 600, 460);
+    push_mouse(SDL_MOUSEBUTTONUP, 600, 460);
+    settle();
+    EXPECT_EQ(park.menu_state(shell_->context).background_sounds_off, before);
+    EXPECT_TRUE(park.touch_menu_open);
+}
+
 // The touch name editor in the real loop: keys typed in one burst give the
 // name that slow typing gives.
 TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
@@ -250,20 +286,12 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
     const std::pair<SDL_Scancode, const char*> keys[] = {
         {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE, nullptr}, {SDL_SCANCODE_C, "c"}};
     for (const auto& [code, text] : keys) {
-        for (const bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = code;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        push_key(code, true);
+        if (text) {
+            SDL_Event e = test_support::text_event(text);
             SDL_PushEvent(&e);
-            if (down && text) {
-                e = {};
-                e.type = SDL_TEXTINPUT;
-                std::strcpy(e.text.text, text);
-                SDL_PushEvent(&e);
-            }
         }
+        push_key(code, false);
     }
     loop.pump();
     for (int i = 0; i < 32 && loop.input_waiting(); ++i) loop.redraw();
@@ -303,6 +331,43 @@ TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
     for (int i = 0; i < 3; ++i) loop.redraw();
     ASSERT_FALSE(menu.file_picker);
     EXPECT_EQ(menu.hovered(shell.context), std::nullopt);
+}
+
+// Desktop, the Trees tool: a press on the map held while the window is
+// minimised ends there. After the restore the pointer moves with no button
+// down and plants nothing, and the next click plants a tree.
+TEST(WindowLoop, APressHeldThroughAMinimisePlantsNothingAfterTheRestore) {
+    Walked w = park_with_trees(false);
+    ASSERT_TRUE(w.ok);
+    shell::Shell& shell = w.shell();
+    const auto money = [&] { return shell.context.simulation.world().park.money; };
+    const Video video;
+    ASSERT_TRUE(video.ok()) << video.error();
+    config::MergedConfig merged;
+    merged.scale = 1;
+    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
+    loop.resume();
+    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    const auto settle = [&] {
+        loop.pump();
+        for (int i = 0; i < 3; ++i) loop.redraw();
+    };
+    loop.redraw();
+    push_mouse(SDL_MOUSEMOTION, 300, 200);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 300, 200);
+    settle();
+    push_window_event(loop, SDL_WINDOWEVENT_MINIMIZED);
+    settle();
+    push_window_event(loop, SDL_WINDOWEVENT_RESTORED);
+    settle();
+    const auto after_press = money();
+    for (int x = 310; x <= 420; x += 10) push_mouse(SDL_MOUSEMOTION, x, 220);
+    settle();
+    EXPECT_EQ(money(), after_press) << "the moves planted";
+    push_mouse(SDL_MOUSEBUTTONDOWN, 420, 220);
+    push_mouse(SDL_MOUSEBUTTONUP, 420, 220);
+    settle();
+    EXPECT_LT(money(), after_press) << "the next click planted nothing";
 }
 
 }  // namespace

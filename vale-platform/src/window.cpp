@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::string_view TARGET = "vale_platform::window";
 
+// Passes of the overlay alone in one step of the loop: enough for any burst a
+// hand can type, while the loop keeps drawing should input never stop.
+constexpr int MAX_CATCH_UP_PASSES = 32;
+
 std::optional<std::string_view> text_of(const char* value) {
     if (!value) return std::nullopt;
     return std::string_view(value);
@@ -161,8 +165,8 @@ void WindowState::deliver_input(InputEvent event) {
 void WindowState::apply_control() {
     // A window minimised with a button held never hears its release, and the
     // window system then takes the next press for a repeat and drops it: the
-    // minimise waits for the release.
-    if (control_.minimize && !buttons_held_) {
+    // minimise waits for the release, or for the press to be cut off.
+    if (control_.minimize && !(overlay_ && overlay_->input().presses_held())) {
         control_.minimize = false;
         if (window_) SDL_MinimizeWindow(window_);
     }
@@ -195,98 +199,95 @@ Placement WindowState::placement() const {
 
 void WindowState::handle_event(const SDL_Event& event) {
     if (ended_) return;
-    OverlayUi::Routing routing;
-    if (overlay_) {
-        routing = overlay_->on_window_event(event);
-        if (routing.repaint) redraw_needed_ = true;
-    }
     switch (event.type) {
         case SDL_WINDOWEVENT:
             if (event.window.windowID == SDL_GetWindowID(window_)) handle_window_event(event.window);
             return;
         case SDL_QUIT:
+            cut_off_presses();
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
         case SDL_APP_DIDENTERBACKGROUND:
-            if (!suspended_) suspend();
+            if (!suspended_) {
+                cut_off_presses();
+                suspend();
+            }
             return;
         case SDL_APP_DIDENTERFOREGROUND:
             if (suspended_) resume();
             return;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
+        case SDL_KEYDOWN: {
             // The text a key types arrives as its own event right behind the
             // press: it is joined to the press, so a character is typed once.
             std::optional<std::string> text;
             SDL_Event next;
-            if (event.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
                 next.type == SDL_TEXTINPUT) {
                 SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                if (overlay_) routing.consumed = overlay_->on_window_event(next).consumed || routing.consumed;
                 if (next.text.text[0] != '\0') text = std::string(next.text.text);
             }
-            if (routing.consumed) return;
-            deliver_input(map_key_event(event.key, std::move(text)));
+            bridge(event, std::move(text));
             return;
         }
+        case SDL_KEYUP:
         case SDL_TEXTINPUT:
-            if (routing.consumed || event.text.text[0] == '\0') return;
-            deliver_input(InputEvent::Text{std::string(event.text.text)});
-            return;
-        case SDL_MOUSEMOTION: {
-            if (from_touch(event)) return;
-            pointer_ = to_pixels(event.motion.x, event.motion.y);
-            if (routing.consumed) unseen_pointer_ = pointer_;
-            if (routing.consumed || !surface_ || !pointer_) return;
-            unseen_pointer_.reset();
-            deliver_input(map_pointer(placement(), pointer_->first, pointer_->second));
-            return;
-        }
+        case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL:
-            if (from_touch(event) || routing.consumed) return;
-            deliver_input(map_wheel(event.wheel));
-            return;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            // The mouse the window system makes of a touch holds its button too.
-            const Uint8 b = event.button.button;
-            const Uint32 bit = b >= 1 && b <= 32 ? SDL_BUTTON(b) : 0;
-            if (event.type == SDL_MOUSEBUTTONDOWN)
-                buttons_held_ |= bit;
-            else
-                buttons_held_ &= ~bit;
-            if (from_touch(event) || !pointer_ || !surface_) return;
-            if (routing.consumed) {
-                unseen_pointer_ = pointer_;
-                return;
-            }
-            unseen_pointer_.reset();
-            const auto moved = map_pointer(placement(), pointer_->first, pointer_->second);
-            deliver_input(InputEvent::PointerButton{map_button(event.button.button), moved.x, moved.y,
-                                                    event.type == SDL_MOUSEBUTTONDOWN});
-            return;
-        }
+        case SDL_MOUSEBUTTONUP:
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (!surface_) return;
-            const std::pair at{static_cast<double>(event.tfinger.x) * surface_->width(),
-                               static_cast<double>(event.tfinger.y) * surface_->height()};
-            if (routing.consumed) {
-                unseen_pointer_ = at;
-                return;
-            }
-            unseen_pointer_.reset();
-            const auto [fx, fy] = placement().window_to_frame(at.first, at.second);
-            deliver_input(InputEvent::Touch{static_cast<std::uint64_t>(event.tfinger.fingerId), fx, fy,
-                                            *touch_phase(event.type)});
-            return;
-        }
-        default:
-            return;
+        case SDL_FINGERUP: bridge(event); return;
+        default: return;
     }
 }
+
+void WindowState::bridge(const SDL_Event& event, std::optional<std::string> text) {
+    // Before the window exists nothing can be pointed at or typed into.
+    if (!overlay_) return;
+    // What the overlay took must show on its next pass.
+    if (overlay_->input().push(event, std::move(text), *this)) redraw_needed_ = true;
+}
+
+void WindowState::cut_off_presses() {
+    if (overlay_ && overlay_->input().cut_off(*this)) redraw_needed_ = true;
+}
+
+void WindowState::key(const SDL_KeyboardEvent& key, std::optional<std::string> text) {
+    deliver_input(map_key_event(key, std::move(text)));
+}
+
+void WindowState::text(const std::string& text) { deliver_input(InputEvent::Text{text}); }
+
+void WindowState::pointer_moved(float x, float y) {
+    const auto at = to_pixels(x, y);
+    if (!surface_ || !at) return;
+    deliver_input(map_pointer(placement(), at->first, at->second));
+}
+
+void WindowState::pointer_left() { deliver_input(InputEvent::PointerLeft{}); }
+
+void WindowState::button(Uint8 button, float x, float y, bool down) {
+    const auto at = to_pixels(x, y);
+    if (!surface_ || !at) return;
+    const auto moved = map_pointer(placement(), at->first, at->second);
+    deliver_input(InputEvent::PointerButton{map_button(button), moved.x, moved.y, down});
+}
+
+void WindowState::button_cancelled(Uint8 button) { deliver_input(InputEvent::PointerCancelled{map_button(button)}); }
+
+void WindowState::wheel(const SDL_MouseWheelEvent& wheel) { deliver_input(map_wheel(wheel)); }
+
+void WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
+    // A press cut off while suspended still ends on the game's side.
+    if (!surface_ && phase != TouchPhase::Cancelled) return;
+    const double w = surface_ ? surface_->width() : 0, h = surface_ ? surface_->height() : 0;
+    const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * w, static_cast<double>(finger.y) * h);
+    deliver_input(InputEvent::Touch{static_cast<std::uint64_t>(finger.fingerId), fx, fy, phase});
+}
+
+void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained}); }
 
 void WindowState::handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
@@ -311,6 +312,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             if (surface_) surface_->set_shown(false);
+            cut_off_presses();
             return;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -322,20 +324,20 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             present_due_ = true;
             return;
         case SDL_WINDOWEVENT_CLOSE:
+            cut_off_presses();
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            deliver_input(InputEvent::Focus{true});
-            return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            deliver_input(InputEvent::Focus{false});
+        case SDL_WINDOWEVENT_LEAVE: {
+            // In their order with the input around them.
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window = event;
+            bridge(e);
             return;
-        case SDL_WINDOWEVENT_LEAVE:
-            pointer_.reset();
-            unseen_pointer_.reset();
-            deliver_input(InputEvent::PointerLeft{});
-            return;
+        }
         default:
             return;
     }
@@ -369,8 +371,8 @@ void WindowState::redraw() {
     SDL_GL_MakeCurrent(window_, gl_);
     OverlayUi::Output overlay_output;
     if (overlay_) {
-        overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point);
-        give_pointer_back();
+        overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point, *this);
+        if (overlay_output.input_taken) redraw_needed_ = true;
         apply_control();
         if (control_.exit) {
             ended_ = true;
@@ -381,7 +383,8 @@ void WindowState::redraw() {
     const PresentCause cause{
         .forced = present_due_,
         .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
-        .overlay_changed = presented_.overlay_differs(overlay_output.drawing),
+        .overlay_changed = presented_.overlay_differs(
+            overlay_output.drawing ? std::span<const std::byte>(*overlay_output.drawing) : std::span<const std::byte>()),
     };
     if (present_wanted(surface_state(), cause)) present(overlay_output);
     if (overlay_) {
@@ -394,10 +397,15 @@ void WindowState::redraw() {
     }
 }
 
-void WindowState::give_pointer_back() {
-    if (!unseen_pointer_ || !surface_ || overlay_->holds_pointer()) return;
-    const auto [x, y] = *std::exchange(unseen_pointer_, std::nullopt);
-    deliver_input(map_pointer(placement(), x, y));
+void WindowState::catch_up() {
+    for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i) {
+        if (SDL_GL_MakeCurrent(window_, gl_) != 0) return;
+        overlay_->pass(*app_, control_, control_.pixels_per_point, *this, false);
+        apply_control();
+        if (control_.exit) ended_ = true;
+        // What the passes took shows in the next redraw.
+        redraw_needed_ = true;
+    }
 }
 
 void WindowState::present(const OverlayUi::Output& overlay_output) {
@@ -406,7 +414,9 @@ void WindowState::present(const OverlayUi::Output& overlay_output) {
     if (overlay_) overlay_->paint(overlay_output);
     if (after_draw) after_draw();
     surface_->present();
-    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit, overlay_output.drawing);
+    std::vector<std::byte> no_drawing;
+    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit,
+                        overlay_output.drawing ? *overlay_output.drawing : no_drawing);
     present_due_ = false;
     presented_last_ = true;
     ++presents_;
@@ -428,6 +438,7 @@ std::optional<Duration> WindowState::display_refresh() const {
 void WindowState::step() {
     SDL_Event event;
     while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+    catch_up();
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();
     const Instant now = clock();

@@ -173,7 +173,10 @@ TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
                    presented.overlay_differs(s.overlay);
         };
         EXPECT_TRUE(differs()) << "nothing shown yet";
-        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit, s.overlay);
+        // The description is taken by swapping, not copied.
+        std::vector<std::byte> told = s.overlay;
+        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit, told);
+        EXPECT_TRUE(told.empty()) << "the description before, of nothing shown";
         EXPECT_FALSE(differs()) << name;
         change(s);
         EXPECT_TRUE(differs()) << name;

@@ -222,7 +222,12 @@ float fitted_scroll_height(std::initializer_list<float> items_below) {
     return std::max(MIN_TARGET, room);
 }
 
-bool escape_pressed() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
+bool escape_pressed() {
+    // A window that answers Escape takes the keyboard while it is shown: the
+    // keys it may act on never also reach the game below it.
+    ImGui::CaptureKeyboardFromApp(true);
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
 
 bool overlay_button(std::string_view text, float min_width) {
     return look_button(text, min_width, MIN_TARGET,

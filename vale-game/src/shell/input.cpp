@@ -100,6 +100,11 @@ std::vector<GameInput> translate_window_event(const InputEvent& event) {
             } else if constexpr (std::is_same_v<T, InputEvent::PointerButton>) {
                 if (e.button.kind != vale_platform::MouseButton::Kind::Left) return {};
                 return {e.pressed ? GameInput::press(e.x, e.y) : GameInput::release(e.x, e.y)};
+            } else if constexpr (std::is_same_v<T, InputEvent::PointerCancelled>) {
+                // The screen drops what the press started, as for a finger
+                // the system takes back.
+                if (e.button.kind != vale_platform::MouseButton::Kind::Left) return {};
+                return {GameInput::cancel()};
             } else if constexpr (std::is_same_v<T, InputEvent::Wheel>) {
                 const std::int32_t n = wheel_steps(e.dy);
                 if (n == 0) return {};

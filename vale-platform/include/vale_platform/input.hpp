@@ -83,11 +83,19 @@ public:
         bool pressed = false;
         friend bool operator==(const PointerButton&, const PointerButton&) = default;
     };
+    // A press that can no longer end by its release (the window lost the
+    // focus, or was hidden, minimised or closed, while it was held): it ends
+    // without acting, and no release follows.
+    struct PointerCancelled {
+        MouseButton button;
+        friend bool operator==(const PointerCancelled&, const PointerCancelled&) = default;
+    };
     // In lines; positive dy turns away from the user.
     struct Wheel {
         float dx = 0, dy = 0;
         friend bool operator==(const Wheel&, const Wheel&) = default;
     };
+    // Cancelled: the finger's press was cut off as a button's is.
     struct Touch {
         std::uint64_t id = 0;
         std::int32_t x = 0, y = 0;
@@ -126,7 +134,7 @@ public:
         friend bool operator==(const CloseRequested&, const CloseRequested&) = default;
     };
 
-    using Variant = std::variant<PointerMoved, PointerLeft, PointerButton, Wheel, Touch, Key, Text, Focus, Resized,
+    using Variant = std::variant<PointerMoved, PointerLeft, PointerButton, PointerCancelled, Wheel, Touch, Key, Text, Focus, Resized,
                                  Suspended, Resumed, CloseRequested>;
 
     template <class T>

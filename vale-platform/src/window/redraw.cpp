@@ -51,7 +51,7 @@ bool PresentedPicture::overlay_differs(std::span<const std::byte> overlay) const
 
 void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
                                 std::uint32_t target_width, std::uint32_t target_height, bool fit,
-                                std::span<const std::byte> overlay) {
+                                std::vector<std::byte>& overlay) {
     known_ = true;
     width_ = frame.width;
     height_ = frame.height;
@@ -59,10 +59,10 @@ void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const val
     target_height_ = target_height;
     fit_ = fit;
     palette_ = palette;
-    // Same sizes as before in all but the first present, a resize and a
-    // change of the overlay's size: no allocation.
+    // Same size as before in all but the first present and a resize: no
+    // allocation.
     pixels_.assign(frame.pixels.begin(), frame.pixels.end());
-    overlay_.assign(overlay.begin(), overlay.end());
+    overlay_.swap(overlay);
 }
 
 }  // namespace vale_platform

@@ -68,9 +68,11 @@ public:
     bool differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette, std::uint32_t target_width,
                  std::uint32_t target_height, bool fit) const;
     bool overlay_differs(std::span<const std::byte> overlay) const;
+    // Takes the overlay's description by swapping: `overlay` is left with
+    // the one before, whose storage the next description reuses.
     void remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
                   std::uint32_t target_width, std::uint32_t target_height, bool fit,
-                  std::span<const std::byte> overlay);
+                  std::vector<std::byte>& overlay);
 
 private:
     bool known_ = false;

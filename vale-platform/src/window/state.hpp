@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "gpu.hpp"
@@ -22,11 +23,11 @@
 
 namespace vale_platform {
 
-class WindowState {
+class WindowState : private GameSide {
 public:
     // The video subsystem must be initialised.
     WindowState(WindowConfig config, std::unique_ptr<App> app, CursorBackend& cursors);
-    ~WindowState();
+    ~WindowState() override;
     WindowState(const WindowState&) = delete;
     WindowState& operator=(const WindowState&) = delete;
 
@@ -38,6 +39,9 @@ public:
     void redraw();
     // Takes the queued events, then redraws or waits as the pacing says.
     void step();
+    // Passes of the overlay alone, drawing nothing, while input waits for
+    // them: a burst is taken at once, not one pass a redraw.
+    void catch_up();
 
     bool ended() const { return ended_; }
     const std::optional<PlatformError>& first_error() const { return first_error_; }
@@ -46,6 +50,7 @@ public:
     const Surface* surface() const { return surface_ ? &*surface_ : nullptr; }
     const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
     const OverlayUi* overlay() const { return overlay_.get(); }
+    OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
     // Pictures presented so far.
@@ -65,9 +70,20 @@ private:
     void apply_control();
     void record_fatal(PlatformError error);
     void handle_window_event(const SDL_WindowEvent& event);
-    // Once the overlay lets the pointer go, the application learns where the
-    // pointer went while the overlay kept it.
-    void give_pointer_back();
+    // Input goes to the game or the overlay through the overlay's bridge.
+    void bridge(const SDL_Event& event, std::optional<std::string> text = std::nullopt);
+    void cut_off_presses();
+
+    // What the bridge hands the game.
+    void key(const SDL_KeyboardEvent& key, std::optional<std::string> text) override;
+    void text(const std::string& text) override;
+    void pointer_moved(float x, float y) override;
+    void pointer_left() override;
+    void button(Uint8 button, float x, float y, bool down) override;
+    void button_cancelled(Uint8 button) override;
+    void wheel(const SDL_MouseWheelEvent& wheel) override;
+    void finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
+    void focus(bool gained) override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
@@ -79,12 +95,6 @@ private:
     std::unique_ptr<App> app_;
     Control control_;
     Pacing pacing_;
-    std::optional<std::pair<double, double>> pointer_;
-    // Where the pointer (the mouse or a finger) last was while the overlay
-    // kept it from the application, in window pixels.
-    std::optional<std::pair<double, double>> unseen_pointer_;
-    // The mouse buttons held, as the window system has them (SDL_BUTTON masks).
-    Uint32 buttons_held_ = 0;
     std::unique_ptr<OverlayUi> overlay_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;

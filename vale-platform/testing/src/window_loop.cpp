@@ -27,6 +27,7 @@ void WindowLoop::pump() {
     SDL_PumpEvents();
     SDL_Event event;
     while (!state_->ended() && SDL_PollEvent(&event)) state_->handle_event(event);
+    state_->catch_up();
 }
 
 bool WindowLoop::ended() const { return state_->ended(); }

@@ -102,7 +102,8 @@ void end_modal_window();
 // window still shows a strip of the area to drag.
 float fitted_scroll_height(std::initializer_list<float> items_below = {});
 
-// Escape went down this frame.
+// Escape went down this frame. Asked by each window that answers Escape, in
+// every frame it is shown: the overlay then has the keyboard.
 bool escape_pressed();
 
 // The buttons answer whether they were activated (clicked) this frame.

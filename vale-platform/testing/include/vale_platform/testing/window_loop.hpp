@@ -58,7 +58,8 @@ public:
     // One redraw, whatever the pacing says.
     void redraw();
     void handle_event(const SDL_Event& event);
-    // Hands every event queued so far to the loop.
+    // Hands every event queued so far to the loop, which runs the overlay
+    // passes that input waits for, as its step does.
     void pump();
 
     bool ended() const;

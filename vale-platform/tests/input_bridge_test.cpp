@@ -1,0 +1,1139 @@
+// Where the window's input goes, the game or the overlay, through the
+// overlay's input bridge in the real window loop: each input where the same
+// input typed slowly goes, in its order, with its modifiers, and a press cut
+// off by the focus or a hidden window cancelled, never a click.
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "vale_platform/testing/nudges.hpp"
+#include "window_fixture.hpp"
+
+using vale_platform::Key;
+using vale_platform::TouchPhase;
+
+namespace {
+
+using namespace vale_test_window;
+
+// A keystroke as the window system sends it: the press with the text it
+// types, the system's repeats while it is held, the release; with a modifier
+// held around it.
+struct Stroke {
+    SDL_Scancode code;
+    const char* text = nullptr;
+    int repeats = 0;
+    SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN;
+};
+
+Uint16 mod_of(SDL_Scancode modifier) {
+    switch (modifier) {
+        case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
+        case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
+        default: return KMOD_NONE;
+    }
+}
+
+// The press half (the modifier, the key, its text and repeats) or the
+// release half (the key, then the modifier).
+std::vector<SDL_Event> stroke_events(const Stroke& s, bool press) {
+    const Uint16 mod = mod_of(s.modifier);
+    std::vector<SDL_Event> out;
+    if (press) {
+        if (mod) out.push_back(test_support::key_event(true, s.modifier, mod));
+        for (int r = 0; r <= s.repeats; ++r) {
+            out.push_back(test_support::key_event(true, s.code, mod, r > 0));
+            if (s.text) out.push_back(text_input(s.text));
+        }
+    } else {
+        out.push_back(test_support::key_event(false, s.code, mod));
+        if (mod) out.push_back(test_support::key_event(false, s.modifier));
+    }
+    return out;
+}
+
+TEST_F(Window, ClicksOverTheOverlayStayWithTheOverlay) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    state.redraw();
+    // Outside the overlay window: the press reaches the application.
+    SDL_WarpMouseInWindow(state.window(), 500, 400);
+    pump();
+    state.redraw();
+    state.redraw();
+    push(button(true));
+    push(button(false));
+    pump();
+    auto presses = events_of<InputEvent::PointerButton>();
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].x, 500);
+    EXPECT_EQ(presses[0].y, 400);
+    EXPECT_TRUE(presses[0].pressed);
+
+    // Over it: the toolkit wants the pointer, the application sees nothing.
+    SDL_WarpMouseInWindow(state.window(), 100, 100);
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    rec_.events.clear();
+    push(button(true));
+    push(button(false));
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, AFocusedTextFieldTakesLettersButNotTheBackKey) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    // Focus asked for in one pass is taken in the next and reported in the one after.
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_keyboard());
+    SDL_Event letter{};
+    letter.type = SDL_KEYDOWN;
+    letter.key.state = SDL_PRESSED;
+    letter.key.keysym.sym = SDLK_a;
+    const SDL_Event text = text_input("a");
+    SDL_Event back = letter;
+    back.key.keysym.sym = SDLK_AC_BACK;
+    push(letter);
+    push(text);
+    push(back);
+    pump();
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key, Key::named(Key::Code::Back));
+    EXPECT_TRUE(events_of<InputEvent::Text>().empty());
+}
+
+TEST_F(Window, AButtonBeforeAnyPointerMoveIsNotDelivered) {
+    open();
+    push(button(true, SDL_BUTTON_X1));
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, KeysArePairedWithTheTextTheyType) {
+    open();
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.sym = SDLK_q;
+    down.key.keysym.mod = KMOD_LSHIFT;
+    const SDL_Event text = text_input("Q");
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    const SDL_Event commit = text_input("\xe3\x81\x82");
+    push(down);
+    push(text);
+    push(up);
+    push(commit);
+    pump();
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].key, Key::character(U'q'));
+    EXPECT_EQ(keys[0].text, std::optional<std::string>("Q"));
+    EXPECT_TRUE(keys[0].modifiers.shift);
+    EXPECT_FALSE(keys[1].pressed);
+    EXPECT_FALSE(keys[1].text);
+    const auto texts = events_of<InputEvent::Text>();
+    ASSERT_EQ(texts.size(), 1u);  // the paired "Q" is not typed a second time
+    EXPECT_EQ(texts[0].text, "\xe3\x81\x82");
+}
+
+TEST_F(Window, TouchesAreSeenOnceAndInFramePixels) {
+    WindowConfig config = one_to_one();
+    config.fit = true;
+    config.width = 320;
+    config.height = 240;
+    open(config);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.5f;
+    finger.tfinger.y = 0.25f;
+    SDL_Event mouse = button(true);
+    mouse.button.which = SDL_TOUCH_MOUSEID;
+    push(finger);
+    push(mouse);
+    pump();
+    const auto touches = events_of<InputEvent::Touch>();
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0], (InputEvent::Touch{7, 160, 60, vale_platform::TouchPhase::Started}));
+    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+}
+
+TEST_F(Window, WheelTurnsArriveInLines) {
+    open();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1.0f;
+    push(wheel);
+    pump();
+    const auto wheels = events_of<InputEvent::Wheel>();
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(wheels[0], (InputEvent::Wheel{0.0f, 1.0f}));
+}
+
+// The overlay reads the keys once per pass: a press and its release between
+// two passes still make one press, and two taps two.
+TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
+    rec_.take_keyboard = true;
+    WindowState& state = open();
+    state.redraw();
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 1);
+
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    pump();
+    for (int i = 0; i < 5; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 3);
+
+    // A held key with the system's repeats is one press, as before.
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    for (int i = 0; i < 3; ++i) push(key(true, SDL_SCANCODE_ESCAPE, true));
+    pump();
+    state.redraw();
+    state.redraw();
+    EXPECT_TRUE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    push(key(false, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    EXPECT_EQ(rec_.escapes, 4);
+    EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+    // Keys the overlay takes are never the application's.
+    EXPECT_TRUE(events_of<InputEvent::Key>().empty());
+}
+
+// Event-driven, the loop redraws only when asked: a key the overlay holds
+// back for its next pass asks for that pass itself, or the second of two
+// quick taps would wait for some unrelated event.
+TEST_F(Window, AnEventDrivenLoopRunsThePassesThatHeldBackKeysWaitFor) {
+    rec_.take_keyboard = true;
+    WindowConfig config = one_to_one();
+    config.frame_rate = 0.0;
+    WindowState& state = open(config);
+    pump();
+    state.step();
+    for (int tap = 0; tap < 2; ++tap) {
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(false, SDL_SCANCODE_ESCAPE));
+    }
+    // Events that ask for nothing: the loop wakes, and waits again.
+    const vale_platform::test_support::Nudges nudges;
+    for (int i = 0; i < 10; ++i) state.step();
+    EXPECT_EQ(rec_.escapes, 2);
+    EXPECT_FALSE(state.overlay()->input_waiting());
+}
+
+// The toolkit holds a button press for one pass by itself: a quick click on an
+// overlay button counts once.
+TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
+    rec_.show_overlay = true;
+    WindowState& state = open();
+    state.redraw();
+    state.redraw();
+    push(motion(rec_.button_centre));
+    pump();
+    state.redraw();
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.resumes, 1);
+}
+
+// A finger jumps where a mouse glides: it lands with the pointer the overlay
+// last saw still where the previous touch ended. A press goes to the side it
+// lands on, its release follows it, and the mouse is routed the same way.
+TEST_F(Window, APressGoesWhereItLandsAndItsReleaseFollowsIt) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Tap {
+        const char* what;
+        ImVec2 at;
+        bool mouse;
+        bool pass_while_down;
+        bool to_app;
+    };
+    const Tap taps[] = {
+        {"a finger on the picture", off, false, true, true},
+        {"a quick finger on the overlay's button, from the picture", on, false, false, false},
+        {"a quick finger on the picture, right after the button", off, false, false, true},
+        {"a finger held on the button, from the picture", on, false, true, false},
+        {"a finger held on the picture, from the button", off, false, true, true},
+        {"the mouse moved onto the button since the last pass", on, true, true, false},
+        {"the mouse moved off it since the last pass", off, true, true, true},
+    };
+    SDL_FingerID id = 10;
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(t.what);
+        rec_.events.clear();
+        if (t.mouse) {
+            SDL_WarpMouseInWindow(state.window(), static_cast<int>(t.at.x), static_cast<int>(t.at.y));
+            push(button(true));
+        } else {
+            push_finger(++id, t.at, true);
+        }
+        pump();
+        if (t.pass_while_down) state.redraw();
+        if (t.mouse)
+            push(button(false));
+        else
+            push_finger(id, t.at, false);
+        pump();
+        state.redraw();
+        state.redraw();
+        const std::size_t delivered =
+            t.mouse ? events_of<InputEvent::PointerButton>().size() : events_of<InputEvent::Touch>().size();
+        EXPECT_EQ(delivered, t.to_app ? 2u : 0u);
+    }
+    EXPECT_EQ(rec_.resumes, 3) << "the overlay's button saw every press it took";
+}
+
+// The pointer belongs to whoever holds the first press, as the toolkit has
+// it: a second finger follows the first.
+TEST_F(Window, ASecondFingerFollowsTheFirst) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Case {
+        const char* what;
+        ImVec2 first, second;
+        std::size_t delivered;
+    };
+    const Case cases[] = {
+        {"held on the button, then one on the picture", on, off, 0},
+        {"held on the picture, then one on the button", off, on, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec_.events.clear();
+        push_finger(1, c.first, true);
+        pump();
+        state.redraw();
+        push_finger(2, c.second, true, false);
+        pump();
+        state.redraw();
+        push_finger(2, c.second, false, false);
+        push_finger(1, c.first, false);
+        pump();
+        state.redraw();
+        EXPECT_EQ(events_of<InputEvent::Touch>().size(), c.delivered);
+    }
+    // A finger whose release the window never heard of, because the window
+    // lost the focus meanwhile, holds nothing afterwards.
+    rec_.events.clear();
+    push_finger(3, on, true);
+    pump();
+    state.redraw();
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
+    push_finger(4, off, true, false);
+    push_finger(4, off, false, false);
+    pump();
+    EXPECT_EQ(events_of<InputEvent::Touch>().size(), 2u);
+}
+
+// An open popup closes at a press anywhere else: the press is the overlay's.
+TEST_F(Window, WhileAPopupIsOpenEveryPressIsTheOverlays) {
+    rec_.show_popup = true;
+    WindowState& state = open();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    push_finger(1, ImVec2(600, 450), true);
+    push_finger(1, ImVec2(600, 450), false);
+    pump();
+    EXPECT_TRUE(events_of<InputEvent::Touch>().empty());
+}
+
+// A gesture acts on one side only: the game's press, with its moves and its
+// release, is never a press, a hover or a click in the overlay, however the
+// overlay's passes fall between its events; the overlay's press never
+// reaches the game. The mouse rests where the game's gesture ended, so the
+// overlay sees it there afterwards; a lifted finger points nowhere.
+TEST_F(Window, AGestureActsOnOneSideOnly) {
+    WindowState& state = open_with_button();
+    const ImVec2 on = rec_.button_centre, off(500, 400);
+    struct Case {
+        const char* what;
+        bool finger;
+        bool from_picture;
+        bool passes;  // an overlay pass after each of the gesture's events
+    };
+    const Case cases[] = {
+        {"the mouse from the picture onto the button, in one burst", false, true, false},
+        {"the mouse from the picture onto the button, slowly", false, true, true},
+        {"a finger from the picture onto the button, in one burst", true, true, false},
+        {"a finger from the picture onto the button, slowly", true, true, true},
+        {"the mouse from the button onto the picture, in one burst", false, false, false},
+        {"the mouse from the button onto the picture, slowly", false, false, true},
+        {"a finger from the button onto the picture, in one burst", true, false, false},
+        {"a finger from the button onto the picture, slowly", true, false, true},
+    };
+    SDL_FingerID id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImVec2 from = c.from_picture ? off : on, to = c.from_picture ? on : off;
+        push(motion(off));
+        pump();
+        state.redraw();
+        state.redraw();
+        rec_.events.clear();
+        const int hovers = rec_.hovers, resumes = rec_.resumes;
+        const auto next = [&] {
+            pump();
+            if (c.passes) state.redraw();
+        };
+        if (c.finger) {
+            push_finger(++id, from, true);
+        } else {
+            push(motion(from));
+            push(button(true));
+        }
+        next();
+        if (c.finger)
+            push_finger_move(id, to);
+        else
+            push(motion(to));
+        next();
+        if (c.from_picture) {
+            EXPECT_EQ(rec_.hovers, hovers) << "hovered while the game held the pointer";
+        }
+        if (c.finger)
+            push_finger(id, to, false);
+        else
+            push(button(false));
+        pump();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        EXPECT_EQ(rec_.resumes, resumes) << "clicked";
+        const std::size_t game_saw =
+            c.finger ? events_of<InputEvent::Touch>().size() : events_of<InputEvent::PointerButton>().size();
+        EXPECT_EQ(game_saw, c.from_picture ? (c.finger ? 3u : 2u) : 0u);
+        if (c.from_picture) {
+            EXPECT_EQ(rec_.hovers > hovers, !c.finger) << "where the gesture ended";
+        }
+    }
+}
+
+// Once the overlay lets the pointer go, the application learns where it went
+// meanwhile (hover, captions and the cursor follow at once, not at the next
+// move): when the overlay's window closes under it, and when a press the
+// overlay held ends elsewhere.
+TEST_F(Window, TheApplicationLearnsWhereThePointerWentOnceTheOverlayLetsItGo) {
+    WindowState& state = open_with_button();
+    // A place a finger's fraction of the window hits exactly.
+    const ImVec2 on = rec_.button_centre, off(500, 360);
+    push(motion(on));
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_TRUE(state.overlay()->wants_pointer());
+    rec_.events.clear();
+    const ImVec2 rest(on.x + 10, on.y + 5);
+    push(motion(rest));
+    push(button(true));
+    push(button(false));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_EQ(rec_.resumes, 1);
+    EXPECT_TRUE(rec_.events.empty()) << "the overlay holds the pointer";
+    rec_.show_overlay = false;
+    state.redraw();
+    state.redraw();
+    EXPECT_EQ(events_of<InputEvent::PointerMoved>(),
+              (std::vector<InputEvent::PointerMoved>{{static_cast<int>(rest.x), static_cast<int>(rest.y), true}}));
+
+    rec_.show_overlay = true;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        push(motion(on));
+        pump();
+        state.redraw();
+        rec_.events.clear();
+        if (finger) {
+            push_finger(1, on, true);
+            push_finger_move(1, off);
+            push_finger(1, off, false);
+        } else {
+            push(button(true));
+            push(motion(off));
+            push(button(false));
+        }
+        pump();
+        EXPECT_TRUE(rec_.events.empty()) << "the overlay's press reached the game";
+        state.redraw();
+        state.redraw();
+        // A lifted finger points nowhere: the game hears nothing of it.
+        const auto moves = events_of<InputEvent::PointerMoved>();
+        if (finger)
+            EXPECT_TRUE(moves.empty());
+        else
+            EXPECT_EQ(moves, (std::vector<InputEvent::PointerMoved>{{500, 360, true}}));
+    }
+}
+
+
+// Keys and text reach the overlay in the order they came: a burst of keys
+// types what slow typing does.
+TEST_F(Window, ABurstOfKeysTypesWhatSlowTypingDoes) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    struct Case {
+        const char* what;
+        std::vector<Stroke> strokes;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"backspace",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE}, {SDL_SCANCODE_C, "c"}},
+         "ac"},
+        {"arrows",
+         {{SDL_SCANCODE_A, "a"},
+          {SDL_SCANCODE_B, "b"},
+          {SDL_SCANCODE_C, "c"},
+          {SDL_SCANCODE_LEFT},
+          {SDL_SCANCODE_LEFT},
+          {SDL_SCANCODE_BACKSPACE},
+          {SDL_SCANCODE_X, "x"},
+          {SDL_SCANCODE_RIGHT},
+          {SDL_SCANCODE_Y, "y"}},
+         "xbyc"},
+        {"a key typed again and again", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_A, "a"}}, "aaa"},
+        {"a key held down", {{SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_A, "a", 2}}, "baaa"},
+        {"backspace again and again",
+         {{SDL_SCANCODE_A, "a"},
+          {SDL_SCANCODE_B, "b"},
+          {SDL_SCANCODE_C, "c"},
+          {SDL_SCANCODE_BACKSPACE},
+          {SDL_SCANCODE_BACKSPACE}},
+         "a"},
+        // Also two quick taps of one key, as the window system takes them.
+        {"backspace held down",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_BACKSPACE, nullptr, 1}},
+         "a"},
+        {"arrows held down",
+         {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_LEFT, nullptr, 1}, {SDL_SCANCODE_X, "x"}},
+         "xab"},
+        {"enter ends the editing", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_RETURN}, {SDL_SCANCODE_B, "b"}}, "a"},
+        // Each key with the modifiers held when it came.
+        {"select all, then type over it",
+         {{SDL_SCANCODE_X, "x"},
+          {SDL_SCANCODE_Y, "y"},
+          {SDL_SCANCODE_Z, "z"},
+          {SDL_SCANCODE_A, nullptr, 0, SDL_SCANCODE_LCTRL},
+          {SDL_SCANCODE_BACKSPACE},
+          {SDL_SCANCODE_Z, "Z", 0, SDL_SCANCODE_LSHIFT},
+          {SDL_SCANCODE_E, "e"},
+          {SDL_SCANCODE_D, "d"}},
+         "Zed"},
+        {"shift and home select",
+         {{SDL_SCANCODE_A, "a"},
+          {SDL_SCANCODE_B, "b"},
+          {SDL_SCANCODE_HOME, nullptr, 0, SDL_SCANCODE_LSHIFT},
+          {SDL_SCANCODE_X, "x"}},
+         "x"},
+        {"escape undoes it", {{SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_ESCAPE}, {SDL_SCANCODE_B, "b"}}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool burst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (burst ? ", in one burst" : ", slowly"));
+            ++rec_.field;
+            std::memset(rec_.name, 0, sizeof rec_.name);
+            rec_.focus_name = true;
+            for (int i = 0; i < 3; ++i) state.redraw();
+            ASSERT_TRUE(state.overlay()->wants_keyboard());
+            const auto next = [&] {
+                if (burst) return;
+                pump();
+                state.redraw();
+            };
+            for (const Stroke& s : c.strokes) {
+                for (const SDL_Event& e : stroke_events(s, true)) push(e);
+                next();
+                for (const SDL_Event& e : stroke_events(s, false)) push(e);
+                next();
+            }
+            pump();
+            for (int i = 0; i < 64 && state.overlay()->input_waiting(); ++i) state.redraw();
+            state.redraw();
+            EXPECT_STREQ(rec_.name, c.typed);
+        }
+    }
+}
+
+// A window minimised while a button is held never hears the release, and the
+// window system would then take the next press for a repeat and drop it: a
+// minimise asked for on a press waits for the release.
+TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
+    rec_.minimize_on_press = true;
+    WindowState& state = open();
+    push(motion(ImVec2(100, 100)));
+    push(button(true));
+    pump();
+    ASSERT_EQ(events_of<InputEvent::PointerButton>().size(), 1u);
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    state.redraw();
+    EXPECT_TRUE(state.control().minimize) << "taken with the button held";
+    push(button(false));
+    pump();
+    EXPECT_FALSE(state.control().minimize) << "not taken with the release";
+    state.control().minimize = true;
+    state.redraw();
+    EXPECT_FALSE(state.control().minimize) << "not taken at once with no button held";
+}
+
+// ---- the same input slowly and in one burst --------------------------------
+
+// What the game and the overlay made of a run of input.
+struct Outcome {
+    std::vector<std::string> game;  // what the game received, but for where the pointer went
+    int resumes = 0, wheels = 0, menu_escapes = 0, menu_closes = 0;
+    bool menu_open = false;
+    std::string panel;
+    // A press or a key still held, by the bridge or the toolkit, once all is over.
+    bool held = false;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "game:";
+    for (const std::string& g : o.game) *os << " [" << g << "]";
+    *os << "; resumes " << o.resumes << ", wheels " << o.wheels << ", menu " << (o.menu_open ? "open" : "closed")
+        << ", menu escapes " << o.menu_escapes << ", closes " << o.menu_closes << ", panel \"" << o.panel << "\""
+        << (o.held ? ", held" : "");
+}
+
+std::string describe(const InputEvent& event) {
+    return std::visit(
+        [](const auto& e) -> std::string {
+            using T = std::decay_t<decltype(e)>;
+            using std::to_string;
+            if constexpr (std::is_same_v<T, InputEvent::Key>) {
+                return "key " + to_string(static_cast<int>(e.key.code)) + ":" + to_string(e.key.ch) +
+                       (e.pressed ? " down" : " up") + (e.repeat ? " repeat" : "") + (e.text ? " " + *e.text : "") +
+                       (e.modifiers.ctrl ? " ctrl" : "") + (e.modifiers.shift ? " shift" : "");
+            } else if constexpr (std::is_same_v<T, InputEvent::Text>) {
+                return "text " + e.text;
+            } else if constexpr (std::is_same_v<T, InputEvent::PointerButton>) {
+                return "button " + to_string(e.x) + "," + to_string(e.y) + (e.pressed ? " down" : " up");
+            } else if constexpr (std::is_same_v<T, InputEvent::PointerCancelled>) {
+                return "button cancelled";
+            } else if constexpr (std::is_same_v<T, InputEvent::Wheel>) {
+                return "wheel " + to_string(e.dy);
+            } else if constexpr (std::is_same_v<T, InputEvent::Touch>) {
+                return "touch " + to_string(e.id) + " " + to_string(e.x) + "," + to_string(e.y) + " " +
+                       to_string(static_cast<int>(e.phase));
+            } else if constexpr (std::is_same_v<T, InputEvent::Focus>) {
+                return e.gained ? "focus gained" : "focus lost";
+            } else {
+                return "";
+            }
+        },
+        event.value());
+}
+
+// What a player does, as the window system sends it.
+enum class Act : std::uint8_t {
+    MoveOn,  // onto the overlay's button
+    MoveField,
+    MoveClose,  // onto the game's menu's Close button
+    MoveOff,    // onto the picture
+    Click,
+    DragOn,
+    DragOff,
+    TapOn,
+    TapField,
+    TapClose,
+    TapOff,
+    FingerDragOff,
+    TypeA,
+    TypeB,
+    SelectAll,
+    Backspace,
+    HeldBackspace,
+    Left,
+    Enter,
+    Escape,
+    Wheel,
+    FocusBlink,
+    CutByFocus,   // a press the focus takes away before its release
+    CutByHiding,  // a press the window's minimising takes away
+    Count,
+};
+
+struct Places {
+    ImVec2 on, field, close, off{500, 400};
+};
+
+class Script {
+public:
+    Script(Uint32 window, Places places) : window_(window), places_(places) {}
+
+    void add(Act act) {
+        switch (act) {
+            case Act::MoveOn: add(motion(places_.on)); return;
+            case Act::MoveField: add(motion(places_.field)); return;
+            case Act::MoveClose: add(motion(places_.close)); return;
+            case Act::MoveOff: add(motion(places_.off)); return;
+            case Act::Click:
+                add(button(true));
+                add(button(false));
+                return;
+            case Act::DragOn:
+            case Act::DragOff:
+                add(button(true));
+                add(motion(act == Act::DragOn ? places_.on : places_.off));
+                add(button(false));
+                return;
+            case Act::TapOn: tap(places_.on, places_.on); return;
+            case Act::TapField: tap(places_.field, places_.field); return;
+            case Act::TapClose: tap(places_.close, places_.close); return;
+            case Act::TapOff: tap(places_.off, places_.off); return;
+            case Act::FingerDragOff: tap(places_.field, places_.off); return;
+            case Act::TypeA: stroke({SDL_SCANCODE_A, "a"}); return;
+            case Act::TypeB: stroke({SDL_SCANCODE_B, "b"}); return;
+            case Act::SelectAll: stroke({SDL_SCANCODE_A, nullptr, 0, SDL_SCANCODE_LCTRL}); return;
+            case Act::Backspace: stroke({SDL_SCANCODE_BACKSPACE}); return;
+            case Act::HeldBackspace: stroke({SDL_SCANCODE_BACKSPACE, nullptr, 2}); return;
+            case Act::Left: stroke({SDL_SCANCODE_LEFT}); return;
+            case Act::Enter: stroke({SDL_SCANCODE_RETURN}); return;
+            case Act::Escape: stroke({SDL_SCANCODE_ESCAPE}); return;
+            case Act::Wheel: add(test_support::wheel_event(1.0f)); return;
+            case Act::FocusBlink:
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_LOST));
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED));
+                return;
+            case Act::CutByFocus:
+                add(button(true));
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_LOST));
+                add(button(false));
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED));
+                return;
+            case Act::CutByHiding:
+                add(button(true));
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_MINIMIZED));
+                add(test_support::window_event(window_, SDL_WINDOWEVENT_RESTORED));
+                return;
+            case Act::Count: return;
+        }
+    }
+
+    std::vector<SDL_Event> events;
+
+private:
+    void add(SDL_Event e) { events.push_back(e); }
+    void stroke(const Stroke& s) {
+        for (const bool press : {true, false})
+            for (const SDL_Event& e : stroke_events(s, press)) add(e);
+    }
+    // A finger that lands at `from` and lifts at `to`, with the mouse the
+    // window system makes of it.
+    void tap(ImVec2 from, ImVec2 to) {
+        const SDL_FingerID id = ++finger_;
+        const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
+        const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
+        add(test_support::motion_event(x(from), y(from), true));
+        add(test_support::button_event(true, SDL_BUTTON_LEFT, true, x(from), y(from)));
+        add(finger_event(SDL_FINGERDOWN, id, from));
+        if (to.x != from.x || to.y != from.y) {
+            add(test_support::motion_event(x(to), y(to), true));
+            add(finger_event(SDL_FINGERMOTION, id, to));
+        }
+        add(test_support::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
+        add(finger_event(SDL_FINGERUP, id, to));
+    }
+
+    Uint32 window_;
+    Places places_;
+    SDL_FingerID finger_ = 100;
+};
+
+// The overlay's window with its button and text field, and the game's menu
+// that Escape opens, each run in a window of its own.
+class Bridge : public Window {
+protected:
+    void open_panel() {
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = rec_.panel_field = rec_.menu_on_escape = true;
+        WindowState& state = open();
+        // Where the menu's Close button lies, once laid out.
+        rec_.menu_open = true;
+        for (int i = 0; i < 3; ++i) state.redraw();
+        rec_.menu_open = false;
+        for (int i = 0; i < 3; ++i) state.redraw();
+        places_ = {rec_.button_centre, rec_.panel_field_centre, rec_.close_centre};
+        rec_.events.clear();
+    }
+
+    // A pass after each event as slow input has (several: a window the
+    // overlay opens settles in its second), or one burst.
+    Outcome play(const std::vector<Act>& acts, bool burst) {
+        open_panel();
+        Script script(SDL_GetWindowID(state_->window()), places_);
+        for (const Act act : acts) script.add(act);
+        for (std::size_t i = 0; i < script.events.size(); ++i) {
+            push(script.events[i]);
+            // A key's text comes with the press, in the same call of the window system.
+            const bool text_follows = i + 1 < script.events.size() && script.events[i + 1].type == SDL_TEXTINPUT;
+            if (burst || text_follows) continue;
+            pump();
+            for (int r = 0; r < 3; ++r) state_->redraw();
+        }
+        pump();
+        for (int i = 0; i < 64 && state_->overlay()->input_waiting(); ++i) state_->redraw();
+        for (int i = 0; i < 3; ++i) state_->redraw();
+        Outcome o;
+        for (const InputEvent& e : rec_.events)
+            if (std::string d = describe(e); !d.empty()) o.game.push_back(std::move(d));
+        o.resumes = rec_.resumes;
+        o.wheels = rec_.overlay_wheels;
+        o.menu_escapes = rec_.menu_escapes;
+        o.menu_closes = rec_.menu_closes;
+        o.menu_open = rec_.menu_open;
+        o.panel = rec_.panel_name;
+        const ImGuiIO& io = ImGui::GetIO();
+        o.held = state_->overlay()->input().presses_held() ||
+                 std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; }) ||
+                 std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
+        return o;
+    }
+
+    Places places_;
+};
+
+// The proof of the bridge: whatever the player does, the game, the overlay's
+// widgets and what stays held come out the same whether the overlay's passes
+// fall between the events or the events come in one burst.
+TEST_F(Bridge, ABurstGoesWhereTheSameInputGoesSlowly) {
+    using A = Act;
+    const std::pair<const char*, std::vector<Act>> runs[] = {
+        {"typed into the field, Enter, then to the game", {A::MoveField, A::Click, A::TypeA, A::Enter, A::TypeB}},
+        {"a click into the field, then a key", {A::MoveField, A::Click, A::TypeB}},
+        {"the wheel onto the window and off it", {A::MoveOn, A::Wheel, A::MoveOff, A::Wheel}},
+        {"Escape opens the game's menu, which takes the next", {A::MoveOff, A::Escape, A::TypeA, A::Escape, A::TypeB}},
+        {"the menu's Close, then keys to the game", {A::Escape, A::MoveClose, A::Click, A::TypeA}},
+        {"select all and type over it", {A::MoveField, A::Click, A::TypeA, A::TypeB, A::SelectAll, A::Backspace, A::TypeB}},
+        {"a held Backspace", {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::HeldBackspace, A::Left, A::TypeB}},
+        {"presses cut off", {A::MoveOn, A::CutByFocus, A::MoveOff, A::CutByHiding, A::MoveOn, A::CutByHiding, A::Click}},
+        {"taps and drags across the edge", {A::TapOn, A::TapOff, A::MoveOff, A::DragOn, A::MoveOn, A::DragOff, A::FingerDragOff}},
+        {"the focus lost and regained while typing", {A::TapField, A::TypeA, A::FocusBlink, A::TypeB, A::Enter, A::TypeA}},
+    };
+    for (const auto& [what, acts] : runs) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(play(acts, true), play(acts, false));
+    }
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(Act::Count) - 1);
+        std::vector<Act> acts(16);
+        std::string trace = "seed " + std::to_string(seed) + ", acts";
+        for (Act& a : acts) {
+            a = static_cast<Act>(pick(rng));
+            trace += " " + std::to_string(static_cast<int>(a));
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(play(acts, true), play(acts, false));
+    }
+}
+
+// Each input goes where slow input would have sent it, decided when the
+// overlay takes it: a key behind Enter in a field is the game's, a key behind
+// a click into a field is the field's alone, and a wheel turn follows the
+// move before it.
+TEST_F(Bridge, EachInputIsDecidedWhenTheOverlayWouldTakeIt) {
+    const auto keys = [&] { return events_of<InputEvent::Key>(); };
+    {
+        SCOPED_TRACE("a, Enter, x");
+        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeA, Act::Enter, Act::TypeB}, true);
+        EXPECT_EQ(o.panel, "a");
+        ASSERT_EQ(keys().size(), 2u);
+        EXPECT_EQ(keys()[0].text, std::optional<std::string>("b"));
+    }
+    {
+        SCOPED_TRACE("a click into the field, then q");
+        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeB}, true);
+        EXPECT_EQ(o.panel, "b");
+        EXPECT_TRUE(keys().empty());
+    }
+    {
+        SCOPED_TRACE("the wheel right after moving onto the window, and off it");
+        const Outcome o = play({Act::MoveOff, Act::MoveOn, Act::Wheel}, true);
+        EXPECT_EQ(o.wheels, 1);
+        EXPECT_TRUE(events_of<InputEvent::Wheel>().empty());
+        const Outcome off = play({Act::MoveOn, Act::MoveOff, Act::Wheel}, true);
+        EXPECT_EQ(off.wheels, 0);
+        EXPECT_EQ(events_of<InputEvent::Wheel>().size(), 1u);
+    }
+}
+
+// A key the game takes never also counts in the overlay: Escape opens the
+// game's menu, which answers Escape itself, and the menu stays open.
+TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
+    for (const bool burst : {false, true}) {
+        SCOPED_TRACE(burst ? "in one burst" : "slowly");
+        const Outcome o = play({Act::MoveOff, Act::Escape}, burst);
+        EXPECT_TRUE(o.menu_open);
+        EXPECT_EQ(o.menu_escapes, 0);
+        ASSERT_EQ(events_of<InputEvent::Key>().size(), 2u) << "the game's Escape";
+        const Outcome again = play({Act::MoveOff, Act::Escape, Act::Escape}, burst);
+        EXPECT_FALSE(again.menu_open);
+        EXPECT_EQ(again.menu_escapes, 1);
+        EXPECT_EQ(events_of<InputEvent::Key>().size(), 2u) << "the menu's Escape reached the game";
+    }
+}
+
+// A press that ends because the focus went away, or because the window was
+// minimised, hidden or closed, is cancelled: it activates nothing, in the
+// overlay and in the game, and holds nothing afterwards, so the next click
+// counts.
+TEST_F(Window, APressCutOffActivatesNothing) {
+    struct Case {
+        const char* what;
+        bool finger;
+        bool overlay;
+        Uint8 cut;
+    };
+    const Case cases[] = {
+        {"the mouse on the button, the focus lost", false, true, SDL_WINDOWEVENT_FOCUS_LOST},
+        {"a finger on the button, the focus lost", true, true, SDL_WINDOWEVENT_FOCUS_LOST},
+        {"the mouse on the button, minimised", false, true, SDL_WINDOWEVENT_MINIMIZED},
+        {"a finger on the button, hidden", true, true, SDL_WINDOWEVENT_HIDDEN},
+        {"the mouse on the button, closed", false, true, SDL_WINDOWEVENT_CLOSE},
+        {"the mouse on the picture, the focus lost", false, false, SDL_WINDOWEVENT_FOCUS_LOST},
+        {"the mouse on the picture, minimised", false, false, SDL_WINDOWEVENT_MINIMIZED},
+        {"a finger on the picture, hidden", true, false, SDL_WINDOWEVENT_HIDDEN},
+        {"a finger on the picture, closed", true, false, SDL_WINDOWEVENT_CLOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = true;
+        WindowConfig config = one_to_one();
+        config.close_exits = false;
+        WindowState& state = open(config);
+        state.redraw();
+        state.redraw();
+        // A place a finger's fraction of the window hits exactly.
+        const ImVec2 at = c.overlay ? rec_.button_centre : ImVec2(500, 360), elsewhere(560, 300);
+        push(motion(at));
+        if (c.finger)
+            push_finger(1, at, true);
+        else
+            push(button(true));
+        pump();
+        state.redraw();
+        state.redraw();
+        push(window_event(state, c.cut));
+        // The release comes elsewhere, or never.
+        if (c.cut == SDL_WINDOWEVENT_FOCUS_LOST) {
+            if (c.finger) {
+                push_finger_move(1, elsewhere);
+                push_finger(1, elsewhere, false);
+            } else {
+                push(motion(elsewhere));
+                push(button(false));
+            }
+        }
+        pump();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+        push(window_event(state, SDL_WINDOWEVENT_FOCUS_GAINED));
+        pump();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        EXPECT_EQ(rec_.resumes, 0) << "the overlay's button was clicked";
+        EXPECT_FALSE(state.overlay()->input().presses_held());
+        EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
+        std::vector<std::string> game;
+        for (const InputEvent& e : rec_.events)
+            if (e.get<InputEvent::PointerButton>() || e.get<InputEvent::PointerCancelled>() || e.get<InputEvent::Touch>())
+                game.push_back(describe(e));
+        if (c.overlay) {
+            EXPECT_TRUE(game.empty()) << "the game heard of the overlay's press";
+        } else if (c.finger) {
+            EXPECT_EQ(game, (std::vector<std::string>{"touch 1 500,360 0", "touch 1 500,360 3"}));
+        } else {
+            EXPECT_EQ(game, (std::vector<std::string>{"button 500,360 down", "button cancelled"}));
+        }
+        // Nothing stays held: the next click counts.
+        push(motion(rec_.button_centre));
+        push(button(true));
+        push(button(false));
+        pump();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        EXPECT_EQ(rec_.resumes, 1);
+    }
+}
+
+// A press held while the window is minimised never hears its release there:
+// it ends as a cancel, the game sees no drag after the restore, and the next
+// click counts although the window system, which still holds the button,
+// drops its press as a repeat.
+TEST_F(Window, APressHeldThroughAMinimiseEndsThere) {
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        state_.reset();
+        rec_ = Recorder{};
+        WindowState& state = open();
+        const ImVec2 at(300, 200), later(340, 240);
+        push(motion(at));
+        if (finger)
+            push_finger(1, at, true);
+        else
+            push(button(true));
+        pump();
+        push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+        push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+        pump();
+        state.redraw();
+        rec_.events.clear();
+        if (finger) {
+            push_finger_move(1, later);
+            push_finger(1, later, false);
+        } else {
+            push(motion(later));
+        }
+        pump();
+        EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty());
+        EXPECT_TRUE(events_of<InputEvent::Touch>().empty()) << "the cancelled finger acted after the restore";
+        if (finger) continue;
+        // The hand let go while the window was down; the window system did not hear it.
+        state.overlay()->input().button_states = [] {
+            return vale_platform::InputBridge::ButtonStates{SDL_BUTTON_LMASK, 0};
+        };
+        push(motion(at));
+        push(button(false));
+        pump();
+        EXPECT_EQ(events_of<InputEvent::PointerButton>(),
+                  (std::vector<InputEvent::PointerButton>{{{}, 300, 200, true}, {{}, 300, 200, false}}));
+    }
+}
+
+// Held state ends with the focus, for the bridge and the toolkit alike: a
+// minimise asked for while a button is held is taken when the focus goes
+// without the release, and a key held across a focus lost and regained
+// between two passes is pressed afresh.
+TEST_F(Window, HeldStateEndsWithTheFocus) {
+    rec_.minimize_on_press = true;
+    rec_.take_keyboard = true;
+    WindowState& state = open();
+    push(motion(ImVec2(100, 100)));
+    push(button(true));
+    pump();
+    ASSERT_TRUE(state.control().minimize);
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
+    pump();
+    EXPECT_FALSE(state.control().minimize) << "the minimise waits on";
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_GAINED));
+    pump();
+
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    pump();
+    state.redraw();
+    ASSERT_EQ(rec_.escapes, 1);
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(key(true, SDL_SCANCODE_ESCAPE));
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(rec_.escapes, 2);
+}
+
+// A lifted finger points nowhere: when the window it lifted on closes later,
+// the game hears nothing of the place it left.
+TEST_F(Window, ALiftedFingerPointsNowhere) {
+    WindowState& state = open_with_button();
+    push_finger(1, rec_.button_centre, true);
+    push_finger(1, rec_.button_centre, false);
+    pump();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    ASSERT_EQ(rec_.resumes, 1);
+    rec_.show_overlay = false;
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_TRUE(events_of<InputEvent::PointerMoved>().empty());
+}
+
+// The system's repeats are the only ones: a key held with none of them acts
+// once, however long it is held, and each repeat acts once more.
+TEST_F(Window, OnlyTheSystemRepeatsAHeldKey) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    for (const char c : std::string("abcdefgh")) {
+        const char text[2] = {c, '\0'};
+        const auto code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+        push(key(true, code));
+        push(text_input(text));
+        push(key(false, code));
+    }
+    pump();
+    state.redraw();
+    ASSERT_STREQ(rec_.name, "abcdefgh");
+    const auto hold_for = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            state.redraw();
+        }
+    };
+    push(key(true, SDL_SCANCODE_BACKSPACE));
+    pump();
+    hold_for(12);
+    push(key(false, SDL_SCANCODE_BACKSPACE));
+    pump();
+    state.redraw();
+    EXPECT_STREQ(rec_.name, "abcdefg") << "the toolkit repeated the key itself";
+    push(key(true, SDL_SCANCODE_BACKSPACE));
+    pump();
+    for (int r = 0; r < 3; ++r) {
+        hold_for(2);
+        push(key(true, SDL_SCANCODE_BACKSPACE, true));
+        pump();
+    }
+    hold_for(2);
+    push(key(false, SDL_SCANCODE_BACKSPACE));
+    pump();
+    state.redraw();
+    EXPECT_STREQ(rec_.name, "abc");
+}
+
+// Text that needs no pass of its own goes in together: a burst of thirty
+// characters shows in the next pass.
+TEST_F(Window, ABurstOfTextShowsAtOnce) {
+    rec_.show_text_field = true;
+    WindowState& state = open();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    const int passes = rec_.overlay_passes;
+    const std::string typed = "the quick brown fox jumps over";
+    for (const char c : typed) {
+        const char text[2] = {c, '\0'};
+        const SDL_Scancode code =
+            c == ' ' ? SDL_SCANCODE_SPACE : static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+        push(key(true, code));
+        push(text_input(text));
+        push(key(false, code));
+    }
+    pump();
+    state.redraw();
+    EXPECT_EQ(std::string(rec_.name), typed);
+    EXPECT_LE(rec_.overlay_passes - passes, 2);
+}
+
+}  // namespace

@@ -29,6 +29,7 @@ TEST(SampleGameTool, RefusesABadCommandLineAndWritesNothing) {
         {"--help", 0, "Usage:"},         // the usage, with the folder it asks for
         {"-h", 0, "Usage:"},             // the same, asked for short
         {"", 2, "DIR is required"},      // no folder
+        {"''", 2, "needs a name"},       // an empty one, which is not the current folder
         {"--bogus game", 2, "--bogus"},  // an option it does not know
         {"-x game", 2, "-x"},            // nor a short one
         {"one two", 2, "two"},           // a second folder

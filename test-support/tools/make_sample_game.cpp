@@ -20,7 +20,14 @@ constexpr const char* PROGRAM_NAME = "vale-make-sample-game";
 int main(int argc, char** argv) {
     CLI::App app{"Writes the generated sample game directory that the tests and the demo run on", PROGRAM_NAME};
     std::string dir;
-    app.add_option("DIR", dir, "The folder to write it into, created when missing")->required()->type_name("");
+    // An empty name would be taken as the current folder, where the game's
+    // files would land beside whatever is there.
+    const CLI::Validator named(
+        [](const std::string& value) -> std::string { return value.empty() ? "the folder needs a name" : ""; }, "");
+    app.add_option("DIR", dir, "The folder to write it into, created when missing")
+        ->required()
+        ->type_name("")
+        ->check(named);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -584,18 +584,41 @@ TEST(PdaCensus, ListsByAbundanceWithMarkers) {
 
 namespace {
 
-// The rightmost column, anywhere across the frame, in which the page drawn
-// with a row's text differs from it drawn without: where the text ends.
-std::int32_t text_end(PdaWorld& w, const Pda& pda, Rect row, const std::function<void(bool)>& show_text) {
+// The ink of a row's text, 1 on its lines wherever across the frame the page
+// drawn with the text differs from it drawn without.
+vale_render::FrameBuffer text_ink(PdaWorld& w, const Pda& pda, Rect row, const std::function<void(bool)>& show_text) {
     show_text(true);
     const auto with_text = w.draw(pda);
     show_text(false);
     const auto without = w.draw(pda);
-    std::int32_t rightmost = -1;
+    vale_render::FrameBuffer ink(with_text.width, with_text.height);
     for (std::int32_t y = row.y; y < row.y + row.height; ++y)
-        for (std::int32_t x = 0; x < static_cast<std::int32_t>(with_text.width); ++x)
-            if (pixel(with_text, x, y) != pixel(without, x, y)) rightmost = std::max(rightmost, x);
-    return rightmost;
+        for (std::int32_t x = 0; x < static_cast<std::int32_t>(ink.width); ++x)
+            if (pixel(with_text, x, y) != pixel(without, x, y)) ink.pixels[y * ink.width + x] = 1;
+    return ink;
+}
+
+// The rightmost column of the ink: where the text ends.
+std::int32_t ink_end(const vale_render::FrameBuffer& ink) {
+    const Rect box = vale_test_ui::ink_box(ink, 1);
+    return box.x + box.width - 1;
+}
+
+// Whether `part`, drawn in font 0 on the row's top, shows whole somewhere in
+// the ink, with no other ink between its first and last column.
+bool shows_whole(const vale_render::FrameBuffer& ink, Rect row, const ui8::BitmapFonts& fonts, std::string_view part) {
+    vale_render::FrameBuffer alone(ink.width, ink.height);
+    ui8::draw_text(alone, fonts, 0, 8, row.y, part, 1);
+    const Rect box = vale_test_ui::ink_box(alone, 1);
+    if (box.width == 0) return false;
+    for (std::int32_t dx = -box.x; dx + box.x + box.width <= static_cast<std::int32_t>(ink.width); ++dx) {
+        bool same = true;
+        for (std::int32_t y = row.y; same && y < row.y + row.height; ++y)
+            for (std::int32_t x = box.x; same && x < box.x + box.width; ++x)
+                same = pixel(alone, x, y) == pixel(ink, x + dx, y);
+        if (same) return true;
+    }
+    return false;
 }
 
 Rect first_row(const ScrollList& list) { return {list.x, list.y, list.width, list.rh()}; }
@@ -603,7 +626,8 @@ Rect first_row(const ScrollList& list) { return {list.x, list.y, list.width, lis
 }  // namespace
 
 // A long name in the first row of each list that shows names stops at the
-// row's right edge, and a census name short of its first marker.
+// row's right edge, and a census name short of its first marker; a census
+// row keeps its count whole and cuts the name instead.
 TEST(PdaLists, ALongNameStopsAtItsRowsEnd) {
     const std::string long_name = "WOODLAND MEADOW WILDFLOWERS OF THE NORTHERN MOUNTAINS (123)";
     struct Case {
@@ -613,6 +637,8 @@ TEST(PdaLists, ALongNameStopsAtItsRowsEnd) {
         std::function<Rect(Pda&, PdaContext&, const std::string&)> fill;
         // Where the text must end, from the row's left edge.
         std::int32_t end;
+        // The end of the text that must show whole; none where a name is only cut.
+        const char* kept = nullptr;
     };
     const auto census = [](bool overeaten, bool starving) {
         return [=](Pda& pda, PdaContext&, const std::string& text) {
@@ -623,10 +649,10 @@ TEST(PdaLists, ALongNameStopsAtItsRowsEnd) {
         };
     };
     const Case cases[] = {
-        {"census, no marker", page_kind::CENSUS, census(false, false), 178 - 19},
-        {"census, overeaten", page_kind::CENSUS, census(true, false), 138},
-        {"census, starving", page_kind::CENSUS, census(false, true), 138},
-        {"census, both markers", page_kind::CENSUS, census(true, true), 123},
+        {"census, no marker", page_kind::CENSUS, census(false, false), 178 - 19, "(123)"},
+        {"census, overeaten", page_kind::CENSUS, census(true, false), 138, "(123)"},
+        {"census, starving", page_kind::CENSUS, census(false, true), 138, "(123)"},
+        {"census, both markers", page_kind::CENSUS, census(true, true), 123, "(123)"},
         {"checklist", page_kind::CHECKLIST,
          [](Pda& pda, PdaContext&, const std::string& text) {
              auto& page = page_of<ChecklistPage>(pda);
@@ -667,10 +693,14 @@ TEST(PdaLists, ALongNameStopsAtItsRowsEnd) {
         SCOPED_TRACE(c.list);
         Pda pda = open_on(w, c.page);
         const Rect row = c.fill(pda, w.ctx, long_name);
-        const std::int32_t end =
-            text_end(w, pda, row, [&](bool shown) { c.fill(pda, w.ctx, shown ? long_name : std::string()); });
+        const auto ink =
+            text_ink(w, pda, row, [&](bool shown) { c.fill(pda, w.ctx, shown ? long_name : std::string()); });
+        const std::int32_t end = ink_end(ink);
         EXPECT_GT(end, row.x + c.end - 20);
         EXPECT_LT(end, row.x + c.end);
+        if (c.kept) {
+            EXPECT_TRUE(shows_whole(ink, row, w.ctx.fonts, c.kept));
+        }
     }
 }
 
@@ -976,4 +1006,38 @@ TEST(PdaPictures, EveryPage) {
     big.fill_rect(0, 0, 800, 600, 23);
     draw_pda_page(big, open_on(w, page_kind::MENU), w.ctx);
     write_shot(big, "pda-menu-800x600.png");
+}
+
+// The census of a crowded park whose widest names lead both lists with
+// four-figure counts: once without markers, once with both markers on the
+// widest of each list, the next starving and the third overeaten.
+TEST(PdaPictures, TheCensusOfTheWidestNames) {
+    for (const bool marked : {false, true}) {
+        PdaWorld w;
+        std::array<std::vector<std::pair<std::int32_t, ObjectType>>, 2> widest;
+        for (const auto& e : collect_species_entries(w.ctx)) {
+            if (!e.available || e.category == CATEGORY_PEOPLE || e.category > 6) continue;
+            widest[e.category <= 2 ? 0 : 1].emplace_back(ui8::text_width(w.ctx.fonts, 0, e.name), e.object_type);
+        }
+        const auto mark = [&](ObjectType t, bool overeaten, bool starving) {
+            vale_sim::Tally tally;
+            tally.smoothed = {0, 0, 0, overeaten ? 500.0f : 0.0f, starving ? 500.0f : 0.0f, 1000};
+            w.world().tallies[t] = tally;
+            vale_sim::ParkTestAccess::set_population(w.world().park, t, 1);
+        };
+        for (auto& side : widest) {
+            std::ranges::sort(side, std::greater{});
+            ASSERT_GE(side.size(), 6u);
+            for (std::uint32_t k = 0; k < 6; ++k) w.world().histories[side[k].second].rings[0][0] = 4870 - 650 * k;
+            if (!marked) continue;
+            mark(side[0].second, true, true);
+            mark(side[1].second, false, true);
+            mark(side[2].second, true, false);
+        }
+        Pda pda = open_on(w, page_kind::CENSUS);
+        const auto& rows = page_of<CensusPage>(pda).rows;
+        ASSERT_EQ(rows[1][0].text.rfind(w.name(widest[1][0].second), 0), 0u);
+        EXPECT_EQ(rows[0][0].starving, marked);
+        write_shot(w.draw(pda), marked ? "pda-census-widest-names-marked.png" : "pda-census-widest-names.png");
+    }
 }

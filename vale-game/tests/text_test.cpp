@@ -36,6 +36,23 @@ TEST(TextWidth, SumsAdvancesWithTheFallback) {
     for (const auto& c : cases) EXPECT_EQ(text_width(fonts(), c.font, c.text), c.width) << c.text;
 }
 
+// Letters advance 5, a space 3: " (5)" is 18 wide.
+TEST(FitTextKeepingTail, TheHeadGivesWayByWholeCharacters) {
+    struct Case { const char* head; const char* tail; std::uint8_t font; std::int32_t width; const char* line; };
+    const Case cases[] = {
+        {"ab cd", " (5)", 1, 41, "ab cd (5)"},          // fits exactly
+        {"ab cd", " (5)", 1, 40, "ab c (5)"},           // one letter short
+        {"ab cd", " (5)", 1, 35, "ab (5)"},             // the blank before the cut goes too
+        {"ab cd", " (5)", 1, 20, " (5)"},               // no whole letter fits
+        {"ab", " (12345)", 1, 20, " (12345)"},          // the tail alone overruns and stays whole
+        {"\u00e9\u00e9", " (5)", 1, 27, "\u00e9 (5)"},  // a two-byte letter goes whole
+        {"abc", "", 1, 12, "ab"},
+        {"ab cd", " (5)", 9, 0, "ab cd (5)"},           // no font 9: nothing has a width
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fit_text_keeping_tail(fonts(), c.font, c.head, c.tail, c.width), c.line) << c.head << " / " << c.width;
+}
+
 TEST(DrawText, GlyphsStandOnTheBaseline) {
     struct Case { const char* text; std::int32_t x, y; vale_render::Rect ink; std::size_t pixels; };
     const Case cases[] = {

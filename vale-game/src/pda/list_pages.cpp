@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -27,6 +28,13 @@ ScrollList green_list(Rect rect, std::uint8_t fill, std::uint8_t alt, std::uint8
 // Both lists of a two-list page take a press; rows are never chosen.
 void press_both(std::array<ScrollList, 2>& lists, std::int32_t x, std::int32_t y, const PdaContext& ctx) {
     for (auto& list : lists) (void)list.press_at(x, y, ctx.game.time_ms, ctx.game.touch, false);
+}
+
+// A census row's name and its " (N)". The count is the text's last part; a
+// name may hold parentheses of its own.
+std::pair<std::string_view, std::string_view> census_name_and_count(std::string_view text) {
+    const std::size_t count = std::min(text.rfind(" ("), text.size());
+    return {text.substr(0, count), text.substr(count)};
 }
 
 constexpr Rect CENSUS_PRINT{506, 76, 46, 37};
@@ -99,10 +107,14 @@ void CensusPage::draw(FrameBuffer& frame, const PdaContext& ctx) const {
             const CensusRow& row = rows_of[r];
             const std::int32_t x = slot.x, y = slot.y;
             const std::int32_t starving_x = row.overeaten ? x + 123 : x + 138;
-            // A long name stops short of the first marker instead of running under it.
+            // A long name stops short of the first marker instead of running
+            // under it, and gives way to the count, which is what the row is for.
             const std::int32_t first_marker = row.starving ? starving_x : row.overeaten ? x + 138 : INT32_MAX;
-            ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y, row.text, row.marked ? 143 : colour,
-                                   std::min(first_marker, slot_end(slot)));
+            const std::int32_t right = std::min(first_marker, slot_end(slot));
+            const auto [name, count] = census_name_and_count(row.text);
+            ui8::draw_text_clipped(f, ctx.fonts, 0, x + 2, y,
+                                   ui8::fit_text_keeping_tail(ctx.fonts, 0, name, count, right - (x + 2)),
+                                   row.marked ? 143 : colour, right);
             if (row.overeaten) draw_bitmap(f, ctx, 345, x + 138, y);
             if (row.starving) draw_bitmap(f, ctx, 346, starving_x, y);
         });

@@ -122,6 +122,26 @@ std::int32_t text_width(const BitmapFonts& fonts, std::uint8_t font_id, std::str
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
+std::string fit_text_keeping_tail(const BitmapFonts& fonts, std::uint8_t font_id, std::string_view head,
+                                  std::string_view tail, std::int32_t max_width) {
+    const std::int64_t room = static_cast<std::int64_t>(max_width) - text_width(fonts, font_id, tail);
+    const BitmapFont* font = fonts.get(font_id);
+    std::size_t kept = head.size();
+    if (font && text_width(fonts, font_id, head) > room) {
+        kept = 0;
+        std::int64_t width = 0;
+        for (std::size_t pos = 0; pos < head.size();) {
+            const char32_t c = next_utf8(head, pos);
+            if (const Glyph* g = font->glyph(c)) width += g->advance;
+            if (width > room) break;
+            if (!is_white_space(c)) kept = pos;
+        }
+    }
+    std::string line(head.substr(0, kept));
+    line += tail;
+    return line;
+}
+
 std::vector<PlacedLine> split_label_lines(const Label& label, const BitmapFonts& fonts) {
     std::vector<std::string> lines;
     for (const auto line : split_lines(label.text)) lines.emplace_back(line);

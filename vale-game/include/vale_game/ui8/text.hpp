@@ -108,6 +108,12 @@ void draw_text_clipped(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_
                        std::string_view text, std::uint8_t colour, std::int32_t clip_right);
 // The sum of the glyphs' advances.
 std::int32_t text_width(const BitmapFonts& fonts, std::uint8_t font, std::string_view text);
+// `head` and `tail` as one line at most `max_width` wide: whole when they
+// fit; else `head` loses whole characters from its end, and the blanks the
+// cut leaves there, until `tail` fits behind it. `tail` is never shortened,
+// so a tail wider than `max_width` on its own still overruns it.
+std::string fit_text_keeping_tail(const BitmapFonts& fonts, std::uint8_t font, std::string_view head,
+                                  std::string_view tail, std::int32_t max_width);
 
 // The lines of a label with their positions.
 std::vector<PlacedLine> split_label_lines(const Label& label, const BitmapFonts& fonts);

@@ -273,7 +273,8 @@ TEST(OverlayTouchHud, MenuAndToolButtons) {
 namespace {
 
 struct SettingsRig {
-    explicit SettingsRig(bool touch) : SettingsRig(touch, vale_audio::create_mixer(sound::audio_config())) {}
+    explicit SettingsRig(bool touch, float width = 800, float height = 1200)
+        : SettingsRig(touch, width, height, vale_audio::create_mixer(sound::audio_config())) {}
 
     void render() {
         engine.apply_commands();
@@ -295,7 +296,7 @@ struct SettingsRig {
     Path config_file;
     vale_audio::MixerEngine engine;
     common::GameContext ctx;
-    HeadlessUi ui{800, 1200};
+    HeadlessUi ui;
 
 private:
     static Settings settings_for(const Path& file) {
@@ -304,12 +305,13 @@ private:
         s.config_path = file;
         return s;
     }
-    SettingsRig(bool touch, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
+    SettingsRig(bool touch, float width, float height, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
         : config_file(dir.path() / "cfg" / "config.ini"),
           engine(std::move(halves.second)),
           ctx(vale_test::shared_sample_game().store,
               std::optional<sound::Audio>(sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}),
-              settings_for(config_file)) {
+              settings_for(config_file)),
+          ui(width, height) {
         ctx.touch = touch;
         ctx.settings_open = true;
         // A window that fits its content settles in a few frames.
@@ -505,7 +507,7 @@ constexpr std::int64_t SECOND = 1'000'000'000;
 constexpr std::int64_t NOW = 1'780'000'000 * SECOND;
 
 struct PickerRig {
-    PickerRig() : ui(800, 900) {}
+    explicit PickerRig(float width = 800, float height = 900) : ui(width, height) {}
     Path file(std::string_view name, std::int64_t age_seconds) {
         const Path p = dir.write(name, "park");
         EXPECT_TRUE(vale_base::fs::set_modified(p, NOW - age_seconds * SECOND).has_value());
@@ -789,4 +791,167 @@ TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
             EXPECT_NEAR(std::max(area_bottom, last->max_y), foot, 1.0f);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// A finger dragging the content of the scroll areas.
+
+namespace {
+
+ImVec2 centre(const WidgetRecord& w) { return ImVec2((w.min_x + w.max_x) / 2, (w.min_y + w.max_y) / 2); }
+ImVec2 moved(ImVec2 p, float dx, float dy) { return ImVec2(p.x + dx, p.y + dy); }
+float bottom_of(const ImGuiWindow& area) { return area.Pos.y + area.Size.y; }
+
+}  // namespace
+
+TEST(OverlayDragScroll, AFingerReachesTheGameMenusDisasters) {
+    HeadlessUi ui(640, 480);
+    MenuRun run{ui, {}};
+    ui.frame(run.body());
+    ui.frame(run.body());
+    const ImGuiWindow* area = ui.window("touch_game_menu_scroll");
+    ASSERT_NE(area, nullptr);
+    ASSERT_GE(ui.find("Fire")->min_y, bottom_of(*area));
+    const float new_park = ui.find("New Park")->min_y;
+
+    // The content follows the finger from where it came down; neither the
+    // button the drag began on nor the one it ends on is pressed.
+    const ImVec2 about = centre(*ui.find("About Verdale"));
+    ui.drag({about, moved(about, 0, -4), moved(about, 0, -60)}, run.body());
+    EXPECT_EQ(run.answer, MENU_RESULT_NONE);
+    EXPECT_EQ(area->Scroll.y, 60.0f);
+    EXPECT_EQ(ui.find("New Park")->min_y, new_park - 60);
+
+    // Further than the content goes, it stops at its end.
+    const ImVec2 again = centre(*ui.find("About Verdale"));
+    ui.drag({again, moved(again, 0, -30), moved(again, 0, -400)}, run.body());
+    EXPECT_EQ(run.answer, MENU_RESULT_NONE);
+    EXPECT_EQ(area->Scroll.y, area->ScrollMax.y);
+    EXPECT_LE(ui.find("Aliens")->max_y, bottom_of(*area));
+    EXPECT_LE(ui.find("Fire")->max_y, bottom_of(*area));
+    EXPECT_EQ(run.press("Fire"), ui8::command_id(ui8::MenuCommand::Fire));
+}
+
+TEST(OverlayDragScroll, ShortDragsStillClick) {
+    struct Case {
+        const char* what;
+        float screen_height;
+        std::vector<ImVec2> path;  // from the button's centre
+        bool clicks;
+        float scroll;
+    };
+    const Case cases[] = {
+        {"7 up", 480, {{0, -3}, {0, -7}}, true, 0},
+        {"7 down", 480, {{0, 7}}, true, 0},
+        {"8 up", 480, {{0, -4}, {0, -8}}, false, 8},
+        // At the top nothing moves, but the press is a scroll all the same.
+        {"8 down", 480, {{0, 8}}, false, 0},
+        // Sideways first: the press stays the button's.
+        {"sideways, then up", 480, {{10, 0}, {10, -12}}, true, 0},
+        // Nothing to scroll: every press is its button's.
+        {"12 up, all shown", 1400, {{0, -12}}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessUi ui(640, c.screen_height);
+        MenuRun run{ui, {}};
+        ui.frame(run.body());
+        ui.frame(run.body());
+        const ImVec2 start = centre(*ui.find("Save Screenshot (PNG)"));
+        std::vector<ImVec2> path{start};
+        for (const ImVec2 step : c.path) path.push_back(moved(start, step.x, step.y));
+        ui.drag(path, run.body());
+        EXPECT_EQ(run.answer, c.clicks ? ui8::command_id(ui8::MenuCommand::Print) : MENU_RESULT_NONE);
+        EXPECT_EQ(ui.window("touch_game_menu_scroll")->Scroll.y, c.scroll);
+    }
+}
+
+TEST(OverlayDragScroll, TheSettingsWindowScrollsOnlyInTouchMode) {
+    {
+        SettingsRig touch(true, 640, 480);
+        const ImGuiWindow* area = touch.ui.window("touch_settings_scroll");
+        ASSERT_NE(area, nullptr);
+        ASSERT_GE(touch.ui.find("Saves folder")->min_y, bottom_of(*area));
+        const ImVec2 start = centre(*touch.ui.find("Fullscreen"));
+        touch.ui.drag({start, moved(start, 0, -20), moved(start, 0, -400)}, touch.body());
+        EXPECT_LE(touch.ui.find("Saves folder")->max_y, bottom_of(*area));
+        EXPECT_FALSE(touch.ctx.fullscreen_request);
+        EXPECT_FALSE(touch.written());
+
+        // A slider dragged sideways keeps the finger though it drifts down,
+        // and ends where a tap at the last point puts it.
+        const float scroll = area->Scroll.y;
+        const WidgetRecord* slider = touch.ui.find("Music vol:");
+        ASSERT_NE(slider, nullptr);
+        const ImVec2 left(slider->min_x + 20, centre(*slider).y);
+        touch.ui.drag({left, moved(left, 30, 2), moved(left, 60, 14), moved(left, 100, 20)}, touch.body());
+        EXPECT_EQ(area->Scroll.y, scroll);
+        const std::uint8_t dragged = touch.ctx.sound_player.music_volume;
+        EXPECT_GT(dragged, 20);
+        touch.ui.click(left.x + 100, left.y, touch.body());
+        EXPECT_EQ(touch.ctx.sound_player.music_volume, dragged);
+    }
+    // (One toolkit context at a time.) The desktop window outgrows a low
+    // screen; the wheel scrolls it, a drag does not.
+    SettingsRig desktop(false, 640, 300);
+    const ImGuiWindow* window = desktop.ui.window("Verdale Settings");
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->ScrollMax.y, 0.0f);
+    const ImVec2 box = centre(*desktop.ui.find("WASD viewport scrolling"));
+    desktop.ui.drag({box, moved(box, 0, -20), moved(box, 0, -120)}, desktop.body());
+    EXPECT_EQ(window->Scroll.y, 0.0f);
+    ImGui::GetIO().MouseWheel = -2.0f;
+    desktop.ui.frame(desktop.body());
+    desktop.ui.frame(desktop.body());
+    EXPECT_GT(window->Scroll.y, 0.0f);
+}
+
+TEST(OverlayDragScroll, TheFilePickerListScrollsAndATapStillSelects) {
+    PickerRig rig(640, 480);
+    for (int i = 0; i < 30; ++i) rig.file(fmt::format("Park {:02}.vpk", i), 60 * i);
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    const ImGuiWindow* area = rig.ui.window("touch_file_picker_list");
+    ASSERT_NE(area, nullptr);
+    ASSERT_GE(rig.ui.find("Park 06.vpk")->min_y, bottom_of(*area));
+
+    const WidgetRecord row = *rig.ui.find("Park 02.vpk");
+    rig.ui.drag({centre(row), moved(centre(row), 0, -30), moved(centre(row), 0, -150)}, rig.body());
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(0));
+    EXPECT_EQ(rig.ui.find("Park 02.vpk")->min_y, row.min_y - 150);
+    EXPECT_LE(rig.ui.find("Park 06.vpk")->max_y, bottom_of(*area));
+
+    // A tap that wobbles a little still selects.
+    const ImVec2 tap = centre(*rig.ui.find("Park 05.vpk"));
+    rig.ui.drag({tap, moved(tap, 3, -5)}, rig.body());
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(5));
+    EXPECT_TRUE(rig.outcome.is_open());
+}
+
+TEST(OverlayDragScroll, TheBarShowsWhileInUseAndItsHandleDrags) {
+    PickerRig rig(640, 480);
+    for (int i = 0; i < 30; ++i) rig.file(fmt::format("Park {:02}.vpk", i), 60 * i);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(4, 4);  // on the dimmed backdrop
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    EXPECT_EQ(rig.ui.find("scroll handle"), nullptr);
+
+    const ImGuiWindow* area = rig.ui.window("touch_file_picker_list");
+    ASSERT_NE(area, nullptr);
+    io.MousePos = ImVec2(area->Pos.x + 20, area->Pos.y + 20);
+    rig.ui.frame(rig.body());
+    const WidgetRecord* handle = rig.ui.find("scroll handle");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->max_x, area->Pos.x + area->Size.x);
+    EXPECT_EQ(handle->max_x - handle->min_x, SCROLL_BAR_WIDTH);
+    EXPECT_EQ(handle->min_y, area->Pos.y);
+    EXPECT_GE(handle->max_y - handle->min_y, SCROLL_HANDLE_MIN_LENGTH);
+    // The rows end 4 points short of the bar.
+    EXPECT_EQ(rig.ui.find("Park 00.vpk")->max_x, handle->min_x - SCROLL_BAR_INNER_MARGIN);
+
+    // Dragging the handle down scrolls toward the end, where a drag of the
+    // content the same way would go nowhere; no row is chosen.
+    const ImVec2 grab = centre(*handle);
+    rig.ui.drag({grab, moved(grab, 0, 10), moved(grab, 0, 40)}, rig.body());
+    EXPECT_GT(area->Scroll.y, 40.0f);
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(0));
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <imgui.h>
@@ -210,6 +211,48 @@ TEST(OverlayWidgets, SwitchFlipsAndSettingsButtonOpens) {
     EXPECT_EQ(b->max_y - b->min_y, 34.0f);
     ui.click_widget("Settings", button);
     EXPECT_TRUE(settings_open);
+}
+
+TEST(OverlayStyle, ScrollBarLookAndGeometry) {
+    // Nothing of a dormant bar is seen.
+    const std::tuple<ScrollBarState, float, float> looks[] = {{ScrollBarState::Dormant, 0.0f, 0.0f},
+                                                              {ScrollBarState::Active, 0.4f, 0.6f},
+                                                              {ScrollBarState::Dragged, 0.7f, 1.0f}};
+    for (const auto& [state, track, handle] : looks) {
+        EXPECT_EQ(scroll_bar_look(state).track_opacity, track);
+        EXPECT_EQ(scroll_bar_look(state).handle_opacity, handle);
+    }
+
+    struct Case {
+        float visible, content, scroll;
+        float handle_top, handle_bottom;
+    };
+    // A track from 100 down to 300 against the right edge 500.
+    const Case cases[] = {
+        {200, 400, 0, 100, 200},      // half the content shown: half the track
+        {200, 400, 100, 150, 250},    // halfway
+        {200, 400, 200, 200, 300},    // at the end
+        {200, 400, 900, 200, 300},    // held to the end
+        {200, 4000, 0, 100, 136},     // a long list: the handle keeps its 36
+        {200, 4000, 3800, 264, 300},  // and reaches the track's end
+        {200, 150, 0, 100, 300},      // everything shown
+    };
+    for (const Case& c : cases) {
+        const ScrollBarRects r = scroll_bar_rects(500, 100, 300, c.visible, c.content, c.scroll);
+        SCOPED_TRACE(testing::Message() << c.content << " scrolled " << c.scroll);
+        EXPECT_EQ(r.track.min_x, 490);
+        EXPECT_EQ(r.track.max_x, 500);
+        EXPECT_EQ(r.track.min_y, 100);
+        EXPECT_EQ(r.track.max_y, 300);
+        EXPECT_EQ(r.handle.min_x, 490);
+        EXPECT_EQ(r.handle.max_x, 500);
+        EXPECT_EQ(r.handle.min_y, c.handle_top);
+        EXPECT_EQ(r.handle.max_y, c.handle_bottom);
+    }
+    // A track shorter than the handle's minimum is all handle.
+    const ScrollBarRects short_bar = scroll_bar_rects(500, 100, 120, 20, 400, 50);
+    EXPECT_EQ(short_bar.handle.min_y, 100);
+    EXPECT_EQ(short_bar.handle.max_y, 120);
 }
 
 TEST(OverlayStyle, SetsTheOverlayLook) {

@@ -270,8 +270,8 @@ void FilePicker::body(FileDialogOutcome& outcome) {
 
     // Below the list: a separator (no height of its own) and the row of buttons.
     const float list_height = fitted_scroll_height({0.0f, MIN_TARGET});
-    if (ImGui::BeginChild("touch_file_picker_list", ImVec2(0, list_height))) list(clock ? clock() : std::nullopt);
-    ImGui::EndChild();
+    if (begin_scroll_area("touch_file_picker_list", list_height)) list(clock ? clock() : std::nullopt);
+    end_scroll_area();
     ImGui::Separator();
 
     const float top = ImGui::GetCursorPosY();

@@ -204,10 +204,10 @@ std::uint8_t show_game_menu(ImGuiContext& ui, const std::array<std::uint32_t, 4>
     ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - 104.0f, top));
     if (overlay_primary_button("Resume", 104.0f)) result = MENU_RESULT_CLOSE;
     ImGui::Separator();
-    if (ImGui::BeginChild("touch_game_menu_scroll", ImVec2(0, fitted_scroll_height()))) {
+    if (begin_scroll_area("touch_game_menu_scroll", fitted_scroll_height())) {
         if (const std::uint8_t a = game_menu_contents(state, w); a != MENU_RESULT_NONE) result = a;
     }
-    ImGui::EndChild();
+    end_scroll_area();
     end_modal_window();
     return result;
 }

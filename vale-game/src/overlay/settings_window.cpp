@@ -315,9 +315,8 @@ void show_settings_window(ImGuiContext& ui, GameContext& ctx) {
         ImGui::SetCursorPos(ImVec2(ImGui::GetWindowContentRegionMax().x - 104.0f, top));
         const bool done = overlay_primary_button("Done", 104.0f);
         ImGui::Separator();
-        if (ImGui::BeginChild("touch_settings_scroll", ImVec2(0, fitted_scroll_height())))
-            changed = touch_settings_contents(ctx);
-        ImGui::EndChild();
+        if (begin_scroll_area("touch_settings_scroll", fitted_scroll_height())) changed = touch_settings_contents(ctx);
+        end_scroll_area();
         end_modal_window();
         if (done) ctx.settings_open = false;
     } else {

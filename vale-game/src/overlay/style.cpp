@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_platform/overlay.hpp"
@@ -122,9 +124,9 @@ void apply_overlay_style(ImGuiStyle& s) {
     c[ImGuiCol_SliderGrabActive] = to_vec4(OVERLAY_ACCENT);
     c[ImGuiCol_TextSelectedBg] = to_vec4(OVERLAY_PRESSED_FILL);
     c[ImGuiCol_NavHighlight] = to_vec4(OVERLAY_ACCENT);
-    // Scroll bars that fade in have no counterpart: no track, and the handle
-    // at the opacities of an active and a dragged bar (a dormant one would
-    // not be seen at all).
+    // Only bars the toolkit draws itself, for a window that outgrows the
+    // screen, take these: they cannot fade, so they keep the opacities of an
+    // active and a dragged bar. The scroll areas draw their own.
     c[ImGuiCol_ScrollbarBg] = to_vec4(with_alpha(OVERLAY_FIELD_FILL, 0.0f));
     c[ImGuiCol_ScrollbarGrab] = to_vec4(with_alpha(OVERLAY_OUTLINE, 0.6f));
     c[ImGuiCol_ScrollbarGrabHovered] = to_vec4(with_alpha(OVERLAY_ACCENT, 0.6f));
@@ -220,6 +222,129 @@ float fitted_scroll_height(std::initializer_list<float> items_below) {
     float room = ImGui::GetContentRegionAvail().y;
     for (const float item : items_below) room -= ImGui::GetStyle().ItemSpacing.y + item;
     return std::max(MIN_TARGET, room);
+}
+
+namespace {
+
+// What a press that began on a scroll area's content has become. Kept in the
+// area's storage in the toolkit, as its scroll offset is.
+enum class AreaPress : int { None, Pending, Scrolling, Widget };
+
+// Turns a press on the content into a scroll once it has moved far enough up
+// or down; answers whether the press scrolls the area.
+bool drag_scroll(ImGuiWindow& area) {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    ImGuiStorage& storage = *area.DC.StateStorage;
+    const ImGuiID press_key = area.GetID("##area_press"), from_key = area.GetID("##area_press_scroll");
+    const ImGuiID drag_id = area.GetID("##area_drag");
+    auto press = static_cast<AreaPress>(storage.GetInt(press_key));
+    if (io.MouseClicked[0]) {
+        // The bar's lane lies outside the inner rectangle: a press there is
+        // the toolkit's handle drag. A window in front of the area keeps its
+        // own presses.
+        const bool on_content = g.HoveredWindow == &area && area.InnerRect.Contains(io.MouseClickedPos[0]);
+        press = on_content && area.ScrollMax.y > 0 ? AreaPress::Pending : AreaPress::None;
+        storage.SetFloat(from_key, area.Scroll.y);
+    }
+    const float dx = io.MousePos.x - io.MouseClickedPos[0].x, dy = io.MousePos.y - io.MouseClickedPos[0].y;
+    if (!io.MouseDown[0]) {
+        if (g.ActiveId == drag_id) ImGui::ClearActiveID();
+        press = AreaPress::None;
+    } else if (press == AreaPress::Pending) {
+        if (std::abs(dy) >= DRAG_SCROLL_THRESHOLD) {
+            // The area takes the press from the widget it began on: that one
+            // is no longer active, so its release is no click, and no other
+            // widget lights up under the moving pointer.
+            const bool ours = g.ActiveId == 0 || g.ActiveIdWindow == &area;
+            if (ours) ImGui::SetActiveID(drag_id, &area);
+            press = ours ? AreaPress::Scrolling : AreaPress::Widget;
+        } else if (std::abs(dx) >= DRAG_SCROLL_THRESHOLD) {
+            press = AreaPress::Widget;
+        }
+    } else if (press == AreaPress::Scrolling && g.ActiveId != drag_id) {
+        // Something else took the pointer (the toolkit lets go of it when
+        // the focus moves).
+        press = AreaPress::None;
+    }
+    if (press == AreaPress::Scrolling) {
+        ImGui::KeepAliveID(drag_id);
+        // The content follows the pointer from where the press began, the
+        // threshold's points included.
+        ImGui::SetScrollY(&area, std::clamp(storage.GetFloat(from_key) - dy, 0.0f, area.ScrollMax.y));
+    }
+    storage.SetInt(press_key, static_cast<int>(press));
+    return press == AreaPress::Scrolling;
+}
+
+void draw_scroll_bar(ImGuiWindow& area, bool scrolling) {
+    if (!area.ScrollbarY) return;
+    const ImGuiContext& g = *GImGui;
+    ScrollBarState state = ScrollBarState::Dormant;
+    if (g.ActiveId == ImGui::GetWindowScrollbarID(&area, ImGuiAxis_Y))
+        state = ScrollBarState::Dragged;
+    else if (scrolling || g.HoveredWindow == &area)
+        state = ScrollBarState::Active;
+    const ScrollBarLook look = scroll_bar_look(state);
+    if (look.track_opacity <= 0 && look.handle_opacity <= 0) return;
+    const ImRect lane = ImGui::GetWindowScrollbarRect(&area, ImGuiAxis_Y);
+    const ScrollBarRects bar = scroll_bar_rects(lane.Max.x, lane.Min.y, lane.Max.y, area.InnerRect.GetHeight(),
+                                                area.ContentSize.y + 2 * area.WindowPadding.y, area.Scroll.y);
+    ImDrawList* dl = area.DrawList;
+    // The lane lies outside the clip rectangle of the content.
+    dl->PushClipRect(area.OuterRectClipped.Min, area.OuterRectClipped.Max);
+    constexpr float rounding = SCROLL_BAR_WIDTH / 2;
+    const auto fill = [&](const OverlayRect& r, Colour c, float opacity) {
+        if (opacity > 0)
+            dl->AddRectFilled(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), to_u32(with_alpha(c, opacity)),
+                              rounding);
+    };
+    fill(bar.track, OVERLAY_FIELD_FILL, look.track_opacity);
+    fill(bar.handle, OVERLAY_ACCENT, look.handle_opacity);
+    dl->PopClipRect();
+    if (look.handle_opacity > 0)
+        record_widget("scroll handle", bar.handle.min_x, bar.handle.min_y, bar.handle.max_x, bar.handle.max_y);
+}
+
+}  // namespace
+
+ScrollBarLook scroll_bar_look(ScrollBarState state) {
+    switch (state) {
+        case ScrollBarState::Dormant: return {0.0f, 0.0f};
+        case ScrollBarState::Active: return {0.4f, 0.6f};
+        case ScrollBarState::Dragged: return {0.7f, 1.0f};
+    }
+    return {};
+}
+
+ScrollBarRects scroll_bar_rects(float right, float top, float bottom, float visible, float content, float scroll) {
+    const float length = std::max(bottom - top, 0.0f);
+    const float shown = std::max({content, visible, 1.0f});
+    // The handle may not fit its minimum into a very short track.
+    const float handle = std::min(std::max(length * visible / shown, SCROLL_HANDLE_MIN_LENGTH), length);
+    const float ratio = std::clamp(scroll / std::max(content - visible, 1.0f), 0.0f, 1.0f);
+    const float handle_top = top + (length - handle) * ratio;
+    const float left = right - SCROLL_BAR_WIDTH;
+    return {{left, top, right, top + length}, {left, handle_top, right, handle_top + handle}};
+}
+
+bool begin_scroll_area(const char* id, float height) {
+    // The toolkit's lane holds the margin and the bar; its own bar is made
+    // invisible and only grabs and drags the handle.
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, SCROLL_BAR_INNER_MARGIN + SCROLL_BAR_WIDTH);
+    for (const ImGuiCol c :
+         {ImGuiCol_ScrollbarBg, ImGuiCol_ScrollbarGrab, ImGuiCol_ScrollbarGrabHovered, ImGuiCol_ScrollbarGrabActive})
+        ImGui::PushStyleColor(c, IM_COL32(0, 0, 0, 0));
+    const bool shown = ImGui::BeginChild(id, ImVec2(0, height));
+    ImGui::PopStyleColor(4);
+    ImGui::PopStyleVar();
+    return shown;
+}
+
+void end_scroll_area() {
+    ImGuiWindow& area = *ImGui::GetCurrentWindow();
+    draw_scroll_bar(area, drag_scroll(area));
+    ImGui::EndChild();
 }
 
 bool escape_pressed() {

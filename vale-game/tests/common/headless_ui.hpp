@@ -69,6 +69,22 @@ public:
         frame(body);
         for (int i = 0; i < frames_after_click; ++i) frame(body);
     }
+    // Presses at the first point, spends a frame at each of the others with
+    // the button held and releases at the last, then runs frames_after_click
+    // more.
+    void drag(const std::vector<ImVec2>& path, const std::function<void()>& body) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = path.front();
+        frame(body);
+        io.MouseDown[0] = true;
+        for (const ImVec2& p : path) {
+            io.MousePos = p;
+            frame(body);
+        }
+        io.MouseDown[0] = false;
+        frame(body);
+        for (int i = 0; i < frames_after_click; ++i) frame(body);
+    }
     const vale_game::overlay::WidgetRecord* find(std::string_view label) const {
         for (const auto& w : widgets)
             if (w.label == label) return &w;

@@ -9,8 +9,8 @@
 // shadows and no scroll bars that fade in: the buttons and switches here draw
 // their own fill and per-state outline with the window's draw list, modal
 // windows get a soft shadow drawn under them on the backdrop, and the scroll
-// bars take the nearest look the toolkit offers (thin, no track, a handle that
-// brightens when hovered and dragged).
+// areas draw their own bar over the toolkit's invisible one, which still does
+// the grabbing.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +101,41 @@ void end_modal_window();
 // spacing before it). Never less than one touch target, so that a very low
 // window still shows a strip of the area to drag.
 float fitted_scroll_height(std::initializer_list<float> items_below = {});
+
+// The bar of a scroll area: 10 wide against the area's right edge, 4 points
+// from the content, its handle never shorter than 36.
+inline constexpr float SCROLL_BAR_WIDTH = 10.0f;
+inline constexpr float SCROLL_BAR_INNER_MARGIN = 4.0f;
+inline constexpr float SCROLL_HANDLE_MIN_LENGTH = 36.0f;
+// How far a press on a scroll area's content moves up or down before it
+// scrolls the area instead of pressing what it began on (as on the PDA lists).
+inline constexpr float DRAG_SCROLL_THRESHOLD = 8.0f;
+
+// Dormant: the pointer is elsewhere; active: the pointer is over the area or
+// a press is scrolling it; dragged: the handle is held.
+enum class ScrollBarState { Dormant, Active, Dragged };
+struct ScrollBarLook {
+    float track_opacity = 0, handle_opacity = 0;
+};
+ScrollBarLook scroll_bar_look(ScrollBarState state);
+
+struct ScrollBarRects {
+    OverlayRect track, handle;
+};
+// The bar along the right edge `right` from `top` to `bottom` of an area that
+// shows `visible` points of `content`, scrolled down by `scroll`.
+ScrollBarRects scroll_bar_rects(float right, float top, float bottom, float visible, float content, float scroll);
+
+// A vertical scroll area of a touch window, as wide as the room left and
+// `height` high, at the cursor. `end_scroll_area` (always called, whatever
+// this answers) gives the area its drag and its bar: a press on the content
+// that moves `DRAG_SCROLL_THRESHOLD` up or down before it moves as far
+// sideways scrolls the content with the pointer, and the widget it began on
+// is let go, so that the release clicks nothing. A press that moves sideways
+// first stays its widget's (a slider's). Only an area with something to
+// scroll takes a press over.
+bool begin_scroll_area(const char* id, float height);
+void end_scroll_area();
 
 // Escape went down this frame. Asked by each window that answers Escape, in
 // every frame it is shown: the overlay then has the keyboard.

@@ -246,10 +246,11 @@ TEST_F(TouchBar, EscapeOpensTheGameMenuAndTheMenuAnswersTheNext) {
 // focus, and released elsewhere, switches nothing and leaves the menu open.
 TEST_F(TouchBar, APressTheFocusCutsOffSwitchesNothing) {
     const auto& park = *park_of(shell_->screen);
-    for (int escape = 0; escape < 2; ++escape) {
-        push_key(SDL_SCANCODE_ESCAPE, true);
-        push_key(SDL_SCANCODE_ESCAPE, false);
-    }
+    const auto menu = widget_centre(*loop_, "☰ Menu");
+    ASSERT_TRUE(menu);
+    push_mouse(SDL_MOUSEMOTION, menu->first, menu->second);
+    push_mouse(SDL_MOUSEBUTTONDOWN, menu->first, menu->second);
+    push_mouse(SDL_MOUSEBUTTONUP, menu->first, menu->second);
     settle();
     ASSERT_TRUE(park.touch_menu_open);
     const auto music = widget_centre(*loop_, "Music");

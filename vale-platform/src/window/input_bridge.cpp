@@ -664,11 +664,11 @@ void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
         }
         case K::PointerAway: return;
         case K::FocusLost:
-            end_presses(game, false);
+            end_presses(game);
             key_side_.fill(Side::None);
             game.focus(false);
             return;
-        case K::CutOff: end_presses(game, true); return;
+        case K::CutOff: end_presses(game); return;
         case K::FocusGained: game.focus(true); return;
         case K::Left:
             pointer_.reset();
@@ -679,7 +679,7 @@ void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
 }
 
 // The game's presses end as cancels; the overlay's ended in the plan.
-void InputBridge::end_presses(GameSide& game, bool unseen_release) {
+void InputBridge::end_presses(GameSide& game) {
     for (const Press& press : presses_) {
         if (press.side == Side::Game) {
             if (press.finger)
@@ -687,9 +687,9 @@ void InputBridge::end_presses(GameSide& game, bool unseen_release) {
             else
                 game.button_cancelled(static_cast<Uint8>(press.id));
         }
-        // A window that is hidden or goes away loses the pointer's grab: the
-        // release goes elsewhere, and the window system keeps the button down.
-        if (!press.finger && unseen_release) stale_buttons_ |= button_bit(static_cast<Uint8>(press.id));
+        // Its release, should it come, ends nothing; should it go to the
+        // window that took the focus, the window system keeps the button down.
+        if (!press.finger) stale_buttons_ |= button_bit(static_cast<Uint8>(press.id));
     }
     presses_.clear();
     pointer_finger_.reset();
@@ -698,9 +698,9 @@ void InputBridge::end_presses(GameSide& game, bool unseen_release) {
 void InputBridge::check_swallowed() {
     if (!stale_buttons_) return;
     const ButtonStates states = button_states();
-    // Down for the window system, up for the hand: the next press of it is
+    // Up for the hand, down for the window system: the next press of it is
     // dropped as a repeat.
-    swallowed_buttons_ |= stale_buttons_ & states.window & ~states.physical;
+    swallowed_buttons_ |= stale_buttons_ & ~states.physical & states.window;
 }
 
 // ---- around the pass -------------------------------------------------------

@@ -80,16 +80,20 @@ public:
     // tell.
     bool presses_held() const { return !presses_.empty(); }
 
-    // The mouse buttons held (SDL_BUTTON masks) as the window system has
-    // them for the window, and as the hand has them. The window system keeps
-    // a button down whose release it never heard while the window was
-    // hidden, and then drops the next press of it as a repeat: where the
-    // hand's state is known, that press is restored.
+    // The mouse buttons held (SDL_BUTTON masks) as the hand has them, and as
+    // the window system has them for the window. The window system keeps a
+    // button down whose release went to another window (the window lost the
+    // focus or was hidden meanwhile), and then drops the next press of it as
+    // a repeat: where the hand's state is known, that press is restored.
+    // The hand is asked first, then the window system takes what it was sent
+    // meanwhile: a release already on its way is not taken for a lost one.
     struct ButtonStates {
-        Uint32 window = 0, physical = 0;
+        Uint32 physical = 0, window = 0;
     };
     std::function<ButtonStates()> button_states = [] {
-        return ButtonStates{SDL_GetMouseState(nullptr, nullptr), SDL_GetGlobalMouseState(nullptr, nullptr)};
+        const Uint32 physical = SDL_GetGlobalMouseState(nullptr, nullptr);
+        SDL_PumpEvents();
+        return ButtonStates{physical, SDL_GetMouseState(nullptr, nullptr)};
     };
 
 private:
@@ -185,8 +189,7 @@ private:
     void apply(const Op& op);
     void commit(const Item& item, const Plan& plan, GameSide& game);
     void cancel_presses(Plan& plan) const;
-    // `unseen_release`: the window system will not tell the releases.
-    void end_presses(GameSide& game, bool unseen_release);
+    void end_presses(GameSide& game);
     void give_pointer_back(GameSide& game);
     void check_swallowed();
 

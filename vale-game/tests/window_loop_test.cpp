@@ -83,6 +83,21 @@ std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_v
                      static_cast<int>((found->min_y + found->max_y) / 2)};
 }
 
+// The real window loop at 640 × 480 with the walked shell moved into it, not
+// yet resumed (a test may set its clock first).
+std::unique_ptr<WindowLoop> game_window(Walked& w, Scaling scaling = Scaling::Integer) {
+    config::MergedConfig merged;
+    merged.scale = 1;
+    merged.scaling = scaling;
+    return std::make_unique<WindowLoop>(game_window_config(merged), std::move(w.walk.shell));
+}
+
+// The loop takes the queued events, then runs a few passes.
+void settle(WindowLoop& loop) {
+    loop.pump();
+    for (int i = 0; i < 3; ++i) loop.redraw();
+}
+
 // Mouse events as the window system sends them; the mouse it makes of a
 // finger is marked as such.
 void push_mouse(Uint32 type, int x, int y, bool from_finger = false) {
@@ -120,9 +135,8 @@ TEST(WindowLoop, TheMusicPlaysOnWhileTheWindowIsMinimised) {
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
+    const auto window = game_window(w);
+    WindowLoop& loop = *window;
     auto now = std::chrono::steady_clock::now();
     loop.set_clock([&] { return now; });
     loop.resume();
@@ -161,10 +175,7 @@ protected:
         ASSERT_EQ(tool(), TREES_TOOL);
         video_.emplace();
         ASSERT_TRUE(video_->ok()) << video_->error();
-        config::MergedConfig merged;
-        merged.scale = 1;
-        merged.scaling = Scaling::Fit;
-        loop_ = std::make_unique<WindowLoop>(game_window_config(merged), std::move(w.walk.shell));
+        loop_ = game_window(w, Scaling::Fit);
         loop_->resume();
         if (loop_->first_error()) GTEST_SKIP() << "no window here: " << loop_->first_error()->message();
         const auto button = widget_centre(*loop_, "✕ Trees");
@@ -175,11 +186,7 @@ protected:
 
     park::ParkTool tool() const { return park_of(shell_->screen)->tool; }
     vale_sim::Money money() const { return shell_->context.simulation.world().park.money; }
-    // The loop takes the queued events, then runs a few passes.
-    void settle() {
-        loop_->pump();
-        for (int i = 0; i < 3; ++i) loop_->redraw();
-    }
+    void settle() { ::settle(*loop_); }
 
     // Owned by the loop.
     shell::Shell* shell_ = nullptr;
@@ -278,9 +285,8 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
+    const auto window = game_window(w);
+    WindowLoop& loop = *window;
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
     for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
@@ -311,9 +317,8 @@ TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
 
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
+    const auto window = game_window(w);
+    WindowLoop& loop = *window;
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
     const auto click = [&](int x, int y) {
@@ -344,30 +349,25 @@ TEST(WindowLoop, APressHeldThroughAMinimisePlantsNothingAfterTheRestore) {
     const auto money = [&] { return shell.context.simulation.world().park.money; };
     const Video video;
     ASSERT_TRUE(video.ok()) << video.error();
-    config::MergedConfig merged;
-    merged.scale = 1;
-    WindowLoop loop(game_window_config(merged), std::move(w.walk.shell));
+    const auto window = game_window(w);
+    WindowLoop& loop = *window;
     loop.resume();
     if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
-    const auto settle = [&] {
-        loop.pump();
-        for (int i = 0; i < 3; ++i) loop.redraw();
-    };
     loop.redraw();
     push_mouse(SDL_MOUSEMOTION, 300, 200);
     push_mouse(SDL_MOUSEBUTTONDOWN, 300, 200);
-    settle();
+    settle(loop);
     push_window_event(loop, SDL_WINDOWEVENT_MINIMIZED);
-    settle();
+    settle(loop);
     push_window_event(loop, SDL_WINDOWEVENT_RESTORED);
-    settle();
+    settle(loop);
     const auto after_press = money();
     for (int x = 310; x <= 420; x += 10) push_mouse(SDL_MOUSEMOTION, x, 220);
-    settle();
+    settle(loop);
     EXPECT_EQ(money(), after_press) << "the moves planted";
     push_mouse(SDL_MOUSEBUTTONDOWN, 420, 220);
     push_mouse(SDL_MOUSEBUTTONUP, 420, 220);
-    settle();
+    settle(loop);
     EXPECT_LT(money(), after_press) << "the next click planted nothing";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The game window and its loop. `run` opens the one window, owns the event loop
 // for the rest of the program and drives the application through `App`: input
-// as soon as it arrives, fixed 25 ms steps, and in every redraw of a window
+// as soon as it is known to be the application's (not the overlay's), fixed
+// 25 ms steps, and in every redraw of a window
 // that can be seen one 8-bit frame with the overlay on top, shown through the
 // GPU when it differs from what the window shows. The application steers the
 // loop through `Control` (cursor, fullscreen, minimise, redraw, exit, scaling,
@@ -77,7 +78,9 @@ struct Control {
 class App {
 public:
     virtual ~App() = default;
-    // One input event, delivered as soon as it arrives, between redraws.
+    // One input event, delivered between redraws as soon as it is known to
+    // be the application's: at once, or, behind input the overlay has yet to
+    // take, once the overlay's passes that decide it have run.
     virtual void handle_input(const InputEvent& event, Control& control) = 0;
     // One fixed step; called as many times per redraw as the pacing allows.
     virtual void update(Control& control) = 0;

@@ -14,8 +14,9 @@ constexpr Duration DEFAULT_REFRESH{16'666'667};
 Wake loop_wake(const Pacing& pacing, const LoopState& loop, std::optional<Instant> last_redraw, Instant now,
                std::optional<Duration> refresh) {
     if (loop.surface == SurfaceState::None) return {Wake::Kind::Wait, {}};
-    // A hidden window runs no overlay pass: what waits for one waits until
-    // the window shows again, which asks for a redraw by itself.
+    // The loop's step runs the passes that waiting input needs by itself;
+    // what is left after a step's worth asks for a redraw of a shown window
+    // at once, and waits in a hidden one for the steps that come anyway.
     if (loop.redraw_needed || (loop.input_waiting && loop.surface == SurfaceState::Shown))
         return {Wake::Kind::RedrawNow, {}};
     if (pacing.unpaced()) {

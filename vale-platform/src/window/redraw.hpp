@@ -27,8 +27,7 @@ enum class SurfaceState : std::uint8_t { None, Hidden, Shown };
 struct LoopState {
     SurfaceState surface = SurfaceState::None;
     bool redraw_needed = false;
-    // The overlay holds input back for its next pass, which only a redraw of
-    // a shown window runs.
+    // The overlay holds input back for passes the step's own did not cover.
     bool input_waiting = false;
     // The last redraw presented its picture.
     bool presented = false;

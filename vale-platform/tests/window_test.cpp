@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 #include <expected>
 #include <filesystem>
@@ -50,6 +51,8 @@ struct Recorder {
     int field = 0;            // a new number makes a new field
     bool focus_name = false;  // one-shot: the text field takes the keyboard
     bool minimize_on_press = false;
+    bool backdrop = false;  // the overlay dims the whole window
+    bool mark = false;      // a small square in the overlay's window
 };
 
 class TestApp final : public vale_platform::App {
@@ -82,6 +85,9 @@ public:
         ++r_->overlay_passes;
         if (r_->exit_on_render) control.exit = true;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;
+        if (r_->backdrop)
+            ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize,
+                                                          IM_COL32(0, 0, 0, 120));
         if (r_->show_text_field) {
             ImGui::SetNextWindowPos(ImVec2(20, 20));
             ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -109,6 +115,8 @@ public:
         if (ImGui::IsItemHovered()) ++r_->hovers;
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         r_->button_centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        if (r_->mark)
+            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(200, 70), ImVec2(207, 79), IM_COL32(255, 200, 0, 255));
         ImGui::End();
     }
 
@@ -643,6 +651,41 @@ TEST_F(Window, TheOverlayPresentsWhenWhatItDrawsChanges) {
 
     rec_.show_overlay = false;
     EXPECT_EQ(presents_after(5), 1u) << "the closed window is wiped once";
+}
+
+// A change of the overlay alone over an unchanged picture (a caret that
+// blinks) is drawn only where it lies, the rest of the window coming from a
+// kept copy of what was shown; and the window shows what drawing it whole
+// shows, with the overlay dimming the whole window.
+TEST_F(Window, AChangeOfTheOverlayAloneIsDrawnOnlyWhereItLies) {
+    rec_.backdrop = true;
+    WindowState& state = open_with_button();
+    std::vector<std::uint8_t> shot;
+    state.after_draw = [&] { shot = vale_test::read_back(640, 480); };
+    const auto toggle = [&] {
+        const std::uint64_t before = state.presents();
+        rec_.mark = !rec_.mark;
+        state.redraw();
+        EXPECT_EQ(state.presents(), before + 1) << "every change shows at once";
+    };
+    const auto differing_pixels = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4) n += !std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i);
+        return n;
+    };
+    // The last two changes of each round are drawn where they lie; the
+    // square shows at the end of the second round only.
+    for (const int toggles : {4, 5}) {
+        for (int i = 0; i < toggles; ++i) toggle();
+        EXPECT_LT(state.pipeline()->pixels_drawn(), 640u * 480 / 100) << toggles;
+        const std::vector<std::uint8_t> drawn = shot;
+        push(window_event(state, SDL_WINDOWEVENT_EXPOSED));
+        pump();
+        state.redraw();
+        ASSERT_EQ(state.pipeline()->pixels_drawn(), 640u * 480) << "drawn whole";
+        EXPECT_EQ(differing_pixels(drawn, shot), 0u) << "the square shown: " << rec_.mark;
+    }
 }
 
 TEST_F(Window, ABlinkingCaretIsPresented) {

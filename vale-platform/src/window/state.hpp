@@ -69,7 +69,7 @@ private:
     // pointer went while the overlay kept it.
     void give_pointer_back();
     // Uploads, draws with the overlay on top and swaps.
-    void present(const OverlayUi::Output& overlay_output);
+    void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
     std::optional<Duration> display_refresh() const;
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;

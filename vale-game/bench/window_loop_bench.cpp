@@ -3,10 +3,12 @@
 // renderer serves OpenGL): on the idle main menu, whose picture does not
 // change, and in a new park crowded with animals (the FERNSWAMP word), each
 // with the mouse and in touch mode, where the overlay's touch controls are
-// always drawn (fitted to the window, as the game does for touch). It reports
-// the pictures presented and the steps run per second, and the process's CPU
-// time per second of play (1.0 is one core; the renderer's own threads count
-// too).
+// always drawn (fitted to the window, as the game does for touch); and on the
+// new-game name screen in touch mode with the name editor open, whose caret
+// blinks over an unchanged frame, measured once the editor has settled. It
+// reports the pictures presented and the steps run per second, and the
+// process's CPU time per second of play (1.0 is one core; the renderer's own
+// threads count too).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -33,6 +35,8 @@ double cpu_seconds() {
 }
 
 constexpr std::string_view TO_THE_MAIN_MENU = "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nexpect main-menu\n";
+constexpr std::string_view TO_THE_NAME_EDITOR =
+    "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nexpect name\nclick 300 140\n";
 constexpr std::string_view TO_A_CROWDED_PARK =
     "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
     "click 515 385\nexpect park\ntype FERNSWAMP\n";
@@ -49,7 +53,9 @@ std::unique_ptr<shell::Shell> walked(std::string_view script, bool touch) {
     return std::move(h.shell);
 }
 
-void play(benchmark::State& state, const std::string& script, bool touch) {
+// Plays `settle` seconds unmeasured first: what the screen shows once, as
+// it opens, is not what it costs to stay on it.
+void play(benchmark::State& state, const std::string& script, bool touch, double settle = 0.0) {
     auto sh = walked(script, touch);
     if (!sh) {
         state.SkipWithError("the walk to the screen failed");
@@ -71,6 +77,8 @@ void play(benchmark::State& state, const std::string& script, bool touch) {
         state.SkipWithError(loop.first_error()->message().c_str());
         return;
     }
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::duration<double>(settle);
+    while (!loop.ended() && std::chrono::steady_clock::now() < settled) loop.step();
     for (auto _ : state) {
         const std::uint64_t start_ms = shell.context.time_ms;
         const std::uint64_t presents = loop.presents();
@@ -104,5 +112,8 @@ void BM_WindowLoopCrowdedTouchPark(benchmark::State& state) {
     play(state, std::string(TO_A_CROWDED_PARK) + "sleep 3000\n", true);
 }
 BENCHMARK(BM_WindowLoopCrowdedTouchPark)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_WindowLoopTouchNameEditor(benchmark::State& state) { play(state, std::string(TO_THE_NAME_EDITOR), true, 2.0); }
+BENCHMARK(BM_WindowLoopTouchNameEditor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -147,12 +147,25 @@ PresentPipeline& PresentPipeline::operator=(PresentPipeline&& o) noexcept {
     indices_height_ = o.indices_height_;
     indices_made_ = o.indices_made_;
     clear_ = o.clear_;
+    pixels_drawn_ = o.pixels_drawn_;
+    kept_framebuffer_ = std::exchange(o.kept_framebuffer_, 0);
+    kept_colour_ = std::exchange(o.kept_colour_, 0);
+    kept_width_ = std::exchange(o.kept_width_, 0);
+    kept_height_ = std::exchange(o.kept_height_, 0);
     return *this;
 }
 
 PresentPipeline::~PresentPipeline() { release(); }
 
+void PresentPipeline::release_kept() {
+    if (kept_framebuffer_) glDeleteFramebuffers(1, &kept_framebuffer_);
+    if (kept_colour_) glDeleteRenderbuffers(1, &kept_colour_);
+    kept_framebuffer_ = kept_colour_ = 0;
+    kept_width_ = kept_height_ = 0;
+}
+
 void PresentPipeline::release() {
+    release_kept();
     if (indices_) glDeleteTextures(1, &indices_);
     if (palette_) glDeleteTextures(1, &palette_);
     if (view_buffer_) glDeleteBuffers(1, &view_buffer_);
@@ -199,10 +212,16 @@ void PresentPipeline::upload(const vale_render::FrameBuffer& frame, const vale_r
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
-void PresentPipeline::draw(std::uint32_t target_width, std::uint32_t target_height) {
+void PresentPipeline::draw(std::uint32_t target_width, std::uint32_t target_height, std::optional<PixelRect> only) {
+    const PixelRect area = only.value_or(
+        PixelRect{0, 0, static_cast<std::int32_t>(target_width), static_cast<std::int32_t>(target_height)});
+    pixels_drawn_ = area.empty() ? 0 : static_cast<std::uint64_t>(area.width) * static_cast<std::uint64_t>(area.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(target_width), static_cast<GLsizei>(target_height));
-    glDisable(GL_SCISSOR_TEST);
+    // The scissor box counts rows from the bottom; it holds the clear too.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, static_cast<GLint>(target_height) - area.y - area.height, std::max(area.width, 0),
+              std::max(area.height, 0));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -210,20 +229,71 @@ void PresentPipeline::draw(std::uint32_t target_width, std::uint32_t target_heig
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear_[0], clear_[1], clear_[2], clear_[3]);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!indices_) return;
-    glUseProgram(program_);
-    glBindVertexArray(vao_);
-    glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_buffer_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, indices_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, palette_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    if (indices_) {
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_buffer_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, indices_);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, palette_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool PresentPipeline::keep(const PixelRect& region, std::uint32_t target_width, std::uint32_t target_height) {
+    if (!kept_framebuffer_ || kept_width_ != target_width || kept_height_ != target_height) {
+        release_kept();
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+        if (target_width == 0 || target_height == 0 || target_width > static_cast<std::uint32_t>(largest) ||
+            target_height > static_cast<std::uint32_t>(largest))
+            return false;
+        glGenRenderbuffers(1, &kept_colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, kept_colour_);
+        // Eight bits a channel, as the window's: copies both ways are exact.
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(target_width),
+                              static_cast<GLsizei>(target_height));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glGenFramebuffers(1, &kept_framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_framebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, kept_colour_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            release_kept();
+            return false;
+        }
+        kept_width_ = target_width;
+        kept_height_ = target_height;
+    }
+    if (region.empty()) return true;
+    // Copies obey the scissor test.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
+    const GLint bottom = static_cast<GLint>(target_height) - region.y - region.height;
+    glBlitFramebuffer(region.x, bottom, region.x + region.width, bottom + region.height, region.x, bottom,
+                      region.x + region.width, bottom + region.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+void PresentPipeline::show_kept() {
+    if (!kept_framebuffer_) return;
+    const auto w = static_cast<GLint>(kept_width_), h = static_cast<GLint>(kept_height_);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace vale_platform

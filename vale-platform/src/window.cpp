@@ -11,6 +11,7 @@
 #include "vale_base/log.hpp"
 #include "window/display.hpp"
 #include "window/events.hpp"
+#include "window/overlay_shapes.hpp"
 #include "window/state.hpp"
 
 namespace vale_platform {
@@ -386,7 +387,7 @@ void WindowState::redraw() {
         .overlay_changed = presented_.overlay_differs(
             overlay_output.drawing ? std::span<const std::byte>(*overlay_output.drawing) : std::span<const std::byte>()),
     };
-    if (present_wanted(surface_state(), cause)) present(overlay_output);
+    if (present_wanted(surface_state(), cause)) present(cause, overlay_output);
     if (overlay_) {
         const auto after = overlay_->handle_platform_output(overlay_output);
         if (after.repaint_now) redraw_needed_ = true;
@@ -408,15 +409,23 @@ void WindowState::catch_up() {
     }
 }
 
-void WindowState::present(const OverlayUi::Output& overlay_output) {
-    pipeline_->upload(frame_, palette_, placement(), config_.border);
-    pipeline_->draw(surface_->width(), surface_->height());
+void WindowState::present(const PresentCause& cause, const OverlayUi::Output& overlay_output) {
+    const std::uint32_t width = surface_->width(), height = surface_->height();
+    OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, width, height);
+    const PresentPlan plan = presented_.plan(cause, shapes);
+    const bool region = plan.kind == PresentPlan::Kind::Region;
+    if (plan.upload) pipeline_->upload(frame_, palette_, placement(), config_.border);
+    pipeline_->draw(width, height, region ? std::optional(plan.drawn) : std::nullopt);
+    if (region && overlay_output.draw_data) hold_to_region(*overlay_output.draw_data, plan.drawn);
     if (overlay_) overlay_->paint(overlay_output);
+    const bool kept = plan.kind != PresentPlan::Kind::Whole && pipeline_->keep(plan.region, width, height);
+    if (region) pipeline_->show_kept();
     if (after_draw) after_draw();
     surface_->present();
     std::vector<std::byte> no_drawing;
-    presented_.remember(frame_, palette_, surface_->width(), surface_->height(), control_.fit,
+    presented_.remember(frame_, palette_, width, height, control_.fit,
                         overlay_output.drawing ? *overlay_output.drawing : no_drawing);
+    presented_.remember_shapes(std::move(shapes), plan, kept);
     present_due_ = false;
     presented_last_ = true;
     ++presents_;

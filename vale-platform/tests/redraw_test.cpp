@@ -1,5 +1,5 @@
-// The window loop's decisions without a window: when it wakes, and whether a
-// redraw presents a picture.
+// The window loop's decisions without a window: when it wakes, whether a
+// redraw presents a picture, and how much of it a present draws.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -8,17 +8,30 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "window/overlay.hpp"
+#include "window/overlay_shapes.hpp"
 #include "window/redraw.hpp"
+
+namespace vale_platform {
+
+void PrintTo(const PixelRect& r, std::ostream* out) {
+    *out << "(" << r.x << ", " << r.y << ") " << r.width << " × " << r.height;
+}
+
+}  // namespace vale_platform
 
 using namespace std::chrono_literals;
 using vale_platform::Duration;
 using vale_platform::Instant;
 using vale_platform::LoopState;
+using vale_platform::OverlayShapes;
 using vale_platform::Pacing;
+using vale_platform::PixelRect;
 using vale_platform::PresentCause;
+using vale_platform::PresentPlan;
 using vale_platform::SurfaceState;
 using vale_platform::Wake;
 
@@ -249,6 +262,180 @@ TEST(Redraw, TheOverlaysDrawingTellsEveryKindOfChange) {
         change(d);
         EXPECT_NE(d.described(), before) << name;
     }
+}
+
+// Shapes named by one letter each (the name is the content), with bounds.
+OverlayShapes shapes(std::initializer_list<std::pair<char, PixelRect>> list) {
+    OverlayShapes out;
+    for (const auto& [name, bounds] : list) out.add(std::as_bytes(std::span(&name, 1)), bounds);
+    return out;
+}
+
+// Outside the region every pixel is painted by the same shapes in the same
+// order: the region covers all from the first shape that differs to the
+// last, as they were and as they are.
+TEST(Redraw, TheOverlayChangedInTheRegionAroundTheShapesThatDiffer) {
+    const PixelRect whole{0, 0, 100, 80}, a{10, 10, 5, 5}, b{40, 10, 5, 5}, c{70, 60, 5, 5}, caret{42, 12, 1, 3};
+    struct Case {
+        const char* what;
+        OverlayShapes before, after;
+        std::optional<PixelRect> region;
+    };
+    const Case cases[] = {
+        {"the same drawing", shapes({{'d', whole}, {'a', a}, {'b', b}}), shapes({{'d', whole}, {'a', a}, {'b', b}}),
+         std::nullopt},
+        {"nothing drawn, before and now", shapes({}), shapes({}), std::nullopt},
+        {"a caret shows between two shapes", shapes({{'d', whole}, {'a', a}, {'b', b}}),
+         shapes({{'d', whole}, {'a', a}, {'|', caret}, {'b', b}}), caret},
+        {"and hides", shapes({{'d', whole}, {'a', a}, {'|', caret}, {'b', b}}),
+         shapes({{'d', whole}, {'a', a}, {'b', b}}), caret},
+        {"a shape moves", shapes({{'d', whole}, {'a', a}, {'b', b}}), shapes({{'d', whole}, {'A', c}, {'b', b}}),
+         PixelRect{10, 10, 65, 55}},
+        {"a last shape goes", shapes({{'d', whole}, {'a', a}, {'b', b}}), shapes({{'d', whole}, {'a', a}}), b},
+        {"two changes, and what lies between", shapes({{'d', whole}, {'a', a}, {'b', b}, {'c', c}}),
+         shapes({{'d', whole}, {'A', a}, {'b', b}, {'C', c}}), PixelRect{10, 10, 65, 55}},
+        {"two shapes swap", shapes({{'d', whole}, {'a', a}, {'b', b}}), shapes({{'d', whole}, {'b', b}, {'a', a}}),
+         PixelRect{10, 10, 35, 5}},
+        {"another display", shapes({{'d', whole}, {'a', a}}), shapes({{'D', whole}, {'a', a}}), whole},
+        {"the overlay starts to draw", shapes({}), shapes({{'d', whole}, {'a', a}}), whole},
+        {"a change off the target", shapes({{'d', whole}, {'a', {}}}), shapes({{'d', whole}, {'A', {}}}), PixelRect{}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vale_platform::changed_region(c.before, c.after), c.region) << c.what;
+}
+
+// A changed or lost picture is drawn whole. The overlay changing alone twice
+// in a row has the picture kept, and from then on a change of the overlay
+// alone is drawn only around it; once in between changes of the picture it
+// is drawn whole, without keeping what the next change of the picture spoils.
+TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
+    using Kind = PresentPlan::Kind;
+    const PixelRect whole{0, 0, 16, 8};
+    const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
+    const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
+    const OverlayShapes edge = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {15, 0, 1, 3}}});
+    const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
+    const PresentPlan drawn_whole{}, whole_again{.upload = false},
+        kept{.kind = Kind::WholeKept, .upload = false, .region = whole, .drawn = whole},
+        around_caret{.kind = Kind::Region, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
+    struct Step {
+        const char* what;
+        PresentCause cause;
+        const OverlayShapes& overlay;
+        PresentPlan plan;
+        bool kept = true;  // whether keeping the picture works
+    };
+    const Step steps[] = {
+        {"the first picture", overlay, off, drawn_whole},
+        {"the overlay alone, once", overlay, on, whole_again},
+        {"and again", overlay, off, kept},
+        {"and again", overlay, on, around_caret},
+        {"and again", overlay, off, around_caret},
+        {"a change at the target's edge", overlay, edge, {Kind::Region, false, {15, 0, 1, 3}, {14, 0, 2, 4}}},
+        {"a new font texture under the same drawing", overlay, edge, kept},
+        {"the picture", picture, off, drawn_whole},
+        {"the overlay alone after the picture", overlay, on, whole_again},
+        {"the picture again", picture, on, drawn_whole},
+        {"the overlay alone", overlay, off, whole_again},
+        {"and again, when no copy can be kept", overlay, on, kept, false},
+        {"and again", overlay, off, kept},
+        {"and again", overlay, on, around_caret},
+        {"a lost picture", forced, on, drawn_whole},
+    };
+    vale_platform::PresentedPicture presented;
+    const vale_render::FrameBuffer frame(8, 4);
+    const vale_render::Palette palette = vale_render::grey_palette();
+    for (const Step& step : steps) {
+        const PresentPlan plan = presented.plan(step.cause, step.overlay);
+        EXPECT_EQ(plan, step.plan) << step.what;
+        std::vector<std::byte> no_drawing;
+        presented.remember(frame, palette, whole.width, whole.height, false, no_drawing);
+        presented.remember_shapes(step.overlay, plan, step.kept && plan.kind != Kind::Whole);
+    }
+}
+
+// The shapes a drawing paints, each triangle with the pixels it may touch:
+// a triangle keeps its content wherever it lies in the toolkit's lists, so
+// that a change before it in the same list is told apart from it.
+TEST(Redraw, TheOverlaysShapesAreItsTrianglesWithThePixelsTheyMayTouch) {
+    // On a 32 × 16 display, clipped at x 7.5.
+    const auto small = [](Drawing& d) {
+        d.data.DisplaySize = ImVec2(32, 16);
+        d.list.CmdBuffer[0].ClipRect = ImVec4(0, 0, 7.5f, 32);
+    };
+    Drawing d;
+    small(d);
+    const OverlayShapes drawn = vale_platform::overlay_shapes(&d.data, 30, 16);
+    ASSERT_EQ(drawn.size(), 3u) << "the display and two triangles";
+    EXPECT_EQ(drawn.bounds(0), (PixelRect{0, 0, 30, 16})) << "the display covers the target";
+    EXPECT_EQ(drawn.bounds(1), (PixelRect{0, 0, 8, 10})) << "within the clip rectangle, rounded outwards";
+    EXPECT_EQ(drawn.bounds(2), (PixelRect{0, 0, 8, 10}));
+
+    // A triangle drawn first in the same list: it alone differs, though the
+    // others now lie further on in the list.
+    Drawing more;
+    small(more);
+    more.list.VtxBuffer.clear();
+    for (const ImVec2 p : {ImVec2(2.5f, 11), ImVec2(4, 11), ImVec2(4, 13)})
+        more.list.VtxBuffer.push_back(ImDrawVert{p, ImVec2(0, 0), 0xffffffff});
+    for (const ImDrawVert& v : d.list.VtxBuffer) more.list.VtxBuffer.push_back(v);
+    more.list.IdxBuffer.clear();
+    for (const ImDrawIdx i : {0, 1, 2}) more.list.IdxBuffer.push_back(i);
+    for (const ImDrawIdx i : d.list.IdxBuffer) more.list.IdxBuffer.push_back(static_cast<ImDrawIdx>(i + 3));
+    more.list.CmdBuffer[0].ElemCount = 9;
+    more.data.TotalVtxCount = 7;
+    more.data.TotalIdxCount = 9;
+    const OverlayShapes with_triangle = vale_platform::overlay_shapes(&more.data, 30, 16);
+    ASSERT_EQ(with_triangle.size(), 4u);
+    EXPECT_EQ(vale_platform::changed_region(drawn, with_triangle), (PixelRect{2, 11, 2, 2}));
+
+    const PixelRect whole{0, 0, 30, 16};
+    struct Case {
+        const char* what;
+        std::function<void(Drawing&)> change;
+        PixelRect bounds;  // of the first triangle
+    };
+    const Case cases[] = {
+        {"the display's scale", [](Drawing& x) { x.data.FramebufferScale = ImVec2(2, 2); }, {0, 0, 15, 16}},
+        {"the display's position", [](Drawing& x) { x.data.DisplayPos = ImVec2(4, -2); }, {0, 2, 4, 10}},
+        {"a clip rectangle beside the triangle",
+         [](Drawing& x) { x.list.CmdBuffer[0].ClipRect = ImVec4(20.5f, 0, 28, 10); },
+         {}},
+        {"a vertex far away", [](Drawing& x) { x.list.VtxBuffer[1].pos = ImVec2(1e30f, 0); }, {0, 0, 8, 10}},
+        {"a vertex nowhere", [](Drawing& x) { x.list.VtxBuffer[1].pos.x = NAN; }, whole},
+        {"an endless clip rectangle", [](Drawing& x) { x.list.CmdBuffer[0].ClipRect.z = INFINITY; }, {0, 0, 10, 10}},
+        {"a clip rectangle nowhere", [](Drawing& x) { x.list.CmdBuffer[0].ClipRect.z = NAN; }, whole},
+        {"no scale", [](Drawing& x) { x.data.FramebufferScale = ImVec2(0, 0); }, whole},
+    };
+    for (const Case& c : cases) {
+        Drawing x;
+        small(x);
+        c.change(x);
+        const OverlayShapes s = vale_platform::overlay_shapes(&x.data, 30, 16);
+        ASSERT_EQ(s.size(), 3u) << c.what;
+        EXPECT_EQ(s.bounds(1), c.bounds) << c.what;
+    }
+
+    // A callback may paint anywhere.
+    Drawing call;
+    call.list.CmdBuffer[0].UserCallback = [](const ImDrawList*, const ImDrawCmd*) {};
+    const OverlayShapes called = vale_platform::overlay_shapes(&call.data, 30, 16);
+    ASSERT_EQ(called.size(), 2u);
+    EXPECT_EQ(called.bounds(1), whole);
+    EXPECT_EQ(vale_platform::overlay_shapes(nullptr, 30, 16).size(), 0u);
+}
+
+TEST(Redraw, ADrawingHeldToARegionIsClippedToIt) {
+    Drawing d;
+    d.data.DisplayPos = ImVec2(10, 0);
+    d.data.FramebufferScale = ImVec2(2, 2);
+    vale_platform::hold_to_region(d.data, {4, 6, 20, 10});
+    const ImVec4 clip = d.list.CmdBuffer[0].ClipRect;
+    EXPECT_EQ(clip.x, 12.0f);
+    EXPECT_EQ(clip.y, 3.0f);
+    EXPECT_EQ(clip.z, 22.0f);
+    EXPECT_EQ(clip.w, 8.0f);
+    vale_platform::hold_to_region(d.data, {100, 6, 20, 10});
+    EXPECT_LE(d.list.CmdBuffer[0].ClipRect.z, d.list.CmdBuffer[0].ClipRect.x) << "nothing left to paint";
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ struct Recorder {
     bool menu_open = false;
     int menu_escapes = 0, menu_closes = 0;
     ImVec2 close_centre{};
+    bool backdrop = false;  // the overlay dims the whole window
+    bool mark = false;      // a small square in the overlay's window
 };
 
 class TestApp final : public vale_platform::App {
@@ -102,6 +104,9 @@ public:
         if (r_->exit_on_render) control.exit = true;
         if (r_->take_keyboard) ImGui::CaptureKeyboardFromApp(true);
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;
+        if (r_->backdrop)
+            ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize,
+                                                          IM_COL32(0, 0, 0, 120));
         if (r_->show_text_field) {
             ImGui::SetNextWindowPos(ImVec2(20, 20));
             ImGui::Begin("Name", nullptr, ImGuiWindowFlags_NoSavedSettings);
@@ -131,6 +136,8 @@ public:
         if (ImGui::IsItemHovered()) ++r_->hovers;
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         r_->button_centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+        if (r_->mark)
+            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(200, 70), ImVec2(207, 79), IM_COL32(255, 200, 0, 255));
         if (r_->panel_field) {
             ImGui::InputText("##panel", r_->panel_name, sizeof r_->panel_name);
             r_->panel_field_centre = centre_of_item();

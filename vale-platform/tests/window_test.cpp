@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -318,6 +319,41 @@ TEST_F(Window, TheOverlayPresentsWhenWhatItDrawsChanges) {
 
     rec_.show_overlay = false;
     EXPECT_EQ(presents_after(5), 1u) << "the closed window is wiped once";
+}
+
+// A change of the overlay alone over an unchanged picture (a caret that
+// blinks) is drawn only where it lies, the rest of the window coming from a
+// kept copy of what was shown; and the window shows what drawing it whole
+// shows, with the overlay dimming the whole window.
+TEST_F(Window, AChangeOfTheOverlayAloneIsDrawnOnlyWhereItLies) {
+    rec_.backdrop = true;
+    WindowState& state = open_with_button();
+    std::vector<std::uint8_t> shot;
+    state.after_draw = [&] { shot = vale_test::read_back(640, 480); };
+    const auto toggle = [&] {
+        const std::uint64_t before = state.presents();
+        rec_.mark = !rec_.mark;
+        state.redraw();
+        EXPECT_EQ(state.presents(), before + 1) << "every change shows at once";
+    };
+    const auto differing_pixels = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4) n += !std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i);
+        return n;
+    };
+    // The last two changes of each round are drawn where they lie; the
+    // square shows at the end of the second round only.
+    for (const int toggles : {4, 5}) {
+        for (int i = 0; i < toggles; ++i) toggle();
+        EXPECT_LT(state.pipeline()->pixels_drawn(), 640u * 480 / 100) << toggles;
+        const std::vector<std::uint8_t> drawn = shot;
+        push(window_event(state, SDL_WINDOWEVENT_EXPOSED));
+        pump();
+        state.redraw();
+        ASSERT_EQ(state.pipeline()->pixels_drawn(), 640u * 480) << "drawn whole";
+        EXPECT_EQ(differing_pixels(drawn, shot), 0u) << "the square shown: " << rec_.mark;
+    }
 }
 
 TEST_F(Window, ABlinkingCaretIsPresented) {

@@ -1,11 +1,15 @@
 #pragma once
-// The window loop's two decisions, as pure functions of what it knows: when to
-// wake (and so run the paced steps) and whether a redraw presents its picture.
-// Steps keep their pace whatever the window shows: a minimised or hidden
-// window still runs the game (the music is fed and the park ticks); it only
-// draws nothing, as nobody could see it. A picture is presented only when the
-// player would see a change, so an idle screen costs no upload, no draw and
-// no swap, with or without the overlay on top.
+// The window loop's decisions, as pure functions of what it knows: when to
+// wake (and so run the paced steps), whether a redraw presents its picture
+// and how much of it the present draws. Steps keep their pace whatever the
+// window shows: a minimised or hidden window still runs the game (the music
+// is fed and the park ticks); it only draws nothing, as nobody could see it.
+// A picture is presented only when the player would see a change, so an idle
+// screen costs no upload, no draw and no swap, with or without the overlay on
+// top. And a present draws little more than changed: when only the overlay
+// changed, the 8-bit frame is not uploaded again, and a small change (a
+// blinking caret) over a large window is drawn where it lies, not over the
+// whole window, whose every pixel costs on a software renderer.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "gpu.hpp"
 #include "vale_platform/pacing.hpp"
 #include "vale_render/frame.hpp"
 
@@ -59,9 +64,56 @@ struct PresentCause {
 
 bool present_wanted(SurfaceState surface, const PresentCause& cause);
 
+// What the overlay draws, as the shapes it paints one over the other: its
+// triangles in drawing order, after one shape for the display they are drawn
+// on, which covers the whole target. Each shape has its content, which
+// decides every pixel it paints, and the target pixels those may lie in.
+class OverlayShapes {
+public:
+    void add(std::span<const std::byte> content, const PixelRect& bounds);
+    std::size_t size() const { return shapes_.size(); }
+    std::span<const std::byte> content(std::size_t shape) const;
+    const PixelRect& bounds(std::size_t shape) const { return shapes_[shape].bounds; }
+
+private:
+    struct Shape {
+        std::size_t end = 0;
+        PixelRect bounds;
+    };
+    std::vector<std::byte> content_;
+    std::vector<Shape> shapes_;
+};
+
+// Where two drawings of the overlay paint differently. Past the shapes both
+// begin with and before those both end with, the rest differs (a caret that
+// shows, a button that lights up); outside the rectangle around those
+// shapes, old and new, every pixel is painted by equal shapes in the same
+// order, and so is the same. None when no shape differs.
+std::optional<PixelRect> changed_region(const OverlayShapes& before, const OverlayShapes& after);
+
+// How a present draws. A changed or possibly lost picture is uploaded and
+// drawn whole. When only the overlay changed, the frame and its palette are
+// the ones uploaded last. Once the overlay changed alone twice in a row (a
+// caret blinks, a button lights up, and not just once between changes of the
+// picture), the whole picture drawn is also kept (`region` is the whole
+// target); the next change of the overlay alone is drawn again only in
+// `drawn`, of which `region` (where the drawing changed) replaces its part of
+// the kept copy, which then fills the window. `drawn` is `region` grown by a
+// pixel: the toolkit rounds its clip rectangles to whole pixels, and must not
+// leave a pixel of the region without its part of the overlay.
+struct PresentPlan {
+    enum class Kind : std::uint8_t { Whole, WholeKept, Region };
+    Kind kind = Kind::Whole;
+    bool upload = true;
+    PixelRect region{}, drawn{};
+
+    bool operator==(const PresentPlan&) const = default;
+};
+
 // The last presented picture, to tell whether a new one differs: the 8-bit
 // frame as shown, and what the overlay drew on top of it (as `OverlayUi`
-// describes its output: empty when it drew nothing).
+// describes its output: empty when it drew nothing); and, to plan the next
+// present, the overlay's shapes and whether a copy of the picture is kept.
 class PresentedPicture {
 public:
     bool differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette, std::uint32_t target_width,
@@ -73,6 +125,12 @@ public:
                   std::uint32_t target_width, std::uint32_t target_height, bool fit,
                   std::vector<std::byte>& overlay);
 
+    // How to present for this cause, with the overlay drawing these shapes.
+    PresentPlan plan(const PresentCause& cause, const OverlayShapes& overlay) const;
+    // After a present drawn by `plan`: the shapes it drew, and whether the
+    // kept copy holds the picture it showed.
+    void remember_shapes(OverlayShapes overlay, const PresentPlan& plan, bool kept);
+
 private:
     bool known_ = false;
     std::uint32_t width_ = 0, height_ = 0, target_width_ = 0, target_height_ = 0;
@@ -80,6 +138,10 @@ private:
     std::vector<std::uint8_t> pixels_;
     vale_render::Palette palette_{};
     std::vector<std::byte> overlay_;
+    OverlayShapes shapes_;
+    bool kept_ = false;
+    // The last present was of a change of the overlay alone.
+    bool overlay_alone_ = false;
 };
 
 }  // namespace vale_platform

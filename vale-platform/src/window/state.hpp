@@ -85,7 +85,7 @@ private:
     void finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
     void focus(bool gained) override;
     // Uploads, draws with the overlay on top and swaps.
-    void present(const OverlayUi::Output& overlay_output);
+    void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
     std::optional<Duration> display_refresh() const;
     std::optional<std::pair<double, double>> to_pixels(double x, double y) const;

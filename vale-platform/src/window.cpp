@@ -372,7 +372,7 @@ void WindowState::redraw() {
     SDL_GL_MakeCurrent(window_, gl_);
     OverlayUi::Output overlay_output;
     if (overlay_) {
-        overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point, *this);
+        overlay_output = overlay_->pass(*app_, control_, control_.pixels_per_point, *this, &drawing_);
         if (overlay_output.input_taken) redraw_needed_ = true;
         apply_control();
         if (control_.exit) {
@@ -384,8 +384,7 @@ void WindowState::redraw() {
     const PresentCause cause{
         .forced = present_due_,
         .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
-        .overlay_changed = presented_.overlay_differs(
-            overlay_output.drawing ? std::span<const std::byte>(*overlay_output.drawing) : std::span<const std::byte>()),
+        .overlay_changed = presented_.overlay_differs(drawing_),
     };
     if (present_wanted(surface_state(), cause)) present(cause, overlay_output);
     if (overlay_) {
@@ -401,7 +400,7 @@ void WindowState::redraw() {
 void WindowState::catch_up() {
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i) {
         if (SDL_GL_MakeCurrent(window_, gl_) != 0) return;
-        overlay_->pass(*app_, control_, control_.pixels_per_point, *this, false);
+        overlay_->pass(*app_, control_, control_.pixels_per_point, *this, nullptr);
         apply_control();
         if (control_.exit) ended_ = true;
         // What the passes took shows in the next redraw.
@@ -422,9 +421,7 @@ void WindowState::present(const PresentCause& cause, const OverlayUi::Output& ov
     if (region) pipeline_->show_kept();
     if (after_draw) after_draw();
     surface_->present();
-    std::vector<std::byte> no_drawing;
-    presented_.remember(frame_, palette_, width, height, control_.fit,
-                        overlay_output.drawing ? *overlay_output.drawing : no_drawing);
+    presented_.remember(frame_, palette_, width, height, control_.fit, drawing_);
     presented_.remember_shapes(std::move(shapes), plan, kept);
     present_due_ = false;
     presented_last_ = true;

@@ -193,8 +193,7 @@ TEST_F(Window, QuickKeyTapsEachReachTheOverlayOnce) {
     state.redraw();
     push(key(true, SDL_SCANCODE_ESCAPE));
     push(key(false, SDL_SCANCODE_ESCAPE));
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     EXPECT_EQ(rec_.escapes, 1);
 
     for (int tap = 0; tap < 2; ++tap) {
@@ -256,8 +255,7 @@ TEST_F(Window, AQuickClickOnAnOverlayButtonCountsOnce) {
     state.redraw();
     push(button(true));
     push(button(false));
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     EXPECT_EQ(rec_.resumes, 1);
 }
 
@@ -419,8 +417,7 @@ TEST_F(Window, AGestureActsOnOneSideOnly) {
             push_finger(id, to, false);
         else
             push(button(false));
-        pump();
-        for (int i = 0; i < 3; ++i) state.redraw();
+        settle();
         EXPECT_EQ(rec_.resumes, resumes) << "clicked";
         const std::size_t game_saw =
             c.finger ? events_of<InputEvent::Touch>().size() : events_of<InputEvent::PointerButton>().size();
@@ -449,8 +446,7 @@ TEST_F(Window, TheApplicationLearnsWhereThePointerWentOnceTheOverlayLetsItGo) {
     push(motion(rest));
     push(button(true));
     push(button(false));
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     ASSERT_EQ(rec_.resumes, 1);
     EXPECT_TRUE(rec_.events.empty()) << "the overlay holds the pointer";
     rec_.show_overlay = false;
@@ -794,8 +790,7 @@ protected:
             // A key's text comes with the press, in the same call of the window system.
             const bool text_follows = i + 1 < script.events.size() && script.events[i + 1].type == SDL_TEXTINPUT;
             if (burst || text_follows) continue;
-            pump();
-            for (int r = 0; r < 3; ++r) state_->redraw();
+            settle();
         }
         pump();
         for (int i = 0; i < 64 && state_->overlay()->input_waiting(); ++i) state_->redraw();
@@ -953,12 +948,10 @@ TEST_F(Window, APressCutOffActivatesNothing) {
                 push(button(false));
             }
         }
-        pump();
-        for (int i = 0; i < 3; ++i) state.redraw();
+        settle();
         push(window_event(state, SDL_WINDOWEVENT_RESTORED));
         push(window_event(state, SDL_WINDOWEVENT_FOCUS_GAINED));
-        pump();
-        for (int i = 0; i < 3; ++i) state.redraw();
+        settle();
         EXPECT_EQ(rec_.resumes, 0) << "the overlay's button was clicked";
         EXPECT_FALSE(state.overlay()->input().presses_held());
         EXPECT_FALSE(ImGui::GetIO().MouseDown[0]);
@@ -977,8 +970,7 @@ TEST_F(Window, APressCutOffActivatesNothing) {
         push(motion(rec_.button_centre));
         push(button(true));
         push(button(false));
-        pump();
-        for (int i = 0; i < 3; ++i) state.redraw();
+        settle();
         EXPECT_EQ(rec_.resumes, 1);
     }
 }
@@ -1091,8 +1083,7 @@ TEST_F(Window, HeldStateEndsWithTheFocus) {
     push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
     push(window_event(state, SDL_WINDOWEVENT_FOCUS_GAINED));
     push(key(true, SDL_SCANCODE_ESCAPE));
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     EXPECT_EQ(rec_.escapes, 2);
 }
 
@@ -1102,8 +1093,7 @@ TEST_F(Window, ALiftedFingerPointsNowhere) {
     WindowState& state = open_with_button();
     push_finger(1, rec_.button_centre, true);
     push_finger(1, rec_.button_centre, false);
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     ASSERT_EQ(rec_.resumes, 1);
     rec_.show_overlay = false;
     for (int i = 0; i < 3; ++i) state.redraw();

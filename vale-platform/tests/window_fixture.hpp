@@ -231,6 +231,11 @@ protected:
         while (SDL_PollEvent(&e)) state_->handle_event(e);
         state_->catch_up();
     }
+    // Hands the queued events to the loop, then runs a few redraws.
+    void settle() {
+        pump();
+        for (int i = 0; i < 3; ++i) state_->redraw();
+    }
     template <class T>
     std::vector<T> events_of() const {
         std::vector<T> out;

@@ -103,10 +103,10 @@ TEST_F(Window, OverlayFontsFollowTheScaleFactor) {
         }
         return out;
     };
-    overlay.pass(app, control, 1.0f, game);
+    overlay.pass(app, control, 1.0f, game, nullptr);
     EXPECT_EQ(sizes(), (std::vector<float>{16, 13, 21, 14}));
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 1.0f);
-    overlay.pass(app, control, 2.0f, game);
+    overlay.pass(app, control, 2.0f, game, nullptr);
     EXPECT_EQ(sizes(), (std::vector<float>{32, 26, 42, 28}));
     EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
     EXPECT_EQ(ImGui::GetFont(), vale_platform::overlay_font(vale_platform::OverlayFont::Body));
@@ -301,8 +301,7 @@ TEST_F(Window, WindowEventsThatMayLoseThePicturePresentIt) {
 TEST_F(Window, TheOverlayPresentsWhenWhatItDrawsChanges) {
     WindowState& state = open_with_button();
     SDL_WarpMouseInWindow(state.window(), 500, 400);
-    pump();
-    for (int i = 0; i < 3; ++i) state.redraw();
+    settle();
     auto presents_after = [&](int redraws) {
         const std::uint64_t before = state.presents();
         for (int i = 0; i < redraws; ++i) state.redraw();

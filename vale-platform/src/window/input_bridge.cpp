@@ -223,6 +223,13 @@ bool InputBridge::take(const Item& item, GameSide& game, bool& repaint) {
 std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
     using K = Item::Kind;
     Plan p;
+    // The side a press goes to: with another held, its holder's; otherwise
+    // the side it lands on, as the last pass left it.
+    const auto press_side = [&](const Press* holder, std::optional<Point> at) -> std::optional<Side> {
+        if (holder) return holder->side;
+        if (!decidable()) return std::nullopt;
+        return over_overlay(at) ? Side::Overlay : Side::Game;
+    };
     switch (item.kind) {
         case K::KeyDown: {
             const SDL_KeyboardEvent& key = item.event.key;
@@ -245,24 +252,10 @@ std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
                 return p;
             }
             const bool acts = known && (acting_keys_[code] || (item.mods & MODS_OF_SHORTCUTS) != 0);
-            if (known) {
-                Op op;
-                op.kind = held ? Op::Kind::Repeat : Op::Kind::Key;
-                op.index = static_cast<int>(code);
-                op.down = true;
-                op.acts = acts;
-                op.mods = item.mods;
-                // A plain key repeats only the text it types.
-                if (!held || acts) p.ops.push_back(op);
-            }
-            if (item.text) {
-                Op op;
-                op.kind = Op::Kind::Text;
-                op.text = &*item.text;
-                op.own = acts;
-                op.mods = item.mods;
-                p.ops.push_back(op);
-            }
+            // A plain key repeats only the text it types.
+            if (known && !held) p.ops.push_back(Op::key(code, true, acts, item.mods));
+            if (known && held && acts) p.ops.push_back(Op::repeat(code, item.mods));
+            if (item.text) p.ops.push_back(Op::typed(*item.text, acts, item.mods));
             p.effect = acts;
             return p;
         }
@@ -274,145 +267,87 @@ std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
             // still reaches the game, which lets go of what it holds.
             p.side = known && key_side_[code] != Side::None && key.keysym.sym != SDLK_AC_BACK ? key_side_[code]
                                                                                               : Side::Game;
-            if (p.side == Side::Overlay && told_keys_[code]) {
-                Op op;
-                op.kind = Op::Kind::Key;
-                op.index = static_cast<int>(code);
-                op.acts = told_acting_[code];
-                op.mods = item.mods;
-                p.ops.push_back(op);
-            }
+            if (p.side == Side::Overlay && told_keys_[code])
+                p.ops.push_back(Op::key(code, false, told_acting_[code], item.mods));
             return p;
         }
-        case K::Text: {
+        case K::Text:
             if (!decidable()) return std::nullopt;
             p.side = keyboard_wanted() ? Side::Overlay : Side::Game;
-            if (p.side == Side::Overlay) {
-                Op op;
-                op.kind = Op::Kind::Text;
-                op.text = &*item.text;
-                op.mods = item.mods;
-                p.ops.push_back(op);
-            } else {
+            if (p.side == Side::Overlay)
+                p.ops.push_back(Op::typed(*item.text, false, item.mods));
+            else
                 p.effect = true;
-            }
             return p;
-        }
-        case K::Motion: {
-            Op op;
-            op.kind = Op::Kind::Pointer;
-            op.at = item.at;
+        case K::Motion:
             if (!presses_.empty()) {
                 // The pointer is its holder's: the toolkit sees the mouse
                 // that holds its press, and nowhere while the game holds one.
                 const Press& holder = presses_.front();
                 p.side = holder.side;
-                if (holder.side == Side::Overlay && !holder.finger) p.ops.push_back(op);
+                if (holder.side == Side::Overlay && !holder.finger) p.ops.push_back(Op::pointer(item.at));
                 return p;
             }
             if (!decidable()) return std::nullopt;
             p.side = over_overlay(item.at) ? Side::Overlay : Side::Game;
             // The toolkit follows the resting mouse everywhere, to hover and
             // to stop hovering.
-            p.ops.push_back(op);
+            p.ops.push_back(Op::pointer(item.at));
             return p;
-        }
         case K::Wheel: {
-            if (!presses_.empty()) {
-                p.side = presses_.front().side;
-            } else {
-                if (!decidable()) return std::nullopt;
-                p.side = over_overlay(pointer_) ? Side::Overlay : Side::Game;
-            }
-            if (p.side == Side::Overlay) {
-                Op op;
-                op.kind = Op::Kind::Wheel;
-                op.wheel = &item.event.wheel;
-                p.ops.push_back(op);
-            }
+            const auto side = press_side(presses_.empty() ? nullptr : &presses_.front(), pointer_);
+            if (!side) return std::nullopt;
+            p.side = *side;
+            if (p.side == Side::Overlay) p.ops.push_back(Op::turn(item.event.wheel));
             return p;
         }
         case K::ButtonDown: {
             // Nowhere to press before the pointer was ever seen.
             if (!pointer_) return p;
             const Uint8 button = item.event.button.button;
-            const auto others = std::find_if(presses_.begin(), presses_.end(),
-                                             [&](const Press& q) { return q.finger || q.id != button; });
-            if (others != presses_.end()) {
-                p.side = others->side;
-            } else {
-                if (!decidable()) return std::nullopt;
-                p.side = over_overlay(pointer_) ? Side::Overlay : Side::Game;
-            }
-            Op at;
-            at.kind = Op::Kind::Pointer;
+            const Press* holder = other_press(false, 0, button);
+            const auto side = press_side(holder, pointer_);
+            if (!side) return std::nullopt;
+            p.side = *side;
             if (p.side == Side::Overlay) {
-                at.at = pointer_;
-                p.ops.push_back(at);
-                if (const auto b = toolkit_button(button)) {
-                    Op op;
-                    op.kind = Op::Kind::Button;
-                    op.index = *b;
-                    op.down = true;
-                    op.mods = item.mods;
-                    p.ops.push_back(op);
-                }
-            } else if (others == presses_.end()) {
-                p.ops.push_back(at);
+                p.ops.push_back(Op::pointer(pointer_));
+                if (const auto b = toolkit_button(button)) p.ops.push_back(Op::button(*b, true, item.mods));
+            } else if (!holder) {
+                p.ops.push_back(Op::pointer(std::nullopt));
             }
             p.effect = true;
             return p;
         }
         case K::ButtonUp: {
-            const Press* press = find_press(false, 0, item.event.button.button);
+            const Uint8 button = item.event.button.button;
+            const Press* press = find_press(false, 0, button);
             // A release whose press was cancelled, or never seen.
             if (!press) return p;
             p.side = press->side;
             if (p.side == Side::Overlay) {
-                const auto b = toolkit_button(item.event.button.button);
-                if (b && told_buttons_[static_cast<std::size_t>(*b)]) {
-                    Op op;
-                    op.kind = Op::Kind::Button;
-                    op.index = *b;
-                    op.mods = item.mods;
-                    p.ops.push_back(op);
-                }
+                const auto b = toolkit_button(button);
+                if (b && told_buttons_[static_cast<std::size_t>(*b)]) p.ops.push_back(Op::button(*b, false, item.mods));
             } else if (presses_.size() == 1) {
                 // The game's gesture is over: the toolkit sees the mouse
                 // resting where it ended.
-                Op op;
-                op.kind = Op::Kind::Pointer;
-                op.at = pointer_;
-                p.ops.push_back(op);
+                p.ops.push_back(Op::pointer(pointer_));
             }
             p.effect = true;
             return p;
         }
         case K::FingerDown: {
             const SDL_TouchFingerEvent& f = item.event.tfinger;
-            const auto others = std::find_if(presses_.begin(), presses_.end(), [&](const Press& q) {
-                return !q.finger || q.device != f.touchId || q.id != f.fingerId;
-            });
-            if (others != presses_.end()) {
-                p.side = others->side;
-            } else {
-                if (!decidable()) return std::nullopt;
-                p.side = over_overlay(item.at) ? Side::Overlay : Side::Game;
-            }
-            const bool drives = !pointer_finger_ || *pointer_finger_ == std::pair{f.touchId, f.fingerId};
-            Op at;
-            at.kind = Op::Kind::Pointer;
+            const Press* holder = other_press(true, f.touchId, f.fingerId);
+            const auto side = press_side(holder, item.at);
+            if (!side) return std::nullopt;
+            p.side = *side;
+            const Press* driver = driving_finger();
+            const bool drives = !driver || driver->is(true, f.touchId, f.fingerId);
             if (p.side == Side::Overlay && drives) {
-                at.at = item.at;
-                p.ops.push_back(at);
-                Op op;
-                op.kind = Op::Kind::Button;
-                op.index = 0;
-                op.down = true;
-                op.mods = item.mods;
-                p.ops.push_back(op);
-            } else if (p.side == Side::Game && others == presses_.end()) {
-                p.ops.push_back(at);
+                p.ops.push_back(Op::pointer(item.at));
+                p.ops.push_back(Op::button(0, true, item.mods));
+            } else if (p.side == Side::Game && !holder) {
+                p.ops.push_back(Op::pointer(std::nullopt));
             }
             p.effect = true;
             return p;
@@ -425,17 +360,8 @@ std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
             if (!press) return p;
             p.side = press->side;
             if (p.side == Side::Overlay && press->drives_pointer) {
-                Op at;
-                at.kind = Op::Kind::Pointer;
-                at.at = item.at;
-                p.ops.push_back(at);
-                if (item.kind == K::FingerUp && told_buttons_[0]) {
-                    Op op;
-                    op.kind = Op::Kind::Button;
-                    op.index = 0;
-                    op.mods = item.mods;
-                    p.ops.push_back(op);
-                }
+                p.ops.push_back(Op::pointer(item.at));
+                if (item.kind == K::FingerUp && told_buttons_[0]) p.ops.push_back(Op::button(0, false, item.mods));
             }
             p.effect = item.kind == K::FingerUp;
             return p;
@@ -444,41 +370,25 @@ std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
             const bool driven = std::any_of(presses_.begin(), presses_.end(), [](const Press& q) {
                 return q.drives_pointer || (q.side == Side::Overlay && !q.finger);
             });
-            if (!driven && !pointer_finger_) {
-                Op op;
-                op.kind = Op::Kind::Pointer;
-                p.ops.push_back(op);
-            }
+            if (!driven) p.ops.push_back(Op::pointer(std::nullopt));
             return p;
         }
-        case K::FocusLost: {
+        case K::FocusLost:
             cancel_presses(p);
             // The toolkit lets go of every key, in this pass: a key held
             // across a focus lost and regained is pressed afresh.
-            for (std::size_t code = 0; code < told_keys_.size(); ++code) {
-                if (!told_keys_[code]) continue;
-                Op op;
-                op.kind = Op::Kind::Key;
-                op.index = static_cast<int>(code);
-                op.acts = told_acting_[code];
-                p.ops.push_back(op);
-            }
+            for (std::size_t code = 0; code < told_keys_.size(); ++code)
+                if (told_keys_[code]) p.ops.push_back(Op::key(code, false, told_acting_[code], 0));
             p.effect = true;
             return p;
-        }
         case K::CutOff:
             cancel_presses(p);
             p.effect = true;
             return p;
         case K::FocusGained: return p;
-        case K::Left: {
-            if (presses_.empty()) {
-                Op op;
-                op.kind = Op::Kind::Pointer;
-                p.ops.push_back(op);
-            }
+        case K::Left:
+            if (presses_.empty()) p.ops.push_back(Op::pointer(std::nullopt));
             return p;
-        }
     }
     return p;
 }
@@ -487,16 +397,9 @@ std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
 // under it takes the release for a cancel, not a click.
 void InputBridge::cancel_presses(Plan& p) const {
     if (std::none_of(told_buttons_.begin(), told_buttons_.end(), [](bool down) { return down; })) return;
-    Op away;
-    away.kind = Op::Kind::Pointer;
-    p.ops.push_back(away);
-    for (std::size_t b = 0; b < told_buttons_.size(); ++b) {
-        if (!told_buttons_[b]) continue;
-        Op op;
-        op.kind = Op::Kind::Button;
-        op.index = static_cast<int>(b);
-        p.ops.push_back(op);
-    }
+    p.ops.push_back(Op::pointer(std::nullopt));
+    for (std::size_t b = 0; b < told_buttons_.size(); ++b)
+        if (told_buttons_[b]) p.ops.push_back(Op::button(static_cast<int>(b), false, 0));
 }
 
 // ---- what the next pass can take -------------------------------------------
@@ -563,7 +466,7 @@ void InputBridge::apply(const Op& op) {
         case Op::Kind::Pointer: return;
         case Op::Kind::Button: told_buttons_[code] = op.down; return;
         case Op::Kind::Key:
-            io.KeysDown[code] = op.down;
+            // The toolkit's key array is set from these before each pass.
             told_keys_[code] = op.down;
             told_acting_[code] = op.down && op.acts;
             told_mods_ = op.mods;
@@ -616,7 +519,7 @@ void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
             if (p.side == Side::None) return;
             const Uint8 button = item.event.button.button;
             // Still held: its release never came.
-            std::erase_if(presses_, [&](const Press& q) { return !q.finger && q.id == button; });
+            erase_press(false, 0, button);
             Press press;
             press.id = button;
             press.side = p.side;
@@ -627,21 +530,20 @@ void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
         case K::ButtonUp: {
             if (p.side == Side::None) return;
             const Uint8 button = item.event.button.button;
-            std::erase_if(presses_, [&](const Press& q) { return !q.finger && q.id == button; });
+            erase_press(false, 0, button);
             if (to_game && pointer_) game.button(button, pointer_->first, pointer_->second, false);
             return;
         }
         case K::FingerDown: {
             const SDL_TouchFingerEvent& f = item.event.tfinger;
-            std::erase_if(presses_, [&](const Press& q) { return q.finger && q.device == f.touchId && q.id == f.fingerId; });
+            erase_press(true, f.touchId, f.fingerId);
             Press press;
             press.finger = true;
             press.device = f.touchId;
             press.id = f.fingerId;
             press.side = p.side;
-            press.drives_pointer = !pointer_finger_ || *pointer_finger_ == std::pair{f.touchId, f.fingerId};
+            press.drives_pointer = !driving_finger();
             press.last = f;
-            if (press.drives_pointer) pointer_finger_ = std::pair{f.touchId, f.fingerId};
             presses_.push_back(press);
             if (to_game) game.finger(f, TouchPhase::Started);
             return;
@@ -650,15 +552,11 @@ void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
         case K::FingerUp: {
             if (p.side == Side::None) return;
             const SDL_TouchFingerEvent& f = item.event.tfinger;
-            const auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& q) {
-                return q.finger && q.device == f.touchId && q.id == f.fingerId;
-            });
-            if (item.kind == K::FingerMotion) {
-                it->last = f;
-            } else {
-                if (it->drives_pointer) pointer_finger_.reset();
-                presses_.erase(it);
-            }
+            if (item.kind == K::FingerMotion)
+                std::ranges::find_if(presses_, [&](const Press& q) { return q.is(true, f.touchId, f.fingerId); })
+                    ->last = f;
+            else
+                erase_press(true, f.touchId, f.fingerId);
             if (to_game) game.finger(f, item.kind == K::FingerUp ? TouchPhase::Ended : TouchPhase::Moved);
             return;
         }
@@ -692,7 +590,6 @@ void InputBridge::end_presses(GameSide& game) {
         if (!press.finger) stale_buttons_ |= button_bit(static_cast<Uint8>(press.id));
     }
     presses_.clear();
-    pointer_finger_.reset();
 }
 
 void InputBridge::check_swallowed() {
@@ -814,9 +711,21 @@ InputBridge::Point InputBridge::finger_at(const SDL_TouchFingerEvent& finger) co
 }
 
 const InputBridge::Press* InputBridge::find_press(bool finger, SDL_TouchID device, Sint64 id) const {
-    const auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& q) {
-        return q.finger == finger && (!finger || q.device == device) && q.id == id;
-    });
+    const auto it = std::ranges::find_if(presses_, [&](const Press& q) { return q.is(finger, device, id); });
+    return it == presses_.end() ? nullptr : &*it;
+}
+
+const InputBridge::Press* InputBridge::other_press(bool finger, SDL_TouchID device, Sint64 id) const {
+    const auto it = std::ranges::find_if(presses_, [&](const Press& q) { return !q.is(finger, device, id); });
+    return it == presses_.end() ? nullptr : &*it;
+}
+
+void InputBridge::erase_press(bool finger, SDL_TouchID device, Sint64 id) {
+    std::erase_if(presses_, [&](const Press& q) { return q.is(finger, device, id); });
+}
+
+const InputBridge::Press* InputBridge::driving_finger() const {
+    const auto it = std::ranges::find_if(presses_, [](const Press& q) { return q.drives_pointer; });
     return it == presses_.end() ? nullptr : &*it;
 }
 

@@ -138,6 +138,39 @@ private:
         std::uint8_t mods = 0;
         const std::string* text = nullptr;
         const SDL_MouseWheelEvent* wheel = nullptr;
+
+        static Op make(Kind kind, int index = 0, bool down = false, bool acts = false, std::uint8_t mods = 0) {
+            Op op;
+            op.kind = kind;
+            op.index = index;
+            op.down = down;
+            op.acts = acts;
+            op.mods = mods;
+            return op;
+        }
+        static Op pointer(std::optional<Point> at) {
+            Op op = make(Kind::Pointer);
+            op.at = at;
+            return op;
+        }
+        static Op button(int index, bool down, std::uint8_t mods) { return make(Kind::Button, index, down, false, mods); }
+        static Op key(std::size_t code, bool down, bool acts, std::uint8_t mods) {
+            return make(Kind::Key, static_cast<int>(code), down, acts, mods);
+        }
+        static Op repeat(std::size_t code, std::uint8_t mods) {
+            return make(Kind::Repeat, static_cast<int>(code), true, true, mods);
+        }
+        static Op typed(const std::string& text, bool own, std::uint8_t mods) {
+            Op op = make(Kind::Text, 0, false, false, mods);
+            op.own = own;
+            op.text = &text;
+            return op;
+        }
+        static Op turn(const SDL_MouseWheelEvent& wheel) {
+            Op op = make(Kind::Wheel);
+            op.wheel = &wheel;
+            return op;
+        }
     };
 
     // A mouse button or a finger that is down, and who took it.
@@ -148,6 +181,10 @@ private:
         Side side = Side::Game;
         bool drives_pointer = false;    // the toolkit's mouse follows it (a finger)
         SDL_TouchFingerEvent last{};    // a finger: its last event
+
+        bool is(bool finger_, SDL_TouchID device_, Sint64 id_) const {
+            return finger == finger_ && (!finger || device == device_) && id == id_;
+        }
     };
 
     // What the next pass takes so far, to tell what it can take more. The
@@ -203,6 +240,12 @@ private:
 
     Point finger_at(const SDL_TouchFingerEvent& finger) const;
     const Press* find_press(bool finger, SDL_TouchID device, Sint64 id) const;
+    // The first press other than this one, whose holder the pointer is.
+    const Press* other_press(bool finger, SDL_TouchID device, Sint64 id) const;
+    void erase_press(bool finger, SDL_TouchID device, Sint64 id);
+    // The finger the toolkit's mouse follows: the first to touch while none
+    // did, as the window system's own mouse does.
+    const Press* driving_finger() const;
     bool mouse_press_pending(Uint8 button) const;
 
     SDL_Window* window_;
@@ -218,7 +261,6 @@ private:
     // Where taken input went. Keys: the side that took each held key.
     std::array<Side, SDL_NUM_SCANCODES> key_side_{};
     std::vector<Press> presses_;  // the earliest first
-    std::optional<std::pair<SDL_TouchID, SDL_FingerID>> pointer_finger_;
     // The mouse's place as of the inputs taken, in window coordinates.
     std::optional<Point> pointer_;
     // The game missed moves of the mouse while the overlay held it.

@@ -132,7 +132,7 @@ bool OverlayUi::wants_pointer() const { return ImGui::GetIO().WantCaptureMouse; 
 bool OverlayUi::wants_keyboard() const { return ImGui::GetIO().WantCaptureKeyboard; }
 
 OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_point, GameSide& game,
-                                  bool describe) {
+                                  std::vector<std::byte>* drawing) {
     ImGui::SetCurrentContext(context_);
     build_fonts(pixels_per_point);
     ImGui_ImplOpenGL3_NewFrame();
@@ -151,9 +151,10 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     out.has_primitives = out.draw_data && out.draw_data->TotalVtxCount > 0;
     // A window that appears or goes needs one more pass to settle its layout.
     out.repaint_now = out.has_primitives != drew_last_frame_;
-    drawing_.clear();
-    if (out.has_primitives && describe) describe_drawing(*out.draw_data, fonts_made_, drawing_);
-    out.drawing = &drawing_;
+    if (drawing) {
+        drawing->clear();
+        if (out.has_primitives) describe_drawing(*out.draw_data, fonts_made_, *drawing);
+    }
     out.input_taken = input_->after_pass(game);
     return out;
 }

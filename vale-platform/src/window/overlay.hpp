@@ -35,16 +35,13 @@ public:
         ImDrawData* draw_data = nullptr;
         bool has_primitives = false;
         bool repaint_now = false;
-        // What the pass drew (see `describe_drawing`); empty when it drew
-        // nothing or was not asked to tell. The loop may take it by swapping.
-        // Valid until the next pass.
-        std::vector<std::byte>* drawing = nullptr;
         // Input taken after the pass may change what the overlay shows.
         bool input_taken = false;
     };
-    // `describe`: tell what the pass drew (a pass that will not be presented
-    // need not).
-    Output pass(App& app, Control& control, float pixels_per_point, GameSide& game, bool describe = true);
+    // Puts into `drawing` what the pass drew (see `describe_drawing`; empty
+    // when it drew nothing); a pass nobody will see tells nothing (none).
+    Output pass(App& app, Control& control, float pixels_per_point, GameSide& game,
+                std::vector<std::byte>* drawing);
     // Draws the pass's output over the present pass's pixels.
     void paint(const Output& output);
 
@@ -72,9 +69,8 @@ private:
     // Font textures made so far: a new one may take the name of the one it
     // replaces, and still shows other glyphs.
     std::uint32_t fonts_made_ = 0;
-    // Whether the last pass drew anything, and what.
+    // Whether the last pass drew anything.
     bool drew_last_frame_ = false;
-    std::vector<std::byte> drawing_;
     std::array<SDL_Cursor*, 9> cursors_{};
     std::unique_ptr<InputBridge> input_;
 };

@@ -102,6 +102,9 @@ private:
     std::optional<PresentPipeline> pipeline_;
     std::optional<Instant> last_redraw_;
     PresentedPicture presented_;
+    // What the overlay drew in this redraw's pass; presenting swaps it with
+    // the description of the picture presented before.
+    std::vector<std::byte> drawing_;
     CursorCache cursor_cache_;
     std::optional<PlatformError> first_error_;
     SDL_Window* window_ = nullptr;

@@ -23,6 +23,9 @@ constexpr std::string_view TARGET = "vale_platform::window";
 // Passes of the overlay alone in one step of the loop: enough for any burst a
 // hand can type, while the loop keeps drawing should input never stop.
 constexpr int MAX_CATCH_UP_PASSES = 32;
+// Passes of the overlay alone before the window closes or is suspended, to
+// take the input that came before: far more than any burst needs.
+constexpr int MAX_ENDING_PASSES = 1024;
 
 std::optional<std::string_view> text_of(const char* value) {
     if (!value) return std::nullopt;
@@ -96,6 +99,7 @@ void WindowState::resume() {
                                    window_side(config_.height, config_.scale), flags);
         if (!window_) return record_fatal(PlatformError::Window{SDL_GetError()});
         fullscreen_ = control_.fullscreen;
+        stale_buttons_ = std::make_unique<StaleButtons>(window_);
     }
     create_window_and_gpu();
     if (ended_) return;
@@ -205,13 +209,13 @@ void WindowState::handle_event(const SDL_Event& event) {
             if (event.window.windowID == SDL_GetWindowID(window_)) handle_window_event(event.window);
             return;
         case SDL_QUIT:
-            cut_off_presses();
+            end_input();
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
         case SDL_APP_DIDENTERBACKGROUND:
             if (!suspended_) {
-                cut_off_presses();
+                end_input();
                 suspend();
             }
             return;
@@ -255,6 +259,15 @@ void WindowState::cut_off_presses() {
     if (overlay_ && overlay_->input().cut_off(*this)) redraw_needed_ = true;
 }
 
+void WindowState::end_input() {
+    // The game hears the input that came before the end, then the end of
+    // every press it holds, then the end: the overlay takes what waits for
+    // it first, in passes of its own.
+    for (int i = 0; i < MAX_ENDING_PASSES && overlay_ && overlay_->input().pass_wanted() && !ended_; ++i)
+        if (!overlay_pass()) break;
+    cut_off_presses();
+}
+
 void WindowState::key(const SDL_KeyboardEvent& key, std::optional<std::string> text) {
     deliver_input(map_key_event(key, std::move(text)));
 }
@@ -264,28 +277,45 @@ void WindowState::text(const std::string& text) { deliver_input(InputEvent::Text
 void WindowState::pointer_moved(float x, float y) {
     const auto at = to_pixels(x, y);
     if (!surface_ || !at) return;
-    deliver_input(map_pointer(placement(), at->first, at->second));
+    const auto moved = map_pointer(placement(), at->first, at->second);
+    last_place_ = {moved.x, moved.y};
+    deliver_input(moved);
 }
 
 void WindowState::pointer_left() { deliver_input(InputEvent::PointerLeft{}); }
 
-void WindowState::button(Uint8 button, float x, float y, bool down) {
+bool WindowState::button(Uint8 button, float x, float y, bool down) {
     const auto at = to_pixels(x, y);
-    if (!surface_ || !at) return;
+    // Nothing to press on without a picture; the release of a press the
+    // game heard reaches it in any case, where the pointer was last seen.
+    if (!surface_ || !at) {
+        if (down) return false;
+        deliver_input(InputEvent::PointerButton{map_button(button), last_place_.first, last_place_.second, down});
+        return true;
+    }
     const auto moved = map_pointer(placement(), at->first, at->second);
+    last_place_ = {moved.x, moved.y};
     deliver_input(InputEvent::PointerButton{map_button(button), moved.x, moved.y, down});
+    return true;
 }
 
 void WindowState::button_cancelled(Uint8 button) { deliver_input(InputEvent::PointerCancelled{map_button(button)}); }
 
 void WindowState::wheel(const SDL_MouseWheelEvent& wheel) { deliver_input(map_wheel(wheel)); }
 
-void WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
-    // A press cut off while suspended still ends on the game's side.
-    if (!surface_ && phase != TouchPhase::Cancelled) return;
-    const double w = surface_ ? surface_->width() : 0, h = surface_ ? surface_->height() : 0;
+bool WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
+    const auto id = static_cast<std::uint64_t>(finger.fingerId);
+    // As a button: a finger the game heard land ends for it in any case.
+    if (!surface_) {
+        if (phase == TouchPhase::Started) return false;
+        deliver_input(InputEvent::Touch{id, last_place_.first, last_place_.second, phase});
+        return true;
+    }
+    const double w = surface_->width(), h = surface_->height();
     const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * w, static_cast<double>(finger.y) * h);
-    deliver_input(InputEvent::Touch{static_cast<std::uint64_t>(finger.fingerId), fx, fy, phase});
+    last_place_ = {fx, fy};
+    deliver_input(InputEvent::Touch{id, fx, fy, phase});
+    return true;
 }
 
 void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained}); }
@@ -319,19 +349,24 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+            if (stale_buttons_) stale_buttons_->check();
             // The window system may have dropped what the window showed.
             if (surface_) surface_->set_shown(true);
             redraw_needed_ = true;
             present_due_ = true;
             return;
         case SDL_WINDOWEVENT_CLOSE:
-            cut_off_presses();
+            end_input();
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
+            return;
+        case SDL_WINDOWEVENT_ENTER:
+            if (stale_buttons_) stale_buttons_->check();
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_LEAVE: {
+            if (stale_buttons_) stale_buttons_->check();
             // In their order with the input around them.
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;
@@ -398,14 +433,19 @@ void WindowState::redraw() {
 }
 
 void WindowState::catch_up() {
-    for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i) {
-        if (SDL_GL_MakeCurrent(window_, gl_) != 0) return;
-        overlay_->pass(*app_, control_, control_.pixels_per_point, *this, nullptr);
-        apply_control();
-        if (control_.exit) ended_ = true;
-        // What the passes took shows in the next redraw.
-        redraw_needed_ = true;
-    }
+    if (stale_buttons_) stale_buttons_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0);
+    for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
+        if (!overlay_pass()) return;
+}
+
+bool WindowState::overlay_pass() {
+    if (SDL_GL_MakeCurrent(window_, gl_) != 0) return false;
+    overlay_->pass(*app_, control_, control_.pixels_per_point, *this, nullptr);
+    apply_control();
+    if (control_.exit) ended_ = true;
+    // What the passes took shows in the next redraw.
+    redraw_needed_ = true;
+    return true;
 }
 
 void WindowState::present(const PresentCause& cause, const OverlayUi::Output& overlay_output) {

@@ -1007,57 +1007,6 @@ TEST_F(Window, APressHeldThroughAMinimiseEndsThere) {
     }
 }
 
-// When the release of a press cut off went to another window, the window
-// system still holds the button and drops the next press of it as a repeat:
-// its release, coming alone, is then a click. A release that does arrive,
-// late, ends the cut-off press and clicks nothing.
-TEST_F(Window, TheNextClickAfterAPressCutOffCounts) {
-    using States = vale_platform::InputBridge::ButtonStates;
-    struct Case {
-        const char* what;
-        Uint8 cut, back;
-        States states;  // once the hand let go
-        bool release_comes;
-    };
-    const Case cases[] = {
-        {"minimised, released while hidden", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, {0, SDL_BUTTON_LMASK},
-         false},
-        {"the focus taken, released over the other window", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
-         {0, SDL_BUTTON_LMASK}, false},
-        {"the focus taken, the release still comes", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, {0, 0},
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        state_.reset();
-        rec_ = Recorder{};
-        WindowState& state = open();
-        const ImVec2 at(300, 200);
-        push(motion(at));
-        push(button(true));
-        pump();
-        push(window_event(state, c.cut));
-        pump();
-        state.overlay()->input().button_states = [&] { return c.states; };
-        if (c.release_comes) push(button(false));
-        push(window_event(state, c.back));
-        push(motion(at));
-        pump();
-        state.redraw();
-        rec_.events.clear();
-        if (!c.release_comes) {
-            // The press of the next click never comes.
-            push(button(false));
-        } else {
-            push(button(true));
-            push(button(false));
-        }
-        pump();
-        EXPECT_EQ(events_of<InputEvent::PointerButton>(),
-                  (std::vector<InputEvent::PointerButton>{{{}, 300, 200, true}, {{}, 300, 200, false}}));
-    }
-}
-
 // Held state ends with the focus, for the bridge and the toolkit alike: a
 // minimise asked for while a button is held is taken when the focus goes
 // without the release, and a key held across a focus lost and regained

@@ -88,10 +88,10 @@ TEST_F(Window, OverlayFontsFollowTheScaleFactor) {
         void text(const std::string&) override {}
         void pointer_moved(float, float) override {}
         void pointer_left() override {}
-        void button(Uint8, float, float, bool) override {}
+        bool button(Uint8, float, float, bool) override { return true; }
         void button_cancelled(Uint8) override {}
         void wheel(const SDL_MouseWheelEvent&) override {}
-        void finger(const SDL_TouchFingerEvent&, vale_platform::TouchPhase) override {}
+        bool finger(const SDL_TouchFingerEvent&, vale_platform::TouchPhase) override { return true; }
         void focus(bool) override {}
     } game;
     auto sizes = [] {
@@ -136,7 +136,9 @@ TEST_F(Window, ResizesAndLeavingReachTheApplication) {
     push(button(true));
     pump();
     EXPECT_EQ(events_of<InputEvent::PointerLeft>().size(), 1u);
-    EXPECT_TRUE(events_of<InputEvent::PointerButton>().empty()) << "no position is known after leaving";
+    // A press without a move after it left lands where it was last seen.
+    EXPECT_EQ(events_of<InputEvent::PointerButton>(),
+              (std::vector<InputEvent::PointerButton>{{{}, 0, 0, true}}));
 }
 
 TEST_F(Window, InputAsksForARedrawOnlyWhenEventDriven) {

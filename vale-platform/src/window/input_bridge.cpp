@@ -22,14 +22,7 @@ namespace vale_platform {
 
 namespace {
 
-constexpr std::uint8_t MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_SUPER = 8;
-// The modifiers that change what an input does in the toolkit: all of them
-// for a key it acts on, those that make a key a shortcut (and keep its text
-// out of a field) for typed text, shift and ctrl for a click.
 constexpr std::uint8_t MODS_OF_SHORTCUTS = MOD_CTRL | MOD_ALT | MOD_SUPER;
-constexpr std::uint8_t MODS_OF_KEYS = MOD_SHIFT | MODS_OF_SHORTCUTS;
-constexpr std::uint8_t MODS_OF_TEXT = MODS_OF_SHORTCUTS;
-constexpr std::uint8_t MODS_OF_BUTTONS = MOD_SHIFT | MOD_CTRL;
 
 // After an input whose effect decides where later input goes, the passes
 // that may pass before that effect shows: a widget answers in one pass and
@@ -56,16 +49,8 @@ std::optional<int> toolkit_button(Uint8 button) {
     }
 }
 
-Uint32 button_bit(Uint8 button) { return button >= 1 && button <= 32 ? SDL_BUTTON(button) : 0; }
-
-bool mods_agree(std::uint8_t mods, std::uint8_t fixed, std::uint8_t wanted, std::uint8_t mask) {
-    return ((mods ^ wanted) & fixed & mask) == 0;
-}
-
-void fix_mods(std::uint8_t& mods, std::uint8_t& fixed, std::uint8_t wanted, std::uint8_t mask) {
-    mods = static_cast<std::uint8_t>((mods & ~mask) | (wanted & mask));
-    fixed |= mask;
-}
+// As the toolkit's back end counts turns: one notch a step.
+float notches(float turn) { return turn > 0 ? 1.0f : turn < 0 ? -1.0f : 0.0f; }
 
 }  // namespace
 
@@ -93,102 +78,63 @@ InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context) : window_(wi
 
 bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, GameSide& game) {
     ImGui::SetCurrentContext(context_);
-    bool repaint = false;
-    Item item;
-    item.event = event;
-    item.mods = mods_;
+    Item item{.input = FocusGained{}, .mods = mods_};
     switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            item.kind = event.type == SDL_KEYDOWN ? Item::Kind::KeyDown : Item::Kind::KeyUp;
             // The modifiers as they stand after this key.
             mods_ = item.mods = mods_of(event.key.keysym.mod);
-            if (event.type == SDL_KEYDOWN) item.text = std::move(text);
+            item.input = KeyDown{event.key, std::move(text)};
+            break;
+        case SDL_KEYUP:
+            mods_ = item.mods = mods_of(event.key.keysym.mod);
+            item.input = KeyUp{event.key};
             break;
         case SDL_TEXTINPUT:
             if (event.text.text[0] == '\0') return false;
-            item.kind = Item::Kind::Text;
-            item.text = std::string(event.text.text);
+            item.input = Typed{event.text.text};
             break;
+        // The mouse the window system makes of a touch is dropped: the
+        // finger's own events are the ones that count.
         case SDL_MOUSEMOTION:
-            // The mouse the window system makes of a touch: the finger's own
-            // events are the ones that count.
             if (from_touch(event)) return false;
-            check_swallowed();
-            item.kind = Item::Kind::Motion;
-            item.at = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            item.input = Moved{{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}};
             break;
         case SDL_MOUSEWHEEL:
             if (from_touch(event)) return false;
-            item.kind = Item::Kind::Wheel;
+            item.input = Turned{event.wheel};
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
             if (from_touch(event)) return false;
-            const Uint8 button = event.button.button;
-            const Uint32 bit = button_bit(button);
-            if (event.type == SDL_MOUSEBUTTONDOWN) {
-                // The window system heard this press: it holds nothing stale.
-                stale_buttons_ &= ~bit;
-                swallowed_buttons_ &= ~bit;
-                item.kind = Item::Kind::ButtonDown;
-                break;
-            }
-            item.kind = Item::Kind::ButtonUp;
-            if (bit & stale_buttons_ && !find_press(false, 0, button) && !mouse_press_pending(button)) {
-                check_swallowed();
-                // The release of a click whose press the window system
-                // dropped: the click is restored. Otherwise this is the
-                // release of the press that was cut off.
-                if (swallowed_buttons_ & bit) {
-                    Item press = item;
-                    press.kind = Item::Kind::ButtonDown;
-                    press.event.type = SDL_MOUSEBUTTONDOWN;
-                    press.event.button.state = SDL_PRESSED;
-                    enqueue(std::move(press), game, repaint);
-                }
-                stale_buttons_ &= ~bit;
-                swallowed_buttons_ &= ~bit;
-            }
+            item.input = ButtonDown{event.button.button};
             break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            item.kind = event.type == SDL_FINGERDOWN   ? Item::Kind::FingerDown
-                        : event.type == SDL_FINGERUP ? Item::Kind::FingerUp
-                                                     : Item::Kind::FingerMotion;
-            item.at = finger_at(event.tfinger);
+        case SDL_MOUSEBUTTONUP:
+            if (from_touch(event)) return false;
+            item.input = ButtonUp{event.button.button};
             break;
+        case SDL_FINGERDOWN: item.input = FingerDown{event.tfinger, finger_at(event.tfinger)}; break;
+        case SDL_FINGERMOTION: item.input = FingerMoved{event.tfinger, finger_at(event.tfinger)}; break;
+        case SDL_FINGERUP: item.input = FingerUp{event.tfinger, finger_at(event.tfinger)}; break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST: item.kind = Item::Kind::FocusLost; break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    check_swallowed();
-                    item.kind = Item::Kind::FocusGained;
-                    break;
-                case SDL_WINDOWEVENT_LEAVE: item.kind = Item::Kind::Left; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: item.input = FocusLost{}; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: item.input = FocusGained{}; break;
+                case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
                 default: return false;
             }
             break;
         default: return false;
     }
-    const bool lift = item.kind == Item::Kind::FingerUp;
+    bool repaint = false;
+    const bool lift = std::holds_alternative<FingerUp>(item.input);
     enqueue(std::move(item), game, repaint);
-    if (lift) {
-        Item away;
-        away.kind = Item::Kind::PointerAway;
-        enqueue(std::move(away), game, repaint);
-    }
+    if (lift) enqueue(Item{.input = FingerAway{}, .mods = mods_}, game, repaint);
     return repaint;
 }
 
 bool InputBridge::cut_off(GameSide& game) {
     ImGui::SetCurrentContext(context_);
     bool repaint = false;
-    Item item;
-    item.kind = Item::Kind::CutOff;
-    enqueue(std::move(item), game, repaint);
+    enqueue(Item{.input = CutOff{}, .mods = mods_}, game, repaint);
     return repaint;
 }
 
@@ -198,416 +144,400 @@ void InputBridge::enqueue(Item item, GameSide& game, bool& repaint) {
 }
 
 bool InputBridge::take(const Item& item, GameSide& game, bool& repaint) {
-    const auto p = plan(item);
-    if (!p || !fits(p->ops)) return false;
-    for (const Op& op : p->ops) {
-        if (op.kind == Op::Kind::Pointer) {
-            if (op.at != told_pointer_ && (over_overlay(told_pointer_) || over_overlay(op.at))) repaint = true;
-        } else {
+    const auto p = std::visit([&](const auto& in) { return plan(in, item.mods); }, item.input);
+    if (!p) return false;
+    // The game acts on an input only once the overlay has seen every input
+    // before it: its answer may change what the overlay shows.
+    if (p->side == Side::Game && p->effect && !pass_.empty()) return false;
+    Pass trial = pass_;
+    const bool fits = std::all_of(p->changes.begin(), p->changes.end(), [&](const Change& c) { return trial.admit(c); });
+    if (!fits) {
+        // The toolkit's pointer goes where the input happens first, in a pass
+        // of its own; the input is decided again after it.
+        for (const Change& c : p->changes) {
+            if (c.kind != Change::Kind::Move || !pass_.admit(c)) break;
             repaint = true;
         }
-        apply(op);
+        return false;
     }
-    if (p->side == Side::Overlay) repaint = true;
-    commit(item, *p, game);
+    const std::optional<Point> before = pass_.pointer();
+    for (const Change& c : p->changes) apply(c);
+    if (pass_.pointer() != before && (over_overlay(before) || over_overlay(pass_.pointer()))) repaint = true;
+    const bool told = std::any_of(p->changes.begin(), p->changes.end(),
+                                  [](const Change& c) { return c.kind != Change::Kind::Move; });
+    if (told || p->side == Side::Overlay) repaint = true;
+    std::visit([&](const auto& in) { commit(in, *p, game); }, item.input);
     if (p->effect) {
-        batch_.effect = true;
-        if (p->side != Side::Game && !p->ops.empty()) batch_.overlay_effect = true;
+        effect_ = true;
+        if (p->side != Side::Game && !p->changes.empty()) overlay_effect_ = true;
         unsettled_passes_ = 0;
     }
     return true;
 }
 
-// ---- where it goes ---------------------------------------------------------
-
-std::optional<InputBridge::Plan> InputBridge::plan(const Item& item) const {
-    using K = Item::Kind;
-    Plan p;
-    // The side a press goes to: with another held, its holder's; otherwise
-    // the side it lands on, as the last pass left it.
-    const auto press_side = [&](const Press* holder, std::optional<Point> at) -> std::optional<Side> {
-        if (holder) return holder->side;
-        if (!decidable()) return std::nullopt;
-        return over_overlay(at) ? Side::Overlay : Side::Game;
-    };
-    switch (item.kind) {
-        case K::KeyDown: {
-            const SDL_KeyboardEvent& key = item.event.key;
-            const auto code = static_cast<std::size_t>(key.keysym.scancode);
-            // Keys the window system cannot name are never held by either side.
-            const bool known = code > 0 && code < key_side_.size();
-            const bool held = known && key_side_[code] != Side::None;
-            if (key.keysym.sym == SDLK_AC_BACK) {
-                // The game's Back handling always works.
-                p.side = Side::Game;
-            } else if (held) {
-                // A repeat goes where its press went.
-                p.side = key_side_[code];
-            } else {
-                if (!decidable()) return std::nullopt;
-                p.side = keyboard_wanted() ? Side::Overlay : Side::Game;
-            }
-            if (p.side == Side::Game) {
-                p.effect = true;
-                return p;
-            }
-            const bool acts = known && (acting_keys_[code] || (item.mods & MODS_OF_SHORTCUTS) != 0);
-            // A plain key repeats only the text it types.
-            if (known && !held) p.ops.push_back(Op::key(code, true, acts, item.mods));
-            if (known && held && acts) p.ops.push_back(Op::repeat(code, item.mods));
-            if (item.text) p.ops.push_back(Op::typed(*item.text, acts, item.mods));
-            p.effect = acts;
-            return p;
-        }
-        case K::KeyUp: {
-            const SDL_KeyboardEvent& key = item.event.key;
-            const auto code = static_cast<std::size_t>(key.keysym.scancode);
-            const bool known = code > 0 && code < key_side_.size();
-            // A key pressed before the window had the focus: its release
-            // still reaches the game, which lets go of what it holds.
-            p.side = known && key_side_[code] != Side::None && key.keysym.sym != SDLK_AC_BACK ? key_side_[code]
-                                                                                              : Side::Game;
-            if (p.side == Side::Overlay && told_keys_[code])
-                p.ops.push_back(Op::key(code, false, told_acting_[code], item.mods));
-            return p;
-        }
-        case K::Text:
-            if (!decidable()) return std::nullopt;
-            p.side = keyboard_wanted() ? Side::Overlay : Side::Game;
-            if (p.side == Side::Overlay)
-                p.ops.push_back(Op::typed(*item.text, false, item.mods));
-            else
-                p.effect = true;
-            return p;
-        case K::Motion:
-            if (!presses_.empty()) {
-                // The pointer is its holder's: the toolkit sees the mouse
-                // that holds its press, and nowhere while the game holds one.
-                const Press& holder = presses_.front();
-                p.side = holder.side;
-                if (holder.side == Side::Overlay && !holder.finger) p.ops.push_back(Op::pointer(item.at));
-                return p;
-            }
-            if (!decidable()) return std::nullopt;
-            p.side = over_overlay(item.at) ? Side::Overlay : Side::Game;
-            // The toolkit follows the resting mouse everywhere, to hover and
-            // to stop hovering.
-            p.ops.push_back(Op::pointer(item.at));
-            return p;
-        case K::Wheel: {
-            const auto side = press_side(presses_.empty() ? nullptr : &presses_.front(), pointer_);
-            if (!side) return std::nullopt;
-            p.side = *side;
-            if (p.side == Side::Overlay) p.ops.push_back(Op::turn(item.event.wheel));
-            return p;
-        }
-        case K::ButtonDown: {
-            // Nowhere to press before the pointer was ever seen.
-            if (!pointer_) return p;
-            const Uint8 button = item.event.button.button;
-            const Press* holder = other_press(false, 0, button);
-            const auto side = press_side(holder, pointer_);
-            if (!side) return std::nullopt;
-            p.side = *side;
-            if (p.side == Side::Overlay) {
-                p.ops.push_back(Op::pointer(pointer_));
-                if (const auto b = toolkit_button(button)) p.ops.push_back(Op::button(*b, true, item.mods));
-            } else if (!holder) {
-                p.ops.push_back(Op::pointer(std::nullopt));
-            }
-            p.effect = true;
-            return p;
-        }
-        case K::ButtonUp: {
-            const Uint8 button = item.event.button.button;
-            const Press* press = find_press(false, 0, button);
-            // A release whose press was cancelled, or never seen.
-            if (!press) return p;
-            p.side = press->side;
-            if (p.side == Side::Overlay) {
-                const auto b = toolkit_button(button);
-                if (b && told_buttons_[static_cast<std::size_t>(*b)]) p.ops.push_back(Op::button(*b, false, item.mods));
-            } else if (presses_.size() == 1) {
-                // The game's gesture is over: the toolkit sees the mouse
-                // resting where it ended.
-                p.ops.push_back(Op::pointer(pointer_));
-            }
-            p.effect = true;
-            return p;
-        }
-        case K::FingerDown: {
-            const SDL_TouchFingerEvent& f = item.event.tfinger;
-            const Press* holder = other_press(true, f.touchId, f.fingerId);
-            const auto side = press_side(holder, item.at);
-            if (!side) return std::nullopt;
-            p.side = *side;
-            const Press* driver = driving_finger();
-            const bool drives = !driver || driver->is(true, f.touchId, f.fingerId);
-            if (p.side == Side::Overlay && drives) {
-                p.ops.push_back(Op::pointer(item.at));
-                p.ops.push_back(Op::button(0, true, item.mods));
-            } else if (p.side == Side::Game && !holder) {
-                p.ops.push_back(Op::pointer(std::nullopt));
-            }
-            p.effect = true;
-            return p;
-        }
-        case K::FingerMotion:
-        case K::FingerUp: {
-            const SDL_TouchFingerEvent& f = item.event.tfinger;
-            const Press* press = find_press(true, f.touchId, f.fingerId);
-            // A finger whose press was cancelled, or that landed elsewhere.
-            if (!press) return p;
-            p.side = press->side;
-            if (p.side == Side::Overlay && press->drives_pointer) {
-                p.ops.push_back(Op::pointer(item.at));
-                if (item.kind == K::FingerUp && told_buttons_[0]) p.ops.push_back(Op::button(0, false, item.mods));
-            }
-            p.effect = item.kind == K::FingerUp;
-            return p;
-        }
-        case K::PointerAway: {
-            const bool driven = std::any_of(presses_.begin(), presses_.end(), [](const Press& q) {
-                return q.drives_pointer || (q.side == Side::Overlay && !q.finger);
-            });
-            if (!driven) p.ops.push_back(Op::pointer(std::nullopt));
-            return p;
-        }
-        case K::FocusLost:
-            cancel_presses(p);
-            // The toolkit lets go of every key, in this pass: a key held
-            // across a focus lost and regained is pressed afresh.
-            for (std::size_t code = 0; code < told_keys_.size(); ++code)
-                if (told_keys_[code]) p.ops.push_back(Op::key(code, false, told_acting_[code], 0));
-            p.effect = true;
-            return p;
-        case K::CutOff:
-            cancel_presses(p);
-            p.effect = true;
-            return p;
-        case K::FocusGained: return p;
-        case K::Left:
-            if (presses_.empty()) p.ops.push_back(Op::pointer(std::nullopt));
-            return p;
+void InputBridge::apply(const Change& c) {
+    pass_.admit(c);
+    ImGuiIO& io = ImGui::GetIO();
+    const auto code = static_cast<std::size_t>(c.index);
+    switch (c.kind) {
+        case Change::Kind::Move: return;
+        case Change::Kind::Button: told_buttons_[code] = c.down; return;
+        case Change::Kind::Cancel: told_buttons_.fill(false); return;
+        case Change::Kind::Key:
+            // The toolkit's key array is set from these before each pass.
+            told_keys_[code] = c.down;
+            told_acting_[code] = c.down && c.acts;
+            told_mods_ = c.mods;
+            return;
+        case Change::Kind::Repeat:
+            repeated_.set(code);
+            told_mods_ = c.mods;
+            return;
+        case Change::Kind::Text: io.AddInputCharactersUTF8(c.text->c_str()); return;
+        case Change::Kind::Wheel:
+            io.MouseWheelH += c.wheel_x;
+            io.MouseWheel += c.wheel_y;
+            return;
     }
+}
+
+// ---- each input: where it goes, and what it does once taken ----------------
+
+std::optional<InputBridge::Side> InputBridge::press_side(const Press* holder, std::optional<Point> at) const {
+    if (holder) return holder->side;
+    if (!decidable()) return std::nullopt;
+    return over_overlay(at) ? Side::Overlay : Side::Game;
+}
+
+std::optional<std::size_t> InputBridge::known(const SDL_KeyboardEvent& key) const {
+    const auto code = static_cast<std::size_t>(key.keysym.scancode);
+    // Keys the window system cannot name are never held by either side, nor
+    // is the back key, whose handling by the game always works.
+    if (code == 0 || code >= key_side_.size() || key.keysym.sym == SDLK_AC_BACK) return std::nullopt;
+    return code;
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const KeyDown& in, std::uint8_t mods) const {
+    Plan p;
+    const auto code = known(in.key);
+    const bool held = code && key_side_[*code] != Side::None;
+    if (in.key.keysym.sym == SDLK_AC_BACK) {
+        p.side = Side::Game;
+    } else if (held) {
+        // A repeat goes where its press went.
+        p.side = key_side_[*code];
+    } else {
+        if (!decidable()) return std::nullopt;
+        p.side = keyboard_wanted() ? Side::Overlay : Side::Game;
+    }
+    if (p.side == Side::Game) {
+        p.effect = true;
+        return p;
+    }
+    const bool acts = code && (acting_keys_[*code] || (mods & MODS_OF_SHORTCUTS) != 0);
+    // A plain key repeats only the text it types.
+    if (code && !held) p.changes.push_back(Change::key(*code, true, acts, mods));
+    if (code && held && acts) p.changes.push_back(Change::repeat(*code, mods));
+    if (in.text) p.changes.push_back(Change::typed(*in.text, acts, mods));
+    p.effect = acts;
     return p;
 }
 
-// A press the overlay holds ends with the pointer nowhere, so that the widget
-// under it takes the release for a cancel, not a click.
-void InputBridge::cancel_presses(Plan& p) const {
-    if (std::none_of(told_buttons_.begin(), told_buttons_.end(), [](bool down) { return down; })) return;
-    p.ops.push_back(Op::pointer(std::nullopt));
-    for (std::size_t b = 0; b < told_buttons_.size(); ++b)
-        if (told_buttons_[b]) p.ops.push_back(Op::button(static_cast<int>(b), false, 0));
+void InputBridge::commit(const KeyDown& in, const Plan& p, GameSide& game) {
+    if (const auto code = known(in.key)) key_side_[*code] = p.side;
+    if (p.side == Side::Game) game.key(in.key, in.text);
 }
 
-// ---- what the next pass can take -------------------------------------------
+std::optional<InputBridge::Plan> InputBridge::plan(const KeyUp& in, std::uint8_t mods) const {
+    Plan p;
+    const auto code = known(in.key);
+    // A key pressed before the window had the focus: its release still
+    // reaches the game, which lets go of what it holds.
+    p.side = code && key_side_[*code] != Side::None ? key_side_[*code] : Side::Game;
+    if (p.side == Side::Overlay && told_keys_[*code]) p.changes.push_back(Change::key(*code, false, told_acting_[*code], mods));
+    return p;
+}
 
-bool InputBridge::admit(const Op& op, Batch& b, std::optional<Point>& pointer) {
-    const auto code = static_cast<std::size_t>(op.index);
-    const bool any_button = std::any_of(b.buttons_changed.begin(), b.buttons_changed.end(), [](bool c) { return c; });
-    switch (op.kind) {
-        case Op::Kind::Pointer:
-            // A click belongs where it happened, and a wheel turn to the
-            // window under the pointer then.
-            if (op.at == pointer) return true;
-            if (any_button || b.wheel) return false;
-            pointer = op.at;
-            return true;
-        case Op::Kind::Button:
-            // A press and its release in one pass would cancel out.
-            if (b.buttons_changed[code] || b.keyboard) return false;
-            if (!mods_agree(b.mods, b.mods_fixed, op.mods, MODS_OF_BUTTONS)) return false;
-            fix_mods(b.mods, b.mods_fixed, op.mods, MODS_OF_BUTTONS);
-            b.buttons_changed[code] = true;
-            return true;
-        case Op::Kind::Key:
-        case Op::Kind::Repeat: {
-            // A key the toolkit acts on changes once per pass, and presses it
-            // acts on come one per pass: it reads the keys once and acts on
-            // them in its own order, not theirs. A repeat is such a press.
-            const bool repeat = op.kind == Op::Kind::Repeat;
-            const bool acting_press = repeat || (op.acts && op.down);
-            if (b.keys_acted[code] || ((op.acts || repeat) && b.keys_changed[code])) return false;
-            if (acting_press) {
-                if (b.acting_press || any_button || !mods_agree(b.mods, b.mods_fixed, op.mods, MODS_OF_KEYS))
-                    return false;
-                fix_mods(b.mods, b.mods_fixed, op.mods, MODS_OF_KEYS);
-                b.acting_press = b.keyboard = true;
-            }
-            b.keys_changed.set(code);
-            if (op.acts || repeat) b.keys_acted.set(code);
-            return true;
-        }
-        case Op::Kind::Text:
-            // The toolkit inserts text before it acts on keys.
-            if ((b.acting_press && !op.own) || any_button) return false;
-            if (!mods_agree(b.mods, b.mods_fixed, op.mods, MODS_OF_TEXT)) return false;
-            fix_mods(b.mods, b.mods_fixed, op.mods, MODS_OF_TEXT);
-            b.keyboard = true;
-            return true;
-        case Op::Kind::Wheel: b.wheel = true; return true;
+void InputBridge::commit(const KeyUp& in, const Plan& p, GameSide& game) {
+    if (const auto code = known(in.key)) key_side_[*code] = Side::None;
+    if (p.side == Side::Game) game.key(in.key, std::nullopt);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const Typed& in, std::uint8_t mods) const {
+    if (!decidable()) return std::nullopt;
+    Plan p;
+    p.side = keyboard_wanted() ? Side::Overlay : Side::Game;
+    if (p.side == Side::Overlay)
+        p.changes.push_back(Change::typed(in.text, false, mods));
+    else
+        p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const Typed& in, const Plan& p, GameSide& game) {
+    if (p.side == Side::Game) game.text(in.text);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const Moved& in, std::uint8_t) const {
+    Plan p;
+    if (!presses_.empty()) {
+        // The pointer is its holder's: the toolkit sees the mouse that holds
+        // its press, and nowhere while the game holds one.
+        const Press& holder = presses_.front();
+        p.side = holder.side;
+        if (holder.side == Side::Overlay && !holder.finger) p.changes.push_back(Change::move(in.at));
+        return p;
     }
-    return false;
+    if (!decidable()) return std::nullopt;
+    p.side = over_overlay(in.at) ? Side::Overlay : Side::Game;
+    // The toolkit follows the resting mouse everywhere, to hover and to stop
+    // hovering.
+    p.changes.push_back(Change::move(in.at));
+    return p;
 }
 
-bool InputBridge::fits(const std::vector<Op>& ops) const {
-    Batch b = batch_;
-    std::optional<Point> pointer = told_pointer_;
-    return std::all_of(ops.begin(), ops.end(), [&](const Op& op) { return admit(op, b, pointer); });
+void InputBridge::commit(const Moved& in, const Plan& p, GameSide& game) {
+    pointer_ = in.at;
+    pointer_left_ = false;
+    game_missed_pointer_ = p.side != Side::Game;
+    if (p.side == Side::Game) game.pointer_moved(in.at.first, in.at.second);
 }
 
-void InputBridge::apply(const Op& op) {
-    admit(op, batch_, told_pointer_);
-    ImGuiIO& io = ImGui::GetIO();
-    const auto code = static_cast<std::size_t>(op.index);
-    switch (op.kind) {
-        case Op::Kind::Pointer: return;
-        case Op::Kind::Button: told_buttons_[code] = op.down; return;
-        case Op::Kind::Key:
-            // The toolkit's key array is set from these before each pass.
-            told_keys_[code] = op.down;
-            told_acting_[code] = op.down && op.acts;
-            told_mods_ = op.mods;
-            return;
-        case Op::Kind::Repeat:
-            repeated_.set(code);
-            told_mods_ = op.mods;
-            return;
-        case Op::Kind::Text: io.AddInputCharactersUTF8(op.text->c_str()); return;
-        case Op::Kind::Wheel:
-            // As the toolkit's back end counts turns: one notch a step.
-            if (op.wheel->x > 0) io.MouseWheelH += 1;
-            if (op.wheel->x < 0) io.MouseWheelH -= 1;
-            if (op.wheel->y > 0) io.MouseWheel += 1;
-            if (op.wheel->y < 0) io.MouseWheel -= 1;
-            return;
+std::optional<InputBridge::Plan> InputBridge::plan(const Turned& in, std::uint8_t mods) const {
+    const auto side = press_side(presses_.empty() ? nullptr : &presses_.front(), pointer_);
+    if (!side) return std::nullopt;
+    Plan p;
+    p.side = *side;
+    if (p.side == Side::Overlay)
+        p.changes.push_back(Change::turn(notches(static_cast<float>(in.wheel.x)), notches(static_cast<float>(in.wheel.y)), mods));
+    return p;
+}
+
+void InputBridge::commit(const Turned& in, const Plan& p, GameSide& game) {
+    if (p.side == Side::Game) game.wheel(in.wheel);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const ButtonDown& in, std::uint8_t mods) const {
+    Plan p;
+    // Nowhere to press before the pointer was ever seen.
+    if (!pointer_) return p;
+    const Press* holder = other_press(false, 0, in.button);
+    const auto side = press_side(holder, pointer_);
+    if (!side) return std::nullopt;
+    p.side = *side;
+    if (p.side == Side::Overlay) {
+        p.changes.push_back(Change::move(pointer_));
+        if (const auto b = toolkit_button(in.button)) p.changes.push_back(Change::button(*b, true, mods));
+    } else if (!holder) {
+        p.changes.push_back(Change::move(std::nullopt));
     }
+    p.effect = true;
+    return p;
 }
 
-void InputBridge::commit(const Item& item, const Plan& p, GameSide& game) {
-    using K = Item::Kind;
-    const bool to_game = p.side == Side::Game;
-    switch (item.kind) {
-        case K::KeyDown: {
-            const auto code = static_cast<std::size_t>(item.event.key.keysym.scancode);
-            if (code > 0 && code < key_side_.size() && item.event.key.keysym.sym != SDLK_AC_BACK)
-                key_side_[code] = p.side;
-            if (to_game) game.key(item.event.key, item.text);
-            return;
-        }
-        case K::KeyUp: {
-            const auto code = static_cast<std::size_t>(item.event.key.keysym.scancode);
-            if (code > 0 && code < key_side_.size() && item.event.key.keysym.sym != SDLK_AC_BACK)
-                key_side_[code] = Side::None;
-            if (to_game) game.key(item.event.key, std::nullopt);
-            return;
-        }
-        case K::Text:
-            if (to_game) game.text(*item.text);
-            return;
-        case K::Motion:
-            pointer_ = item.at;
-            game_missed_pointer_ = !to_game;
-            if (to_game) game.pointer_moved(item.at.first, item.at.second);
-            return;
-        case K::Wheel:
-            if (to_game) game.wheel(item.event.wheel);
-            return;
-        case K::ButtonDown: {
-            if (p.side == Side::None) return;
-            const Uint8 button = item.event.button.button;
-            // Still held: its release never came.
-            erase_press(false, 0, button);
-            Press press;
-            press.id = button;
-            press.side = p.side;
-            presses_.push_back(press);
-            if (to_game) game.button(button, pointer_->first, pointer_->second, true);
-            return;
-        }
-        case K::ButtonUp: {
-            if (p.side == Side::None) return;
-            const Uint8 button = item.event.button.button;
-            erase_press(false, 0, button);
-            if (to_game && pointer_) game.button(button, pointer_->first, pointer_->second, false);
-            return;
-        }
-        case K::FingerDown: {
-            const SDL_TouchFingerEvent& f = item.event.tfinger;
-            erase_press(true, f.touchId, f.fingerId);
-            Press press;
-            press.finger = true;
-            press.device = f.touchId;
-            press.id = f.fingerId;
-            press.side = p.side;
-            press.drives_pointer = !driving_finger();
-            press.last = f;
-            presses_.push_back(press);
-            if (to_game) game.finger(f, TouchPhase::Started);
-            return;
-        }
-        case K::FingerMotion:
-        case K::FingerUp: {
-            if (p.side == Side::None) return;
-            const SDL_TouchFingerEvent& f = item.event.tfinger;
-            if (item.kind == K::FingerMotion)
-                std::ranges::find_if(presses_, [&](const Press& q) { return q.is(true, f.touchId, f.fingerId); })
-                    ->last = f;
-            else
-                erase_press(true, f.touchId, f.fingerId);
-            if (to_game) game.finger(f, item.kind == K::FingerUp ? TouchPhase::Ended : TouchPhase::Moved);
-            return;
-        }
-        case K::PointerAway: return;
-        case K::FocusLost:
-            end_presses(game);
-            key_side_.fill(Side::None);
-            game.focus(false);
-            return;
-        case K::CutOff: end_presses(game); return;
-        case K::FocusGained: game.focus(true); return;
-        case K::Left:
-            pointer_.reset();
-            game_missed_pointer_ = false;
-            game.pointer_left();
-            return;
+void InputBridge::commit(const ButtonDown& in, const Plan& p, GameSide& game) {
+    if (p.side == Side::None) return;
+    // Still held: its release never came.
+    erase_press(false, 0, in.button);
+    Press press;
+    press.id = in.button;
+    press.side = p.side;
+    // Held while the game hears of it.
+    presses_.push_back(press);
+    if (p.side == Side::Game && !game.button(in.button, pointer_->first, pointer_->second, true))
+        presses_.back().side = Side::None;
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const ButtonUp& in, std::uint8_t mods) const {
+    Plan p;
+    const Press* press = find_press(false, 0, in.button);
+    // A release whose press was cancelled, or never seen.
+    if (!press) return p;
+    p.side = press->side;
+    if (p.side == Side::Overlay) {
+        const auto b = toolkit_button(in.button);
+        if (b && told_buttons_[static_cast<std::size_t>(*b)]) p.changes.push_back(Change::button(*b, false, mods));
+    } else if (presses_.size() == 1 && !pointer_left_) {
+        // The game's gesture is over: the toolkit sees the mouse resting
+        // where it ended.
+        p.changes.push_back(Change::move(pointer_));
     }
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const ButtonUp& in, const Plan& p, GameSide& game) {
+    const Press* press = find_press(false, 0, in.button);
+    if (!press) return;
+    erase_press(false, 0, in.button);
+    if (p.side == Side::Game) game.button(in.button, pointer_->first, pointer_->second, false);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FingerDown& in, std::uint8_t mods) const {
+    const SDL_TouchFingerEvent& f = in.finger;
+    const Press* holder = other_press(true, f.touchId, f.fingerId);
+    const auto side = press_side(holder, in.at);
+    if (!side) return std::nullopt;
+    Plan p;
+    p.side = *side;
+    const Press* driver = driving_finger();
+    const bool drives = !driver || driver->is(true, f.touchId, f.fingerId);
+    if (p.side == Side::Overlay && drives) {
+        p.changes.push_back(Change::move(in.at));
+        p.changes.push_back(Change::button(0, true, mods));
+    } else if (p.side == Side::Game && !holder) {
+        p.changes.push_back(Change::move(std::nullopt));
+    }
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const FingerDown& in, const Plan& p, GameSide& game) {
+    const SDL_TouchFingerEvent& f = in.finger;
+    erase_press(true, f.touchId, f.fingerId);
+    Press press;
+    press.finger = true;
+    press.device = f.touchId;
+    press.id = f.fingerId;
+    press.side = p.side;
+    press.drives_pointer = !driving_finger();
+    press.last = f;
+    presses_.push_back(press);
+    if (p.side == Side::Game && !game.finger(f, TouchPhase::Started)) presses_.back().side = Side::None;
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FingerMoved& in, std::uint8_t) const {
+    Plan p;
+    const Press* press = find_press(true, in.finger.touchId, in.finger.fingerId);
+    // A finger whose press was cancelled, or that landed elsewhere.
+    if (!press) return p;
+    p.side = press->side;
+    if (p.side == Side::Overlay && press->drives_pointer) p.changes.push_back(Change::move(in.at));
+    return p;
+}
+
+void InputBridge::commit(const FingerMoved& in, const Plan& p, GameSide& game) {
+    const SDL_TouchFingerEvent& f = in.finger;
+    const auto it = std::ranges::find_if(presses_, [&](const Press& q) { return q.is(true, f.touchId, f.fingerId); });
+    if (it == presses_.end()) return;
+    it->last = f;
+    if (p.side == Side::Game) game.finger(f, TouchPhase::Moved);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FingerUp& in, std::uint8_t mods) const {
+    Plan p;
+    const Press* press = find_press(true, in.finger.touchId, in.finger.fingerId);
+    if (!press) return p;
+    p.side = press->side;
+    if (p.side == Side::Overlay && press->drives_pointer) {
+        // Lifted where it last was: a release in the same place as its last
+        // move, in the pass after that move.
+        p.changes.push_back(Change::move(in.at));
+        if (told_buttons_[0]) p.changes.push_back(Change::button(0, false, mods));
+    }
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const FingerUp& in, const Plan& p, GameSide& game) {
+    const SDL_TouchFingerEvent& f = in.finger;
+    if (!find_press(true, f.touchId, f.fingerId)) return;
+    erase_press(true, f.touchId, f.fingerId);
+    if (p.side == Side::Game) game.finger(f, TouchPhase::Ended);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FingerAway&, std::uint8_t) const {
+    Plan p;
+    const bool driven = std::any_of(presses_.begin(), presses_.end(), [](const Press& q) {
+        return q.drives_pointer || (q.side == Side::Overlay && !q.finger);
+    });
+    if (!driven) p.changes.push_back(Change::move(std::nullopt));
+    return p;
+}
+
+void InputBridge::commit(const FingerAway&, const Plan&, GameSide&) {}
+
+// The toolkit lets go of what it holds: a press ends as a cancel, and a key
+// held across a focus lost and regained is pressed afresh.
+void InputBridge::let_go(Plan& p) const {
+    if (std::any_of(told_buttons_.begin(), told_buttons_.end(), [](bool down) { return down; }))
+        p.changes.push_back(Change::cancel());
+    for (std::size_t code = 0; code < told_keys_.size(); ++code)
+        if (told_keys_[code]) p.changes.push_back(Change::key(code, false, told_acting_[code], 0));
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FocusLost&, std::uint8_t) const {
+    Plan p;
+    p.side = Side::Game;
+    let_go(p);
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const FocusLost&, const Plan&, GameSide& game) {
+    end_presses(game);
+    key_side_.fill(Side::None);
+    game.focus(false);
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FocusGained&, std::uint8_t) const {
+    Plan p;
+    p.side = Side::Game;
+    return p;
+}
+
+void InputBridge::commit(const FocusGained&, const Plan&, GameSide& game) { game.focus(true); }
+
+std::optional<InputBridge::Plan> InputBridge::plan(const Left&, std::uint8_t) const {
+    Plan p;
+    p.side = Side::Game;
+    if (presses_.empty()) p.changes.push_back(Change::move(std::nullopt));
+    return p;
+}
+
+void InputBridge::commit(const Left&, const Plan&, GameSide& game) {
+    pointer_left_ = true;
+    game_missed_pointer_ = false;
+    game.pointer_left();
+}
+
+std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const {
+    Plan p;
+    p.side = Side::Game;
+    let_go(p);
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
+    end_presses(game);
+    // Keys the overlay held were let go; their releases, should they come,
+    // go to the game, which holds nothing of them.
+    for (Side& side : key_side_)
+        if (side == Side::Overlay) side = Side::None;
 }
 
 // The game's presses end as cancels; the overlay's ended in the plan.
 void InputBridge::end_presses(GameSide& game) {
     for (const Press& press : presses_) {
-        if (press.side == Side::Game) {
-            if (press.finger)
-                game.finger(press.last, TouchPhase::Cancelled);
-            else
-                game.button_cancelled(static_cast<Uint8>(press.id));
-        }
-        // Its release, should it come, ends nothing; should it go to the
-        // window that took the focus, the window system keeps the button down.
-        if (!press.finger) stale_buttons_ |= button_bit(static_cast<Uint8>(press.id));
+        if (press.side != Side::Game) continue;
+        if (press.finger)
+            game.finger(press.last, TouchPhase::Cancelled);
+        else
+            game.button_cancelled(static_cast<Uint8>(press.id));
     }
     presses_.clear();
-}
-
-void InputBridge::check_swallowed() {
-    if (!stale_buttons_) return;
-    const ButtonStates states = button_states();
-    // Up for the hand, down for the window system: the next press of it is
-    // dropped as a repeat.
-    swallowed_buttons_ |= stale_buttons_ & ~states.physical & states.window;
 }
 
 // ---- around the pass -------------------------------------------------------
 
 void InputBridge::before_new_frame() {
     ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = told_pointer_ ? ImVec2(told_pointer_->first, told_pointer_->second) : ImVec2(-FLT_MAX, -FLT_MAX);
+    const std::optional<Point>& at = pass_.pointer();
+    io.MousePos = at ? ImVec2(at->first, at->second) : ImVec2(-FLT_MAX, -FLT_MAX);
     for (std::size_t b = 0; b < told_buttons_.size(); ++b) io.MouseDown[b] = told_buttons_[b];
     for (std::size_t code = 0; code < told_keys_.size(); ++code) io.KeysDown[code] = told_keys_[code];
-    const auto mods = static_cast<std::uint8_t>((batch_.mods & batch_.mods_fixed) | (told_mods_ & ~batch_.mods_fixed));
+    const std::uint8_t mods = pass_.mods(told_mods_);
     io.KeyShift = (mods & MOD_SHIFT) != 0;
     io.KeyCtrl = (mods & MOD_CTRL) != 0;
     io.KeyAlt = (mods & MOD_ALT) != 0;
@@ -635,23 +565,23 @@ bool InputBridge::after_pass(GameSide& game) {
     ImGui::SetCurrentContext(context_);
     // What a widget answered in this pass shows in the next one: a window the
     // answer closes is still there now.
-    const bool answered = batch_.overlay_effect;
-    if ((settled_now() && !answered) || unsettled_passes_ >= MAX_UNSETTLED_PASSES) {
+    if ((settled_now() && !overlay_effect_) || unsettled_passes_ >= MAX_UNSETTLED_PASSES) {
         settled_ = true;
     } else {
         settled_ = false;
         ++unsettled_passes_;
     }
-    batch_ = Batch{};
+    pass_ = Pass(pass_.pointer());
+    effect_ = overlay_effect_ = false;
     bool repaint = false;
     while (!queue_.empty() && take(queue_.front(), game, repaint)) queue_.pop_front();
-    if (queue_.empty() && settled_) give_pointer_back(game);
+    if (queue_.empty() && decidable()) give_pointer_back(game);
     return repaint;
 }
 
 // Once the overlay lets the mouse go, the game learns where it went meanwhile.
 void InputBridge::give_pointer_back(GameSide& game) {
-    if (!game_missed_pointer_ || !pointer_ || !presses_.empty() || over_overlay(pointer_)) return;
+    if (!game_missed_pointer_ || !pointer_ || pointer_left_ || !presses_.empty() || over_overlay(pointer_)) return;
     game_missed_pointer_ = false;
     game.pointer_moved(pointer_->first, pointer_->second);
 }
@@ -704,7 +634,7 @@ bool InputBridge::settled_now() const {
 
 // ---- small helpers ---------------------------------------------------------
 
-InputBridge::Point InputBridge::finger_at(const SDL_TouchFingerEvent& finger) const {
+Point InputBridge::finger_at(const SDL_TouchFingerEvent& finger) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {finger.x * static_cast<float>(w), finger.y * static_cast<float>(h)};
@@ -724,15 +654,16 @@ void InputBridge::erase_press(bool finger, SDL_TouchID device, Sint64 id) {
     std::erase_if(presses_, [&](const Press& q) { return q.is(finger, device, id); });
 }
 
+Uint32 InputBridge::mouse_buttons_held() const {
+    Uint32 held = 0;
+    for (const Press& q : presses_)
+        if (!q.finger && q.id >= 1 && q.id <= 32) held |= SDL_BUTTON(static_cast<Uint32>(q.id));
+    return held;
+}
+
 const InputBridge::Press* InputBridge::driving_finger() const {
     const auto it = std::ranges::find_if(presses_, [](const Press& q) { return q.drives_pointer; });
     return it == presses_.end() ? nullptr : &*it;
-}
-
-bool InputBridge::mouse_press_pending(Uint8 button) const {
-    return std::any_of(queue_.begin(), queue_.end(), [&](const Item& i) {
-        return i.kind == Item::Kind::ButtonDown && i.event.button.button == button;
-    });
 }
 
 }  // namespace vale_platform

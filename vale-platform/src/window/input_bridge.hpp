@@ -4,13 +4,14 @@
 // input is decided when the pass that will apply it is the next one, from
 // the state the last pass left (which window lies under the pointer then,
 // whether the overlay wants the keyboard then), and an input that would be
-// misread in that pass, or whose place depends on what an input before it
-// does, waits in one queue with everything behind it. A burst of input then
-// goes where the same input typed slowly goes, in the same order, and the
-// game never hears of an input the overlay takes, nor the overlay of one the
-// game takes. A press cut off before its release (the focus went, the window
-// was hidden, minimised, closed or suspended) is cancelled on the side that
-// held it: it activates nothing.
+// misread in that pass (`Pass`), or whose place depends on what an input
+// before it does, waits in one queue with everything behind it. A burst of
+// input then goes where the same input typed slowly goes, in the same order,
+// and the game never hears of an input the overlay takes, nor the overlay of
+// one the game takes. A press cut off before its release (the focus went, the
+// window was hidden, minimised, closed or suspended) is cancelled on the side
+// that held it: it activates nothing, and every press the game hears ends
+// for it, by its release or by a cancel.
 
 #include <SDL.h>
 
@@ -18,13 +19,13 @@
 #include <bitset>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
+#include <variant>
 #include <vector>
 
 #include "vale_platform/input.hpp"
+#include "window/input_pass.hpp"
 
 struct ImGuiContext;
 
@@ -41,12 +42,14 @@ public:
     virtual void text(const std::string& text) = 0;
     virtual void pointer_moved(float x, float y) = 0;
     virtual void pointer_left() = 0;
-    virtual void button(Uint8 button, float x, float y, bool down) = 0;
+    // Answers whether the game heard it: a press it did not hear is nobody's.
+    // A release of a press it heard is always heard.
+    virtual bool button(Uint8 button, float x, float y, bool down) = 0;
     // A press that can no longer end by its release: it ends without acting.
     virtual void button_cancelled(Uint8 button) = 0;
     virtual void wheel(const SDL_MouseWheelEvent& wheel) = 0;
-    // Cancelled: the finger's press was cut off.
-    virtual void finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) = 0;
+    // Cancelled: the finger's press was cut off. Answers as `button`.
+    virtual bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) = 0;
     virtual void focus(bool gained) = 0;
 };
 
@@ -61,8 +64,8 @@ public:
     // lost, the pointer leaving the window). Answers whether the overlay's
     // picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
-    // The presses held now can no longer end by their release: the window was
-    // hidden, minimised, closed or suspended.
+    // The presses and keys held now can no longer end by their release: the
+    // window was hidden, minimised, closed or suspended.
     bool cut_off(GameSide& game);
 
     // Around the toolkit's NewFrame: what the toolkit was told since the last
@@ -76,101 +79,70 @@ public:
 
     // Whether input waits for a later pass.
     bool input_waiting() const { return !queue_.empty(); }
+    // Whether input waits, or was taken but the toolkit has not seen it yet.
+    bool pass_wanted() const { return !queue_.empty() || !pass_.empty(); }
     // Whether a mouse button or a finger is down, as far as the inputs taken
     // tell.
     bool presses_held() const { return !presses_.empty(); }
-
-    // The mouse buttons held (SDL_BUTTON masks) as the hand has them, and as
-    // the window system has them for the window. The window system keeps a
-    // button down whose release went to another window (the window lost the
-    // focus or was hidden meanwhile), and then drops the next press of it as
-    // a repeat: where the hand's state is known, that press is restored.
-    // The hand is asked first, then the window system takes what it was sent
-    // meanwhile: a release already on its way is not taken for a lost one.
-    struct ButtonStates {
-        Uint32 physical = 0, window = 0;
-    };
-    std::function<ButtonStates()> button_states = [] {
-        const Uint32 physical = SDL_GetGlobalMouseState(nullptr, nullptr);
-        SDL_PumpEvents();
-        return ButtonStates{physical, SDL_GetMouseState(nullptr, nullptr)};
-    };
+    // The mouse buttons whose presses are held (SDL's button masks).
+    Uint32 mouse_buttons_held() const;
 
 private:
-    using Point = std::pair<float, float>;
     enum class Side : std::uint8_t { None, Game, Overlay };
 
-    // One input in the queue, with what it needs of the moment it came.
-    struct Item {
-        enum class Kind : std::uint8_t {
-            KeyDown,
-            KeyUp,
-            Text,
-            Motion,
-            ButtonDown,
-            ButtonUp,
-            Wheel,
-            FingerDown,
-            FingerMotion,
-            FingerUp,
-            PointerAway,  // a lifted finger points nowhere
-            FocusLost,
-            FocusGained,
-            Left,
-            CutOff,
-        };
-        Kind kind = Kind::Text;
-        SDL_Event event{};
+    // The inputs, each with what it needs of the moment it came.
+    struct KeyDown {
+        SDL_KeyboardEvent key;
         std::optional<std::string> text;
+    };
+    struct KeyUp {
+        SDL_KeyboardEvent key;
+    };
+    struct Typed {
+        std::string text;
+    };
+    struct Moved {
+        Point at;
+    };
+    struct ButtonDown {
+        Uint8 button;
+    };
+    struct ButtonUp {
+        Uint8 button;
+    };
+    struct Turned {
+        SDL_MouseWheelEvent wheel;
+    };
+    struct FingerDown {
+        SDL_TouchFingerEvent finger;
+        Point at;
+    };
+    struct FingerMoved {
+        SDL_TouchFingerEvent finger;
+        Point at;
+    };
+    struct FingerUp {
+        SDL_TouchFingerEvent finger;
+        Point at;
+    };
+    struct FingerAway {};  // a lifted finger points nowhere
+    struct FocusLost {};
+    struct FocusGained {};
+    struct Left {};
+    struct CutOff {};
+    using Input = std::variant<KeyDown, KeyUp, Typed, Moved, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
+                               FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff>;
+    struct Item {
+        Input input;
         std::uint8_t mods = 0;  // the modifiers held when it came (MOD_*)
-        Point at{};             // the mouse's or the finger's place
     };
 
-    // One change of what the toolkit is told.
-    struct Op {
-        enum class Kind : std::uint8_t { Pointer, Button, Key, Repeat, Text, Wheel };
-        Kind kind = Kind::Pointer;
-        std::optional<Point> at;  // Pointer: none, nowhere
-        int index = 0;            // Button: the toolkit's button; Key, Repeat: the scan code
-        bool down = false;
-        bool acts = false;        // Key: a press the toolkit acts on, or its release
-        bool own = false;         // Text: typed by the key just before it
-        std::uint8_t mods = 0;
-        const std::string* text = nullptr;
-        const SDL_MouseWheelEvent* wheel = nullptr;
-
-        static Op make(Kind kind, int index = 0, bool down = false, bool acts = false, std::uint8_t mods = 0) {
-            Op op;
-            op.kind = kind;
-            op.index = index;
-            op.down = down;
-            op.acts = acts;
-            op.mods = mods;
-            return op;
-        }
-        static Op pointer(std::optional<Point> at) {
-            Op op = make(Kind::Pointer);
-            op.at = at;
-            return op;
-        }
-        static Op button(int index, bool down, std::uint8_t mods) { return make(Kind::Button, index, down, false, mods); }
-        static Op key(std::size_t code, bool down, bool acts, std::uint8_t mods) {
-            return make(Kind::Key, static_cast<int>(code), down, acts, mods);
-        }
-        static Op repeat(std::size_t code, std::uint8_t mods) {
-            return make(Kind::Repeat, static_cast<int>(code), true, true, mods);
-        }
-        static Op typed(const std::string& text, bool own, std::uint8_t mods) {
-            Op op = make(Kind::Text, 0, false, false, mods);
-            op.own = own;
-            op.text = &text;
-            return op;
-        }
-        static Op turn(const SDL_MouseWheelEvent& wheel) {
-            Op op = make(Kind::Wheel);
-            op.wheel = &wheel;
-            return op;
-        }
+    // Where an input goes and what the toolkit is told of it.
+    struct Plan {
+        Side side = Side::None;
+        std::vector<Change> changes;
+        // Where later inputs go depends on what this one does.
+        bool effect = false;
     };
 
     // A mouse button or a finger that is down, and who took it.
@@ -179,59 +151,62 @@ private:
         SDL_TouchID device = 0;
         Sint64 id = 0;  // the finger, or the mouse button
         Side side = Side::Game;
-        bool drives_pointer = false;    // the toolkit's mouse follows it (a finger)
-        SDL_TouchFingerEvent last{};    // a finger: its last event
+        bool drives_pointer = false;  // the toolkit's mouse follows it (a finger)
+        SDL_TouchFingerEvent last{};  // a finger: its last event
 
         bool is(bool finger_, SDL_TouchID device_, Sint64 id_) const {
             return finger == finger_ && (!finger || device == device_) && id == id_;
         }
     };
 
-    // What the next pass takes so far, to tell what it can take more. The
-    // toolkit reads the keys, its mouse and the modifiers once per pass, and
-    // within a pass inserts typed text before it acts on keys; and a widget
-    // knows what an input did only after the pass.
-    struct Batch {
-        std::bitset<SDL_NUM_SCANCODES> keys_changed;
-        std::bitset<SDL_NUM_SCANCODES> keys_acted;  // changes the toolkit acts on
-        bool acting_press = false;                  // a press the toolkit acts on
-        std::array<bool, 3> buttons_changed{};
-        // Text or a key the toolkit acts on: a click in the same pass could
-        // move the keyboard's focus before the text arrives, or after.
-        bool keyboard = false;
-        bool wheel = false;
-        std::uint8_t mods = 0, mods_fixed = 0;  // MOD_* bits the pass must see as they are
-        // An input whose effect on where later inputs go is known only
-        // after the pass; and one the toolkit takes, whose effect a widget
-        // answers in the pass and the application shows in the one after.
-        bool effect = false;
-        bool overlay_effect = false;
-    };
-
-    struct Plan {
-        Side side = Side::None;
-        std::vector<Op> ops;
-        bool effect = false;
-    };
-
     void enqueue(Item item, GameSide& game, bool& repaint);
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);
-    // None: the item waits.
-    std::optional<Plan> plan(const Item& item) const;
-    // Whether the op can join the batch, which takes it if it can (and the
-    // toolkit's pointer with it).
-    static bool admit(const Op& op, Batch& batch, std::optional<Point>& pointer);
-    bool fits(const std::vector<Op>& ops) const;
-    void apply(const Op& op);
-    void commit(const Item& item, const Plan& plan, GameSide& game);
-    void cancel_presses(Plan& plan) const;
+    void apply(const Change& change);
+
+    // One pair for each input: where it goes (none: it waits) and, once
+    // taken, what it does to the bridge and the game.
+    std::optional<Plan> plan(const KeyDown& in, std::uint8_t mods) const;
+    void commit(const KeyDown& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const KeyUp& in, std::uint8_t mods) const;
+    void commit(const KeyUp& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Typed& in, std::uint8_t mods) const;
+    void commit(const Typed& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Moved& in, std::uint8_t mods) const;
+    void commit(const Moved& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const ButtonDown& in, std::uint8_t mods) const;
+    void commit(const ButtonDown& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const ButtonUp& in, std::uint8_t mods) const;
+    void commit(const ButtonUp& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Turned& in, std::uint8_t mods) const;
+    void commit(const Turned& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FingerDown& in, std::uint8_t mods) const;
+    void commit(const FingerDown& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FingerMoved& in, std::uint8_t mods) const;
+    void commit(const FingerMoved& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FingerUp& in, std::uint8_t mods) const;
+    void commit(const FingerUp& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FingerAway& in, std::uint8_t mods) const;
+    void commit(const FingerAway& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FocusLost& in, std::uint8_t mods) const;
+    void commit(const FocusLost& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const FocusGained& in, std::uint8_t mods) const;
+    void commit(const FocusGained& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Left& in, std::uint8_t mods) const;
+    void commit(const Left& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const CutOff& in, std::uint8_t mods) const;
+    void commit(const CutOff& in, const Plan& p, GameSide& game);
+
+    // The side a press goes to: with another held, its holder's; otherwise
+    // the side it lands on, as the last pass left it. None: not yet known.
+    std::optional<Side> press_side(const Press* holder, std::optional<Point> at) const;
+    // The toolkit lets go of every button and key it holds.
+    void let_go(Plan& p) const;
     void end_presses(GameSide& game);
     void give_pointer_back(GameSide& game);
-    void check_swallowed();
 
     // The state the last pass left.
-    bool decidable() const { return settled_ && !batch_.effect; }
+    bool decidable() const { return settled_ && !effect_; }
     bool keyboard_wanted() const;
     bool over_overlay(std::optional<Point> at) const;
     bool window_at(float x, float y) const;
@@ -246,7 +221,8 @@ private:
     // The finger the toolkit's mouse follows: the first to touch while none
     // did, as the window system's own mouse does.
     const Press* driving_finger() const;
-    bool mouse_press_pending(Uint8 button) const;
+    // The key's code, where the window system can name it.
+    std::optional<std::size_t> known(const SDL_KeyboardEvent& key) const;
 
     SDL_Window* window_;
     ImGuiContext* context_;
@@ -254,27 +230,31 @@ private:
     std::bitset<SDL_NUM_SCANCODES> acting_keys_;
 
     std::deque<Item> queue_;
-    Batch batch_;
+    // What the next pass takes so far; whether it holds an input whose
+    // effect on where later inputs go shows only after the pass, and one the
+    // toolkit takes, which a widget answers in the pass and the application
+    // shows in the one after.
+    Pass pass_;
+    bool effect_ = false, overlay_effect_ = false;
     bool settled_ = true;
     int unsettled_passes_ = 0;
 
     // Where taken input went. Keys: the side that took each held key.
     std::array<Side, SDL_NUM_SCANCODES> key_side_{};
     std::vector<Press> presses_;  // the earliest first
-    // The mouse's place as of the inputs taken, in window coordinates.
+    // The mouse's place as of the inputs taken, in window coordinates; kept
+    // when it leaves the window, where a press or release without a move
+    // before it happens.
     std::optional<Point> pointer_;
+    bool pointer_left_ = false;
     // The game missed moves of the mouse while the overlay held it.
     bool game_missed_pointer_ = false;
     // The modifiers as of the last key that came, and as of the last key
-    // the toolkit was told (MOD_* bits).
+    // the toolkit was told (MOD_*).
     std::uint8_t mods_ = 0;
     std::uint8_t told_mods_ = 0;
-    // Mouse buttons whose press was cancelled while the window system still
-    // holds them, and those of them known to be up since.
-    Uint32 stale_buttons_ = 0, swallowed_buttons_ = 0;
 
     // What the toolkit has been told.
-    std::optional<Point> told_pointer_;
     std::array<bool, 3> told_buttons_{};
     std::bitset<SDL_NUM_SCANCODES> told_keys_;
     std::bitset<SDL_NUM_SCANCODES> told_acting_;  // held keys whose press the toolkit acts on

@@ -19,6 +19,7 @@
 #include "window/cursor.hpp"
 #include "window/overlay.hpp"
 #include "window/redraw.hpp"
+#include "window/stale_buttons.hpp"
 #include "window/surface.hpp"
 
 namespace vale_platform {
@@ -39,8 +40,10 @@ public:
     void redraw();
     // Takes the queued events, then redraws or waits as the pacing says.
     void step();
-    // Passes of the overlay alone, drawing nothing, while input waits for
-    // them: a burst is taken at once, not one pass a redraw.
+    // After the events were taken: the window system's stale buttons are
+    // corrected, and the overlay runs passes alone, drawing nothing, while
+    // input waits for them, so that a burst is taken at once, not one pass a
+    // redraw.
     void catch_up();
 
     bool ended() const { return ended_; }
@@ -50,6 +53,7 @@ public:
     const Surface* surface() const { return surface_ ? &*surface_ : nullptr; }
     const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
     const OverlayUi* overlay() const { return overlay_.get(); }
+    StaleButtons* stale_buttons() { return stale_buttons_.get(); }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
@@ -73,16 +77,21 @@ private:
     // Input goes to the game or the overlay through the overlay's bridge.
     void bridge(const SDL_Event& event, std::optional<std::string> text = std::nullopt);
     void cut_off_presses();
+    // Before the window closes or is suspended.
+    void end_input();
+    // One pass of the overlay alone, drawing nothing; false when the GL
+    // context cannot be made current.
+    bool overlay_pass();
 
     // What the bridge hands the game.
     void key(const SDL_KeyboardEvent& key, std::optional<std::string> text) override;
     void text(const std::string& text) override;
     void pointer_moved(float x, float y) override;
     void pointer_left() override;
-    void button(Uint8 button, float x, float y, bool down) override;
+    bool button(Uint8 button, float x, float y, bool down) override;
     void button_cancelled(Uint8 button) override;
     void wheel(const SDL_MouseWheelEvent& wheel) override;
-    void finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
+    bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
     void focus(bool gained) override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
@@ -96,6 +105,7 @@ private:
     Control control_;
     Pacing pacing_;
     std::unique_ptr<OverlayUi> overlay_;
+    std::unique_ptr<StaleButtons> stale_buttons_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;
     std::optional<Surface> surface_;
@@ -110,6 +120,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     std::uint32_t max_texture_ = 0;
+    // Where the game last heard of the pointer or a finger, in frame pixels.
+    std::pair<std::int32_t, std::int32_t> last_place_{0, 0};
     bool fullscreen_ = false;
     bool redraw_needed_ = false;
     // What the window shows may be gone: the next shown redraw presents.

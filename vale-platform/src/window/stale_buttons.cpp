@@ -1,0 +1,145 @@
+#include "window/stale_buttons.hpp"
+
+#include <SDL_syswm.h>
+
+#include <optional>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XI2.h>
+#endif
+
+namespace vale_platform {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+// The window system's numbers of the mouse buttons: 4 to 7 turn the wheel,
+// and the side buttons follow them.
+constexpr unsigned X_WHEEL_FIRST = 4, X_WHEEL_LAST = 7, X_SIDE_FIRST = 8;
+// SDL takes a press this soon after the window gained the focus for the
+// click that gave it, and ignores it.
+constexpr Uint32 FOCUS_CLICK_MS = 10;
+
+std::optional<Uint8> sdl_button(unsigned x_button) {
+    if (x_button >= X_WHEEL_FIRST && x_button <= X_WHEEL_LAST) return std::nullopt;
+    if (x_button >= X_SIDE_FIRST) return static_cast<Uint8>(x_button - (X_SIDE_FIRST - SDL_BUTTON_X1));
+    return static_cast<Uint8>(x_button);
+}
+
+unsigned x_button(Uint8 button) { return button >= SDL_BUTTON_X1 ? button + (X_SIDE_FIRST - SDL_BUTTON_X1) : button; }
+
+StaleButtons::System x11_system(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    Display* display = info.info.x11.display;
+    const ::Window target = info.info.x11.window;
+    StaleButtons::System system;
+    system.hand = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
+    system.held = [] { return SDL_GetMouseState(nullptr, nullptr); };
+    system.pump = [] { SDL_PumpEvents(); };
+    // Sent to the window itself, whose creator alone hears an event sent
+    // with no mask: SDL takes it as the release the hand made elsewhere.
+    system.release = [display, target](Uint8 button) {
+        XEvent e{};
+        e.xbutton.type = ButtonRelease;
+        e.xbutton.display = display;
+        e.xbutton.window = target;
+        e.xbutton.root = DefaultRootWindow(display);
+        e.xbutton.time = CurrentTime;
+        e.xbutton.button = x_button(button);
+        e.xbutton.state = Button1Mask << (button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_MIDDLE ? 1 : 2);
+        e.xbutton.same_screen = True;
+        XSendEvent(display, target, False, NoEventMask, &e);
+        XFlush(display);
+    };
+    return system;
+}
+
+#else
+
+StaleButtons::System x11_system(SDL_Window*) { return {}; }
+
+#endif
+
+Uint32 bit_of(Uint8 button) { return button >= 1 && button <= 32 ? SDL_BUTTON(button) : 0; }
+
+}  // namespace
+
+StaleButtons::StaleButtons(SDL_Window* window) : system(x11_system(window)), window_(window) {
+    // The window system's events reach the watch when SDL takes them, ahead
+    // of what SDL makes of them.
+    if (system.release) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(&StaleButtons::on_event, this);
+}
+
+StaleButtons::~StaleButtons() { SDL_DelEventWatch(&StaleButtons::on_event, this); }
+
+int SDLCALL StaleButtons::on_event(void* self, SDL_Event* event) {
+    return static_cast<StaleButtons*>(self)->watch(*event);
+}
+
+void StaleButtons::settle(Uint32 held_by_input) {
+    if (!due_ || !system.release) return;
+    due_ = false;
+    // The hand first: what the window system sent the window meanwhile is
+    // then taken before SDL's own buttons are read, so that a release on its
+    // way is not taken for one missed.
+    const Uint32 hand = system.hand();
+    system.pump();
+    const Uint32 missed = system.held() & ~hand & ~held_by_input;
+    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
+        if (missed & bit_of(button)) system.release(button);
+}
+
+int StaleButtons::watch(const SDL_Event& event) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case GenericEvent:
+            // The hand let go of a button, wherever the pointer was.
+            if (x.xcookie.evtype == XI_RawButtonRelease) due_ = true;
+            return 1;
+        case FocusIn:
+            if (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab || x.xfocus.detail == NotifyInferior ||
+                x.xfocus.detail == NotifyPointer)
+                return 1;
+            focus_changed_ = SDL_GetTicks();
+            due_ = true;
+            return 1;
+        case FocusOut:
+        case EnterNotify:
+        case MapNotify: due_ = true; return 1;
+        case ButtonPress: {
+            const auto button = sdl_button(x.xbutton.button);
+            if (!button) return 1;
+            const bool focus_click =
+                focus_changed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), focus_changed_ + FOCUS_CLICK_MS) &&
+                !SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE);
+            focus_changed_ = 0;
+            // SDL holds the button still, and will drop this press as no
+            // change: it is put back, ahead of what SDL makes of it.
+            const Uint32 id = SDL_GetWindowID(window_);
+            if (focus_click || !id || !system.held || !(system.held() & bit_of(*button))) return 1;
+            SDL_Event press{};
+            press.type = SDL_MOUSEBUTTONDOWN;
+            press.button.windowID = id;
+            press.button.button = *button;
+            press.button.state = SDL_PRESSED;
+            press.button.clicks = 1;
+            press.button.x = x.xbutton.x;
+            press.button.y = x.xbutton.y;
+            SDL_PushEvent(&press);
+            return 1;
+        }
+        default: return 1;
+    }
+#else
+    (void)event;
+    return 1;
+#endif
+}
+
+}  // namespace vale_platform

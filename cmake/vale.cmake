@@ -173,7 +173,7 @@ endfunction()
 #   inputs and every file below fuzz/regressions/<file>/ through the harness.
 #   All harnesses of a component share one replay program, PREFIX-fuzz-replay:
 #   each is compiled with its two entry points renamed and found by name.
-# Harnesses see their component's src/ as its tests do.
+# Harnesses see their component's src/ and tests/ as its tests do.
 function(vale_fuzzers prefix)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB fuzz_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
@@ -188,11 +188,11 @@ function(vale_fuzzers prefix)
       add_executable(${name}-fuzz ${file})
       add_dependencies(vale-fuzz-harnesses ${name}-fuzz)
       target_link_libraries(${name}-fuzz PRIVATE vale_options ${ARG_DEPS} vale-test-support)
-      target_include_directories(${name}-fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+      target_include_directories(${name}-fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
       target_link_options(${name}-fuzz PRIVATE -fsanitize=fuzzer)
       add_executable(${name}-seeds ${file} ${CMAKE_SOURCE_DIR}/test-support/fuzz/seeds_main.cpp)
       target_link_libraries(${name}-seeds PRIVATE vale_options ${ARG_DEPS} vale-test-support)
-      target_include_directories(${name}-seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+      target_include_directories(${name}-seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     elseif(VALE_BUILD_TESTS)
       set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS
         "LLVMFuzzerTestOneInput=vale_fuzz_one_${stem};fuzz_seeds=fuzz_seeds_${stem}")
@@ -219,7 +219,7 @@ ${entries}};
 ")
     add_executable(${prefix}-fuzz-replay ${fuzz_files} ${table} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
     target_link_libraries(${prefix}-fuzz-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
-    target_include_directories(${prefix}-fuzz-replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_include_directories(${prefix}-fuzz-replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
 endfunction()
 

@@ -341,10 +341,16 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             return;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_HIDDEN: {
             if (surface_) surface_->set_shown(false);
-            cut_off_presses();
+            // The presses held can no longer end by their release, in their
+            // order with the input around them.
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window = event;
+            bridge(e);
             return;
+        }
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "vale_platform/testing/nudges.hpp"
+#include "bridge_rig.hpp"
 #include "window_fixture.hpp"
 
 using vale_platform::Key;
@@ -23,42 +25,6 @@ using vale_platform::TouchPhase;
 namespace {
 
 using namespace vale_test_window;
-
-// A keystroke as the window system sends it: the press with the text it
-// types, the system's repeats while it is held, the release; with a modifier
-// held around it.
-struct Stroke {
-    SDL_Scancode code;
-    const char* text = nullptr;
-    int repeats = 0;
-    SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN;
-};
-
-Uint16 mod_of(SDL_Scancode modifier) {
-    switch (modifier) {
-        case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
-        case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
-        default: return KMOD_NONE;
-    }
-}
-
-// The press half (the modifier, the key, its text and repeats) or the
-// release half (the key, then the modifier).
-std::vector<SDL_Event> stroke_events(const Stroke& s, bool press) {
-    const Uint16 mod = mod_of(s.modifier);
-    std::vector<SDL_Event> out;
-    if (press) {
-        if (mod) out.push_back(test_support::key_event(true, s.modifier, mod));
-        for (int r = 0; r <= s.repeats; ++r) {
-            out.push_back(test_support::key_event(true, s.code, mod, r > 0));
-            if (s.text) out.push_back(text_input(s.text));
-        }
-    } else {
-        out.push_back(test_support::key_event(false, s.code, mod));
-        if (mod) out.push_back(test_support::key_event(false, s.modifier));
-    }
-    return out;
-}
 
 TEST_F(Window, ClicksOverTheOverlayStayWithTheOverlay) {
     rec_.show_overlay = true;
@@ -597,170 +563,6 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 
 // ---- the same input slowly and in one burst --------------------------------
 
-// What the game and the overlay made of a run of input.
-struct Outcome {
-    std::vector<std::string> game;  // what the game received, but for where the pointer went
-    int resumes = 0, wheels = 0, menu_escapes = 0, menu_closes = 0;
-    bool menu_open = false;
-    std::string panel;
-    // A press or a key still held, by the bridge or the toolkit, once all is over.
-    bool held = false;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-void PrintTo(const Outcome& o, std::ostream* os) {
-    *os << "game:";
-    for (const std::string& g : o.game) *os << " [" << g << "]";
-    *os << "; resumes " << o.resumes << ", wheels " << o.wheels << ", menu " << (o.menu_open ? "open" : "closed")
-        << ", menu escapes " << o.menu_escapes << ", closes " << o.menu_closes << ", panel \"" << o.panel << "\""
-        << (o.held ? ", held" : "");
-}
-
-std::string describe(const InputEvent& event) {
-    return std::visit(
-        [](const auto& e) -> std::string {
-            using T = std::decay_t<decltype(e)>;
-            using std::to_string;
-            if constexpr (std::is_same_v<T, InputEvent::Key>) {
-                return "key " + to_string(static_cast<int>(e.key.code)) + ":" + to_string(e.key.ch) +
-                       (e.pressed ? " down" : " up") + (e.repeat ? " repeat" : "") + (e.text ? " " + *e.text : "") +
-                       (e.modifiers.ctrl ? " ctrl" : "") + (e.modifiers.shift ? " shift" : "");
-            } else if constexpr (std::is_same_v<T, InputEvent::Text>) {
-                return "text " + e.text;
-            } else if constexpr (std::is_same_v<T, InputEvent::PointerButton>) {
-                return "button " + to_string(e.x) + "," + to_string(e.y) + (e.pressed ? " down" : " up");
-            } else if constexpr (std::is_same_v<T, InputEvent::PointerCancelled>) {
-                return "button cancelled";
-            } else if constexpr (std::is_same_v<T, InputEvent::Wheel>) {
-                return "wheel " + to_string(e.dy);
-            } else if constexpr (std::is_same_v<T, InputEvent::Touch>) {
-                return "touch " + to_string(e.id) + " " + to_string(e.x) + "," + to_string(e.y) + " " +
-                       to_string(static_cast<int>(e.phase));
-            } else if constexpr (std::is_same_v<T, InputEvent::Focus>) {
-                return e.gained ? "focus gained" : "focus lost";
-            } else {
-                return "";
-            }
-        },
-        event.value());
-}
-
-// What a player does, as the window system sends it.
-enum class Act : std::uint8_t {
-    MoveOn,  // onto the overlay's button
-    MoveField,
-    MoveClose,  // onto the game's menu's Close button
-    MoveOff,    // onto the picture
-    Click,
-    DragOn,
-    DragOff,
-    TapOn,
-    TapField,
-    TapClose,
-    TapOff,
-    FingerDragOff,
-    TypeA,
-    TypeB,
-    SelectAll,
-    Backspace,
-    HeldBackspace,
-    Left,
-    Enter,
-    Escape,
-    Wheel,
-    FocusBlink,
-    CutByFocus,   // a press the focus takes away before its release
-    CutByHiding,  // a press the window's minimising takes away
-    Count,
-};
-
-struct Places {
-    ImVec2 on, field, close, off{500, 400};
-};
-
-class Script {
-public:
-    Script(Uint32 window, Places places) : window_(window), places_(places) {}
-
-    void add(Act act) {
-        switch (act) {
-            case Act::MoveOn: add(motion(places_.on)); return;
-            case Act::MoveField: add(motion(places_.field)); return;
-            case Act::MoveClose: add(motion(places_.close)); return;
-            case Act::MoveOff: add(motion(places_.off)); return;
-            case Act::Click:
-                add(button(true));
-                add(button(false));
-                return;
-            case Act::DragOn:
-            case Act::DragOff:
-                add(button(true));
-                add(motion(act == Act::DragOn ? places_.on : places_.off));
-                add(button(false));
-                return;
-            case Act::TapOn: tap(places_.on, places_.on); return;
-            case Act::TapField: tap(places_.field, places_.field); return;
-            case Act::TapClose: tap(places_.close, places_.close); return;
-            case Act::TapOff: tap(places_.off, places_.off); return;
-            case Act::FingerDragOff: tap(places_.field, places_.off); return;
-            case Act::TypeA: stroke({SDL_SCANCODE_A, "a"}); return;
-            case Act::TypeB: stroke({SDL_SCANCODE_B, "b"}); return;
-            case Act::SelectAll: stroke({SDL_SCANCODE_A, nullptr, 0, SDL_SCANCODE_LCTRL}); return;
-            case Act::Backspace: stroke({SDL_SCANCODE_BACKSPACE}); return;
-            case Act::HeldBackspace: stroke({SDL_SCANCODE_BACKSPACE, nullptr, 2}); return;
-            case Act::Left: stroke({SDL_SCANCODE_LEFT}); return;
-            case Act::Enter: stroke({SDL_SCANCODE_RETURN}); return;
-            case Act::Escape: stroke({SDL_SCANCODE_ESCAPE}); return;
-            case Act::Wheel: add(test_support::wheel_event(1.0f)); return;
-            case Act::FocusBlink:
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_LOST));
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED));
-                return;
-            case Act::CutByFocus:
-                add(button(true));
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_LOST));
-                add(button(false));
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED));
-                return;
-            case Act::CutByHiding:
-                add(button(true));
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_MINIMIZED));
-                add(test_support::window_event(window_, SDL_WINDOWEVENT_RESTORED));
-                return;
-            case Act::Count: return;
-        }
-    }
-
-    std::vector<SDL_Event> events;
-
-private:
-    void add(SDL_Event e) { events.push_back(e); }
-    void stroke(const Stroke& s) {
-        for (const bool press : {true, false})
-            for (const SDL_Event& e : stroke_events(s, press)) add(e);
-    }
-    // A finger that lands at `from` and lifts at `to`, with the mouse the
-    // window system makes of it.
-    void tap(ImVec2 from, ImVec2 to) {
-        const SDL_FingerID id = ++finger_;
-        const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
-        const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
-        add(test_support::motion_event(x(from), y(from), true));
-        add(test_support::button_event(true, SDL_BUTTON_LEFT, true, x(from), y(from)));
-        add(finger_event(SDL_FINGERDOWN, id, from));
-        if (to.x != from.x || to.y != from.y) {
-            add(test_support::motion_event(x(to), y(to), true));
-            add(finger_event(SDL_FINGERMOTION, id, to));
-        }
-        add(test_support::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
-        add(finger_event(SDL_FINGERUP, id, to));
-    }
-
-    Uint32 window_;
-    Places places_;
-    SDL_FingerID finger_ = 100;
-};
-
 // The overlay's window with its button and text field, and the game's menu
 // that Escape opens, each run in a window of its own.
 class Bridge : public Window {
@@ -768,14 +570,18 @@ protected:
     void open_panel() {
         state_.reset();
         rec_ = Recorder{};
-        rec_.show_overlay = rec_.panel_field = rec_.menu_on_escape = true;
+        rec_.show_overlay = rec_.panel_field = rec_.panel_widgets = rec_.menu_on_escape = rec_.menu_replaces_panel = true;
         WindowState& state = open();
-        // Where the menu's Close button lies, once laid out.
-        rec_.menu_open = true;
-        for (int i = 0; i < 3; ++i) state.redraw();
-        rec_.menu_open = false;
-        for (int i = 0; i < 3; ++i) state.redraw();
-        places_ = {rec_.button_centre, rec_.panel_field_centre, rec_.close_centre};
+        // The window's own events first, so that none falls among the acts.
+        settle();
+        // Where the menu's Close button and the popup's choice lie, once
+        // laid out; then both closed again.
+        for (bool* one_shot : {&rec_.menu_open, &rec_.show_pick, &rec_.hide_pick}) {
+            *one_shot = true;
+            for (int i = 0; i < 3; ++i) state.redraw();
+            rec_.menu_open = false;
+        }
+        places_ = Places::of(rec_);
         rec_.events.clear();
     }
 
@@ -788,27 +594,16 @@ protected:
         for (std::size_t i = 0; i < script.events.size(); ++i) {
             push(script.events[i]);
             // A key's text comes with the press, in the same call of the window system.
-            const bool text_follows = i + 1 < script.events.size() && script.events[i + 1].type == SDL_TEXTINPUT;
+            const bool text_follows = script.events[i].type == SDL_KEYDOWN && i + 1 < script.events.size() &&
+                                      script.events[i + 1].type == SDL_TEXTINPUT;
             if (burst || text_follows) continue;
             settle();
         }
         pump();
-        for (int i = 0; i < 64 && state_->overlay()->input_waiting(); ++i) state_->redraw();
-        for (int i = 0; i < 3; ++i) state_->redraw();
-        Outcome o;
-        for (const InputEvent& e : rec_.events)
-            if (std::string d = describe(e); !d.empty()) o.game.push_back(std::move(d));
-        o.resumes = rec_.resumes;
-        o.wheels = rec_.overlay_wheels;
-        o.menu_escapes = rec_.menu_escapes;
-        o.menu_closes = rec_.menu_closes;
-        o.menu_open = rec_.menu_open;
-        o.panel = rec_.panel_name;
-        const ImGuiIO& io = ImGui::GetIO();
-        o.held = state_->overlay()->input().presses_held() ||
-                 std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; }) ||
-                 std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
-        return o;
+        for (int i = 0; i < BridgeRig::MAX_PASSES && state_->overlay()->input_waiting(); ++i) state_->redraw();
+        EXPECT_FALSE(state_->overlay()->input_waiting());
+        for (int i = 0; i < BridgeRig::SETTLING_PASSES; ++i) state_->redraw();
+        return outcome_of(rec_, state_->overlay()->input().presses_held());
     }
 
     Places places_;
@@ -816,35 +611,19 @@ protected:
 
 // The proof of the bridge: whatever the player does, the game, the overlay's
 // widgets and what stays held come out the same whether the overlay's passes
-// fall between the events or the events come in one burst.
+// fall between the events or the events come in one burst, and every press
+// the game hears ends for it. The fuzz harness plays many more sequences,
+// drawing nothing; these run through the whole window loop.
 TEST_F(Bridge, ABurstGoesWhereTheSameInputGoesSlowly) {
-    using A = Act;
-    const std::pair<const char*, std::vector<Act>> runs[] = {
-        {"typed into the field, Enter, then to the game", {A::MoveField, A::Click, A::TypeA, A::Enter, A::TypeB}},
-        {"a click into the field, then a key", {A::MoveField, A::Click, A::TypeB}},
-        {"the wheel onto the window and off it", {A::MoveOn, A::Wheel, A::MoveOff, A::Wheel}},
-        {"Escape opens the game's menu, which takes the next", {A::MoveOff, A::Escape, A::TypeA, A::Escape, A::TypeB}},
-        {"the menu's Close, then keys to the game", {A::Escape, A::MoveClose, A::Click, A::TypeA}},
-        {"select all and type over it", {A::MoveField, A::Click, A::TypeA, A::TypeB, A::SelectAll, A::Backspace, A::TypeB}},
-        {"a held Backspace", {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::HeldBackspace, A::Left, A::TypeB}},
-        {"presses cut off", {A::MoveOn, A::CutByFocus, A::MoveOff, A::CutByHiding, A::MoveOn, A::CutByHiding, A::Click}},
-        {"taps and drags across the edge", {A::TapOn, A::TapOff, A::MoveOff, A::DragOn, A::MoveOn, A::DragOff, A::FingerDragOff}},
-        {"the focus lost and regained while typing", {A::TapField, A::TypeA, A::FocusBlink, A::TypeB, A::Enter, A::TypeA}},
-    };
-    for (const auto& [what, acts] : runs) {
+    for (const auto& [what, acts] : HAND_WRITTEN_RUNS) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(play(acts, true), play(acts, false));
+        const Outcome burst = play(acts, true);
+        EXPECT_EQ(burst, play(acts, false));
+        EXPECT_EQ(burst.unended, 0);
     }
-    for (unsigned seed = 1; seed <= 10; ++seed) {
-        std::mt19937 rng(seed);
-        std::uniform_int_distribution<int> pick(0, static_cast<int>(Act::Count) - 1);
-        std::vector<Act> acts(16);
-        std::string trace = "seed " + std::to_string(seed) + ", acts";
-        for (Act& a : acts) {
-            a = static_cast<Act>(pick(rng));
-            trace += " " + std::to_string(static_cast<int>(a));
-        }
-        SCOPED_TRACE(trace);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        const std::vector<Act> acts = random_acts(seed, 16);
+        SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(play(acts, true), play(acts, false));
     }
 }
@@ -892,6 +671,119 @@ TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
         EXPECT_FALSE(again.menu_open);
         EXPECT_EQ(again.menu_escapes, 1);
         EXPECT_EQ(events_of<InputEvent::Key>().size(), 2u) << "the menu's Escape reached the game";
+    }
+}
+
+// What may share one pass of the overlay: in one burst each of these acts as
+// it does slowly. A slider and a flick follow the last move before the
+// release; a wheel turn while a press is held is seen with it held; the
+// game's Escape waits for the pass of the overlay's wheel turn before it; the
+// game's press held as the pointer leaves ends by its release, and the next
+// press needs no move; shift held while the game has the keyboard shifts the
+// overlay's wheel turn.
+TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
+    using A = Act;
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+        std::function<void(const Outcome&)> check;
+    };
+    const std::vector<Case> cases{
+        // From the middle, a quarter of its width on; a flick ends 60 points on.
+        {"a slider dragged", {A::DragSlider}, [](const Outcome& o) { EXPECT_GT(o.level, 70); }},
+        {"a slider flicked by a finger", {A::FlickSlider}, [](const Outcome& o) { EXPECT_GT(o.level, 75); }},
+        {"a press, a wheel turn and the release over the list",
+         {A::MoveList, A::PressWheel},
+         [](const Outcome& o) { EXPECT_GT(o.list_scroll, 0); }},
+        {"a click, a wheel turn and the game's Escape",
+         {A::MoveList, A::Click, A::Wheel, A::Escape},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.wheels, 1);
+             EXPECT_TRUE(o.menu_open);
+         }},
+        {"the game's press held as the pointer leaves, then a click",
+         {A::MoveOff, A::LeaveHeld, A::Click},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.game, (std::vector<std::string>{"button 500,400 down", "button 500,400 up",
+                                                          "button 500,400 down", "button 500,400 up"}));
+         }},
+        {"the wheel with shift held, the game having the keyboard",
+         {A::MoveList, A::ShiftWheel},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.wheels, 1);
+             EXPECT_EQ(o.shifted_wheels, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome burst = play(c.acts, true);
+        c.check(burst);
+        EXPECT_EQ(burst, play(c.acts, false));
+        EXPECT_EQ(burst.unended, 0);
+    }
+}
+
+// A close or a suspension reaches the game after the input that came before
+// it, and after the game's press held then has ended.
+TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
+    for (const Uint32 end : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}, Uint32{SDL_APP_DIDENTERBACKGROUND}}) {
+        SCOPED_TRACE(end);
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = true;
+        WindowConfig config = one_to_one();
+        config.close_exits = false;
+        WindowState& state = open(config);
+        settle();
+        rec_.events.clear();
+        // A click on the overlay's button, then the game's press and a key it
+        // takes: the press waits for the pass of the click.
+        push(motion(rec_.button_centre));
+        push(button(true));
+        push(button(false));
+        push(motion(ImVec2(500, 400)));
+        push(button(true));
+        push(key(true, SDL_SCANCODE_B));
+        SDL_Event e{};
+        e.type = end;
+        if (end == SDL_WINDOWEVENT) e = window_event(state, SDL_WINDOWEVENT_CLOSE);
+        push(e);
+        pump();
+        std::vector<std::string> order;
+        for (const InputEvent& event : rec_.events) {
+            if (event.get<InputEvent::CloseRequested>()) order.push_back("close");
+            if (event.get<InputEvent::Suspended>()) order.push_back("suspended");
+            if (std::string d = describe(event); !d.empty() && !event.get<InputEvent::PointerMoved>()) order.push_back(d);
+        }
+        const std::string last = end == SDL_APP_DIDENTERBACKGROUND ? "suspended" : "close";
+        EXPECT_EQ(order, (std::vector<std::string>{"button 500,400 down", "key 0:98 down", "button cancelled", last}));
+        EXPECT_EQ(rec_.resumes, 1);
+    }
+}
+
+// A minimise or a hide lets go of the keys the overlay holds, as focus loss
+// does: a key whose release never comes is not held down in the overlay.
+TEST_F(Window, AHiddenWindowLetsGoOfTheOverlaysKeys) {
+    for (const Uint8 cut : {Uint8{SDL_WINDOWEVENT_MINIMIZED}, Uint8{SDL_WINDOWEVENT_HIDDEN}}) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.take_keyboard = true;
+        WindowState& state = open();
+        settle();
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        push(key(true, SDL_SCANCODE_LEFT));
+        settle();
+        ASSERT_TRUE(ImGui::IsKeyDown(SDL_SCANCODE_LEFT));
+        push(window_event(state, cut));
+        push(window_event(state, SDL_WINDOWEVENT_RESTORED));
+        settle();
+        EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_ESCAPE));
+        EXPECT_FALSE(ImGui::IsKeyDown(SDL_SCANCODE_LEFT));
+        // Pressed again after the return, Escape acts again.
+        push(key(true, SDL_SCANCODE_ESCAPE));
+        settle();
+        EXPECT_EQ(rec_.escapes, 2);
     }
 }
 

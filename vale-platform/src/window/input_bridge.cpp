@@ -119,6 +119,8 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_FOCUS_LOST: item.input = FocusLost{}; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: item.input = FocusGained{}; break;
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{}; break;
                 default: return false;
             }
             break;

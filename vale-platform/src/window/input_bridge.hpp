@@ -61,11 +61,11 @@ public:
     // One input event of the window, in the order they came: keys (a press
     // with the text it typed, which the caller joins to it), text, the mouse,
     // the wheel, fingers, and the window events of input (focus gained and
-    // lost, the pointer leaving the window). Answers whether the overlay's
-    // picture may change at its next pass.
+    // lost, the pointer leaving the window, the window minimised or hidden).
+    // Answers whether the overlay's picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
     // The presses and keys held now can no longer end by their release: the
-    // window was hidden, minimised, closed or suspended.
+    // window is closed or suspended.
     bool cut_off(GameSide& game);
 
     // Around the toolkit's NewFrame: what the toolkit was told since the last

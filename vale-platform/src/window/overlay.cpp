@@ -68,7 +68,7 @@ ImFont* overlay_font(OverlayFont font) {
 }
 
 OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point)
-    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts) {
+    : window_(window), context_(ImGui::CreateContext()), fonts_(fonts), draws_(context != nullptr) {
     // The toolkit makes a new context current only when none is.
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -79,7 +79,7 @@ OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fon
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (draws_) ImGui_ImplOpenGL3_Init("#version 330 core");
     build_fonts(pixels_per_point);
     static constexpr std::array<SDL_SystemCursor, 9> SYSTEM{
         SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_SIZEALL,
@@ -92,7 +92,7 @@ OverlayUi::OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fon
 
 OverlayUi::~OverlayUi() {
     ImGui::SetCurrentContext(context_);
-    ImGui_ImplOpenGL3_Shutdown();
+    if (draws_) ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context_);
     for (SDL_Cursor* c : cursors_)
@@ -122,7 +122,7 @@ void OverlayUi::build_fonts(float pixels_per_point) {
     io.FontGlobalScale = 1.0f / scale;
     io.Fonts->Build();
     ++fonts_made_;
-    if (rebuild) {
+    if (rebuild && draws_) {
         ImGui_ImplOpenGL3_DestroyFontsTexture();
         ImGui_ImplOpenGL3_CreateFontsTexture();
     }
@@ -135,7 +135,7 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
                                   std::vector<std::byte>* drawing) {
     ImGui::SetCurrentContext(context_);
     build_fonts(pixels_per_point);
-    ImGui_ImplOpenGL3_NewFrame();
+    if (draws_) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The back end asks the window system where the pointer is and which
     // buttons are down, which knows only while the window holds the pointer's
@@ -160,7 +160,7 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
 }
 
 void OverlayUi::paint(const Output& output) {
-    if (!output.has_primitives) return;
+    if (!output.has_primitives || !draws_) return;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplOpenGL3_RenderDrawData(output.draw_data);
 }

@@ -26,6 +26,8 @@ namespace vale_platform {
 class OverlayUi {
 public:
     // Needs the window's OpenGL context current. No settings file is written.
+    // Without a context the overlay draws nothing: its passes take input
+    // and run the application's part alone, as a test harness wants them.
     OverlayUi(SDL_Window* window, SDL_GLContext context, OverlayFonts fonts, float pixels_per_point);
     ~OverlayUi();
     OverlayUi(const OverlayUi&) = delete;
@@ -72,6 +74,7 @@ private:
     // Whether the last pass drew anything.
     bool drew_last_frame_ = false;
     std::array<SDL_Cursor*, 9> cursors_{};
+    bool draws_ = true;
     std::unique_ptr<InputBridge> input_;
 };
 

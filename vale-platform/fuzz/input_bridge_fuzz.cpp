@@ -1,0 +1,84 @@
+// The overlay's input bridge under any run of a player's acts (moves, clicks,
+// drags, taps and finger flicks, keys typed, held and rolled over, text, the
+// wheel, the focus blinking, presses cut off, the pointer leaving): the game,
+// the overlay's widgets and what stays held come out the same whether the
+// overlay's passes fall between the window system's events or the events come
+// in one burst, and every press the game hears ends for it. Each byte of the
+// input is one act.
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "bridge_rig.hpp"
+#include "vale_test/fuzz.hpp"
+
+using vale_test_window::Act;
+using vale_test_window::BridgeRig;
+using vale_test_window::Outcome;
+
+namespace {
+
+// Longer runs find nothing shorter ones do not, at a slower pace.
+constexpr std::size_t MAX_ACTS = 48;
+
+std::vector<Act> acts_of(const std::uint8_t* data, std::size_t size) {
+    std::vector<Act> acts;
+    for (std::size_t i = 0; i < size && acts.size() < MAX_ACTS; ++i)
+        acts.push_back(static_cast<Act>(data[i] % static_cast<std::uint8_t>(Act::Count)));
+    return acts;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::vector<Act>& acts) {
+    std::vector<std::uint8_t> bytes;
+    for (const Act a : acts) bytes.push_back(static_cast<std::uint8_t>(a));
+    return bytes;
+}
+
+BridgeRig& rig() {
+    // Nothing is shown: any driver draws into memory as well as the one asked for.
+    static const bool video = [] {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    static BridgeRig rig;
+    if (!video) {
+        std::fprintf(stderr, "SDL's offscreen video could not start: %s\n", SDL_GetError());
+        std::abort();
+    }
+    return rig;
+}
+
+void fail(const char* what, const std::vector<Act>& acts, const Outcome& burst, const Outcome& slow) {
+    std::ostringstream out;
+    out << what << "\nacts:";
+    for (const Act a : acts) out << ' ' << static_cast<int>(a);
+    out << "\nin one burst: ";
+    PrintTo(burst, &out);
+    out << "\nslowly:       ";
+    PrintTo(slow, &out);
+    std::fprintf(stderr, "%s\n", out.str().c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<Act> acts = acts_of(data, size);
+    BridgeRig& r = rig();
+    const Outcome burst = r.play(acts, true);
+    const Outcome slow = r.play(acts, false);
+    if (!(burst == slow)) fail("a burst went elsewhere than the same input slowly", acts, burst, slow);
+    if (burst.unended || slow.unended) fail("a press the game heard never ended", acts, burst, slow);
+    if (burst.held || slow.held) fail("a press or a key stays held once all is over", acts, burst, slow);
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (const auto& [what, acts] : vale_test_window::HAND_WRITTEN_RUNS) seeds.push_back(bytes_of(acts));
+    for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(vale_test_window::random_acts(seed, 24)));
+    return seeds;
+}

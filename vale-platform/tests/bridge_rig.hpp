@@ -1,0 +1,125 @@
+#pragma once
+// The input bridge with the overlay toolkit and the test scene, as the window
+// loop drives them, but drawing nothing: passes of the overlay alone, a
+// hundred times faster than the loop's redraws. It plays a script of acts
+// slowly (the passes a loop runs after each event) or in one burst, so that
+// the fuzz harness can compare the two on any input.
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <memory>
+#include <vector>
+
+#include "bridge_script.hpp"
+#include "vale_platform/placement.hpp"
+#include "window/events.hpp"
+#include "window/overlay.hpp"
+
+namespace vale_test_window {
+
+class BridgeRig final : private vale_platform::GameSide {
+public:
+    static constexpr int WIDTH = 640, HEIGHT = 480;
+    // After the last input, passes enough for every answer of the overlay to
+    // show; and a bound no run comes near.
+    static constexpr int SETTLING_PASSES = 4;
+    static constexpr int MAX_PASSES = 100000;
+
+    // SDL's video subsystem must be started.
+    BridgeRig() = default;
+    ~BridgeRig() override { close(); }
+    BridgeRig(const BridgeRig&) = delete;
+    BridgeRig& operator=(const BridgeRig&) = delete;
+
+    // A fresh scene for each run: a pass after each event as slow input has,
+    // until no input waits (and a window the overlay opens has settled), or
+    // every event at once.
+    Outcome play(const std::vector<Act>& acts, bool burst) {
+        open();
+        Script script(SDL_GetWindowID(window_), places_);
+        for (const Act act : acts) script.add(act);
+        for (const Input& in : script.inputs()) {
+            feed(in);
+            if (!burst) settle();
+        }
+        settle();
+        Outcome o = outcome_of(rec_, overlay_->input().presses_held());
+        close();
+        return o;
+    }
+
+    bool ok() const { return window_ != nullptr; }
+
+private:
+    void open() {
+        close();
+        window_ = SDL_CreateWindow("bridge", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
+        if (!window_) return;
+        rec_ = Recorder{};
+        rec_.show_overlay = rec_.panel_field = rec_.panel_widgets = rec_.menu_on_escape = rec_.menu_replaces_panel = true;
+        overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
+        // Where the menu's Close button and the popup's choice lie, once laid
+        // out; then both closed again.
+        for (bool* one_shot : {&rec_.menu_open, &rec_.show_pick, &rec_.hide_pick}) {
+            *one_shot = true;
+            for (int i = 0; i < 3; ++i) pass();
+            rec_.menu_open = false;
+        }
+        places_ = Places::of(rec_);
+        rec_.events.clear();
+    }
+    void close() {
+        overlay_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    void pass() { overlay_->pass(app_, control_, 1.0f, *this, nullptr); }
+    void settle() {
+        for (int i = 0; i < MAX_PASSES && overlay_->input_waiting(); ++i) pass();
+        for (int i = 0; i < SETTLING_PASSES; ++i) pass();
+    }
+    // As the window loop routes the window system's events.
+    void feed(const Input& in) {
+        overlay_->input().push(in.event, in.text, *this);
+    }
+
+    // The game, as the window loop hands it its input: a window as large as
+    // its frame.
+    vale_platform::Placement placement() const {
+        return vale_platform::Placement::compute(WIDTH, HEIGHT, WIDTH, HEIGHT, false);
+    }
+    void hand(const vale_platform::InputEvent& event) { app_.handle_input(event, control_); }
+    void key(const SDL_KeyboardEvent& key, std::optional<std::string> text) override {
+        hand(vale_platform::map_key_event(key, std::move(text)));
+    }
+    void text(const std::string& text) override { hand(vale_platform::InputEvent::Text{text}); }
+    void pointer_moved(float x, float y) override { hand(vale_platform::map_pointer(placement(), x, y)); }
+    void pointer_left() override { hand(vale_platform::InputEvent::PointerLeft{}); }
+    bool button(Uint8 button, float x, float y, bool down) override {
+        const auto at = vale_platform::map_pointer(placement(), x, y);
+        hand(vale_platform::InputEvent::PointerButton{vale_platform::map_button(button), at.x, at.y, down});
+        return true;
+    }
+    void button_cancelled(Uint8 button) override {
+        hand(vale_platform::InputEvent::PointerCancelled{vale_platform::map_button(button)});
+    }
+    void wheel(const SDL_MouseWheelEvent& wheel) override { hand(vale_platform::map_wheel(wheel)); }
+    bool finger(const SDL_TouchFingerEvent& finger, vale_platform::TouchPhase phase) override {
+        const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * WIDTH,
+                                                          static_cast<double>(finger.y) * HEIGHT);
+        hand(vale_platform::InputEvent::Touch{static_cast<std::uint64_t>(finger.fingerId), fx, fy, phase});
+        return true;
+    }
+    void focus(bool gained) override { hand(vale_platform::InputEvent::Focus{gained}); }
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<vale_platform::OverlayUi> overlay_;
+    Recorder rec_;
+    TestApp app_{rec_};
+    vale_platform::Control control_;
+    Places places_;
+};
+
+}  // namespace vale_test_window

@@ -1,0 +1,420 @@
+#pragma once
+// What a player does, as the window system sends it, and what the game and
+// the overlay made of it: the acts that the input bridge's burst-versus-slow
+// comparison plays, in the window loop's tests and in its fuzz harness.
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "overlay_scene.hpp"
+#include "vale_platform/input.hpp"
+#include "vale_platform/testing/sdl_events.hpp"
+
+namespace vale_test_window {
+
+namespace script_events = vale_platform::test_support;
+
+// A keystroke as the window system sends it: the press with the text it
+// types, the system's repeats while it is held, the release; with a modifier
+// held around it.
+struct Stroke {
+    SDL_Scancode code;
+    const char* text = nullptr;
+    int repeats = 0;
+    SDL_Scancode modifier = SDL_SCANCODE_UNKNOWN;
+};
+
+inline Uint16 mod_of(SDL_Scancode modifier) {
+    switch (modifier) {
+        case SDL_SCANCODE_LCTRL: return KMOD_LCTRL;
+        case SDL_SCANCODE_LSHIFT: return KMOD_LSHIFT;
+        default: return KMOD_NONE;
+    }
+}
+
+// The press half (the modifier, the key, its text and repeats) or the
+// release half (the key, then the modifier).
+inline std::vector<SDL_Event> stroke_events(const Stroke& s, bool press) {
+    const Uint16 mod = mod_of(s.modifier);
+    std::vector<SDL_Event> out;
+    if (press) {
+        if (mod) out.push_back(script_events::key_event(true, s.modifier, mod));
+        for (int r = 0; r <= s.repeats; ++r) {
+            out.push_back(script_events::key_event(true, s.code, mod, r > 0));
+            if (s.text) out.push_back(script_events::text_event(s.text));
+        }
+    } else {
+        out.push_back(script_events::key_event(false, s.code, mod));
+        if (mod) out.push_back(script_events::key_event(false, s.modifier));
+    }
+    return out;
+}
+
+// What a player does.
+enum class Act : std::uint8_t {
+    MoveOn,  // onto the overlay's button
+    MoveField,
+    MoveClose,  // onto the game's menu's Close button
+    MoveOff,    // onto the picture
+    Click,
+    DragOn,
+    DragOff,
+    TapOn,
+    TapField,
+    TapClose,
+    TapOff,
+    FingerDragOff,
+    TypeA,
+    TypeB,
+    SelectAll,
+    Backspace,
+    HeldBackspace,
+    Left,
+    Enter,
+    Escape,
+    Wheel,
+    FocusBlink,
+    CutByFocus,   // a press the focus takes away before its release
+    CutByHiding,  // a press the window's minimising takes away
+    DragSlider,   // pressed on the slider, moved along it and let go at once
+    FlickSlider,  // a finger on the slider, three quick moves, lifted
+    ClickRow,     // a click on the list's second row
+    MoveList,
+    PressWheel,   // a press, a wheel turn and the release, where the pointer is
+    Choose,       // a click on the button that opens the popup
+    Pick,         // a click on the popup's second choice
+    RolledKeys,   // two keys that act, the second pressed before the first is let go
+    Commit,       // text the input method commits, without a key
+    LeaveHeld,    // a press, the pointer leaves the window, the release
+    ShiftWheel,   // a wheel turn with shift held
+    Count,
+};
+
+// Where the acts happen, once the scene is laid out.
+struct Places {
+    ImVec2 on, field, close, off{500, 400};
+    ImVec2 slider, row, list, choose, pick;
+    float slider_width = 0;
+
+    static Places of(const Recorder& r) {
+        Places p;
+        p.on = r.button_centre;
+        p.field = r.panel_field_centre;
+        p.close = r.close_centre;
+        p.slider = r.slider_left;
+        p.slider_width = r.slider_width;
+        p.row = r.row_centre;
+        p.list = r.list_centre;
+        p.choose = r.choose_centre;
+        p.pick = r.pick_centre;
+        return p;
+    }
+};
+
+// One input of the window, with the text its key typed when it is a key
+// press (the window loop joins the text that comes right behind a press to
+// it).
+struct Input {
+    SDL_Event event;
+    std::optional<std::string> text;
+};
+
+class Script {
+public:
+    Script(Uint32 window, Places places) : window_(window), places_(places) {}
+
+    void add(Act act);
+
+    // The events, as the window system sends them.
+    std::vector<SDL_Event> events;
+    // The same, a key's text joined to its press.
+    std::vector<Input> inputs() const;
+
+private:
+    void add(SDL_Event e) { events.push_back(e); }
+    void move(ImVec2 at) { add(script_events::motion_event(static_cast<int>(at.x), static_cast<int>(at.y))); }
+    void stroke(const Stroke& s) {
+        for (const bool press : {true, false})
+            for (const SDL_Event& e : stroke_events(s, press)) add(e);
+    }
+    void click_at(ImVec2 at) {
+        move(at);
+        add(script_events::button_event(true));
+        add(script_events::button_event(false));
+    }
+    SDL_Event window_event(Uint8 which) const { return script_events::window_event(window_, which); }
+    SDL_Event finger(Uint32 type, SDL_FingerID id, ImVec2 at) const {
+        return script_events::finger_event(type, id, at.x, at.y, 640, 480);
+    }
+    // A finger that lands at `from`, passes the points between and lifts at
+    // `to`, with the mouse the window system makes of it.
+    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {});
+
+    Uint32 window_;
+    Places places_;
+    SDL_FingerID finger_ = 100;
+};
+
+inline void Script::add(Act act) {
+    const ImVec2 slider_mid(places_.slider.x + places_.slider_width / 2, places_.slider.y);
+    switch (act) {
+        case Act::MoveOn: move(places_.on); return;
+        case Act::MoveField: move(places_.field); return;
+        case Act::MoveClose: move(places_.close); return;
+        case Act::MoveOff: move(places_.off); return;
+        case Act::Click:
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            return;
+        case Act::DragOn:
+        case Act::DragOff:
+            add(script_events::button_event(true));
+            move(act == Act::DragOn ? places_.on : places_.off);
+            add(script_events::button_event(false));
+            return;
+        case Act::TapOn: tap(places_.on, places_.on); return;
+        case Act::TapField: tap(places_.field, places_.field); return;
+        case Act::TapClose: tap(places_.close, places_.close); return;
+        case Act::TapOff: tap(places_.off, places_.off); return;
+        case Act::FingerDragOff: tap(places_.field, places_.off); return;
+        case Act::TypeA: stroke({SDL_SCANCODE_A, "a"}); return;
+        case Act::TypeB: stroke({SDL_SCANCODE_B, "b"}); return;
+        case Act::SelectAll: stroke({SDL_SCANCODE_A, nullptr, 0, SDL_SCANCODE_LCTRL}); return;
+        case Act::Backspace: stroke({SDL_SCANCODE_BACKSPACE}); return;
+        case Act::HeldBackspace: stroke({SDL_SCANCODE_BACKSPACE, nullptr, 2}); return;
+        case Act::Left: stroke({SDL_SCANCODE_LEFT}); return;
+        case Act::Enter: stroke({SDL_SCANCODE_RETURN}); return;
+        case Act::Escape: stroke({SDL_SCANCODE_ESCAPE}); return;
+        case Act::Wheel: add(script_events::wheel_event(1.0f)); return;
+        case Act::FocusBlink:
+            add(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+            add(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+            return;
+        case Act::CutByFocus:
+            add(script_events::button_event(true));
+            add(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+            add(script_events::button_event(false));
+            add(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+            return;
+        case Act::CutByHiding:
+            add(script_events::button_event(true));
+            add(window_event(SDL_WINDOWEVENT_MINIMIZED));
+            add(window_event(SDL_WINDOWEVENT_RESTORED));
+            return;
+        case Act::DragSlider:
+            move(slider_mid);
+            add(script_events::button_event(true));
+            move(ImVec2(slider_mid.x + places_.slider_width / 4, slider_mid.y));
+            add(script_events::button_event(false));
+            return;
+        case Act::FlickSlider:
+            tap(ImVec2(slider_mid.x - 20, slider_mid.y), ImVec2(slider_mid.x + 60, slider_mid.y),
+                {ImVec2(slider_mid.x, slider_mid.y), ImVec2(slider_mid.x + 30, slider_mid.y)});
+            return;
+        case Act::ClickRow: click_at(places_.row); return;
+        case Act::MoveList: move(places_.list); return;
+        case Act::PressWheel:
+            add(script_events::button_event(true));
+            add(script_events::wheel_event(-1.0f));
+            add(script_events::button_event(false));
+            return;
+        case Act::Choose: click_at(places_.choose); return;
+        case Act::Pick: click_at(places_.pick); return;
+        case Act::RolledKeys:
+            add(script_events::key_event(true, SDL_SCANCODE_LEFT));
+            add(script_events::key_event(true, SDL_SCANCODE_BACKSPACE));
+            add(script_events::key_event(false, SDL_SCANCODE_LEFT));
+            add(script_events::key_event(false, SDL_SCANCODE_BACKSPACE));
+            return;
+        case Act::Commit: add(script_events::text_event("\xc3\xa9")); return;
+        case Act::LeaveHeld:
+            add(script_events::button_event(true));
+            add(window_event(SDL_WINDOWEVENT_LEAVE));
+            add(script_events::button_event(false));
+            return;
+        case Act::ShiftWheel:
+            add(script_events::key_event(true, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+            add(script_events::wheel_event(1.0f));
+            add(script_events::key_event(false, SDL_SCANCODE_LSHIFT));
+            return;
+        case Act::Count: return;
+    }
+}
+
+inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between) {
+    const SDL_FingerID id = ++finger_;
+    const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
+    const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
+    add(script_events::motion_event(x(from), y(from), true));
+    add(script_events::button_event(true, SDL_BUTTON_LEFT, true, x(from), y(from)));
+    add(finger(SDL_FINGERDOWN, id, from));
+    between.push_back(to);
+    ImVec2 last = from;
+    for (const ImVec2 at : between) {
+        if (at.x == last.x && at.y == last.y) continue;
+        add(script_events::motion_event(x(at), y(at), true));
+        add(finger(SDL_FINGERMOTION, id, at));
+        last = at;
+    }
+    add(script_events::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
+    add(finger(SDL_FINGERUP, id, to));
+}
+
+inline std::vector<Input> Script::inputs() const {
+    std::vector<Input> out;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        Input in{events[i], std::nullopt};
+        if (events[i].type == SDL_KEYDOWN && i + 1 < events.size() && events[i + 1].type == SDL_TEXTINPUT)
+            in.text = events[++i].text.text;
+        out.push_back(in);
+    }
+    return out;
+}
+
+// Runs that show each rule of the bridge at work.
+inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_RUNS = [] {
+    using A = Act;
+    return std::vector<std::pair<const char*, std::vector<Act>>>{
+        {"typed into the field, Enter, then to the game", {A::MoveField, A::Click, A::TypeA, A::Enter, A::TypeB}},
+        {"a click into the field, then a key", {A::MoveField, A::Click, A::TypeB}},
+        {"the wheel onto the window and off it", {A::MoveOn, A::Wheel, A::MoveOff, A::Wheel}},
+        {"Escape opens the game's menu, which takes the next", {A::MoveOff, A::Escape, A::TypeA, A::Escape, A::TypeB}},
+        {"the menu's Close, then keys to the game", {A::Escape, A::MoveClose, A::Click, A::TypeA}},
+        {"select all and type over it",
+         {A::MoveField, A::Click, A::TypeA, A::TypeB, A::SelectAll, A::Backspace, A::TypeB}},
+        {"a held Backspace", {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::HeldBackspace, A::Left, A::TypeB}},
+        {"presses cut off",
+         {A::MoveOn, A::CutByFocus, A::MoveOff, A::CutByHiding, A::MoveOn, A::CutByHiding, A::Click}},
+        {"taps and drags across the edge",
+         {A::TapOn, A::TapOff, A::MoveOff, A::DragOn, A::MoveOn, A::DragOff, A::FingerDragOff}},
+        {"the focus lost and regained while typing", {A::TapField, A::TypeA, A::FocusBlink, A::TypeB, A::Enter, A::TypeA}},
+        {"a slider dragged and flicked", {A::DragSlider, A::FlickSlider, A::DragSlider}},
+        {"a row chosen, the list turned, a press and a turn", {A::ClickRow, A::MoveList, A::Wheel, A::PressWheel}},
+        {"a popup opened and a choice picked, then Escape", {A::Choose, A::Pick, A::Choose, A::Escape, A::TypeA}},
+        {"a click, a wheel turn and Escape", {A::MoveList, A::Click, A::Wheel, A::Escape}},
+        {"keys rolled over in the field", {A::TapField, A::TypeA, A::TypeB, A::RolledKeys, A::Commit, A::TypeA}},
+        {"the game's press held as the pointer leaves", {A::MoveOff, A::LeaveHeld, A::Click, A::MoveOn, A::LeaveHeld}},
+        {"the wheel with shift, on the window and off it", {A::MoveList, A::ShiftWheel, A::MoveOff, A::ShiftWheel}},
+    };
+}();
+
+// A run of acts drawn at random.
+inline std::vector<Act> random_acts(unsigned seed, std::size_t count) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(Act::Count) - 1);
+    std::vector<Act> acts(count);
+    for (Act& a : acts) a = static_cast<Act>(pick(rng));
+    return acts;
+}
+
+// What the game and the overlay made of a run of input.
+struct Outcome {
+    std::vector<std::string> game;  // what the game received, but for where the pointer went
+    int resumes = 0, wheels = 0, shifted_wheels = 0, menu_escapes = 0, menu_closes = 0;
+    bool menu_open = false;
+    std::string panel;
+    int level = 0, chosen_row = -1, list_scroll = 0, picked = 0;
+    // A press or a key still held, by the bridge or the toolkit, once all is over.
+    bool held = false;
+    // Presses the game heard that never ended for it, by a release or a cancel.
+    int unended = 0;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+inline void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "game:";
+    for (const std::string& g : o.game) *os << " [" << g << "]";
+    *os << "; resumes " << o.resumes << ", wheels " << o.wheels << " (" << o.shifted_wheels << " shifted), menu "
+        << (o.menu_open ? "open" : "closed") << ", menu escapes " << o.menu_escapes << ", closes " << o.menu_closes
+        << ", panel \"" << o.panel << "\", level " << o.level << ", row " << o.chosen_row << ", list scroll "
+        << o.list_scroll << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended " << o.unended;
+}
+
+inline std::string describe(const vale_platform::InputEvent& event) {
+    using vale_platform::InputEvent;
+    return std::visit(
+        [](const auto& e) -> std::string {
+            using T = std::decay_t<decltype(e)>;
+            using std::to_string;
+            if constexpr (std::is_same_v<T, InputEvent::Key>) {
+                return "key " + to_string(static_cast<int>(e.key.code)) + ":" + to_string(e.key.ch) +
+                       (e.pressed ? " down" : " up") + (e.repeat ? " repeat" : "") + (e.text ? " " + *e.text : "") +
+                       (e.modifiers.ctrl ? " ctrl" : "") + (e.modifiers.shift ? " shift" : "");
+            } else if constexpr (std::is_same_v<T, InputEvent::Text>) {
+                return "text " + e.text;
+            } else if constexpr (std::is_same_v<T, InputEvent::PointerButton>) {
+                return "button " + to_string(e.x) + "," + to_string(e.y) + (e.pressed ? " down" : " up");
+            } else if constexpr (std::is_same_v<T, InputEvent::PointerCancelled>) {
+                return "button cancelled";
+            } else if constexpr (std::is_same_v<T, InputEvent::Wheel>) {
+                return "wheel " + to_string(e.dy);
+            } else if constexpr (std::is_same_v<T, InputEvent::Touch>) {
+                return "touch " + to_string(e.id) + " " + to_string(e.x) + "," + to_string(e.y) + " " +
+                       to_string(static_cast<int>(e.phase));
+            } else if constexpr (std::is_same_v<T, InputEvent::Focus>) {
+                return e.gained ? "focus gained" : "focus lost";
+            } else {
+                return "";
+            }
+        },
+        event.value());
+}
+
+// Presses the game heard without their end: a mouse button ends by its
+// release or a cancel, a finger by its lifting or a cancel.
+inline int unended_presses(const std::vector<vale_platform::InputEvent>& events) {
+    using vale_platform::InputEvent;
+    using vale_platform::TouchPhase;
+    const auto mouse = [](const vale_platform::MouseButton& b) {
+        return std::pair{false, (std::uint64_t{static_cast<std::uint8_t>(b.kind)} << 16) | b.other};
+    };
+    std::map<std::pair<bool, std::uint64_t>, int> held;
+    for (const InputEvent& e : events) {
+        if (const auto* b = e.get<InputEvent::PointerButton>()) {
+            held[mouse(b->button)] = b->pressed ? 1 : 0;
+        } else if (const auto* c = e.get<InputEvent::PointerCancelled>()) {
+            held[mouse(c->button)] = 0;
+        } else if (const auto* t = e.get<InputEvent::Touch>()) {
+            held[std::pair{true, t->id}] = t->phase == TouchPhase::Started || t->phase == TouchPhase::Moved ? 1 : 0;
+        }
+    }
+    int unended = 0;
+    for (const auto& [key, down] : held) unended += down;
+    return unended;
+}
+
+// The outcome of a run, from what the scene recorded and what stays held.
+inline Outcome outcome_of(const Recorder& r, bool held) {
+    Outcome o;
+    for (const vale_platform::InputEvent& e : r.events)
+        if (std::string d = describe(e); !d.empty()) o.game.push_back(std::move(d));
+    o.resumes = r.resumes;
+    o.wheels = r.overlay_wheels;
+    o.shifted_wheels = r.shifted_wheels;
+    o.menu_escapes = r.menu_escapes;
+    o.menu_closes = r.menu_closes;
+    o.menu_open = r.menu_open;
+    o.panel = r.panel_name;
+    o.level = r.level;
+    o.chosen_row = r.chosen_row;
+    o.list_scroll = static_cast<int>(r.list_scroll);
+    o.picked = r.picked;
+    const ImGuiIO& io = ImGui::GetIO();
+    o.held = held || std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; }) ||
+             std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
+    o.unended = unended_presses(r.events);
+    return o;
+}
+
+}  // namespace vale_test_window

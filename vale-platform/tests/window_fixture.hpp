@@ -54,6 +54,10 @@ inline std::vector<std::uint8_t> font_file(const char* name) {
 class Window : public testing::Test {
 protected:
     void SetUp() override {
+        // A window in memory, whatever display the tests run under: a real
+        // one would send the window's own focus and pointer events among the
+        // tests' own.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         std::string why;
         if (!vale_test::gl_available(&why)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << why;
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -98,6 +98,8 @@ Settings build_settings(const Cli& cli, std::optional<Path> config_path, config:
     s.config = std::move(config);
     s.seed = settings_seed(cli);
     s.scale = merged.scale;
+    s.scaling = merged.scaling;
+    s.fullscreen = merged.fullscreen;
     s.headless = cli.script.has_value();
     s.touch = cli.touch;
     return s;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@
 
 #include "common/headless_ui.hpp"
 #include "vale_base/fs.hpp"
+#include "vale_base/text.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/overlay/file_picker.hpp"
 #include "vale_game/overlay/game_menu.hpp"
 #include "vale_game/overlay/settings_window.hpp"
 #include "vale_game/overlay/style.hpp"
+#include "vale_game/startup.hpp"
 #include "vale_game/text_edit.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
 #include "vale_platform/picture.hpp"
@@ -274,7 +277,12 @@ namespace {
 
 struct SettingsRig {
     explicit SettingsRig(bool touch, float width = 800, float height = 1200)
-        : SettingsRig(touch, width, height, vale_audio::create_mixer(sound::audio_config())) {}
+        : SettingsRig(touch, width, height, settings_for) {}
+    // The settings start-up makes of this command line and a configuration
+    // file holding `file_text`. The file is removed again, so that `written`
+    // tells whether the window wrote it.
+    SettingsRig(bool touch, const std::vector<std::string>& args, std::string_view file_text)
+        : SettingsRig(touch, 800, 1200, [&](const Path& file) { return started(file, args, file_text); }) {}
 
     void render() {
         engine.apply_commands();
@@ -299,18 +307,32 @@ struct SettingsRig {
     HeadlessUi ui;
 
 private:
+    using MakeSettings = std::function<Settings(const Path& config_file)>;
     static Settings settings_for(const Path& file) {
         Settings s;
         s.seed = 3;
         s.config_path = file;
         return s;
     }
-    SettingsRig(bool touch, float width, float height, std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
+    static Settings started(const Path& file, std::vector<std::string> args, std::string_view file_text) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << file_text;
+        args.insert(args.begin(), {"vale-game", "--seed", "3", "--config", vale_base::path_text(file)});
+        const auto cli = parse_cli(args);
+        EXPECT_TRUE(std::holds_alternative<Cli>(cli));
+        Settings s = plan_startup(std::get<Cli>(cli), std::nullopt).settings;
+        std::filesystem::remove(file);
+        return s;
+    }
+    SettingsRig(bool touch, float width, float height, const MakeSettings& make)
+        : SettingsRig(touch, width, height, make, vale_audio::create_mixer(sound::audio_config())) {}
+    SettingsRig(bool touch, float width, float height, const MakeSettings& make,
+                std::pair<vale_audio::Mixer, vale_audio::MixerEngine> halves)
         : config_file(dir.path() / "cfg" / "config.ini"),
           engine(std::move(halves.second)),
           ctx(vale_test::shared_sample_game().store,
               std::optional<sound::Audio>(sound::Audio{std::move(halves.first), vale_audio::AudioOutput{}}),
-              settings_for(config_file)),
+              make(config_file)),
           ui(width, height) {
         ctx.touch = touch;
         ctx.settings_open = true;
@@ -414,6 +436,54 @@ TEST(OverlaySettings, ChosenScalingAndEscapeWriteNothing) {
     EXPECT_FALSE(rig.written());
     rig.ui.frame(rig.body());
     EXPECT_TRUE(rig.ui.widgets.empty());
+}
+
+// A run started with --scaling fit --fullscreen over a file that says
+// otherwise: the window shows what the game runs with, so the running choice
+// answers no click and the other one takes a single click.
+TEST(OverlaySettings, TheWindowShowsTheCommandLineChoices) {
+    struct Form {
+        bool touch;
+        const char* fit;
+        const char* integer;
+    };
+    for (const Form f :
+         {Form{true, "Fit Screen", "Sharp Integer"}, Form{false, "Fit (fill window)", "Integer (sharp pixels)"}}) {
+        SCOPED_TRACE(f.fit);
+        SettingsRig rig(f.touch, {"--scaling", "fit", "--fullscreen"}, "scaling = integer\nfullscreen = no\n");
+        rig.ui.click_widget(f.fit, rig.body());
+        EXPECT_FALSE(rig.ctx.fit_request);
+        EXPECT_FALSE(rig.written());
+
+        rig.ui.click_widget(f.integer, rig.body());
+        EXPECT_EQ(rig.ctx.fit_request, std::optional<bool>(false));
+        ASSERT_TRUE(rig.written());
+        EXPECT_EQ(rig.on_disk().scaling, Scaling::Integer);
+
+        rig.ui.click_widget("Fullscreen", rig.body());
+        EXPECT_EQ(rig.ctx.fullscreen_request, std::optional<bool>(false));
+        EXPECT_EQ(rig.on_disk().fullscreen, std::optional<bool>(false));
+    }
+}
+
+// What the command line chose for this run stays out of the file when the
+// player changes something else; what the player picks in the window is saved,
+// even when it is the command line's value.
+TEST(OverlaySettings, CommandLineChoicesAreNotSavedByTheWay) {
+    SettingsRig rig(
+        true,
+        {"--scaling", "fit", "--fullscreen", "--scale", "3", "--save-dir", "/cli/saves", "--game-dir", "/cli/game"},
+        "scaling = integer\nmusic_volume = 20\n");
+    rig.ui.click_widget("Music vol:", rig.body(), 0.8f);
+    ASSERT_TRUE(rig.written());
+    config::Config want;
+    want.music_volume = rig.ctx.sound_player.music_volume;
+    EXPECT_NE(want.music_volume, 20);
+    EXPECT_EQ(rig.on_disk(), want);
+
+    rig.ui.click_widget("Sharp Integer", rig.body());
+    rig.ui.click_widget("Fit Screen", rig.body());
+    EXPECT_EQ(rig.on_disk().scaling, Scaling::Fit);
 }
 
 TEST(OverlaySettings, DoneAndTheBackdropClose) {

@@ -66,7 +66,8 @@ TEST(Startup, SettingsFromTheCommandLineAndTheFile) {
     const Path file = t.write("config.ini",
                               "save_dir = /file/saves\nscale = 3\nscaling = integer\nmallo_off = yes\n"
                               "resizable_park_view = no\nmusic_off = on\n");
-    StartupPlan plan = plan_startup(cli_of({"--touch", "--scale", "0", "PARK.vpk", "--seed", "5"}), file);
+    StartupPlan plan =
+        plan_startup(cli_of({"--touch", "--scale", "0", "PARK.vpk", "--seed", "5", "--fullscreen"}), file);
     EXPECT_EQ(plan.config_path, file);
     EXPECT_EQ(plan.merged.scaling, Scaling::Fit);
     EXPECT_EQ(plan.merged.save_dir, Path("/file/saves"));
@@ -77,6 +78,11 @@ TEST(Startup, SettingsFromTheCommandLineAndTheFile) {
     EXPECT_EQ(s.config.scale, 3u);
     EXPECT_EQ(s.seed, 5u);
     EXPECT_EQ(s.scale, 1u);
+    // The run follows the command line; the file's own choices stay for saving.
+    EXPECT_EQ(s.scaling, Scaling::Fit);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.config.scaling, Scaling::Integer);
+    EXPECT_EQ(s.config.fullscreen, std::nullopt);
     EXPECT_FALSE(s.headless);
     EXPECT_FALSE(s.resizable_park_view);
     EXPECT_FALSE(s.sound_off);

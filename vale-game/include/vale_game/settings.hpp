@@ -19,10 +19,16 @@ struct Settings {
     std::optional<Path> park;
     // The configuration file in use; nothing when none is read or written.
     std::optional<Path> config_path;
+    // The file's values and the player's changes since: what a save writes.
+    // The command line's choices live only in the run's fields below, so a
+    // save for another change never makes them the player's lasting ones.
     config::Config config;
     // Given by --seed, or 1 in the headless mode; nothing lets the clock decide.
     std::optional<std::uint32_t> seed;
     std::uint32_t scale = config::DEFAULT_SCALE;
+    // The window's presentation as it runs; the settings window shows these.
+    Scaling scaling = Scaling::Integer;
+    bool fullscreen = false;
     bool headless = false;
     bool resizable_park_view = true;
     bool sound_off = false;

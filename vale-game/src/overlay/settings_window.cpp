@@ -83,11 +83,13 @@ std::uint32_t volume_gain(std::uint8_t percent) {
 }
 
 void set_scaling(GameContext& ctx, Scaling scaling) {
+    ctx.settings.scaling = scaling;
     ctx.settings.config.scaling = scaling;
     ctx.fit_request = scaling == Scaling::Fit;
 }
 
 void set_fullscreen(GameContext& ctx, bool on) {
+    ctx.settings.fullscreen = on;
     ctx.settings.config.fullscreen = on;
     ctx.fullscreen_request = on;
 }
@@ -136,19 +138,19 @@ bool settings_contents(GameContext& ctx) {
     heading("Display");
     ImGui::TextUnformatted("Scaling:");
     ImGui::SameLine();
-    if (ImGui::RadioButton("Integer (sharp pixels)", config.scaling == Scaling::Integer) &&
-        config.scaling != Scaling::Integer) {
+    const Scaling scaling = ctx.settings.scaling;
+    if (ImGui::RadioButton("Integer (sharp pixels)", scaling == Scaling::Integer) && scaling != Scaling::Integer) {
         set_scaling(ctx, Scaling::Integer);
         changed = true;
     }
     record_last("Integer (sharp pixels)");
     ImGui::SameLine();
-    if (ImGui::RadioButton("Fit (fill window)", config.scaling == Scaling::Fit) && config.scaling != Scaling::Fit) {
+    if (ImGui::RadioButton("Fit (fill window)", scaling == Scaling::Fit) && scaling != Scaling::Fit) {
         set_scaling(ctx, Scaling::Fit);
         changed = true;
     }
     record_last("Fit (fill window)");
-    bool fullscreen = config.fullscreen.value_or(false);
+    bool fullscreen = ctx.settings.fullscreen;
     if (checkbox("Fullscreen", fullscreen)) {
         set_fullscreen(ctx, fullscreen);
         changed = true;
@@ -203,13 +205,13 @@ bool touch_settings_contents(GameContext& ctx) {
 
     section_label("Display");
     row_label("Scaling:", 38.0f);
-    if (segment_button("Fit Screen", config.scaling == Scaling::Fit, 120.0f) && config.scaling != Scaling::Fit) {
+    const Scaling scaling = ctx.settings.scaling;
+    if (segment_button("Fit Screen", scaling == Scaling::Fit, 120.0f) && scaling != Scaling::Fit) {
         set_scaling(ctx, Scaling::Fit);
         changed = true;
     }
     ImGui::SameLine();
-    if (segment_button("Sharp Integer", config.scaling == Scaling::Integer, 120.0f) &&
-        config.scaling != Scaling::Integer) {
+    if (segment_button("Sharp Integer", scaling == Scaling::Integer, 120.0f) && scaling != Scaling::Integer) {
         set_scaling(ctx, Scaling::Integer);
         changed = true;
     }
@@ -230,7 +232,7 @@ bool touch_settings_contents(GameContext& ctx) {
             }
         }
     }
-    bool fullscreen = config.fullscreen.value_or(false);
+    bool fullscreen = ctx.settings.fullscreen;
     if (touch_switch("Fullscreen", fullscreen)) {
         set_fullscreen(ctx, fullscreen);
         changed = true;

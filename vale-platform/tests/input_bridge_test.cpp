@@ -568,10 +568,8 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 class Bridge : public Window {
 protected:
     void open_panel() {
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = rec_.panel_field = rec_.panel_widgets = rec_.menu_on_escape = rec_.menu_replaces_panel = true;
-        WindowState& state = open();
+        WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::panel_field, &Recorder::panel_widgets,
+                                          &Recorder::menu_on_escape, &Recorder::menu_replaces_panel});
         // The window's own events first, so that none falls among the acts.
         settle();
         // Where the menu's Close button and the popup's choice lie, once
@@ -728,12 +726,7 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
 TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
     for (const Uint32 end : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}, Uint32{SDL_APP_DIDENTERBACKGROUND}}) {
         SCOPED_TRACE(end);
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = true;
-        WindowConfig config = one_to_one();
-        config.close_exits = false;
-        WindowState& state = open(config);
+        WindowState& state = open_afresh({&Recorder::show_overlay}, closable());
         settle();
         rec_.events.clear();
         // A click on the overlay's button, then the game's press and a key it
@@ -766,10 +759,7 @@ TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
 TEST_F(Window, AHiddenWindowLetsGoOfTheOverlaysKeys) {
     for (const Uint8 cut : {Uint8{SDL_WINDOWEVENT_MINIMIZED}, Uint8{SDL_WINDOWEVENT_HIDDEN}}) {
         SCOPED_TRACE(static_cast<int>(cut));
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.take_keyboard = true;
-        WindowState& state = open();
+        WindowState& state = open_afresh({&Recorder::take_keyboard});
         settle();
         push(key(true, SDL_SCANCODE_ESCAPE));
         push(key(true, SDL_SCANCODE_LEFT));
@@ -811,12 +801,7 @@ TEST_F(Window, APressCutOffActivatesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = true;
-        WindowConfig config = one_to_one();
-        config.close_exits = false;
-        WindowState& state = open(config);
+        WindowState& state = open_afresh({&Recorder::show_overlay}, closable());
         state.redraw();
         state.redraw();
         // A place a finger's fraction of the window hits exactly.
@@ -872,9 +857,7 @@ TEST_F(Window, APressCutOffActivatesNothing) {
 TEST_F(Window, APressHeldThroughAMinimiseEndsThere) {
     for (const bool finger : {false, true}) {
         SCOPED_TRACE(finger ? "a finger" : "the mouse");
-        state_.reset();
-        rec_ = Recorder{};
-        WindowState& state = open();
+        WindowState& state = open_afresh({});
         const ImVec2 at(300, 200), later(340, 240);
         push(motion(at));
         if (finger)

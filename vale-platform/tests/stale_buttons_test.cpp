@@ -127,10 +127,8 @@ enum class Target : std::uint8_t { Button, Row, Slider, MapTap, MapHold, MapPan 
 TEST_F(CutOff, ThePressAfterItActsWhereAndWhenItHappens) {
     const ImVec2 map(500, 400);
     for (const bool raw_events : {true, false}) {
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = rec_.panel_field = rec_.panel_widgets = true;
-        WindowState& state = open();
+        WindowState& state =
+            open_afresh({&Recorder::show_overlay, &Recorder::panel_field, &Recorder::panel_widgets});
         settle();
         X11Hand hand(state, raw_events);
         for (const Cut cut : {Cut::Focus, Cut::Minimise, Cut::Hide}) {

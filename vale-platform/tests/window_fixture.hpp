@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,20 @@ protected:
         state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_), cursors_);
         state_->resume();
         return *state_;
+    }
+    // A window the game's close does not end.
+    static WindowConfig closable() {
+        WindowConfig config = one_to_one();
+        config.close_exits = false;
+        return config;
+    }
+    // A new window and recorder, for the next row of a table, showing what
+    // the flags name.
+    WindowState& open_afresh(std::initializer_list<bool Recorder::*> shown, WindowConfig config = one_to_one()) {
+        state_.reset();
+        rec_ = Recorder{};
+        for (bool Recorder::*flag : shown) rec_.*flag = true;
+        return open(std::move(config));
     }
     // With the overlay's window settled in its corner.
     WindowState& open_with_button() {

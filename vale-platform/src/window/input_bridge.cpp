@@ -461,20 +461,18 @@ void InputBridge::commit(const FingerAway&, const Plan&, GameSide&) {}
 
 // The toolkit lets go of what it holds: a press ends as a cancel, and a key
 // held across a focus lost and regained is pressed afresh.
-void InputBridge::let_go(Plan& p) const {
+InputBridge::Plan InputBridge::letting_go() const {
+    Plan p;
+    p.side = Side::Game;
     if (std::any_of(told_buttons_.begin(), told_buttons_.end(), [](bool down) { return down; }))
         p.changes.push_back(Change::cancel());
     for (std::size_t code = 0; code < told_keys_.size(); ++code)
         if (told_keys_[code]) p.changes.push_back(Change::key(code, false, told_acting_[code], 0));
-}
-
-std::optional<InputBridge::Plan> InputBridge::plan(const FocusLost&, std::uint8_t) const {
-    Plan p;
-    p.side = Side::Game;
-    let_go(p);
     p.effect = true;
     return p;
 }
+
+std::optional<InputBridge::Plan> InputBridge::plan(const FocusLost&, std::uint8_t) const { return letting_go(); }
 
 void InputBridge::commit(const FocusLost&, const Plan&, GameSide& game) {
     end_presses(game);
@@ -503,13 +501,7 @@ void InputBridge::commit(const Left&, const Plan&, GameSide& game) {
     game.pointer_left();
 }
 
-std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const {
-    Plan p;
-    p.side = Side::Game;
-    let_go(p);
-    p.effect = true;
-    return p;
-}
+std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const { return letting_go(); }
 
 void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
     end_presses(game);

@@ -200,8 +200,9 @@ private:
     // The side a press goes to: with another held, its holder's; otherwise
     // the side it lands on, as the last pass left it. None: not yet known.
     std::optional<Side> press_side(const Press* holder, std::optional<Point> at) const;
-    // The toolkit lets go of every button and key it holds.
-    void let_go(Plan& p) const;
+    // The toolkit lets go of every button and key it holds, and the game of
+    // its presses.
+    Plan letting_go() const;
     void end_presses(GameSide& game);
     void give_pointer_back(GameSide& game);
 

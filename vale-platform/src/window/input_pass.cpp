@@ -64,6 +64,7 @@ Kind kind_of(const Change& c) {
 
 }  // namespace
 
+// Each change names what it sets; the rest keeps its default.
 Change Change::move(std::optional<Point> at) {
     Change c;
     c.at = at;
@@ -71,11 +72,8 @@ Change Change::move(std::optional<Point> at) {
 }
 
 Change Change::button(int index, bool down, std::uint8_t mods) {
-    Change c;
+    Change c = key(static_cast<std::size_t>(index), down, false, mods);
     c.kind = Kind::Button;
-    c.index = index;
-    c.down = down;
-    c.mods = mods;
     return c;
 }
 

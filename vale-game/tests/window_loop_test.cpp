@@ -274,6 +274,41 @@ TEST_F(TouchBar, APressTheFocusCutsOffSwitchesNothing) {
     EXPECT_TRUE(park.touch_menu_open);
 }
 
+// A tap on the menu's Music switch switches it, whether the overlay's pass
+// that sees its press draws the picture and the one that sees its release
+// only catches up with input, or the other way round.
+TEST_F(TouchBar, ATapOnASwitchSwitchesItWhicheverPassesTakeIt) {
+    const auto& park = *park_of(shell_->screen);
+    const auto menu = widget_centre(*loop_, "☰ Menu");
+    ASSERT_TRUE(menu);
+    push_mouse(SDL_MOUSEMOTION, menu->first, menu->second);
+    push_mouse(SDL_MOUSEBUTTONDOWN, menu->first, menu->second);
+    push_mouse(SDL_MOUSEBUTTONUP, menu->first, menu->second);
+    settle();
+    ASSERT_TRUE(park.touch_menu_open);
+    const auto music = widget_centre(*loop_, "Music");
+    ASSERT_TRUE(music);
+    const auto off = [&] { return park.menu_state(shell_->context).background_sounds_off; };
+    for (const bool press_drawn : {true, false}) {
+        SCOPED_TRACE(press_drawn ? "the press seen in a drawn pass" : "the release seen in a drawn pass");
+        const bool before = off();
+        push_mouse(SDL_MOUSEMOTION, music->first, music->second);
+        loop_->pump();
+        loop_->redraw();
+        push_mouse(SDL_MOUSEBUTTONDOWN, music->first, music->second);
+        // A move behind a button change waits for a pass of its own, which
+        // the loop runs at once to catch up.
+        if (!press_drawn) push_mouse(SDL_MOUSEMOTION, music->first + 1, music->second);
+        loop_->pump();
+        loop_->redraw();
+        push_mouse(SDL_MOUSEBUTTONUP, music->first + 1, music->second);
+        if (press_drawn) push_mouse(SDL_MOUSEMOTION, music->first, music->second);
+        loop_->pump();
+        settle();
+        EXPECT_NE(off(), before);
+    }
+}
+
 // The touch name editor in the real loop: keys typed in one burst give the
 // name that slow typing gives.
 TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {

@@ -99,7 +99,7 @@ void WindowState::resume() {
                                    window_side(config_.height, config_.scale), flags);
         if (!window_) return record_fatal(PlatformError::Window{SDL_GetError()});
         fullscreen_ = control_.fullscreen;
-        stale_buttons_ = std::make_unique<StaleButtons>(window_);
+        mouse_repair_ = std::make_unique<MouseRepair>(window_);
     }
     create_window_and_gpu();
     if (ended_) return;
@@ -355,7 +355,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            if (stale_buttons_) stale_buttons_->check();
+            if (mouse_repair_) mouse_repair_->check();
             // The window system may have dropped what the window showed.
             if (surface_) surface_->set_shown(true);
             redraw_needed_ = true;
@@ -367,12 +367,12 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             if (config_.close_exits) ended_ = true;
             return;
         case SDL_WINDOWEVENT_ENTER:
-            if (stale_buttons_) stale_buttons_->check();
+            if (mouse_repair_) mouse_repair_->check();
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_LEAVE: {
-            if (stale_buttons_) stale_buttons_->check();
+            if (mouse_repair_) mouse_repair_->check();
             // In their order with the input around them.
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;
@@ -439,7 +439,7 @@ void WindowState::redraw() {
 }
 
 void WindowState::catch_up() {
-    if (stale_buttons_) stale_buttons_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0);
+    if (mouse_repair_) mouse_repair_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0);
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
         if (!overlay_pass()) return;
 }

@@ -373,12 +373,12 @@ bool overlay_muted_button(std::string_view text, float min_width) {
 }
 
 void on_off_switch(bool& value, bool& changed) {
-    ImGui::PushID(&value);
+    // One name for both faces, under its row's: a press and its release,
+    // which may come in different passes, fall on the same switch.
     const bool clicked =
-        look_button(value ? "ON##switch" : "OFF##switch", 72, 38,
+        look_button(value ? "ON###switch" : "OFF###switch", 72, 38,
                     {OVERLAY_TEXT, value ? OVERLAY_ACCENT : OVERLAY_WIDGET_FILL, std::pair{1.0f, OVERLAY_OUTLINE},
                      BUTTON_ROUNDING, true});
-    ImGui::PopID();
     if (clicked) {
         value = !value;
         changed = true;

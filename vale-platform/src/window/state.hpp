@@ -19,7 +19,7 @@
 #include "window/cursor.hpp"
 #include "window/overlay.hpp"
 #include "window/redraw.hpp"
-#include "window/stale_buttons.hpp"
+#include "window/mouse_repair.hpp"
 #include "window/surface.hpp"
 
 namespace vale_platform {
@@ -53,7 +53,7 @@ public:
     const Surface* surface() const { return surface_ ? &*surface_ : nullptr; }
     const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
     const OverlayUi* overlay() const { return overlay_.get(); }
-    StaleButtons* stale_buttons() { return stale_buttons_.get(); }
+    MouseRepair* mouse_repair() { return mouse_repair_.get(); }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
@@ -105,7 +105,7 @@ private:
     Control control_;
     Pacing pacing_;
     std::unique_ptr<OverlayUi> overlay_;
-    std::unique_ptr<StaleButtons> stale_buttons_;
+    std::unique_ptr<MouseRepair> mouse_repair_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;
     std::optional<Surface> surface_;

@@ -147,7 +147,8 @@ bool overlay_primary_button(std::string_view text, float min_width);
 bool overlay_danger_button(std::string_view text, float min_width);
 // Muted text on the widget fill, for the way out of a three-button question.
 bool overlay_muted_button(std::string_view text, float min_width);
-// Flips `value` and sets `changed` when activated.
+// Flips `value` and sets `changed` when activated. Its name is the row's,
+// pushed by the caller, so that `value` may be a copy made for each pass.
 void on_off_switch(bool& value, bool& changed);
 // The label at the left, the switch at the right end of the row.
 void switch_row(std::string_view label, bool& value, bool& changed);

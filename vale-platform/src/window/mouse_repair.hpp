@@ -1,14 +1,20 @@
 #pragma once
-// SDL's X11 back end keeps a mouse button down when its release went to
-// another window: the focus moved, or the window was minimised or hidden,
-// while the button was held. It then grabs the pointer as in a drag when the
-// window has the focus again, reports no leaving, and drops the next press of
-// that button as no change, passing on only its release. The window system's
-// own events tell what the hand did, so this is corrected where it is learnt:
-// once the hand let go of a button SDL holds (and no press of the window's
-// input holds it), SDL is told the release it missed; and a press SDL drops
-// all the same, because it came before that, is put back where and when it
-// happened. Other back ends keep their buttons right: there this does nothing.
+// Where SDL's X11 back end loses track of the mouse, the window system's own
+// events tell the truth, and the mouse is repaired where that is learnt:
+// - SDL keeps a button down when its release went to another window (the
+//   focus moved, or the window was minimised or hidden, while the button was
+//   held). The overlay toolkit's back end then grabs the pointer each pass as
+//   in a drag, and SDL drops the next press of that button as no change,
+//   passing on only its release. Once the hand let go of a button SDL holds
+//   (and no press of the window's input holds it), SDL is told the release
+//   it missed; a press it drops all the same, because it came first, is put
+//   back where and when it happened.
+// - SDL takes the place where the pointer enters the window for its last
+//   place and drops the move there, so the first place back is missed, and
+//   its buttons carry the old place until the pointer moves again: the move
+//   to where the pointer entered, and to where a press happened, is put back
+//   ahead of what SDL makes of it.
+// Other back ends keep the mouse right: there this does nothing.
 
 #include <SDL.h>
 
@@ -18,15 +24,16 @@
 
 namespace vale_platform {
 
-class StaleButtons {
+class MouseRepair {
 public:
     // The window system's own view of the hand and of SDL's buttons, in
     // SDL's button masks; empty where the window system cannot be asked.
     struct System {
         // The buttons the hand holds, as the window system last told.
         std::function<Uint32()> hand;
-        // Those SDL holds for the window now.
-        std::function<Uint32()> held;
+        // Where SDL has the pointer in the window now (either may be null),
+        // and the buttons it holds for it.
+        std::function<Uint32(int* x, int* y)> place;
         // SDL takes the events the window system sent the window meanwhile.
         std::function<void()> pump;
         // Tells SDL the release of a button it missed.
@@ -35,10 +42,10 @@ public:
 
     // Watches the window system's events for the window; nothing where they
     // cannot be read.
-    explicit StaleButtons(SDL_Window* window);
-    ~StaleButtons();
-    StaleButtons(const StaleButtons&) = delete;
-    StaleButtons& operator=(const StaleButtons&) = delete;
+    explicit MouseRepair(SDL_Window* window);
+    ~MouseRepair();
+    MouseRepair(const MouseRepair&) = delete;
+    MouseRepair& operator=(const MouseRepair&) = delete;
 
     // After the events came: where the hand let go of a button SDL holds,
     // past the buttons the window's input holds as pressed, tells SDL the
@@ -57,6 +64,8 @@ public:
 
 private:
     static int SDLCALL on_event(void* self, SDL_Event* event);
+    // The pointer is at this place of the window, where SDL may not have it.
+    void put_move(int x, int y);
 
     SDL_Window* window_;
     bool due_ = false;

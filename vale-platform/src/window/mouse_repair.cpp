@@ -1,4 +1,4 @@
-#include "window/stale_buttons.hpp"
+#include "window/mouse_repair.hpp"
 
 #include <SDL_syswm.h>
 
@@ -29,15 +29,15 @@ std::optional<Uint8> sdl_button(unsigned x_button) {
 
 unsigned x_button(Uint8 button) { return button >= SDL_BUTTON_X1 ? button + (X_SIDE_FIRST - SDL_BUTTON_X1) : button; }
 
-StaleButtons::System x11_system(SDL_Window* window) {
+MouseRepair::System x11_system(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
     Display* display = info.info.x11.display;
     const ::Window target = info.info.x11.window;
-    StaleButtons::System system;
+    MouseRepair::System system;
     system.hand = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
-    system.held = [] { return SDL_GetMouseState(nullptr, nullptr); };
+    system.place = [](int* x, int* y) { return SDL_GetMouseState(x, y); };
     system.pump = [] { SDL_PumpEvents(); };
     // Sent to the window itself, whose creator alone hears an event sent
     // with no mask: SDL takes it as the release the hand made elsewhere.
@@ -59,7 +59,7 @@ StaleButtons::System x11_system(SDL_Window* window) {
 
 #else
 
-StaleButtons::System x11_system(SDL_Window*) { return {}; }
+MouseRepair::System x11_system(SDL_Window*) { return {}; }
 
 #endif
 
@@ -67,20 +67,20 @@ Uint32 bit_of(Uint8 button) { return button >= 1 && button <= 32 ? SDL_BUTTON(bu
 
 }  // namespace
 
-StaleButtons::StaleButtons(SDL_Window* window) : system(x11_system(window)), window_(window) {
+MouseRepair::MouseRepair(SDL_Window* window) : system(x11_system(window)), window_(window) {
     // The window system's events reach the watch when SDL takes them, ahead
     // of what SDL makes of them.
     if (system.release) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_AddEventWatch(&StaleButtons::on_event, this);
+    SDL_AddEventWatch(&MouseRepair::on_event, this);
 }
 
-StaleButtons::~StaleButtons() { SDL_DelEventWatch(&StaleButtons::on_event, this); }
+MouseRepair::~MouseRepair() { SDL_DelEventWatch(&MouseRepair::on_event, this); }
 
-int SDLCALL StaleButtons::on_event(void* self, SDL_Event* event) {
-    return static_cast<StaleButtons*>(self)->watch(*event);
+int SDLCALL MouseRepair::on_event(void* self, SDL_Event* event) {
+    return static_cast<MouseRepair*>(self)->watch(*event);
 }
 
-void StaleButtons::settle(Uint32 held_by_input) {
+void MouseRepair::settle(Uint32 held_by_input) {
     if (!due_ || !system.release) return;
     due_ = false;
     // The hand first: what the window system sent the window meanwhile is
@@ -88,14 +88,30 @@ void StaleButtons::settle(Uint32 held_by_input) {
     // way is not taken for one missed.
     const Uint32 hand = system.hand();
     system.pump();
-    const Uint32 missed = system.held() & ~hand & ~held_by_input;
+    const Uint32 missed = system.place(nullptr, nullptr) & ~hand & ~held_by_input;
     for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
         if (missed & bit_of(button)) system.release(button);
 }
 
-int StaleButtons::watch(const SDL_Event& event) {
+void MouseRepair::put_move(int x, int y) {
+    int at_x = 0, at_y = 0;
+    const Uint32 buttons = system.place(&at_x, &at_y);
+    const Uint32 id = SDL_GetWindowID(window_);
+    if (!id || (at_x == x && at_y == y)) return;
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = id;
+    move.motion.state = buttons;
+    move.motion.x = x;
+    move.motion.y = y;
+    move.motion.xrel = x - at_x;
+    move.motion.yrel = y - at_y;
+    SDL_PushEvent(&move);
+}
+
+int MouseRepair::watch(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+    if (!system.release || event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     switch (x.type) {
         case GenericEvent:
@@ -109,12 +125,16 @@ int StaleButtons::watch(const SDL_Event& event) {
             focus_changed_ = SDL_GetTicks();
             due_ = true;
             return 1;
-        case FocusOut:
         case EnterNotify:
+            put_move(x.xcrossing.x, x.xcrossing.y);
+            due_ = true;
+            return 1;
+        case FocusOut:
         case MapNotify: due_ = true; return 1;
         case ButtonPress: {
             const auto button = sdl_button(x.xbutton.button);
             if (!button) return 1;
+            put_move(x.xbutton.x, x.xbutton.y);
             const bool focus_click =
                 focus_changed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), focus_changed_ + FOCUS_CLICK_MS) &&
                 !SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE);
@@ -122,7 +142,7 @@ int StaleButtons::watch(const SDL_Event& event) {
             // SDL holds the button still, and will drop this press as no
             // change: it is put back, ahead of what SDL makes of it.
             const Uint32 id = SDL_GetWindowID(window_);
-            if (focus_click || !id || !system.held || !(system.held() & bit_of(*button))) return 1;
+            if (focus_click || !id || !(system.place(nullptr, nullptr) & bit_of(*button))) return 1;
             SDL_Event press{};
             press.type = SDL_MOUSEBUTTONDOWN;
             press.button.windowID = id;

@@ -1,11 +1,13 @@
 // A press cut off by the focus, a minimise or a hide is over for good: the
 // next press acts where and when it happens, as a first press would, though
-// SDL's X11 back end went on holding the button whose release went elsewhere.
-// The window system is played as that back end has it (seen in SDL 2.26 under
-// X with a window manager): SDL keeps the button down, grabs nothing here but
-// drops the next press of it as no change and passes on only its release,
-// while the window system's own events tell of every press of the window and
-// of the hand's release, wherever it happened.
+// SDL's X11 back end went on holding the button whose release went elsewhere,
+// and lost the place where the pointer came back into the window. The window
+// system is played as that back end has it (seen in SDL 2.26 under X with a
+// window manager): SDL keeps the button down and drops the next press of it
+// as no change, passing on only its release; it drops the move to where the
+// pointer enters and gives its buttons the place it had before; while the
+// window system's own events tell of every press of the window, of where the
+// pointer entered, and of the hand's release, wherever it happened.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -33,9 +35,13 @@ using CutOff = vale_test_window::Window;
 class X11Hand {
 public:
     X11Hand(WindowState& state, bool raw_events) : state_(state), raw_events_(raw_events) {
-        vale_platform::StaleButtons::System& system = state.stale_buttons()->system;
+        vale_platform::MouseRepair::System& system = state.mouse_repair()->system;
         system.hand = [this] { return hand_; };
-        system.held = [this] { return sdl_; };
+        system.place = [this](int* x, int* y) {
+            if (x) *x = static_cast<int>(sdl_at_.x);
+            if (y) *y = static_cast<int>(sdl_at_.y);
+            return sdl_;
+        };
         system.pump = [] {};
         // Sent to the window itself: SDL takes it as any release.
         system.release = [this](Uint8 button) {
@@ -45,9 +51,19 @@ public:
         };
     }
 
+    // The pointer moves within the window: SDL follows it.
     void move(ImVec2 to) {
-        at_ = to;
+        at_ = sdl_at_ = to;
         push(motion(to));
+    }
+    // The pointer comes into the window at this place: SDL drops the move.
+    void enter(ImVec2 to) {
+        at_ = to;
+        XEvent e{};
+        e.xcrossing.type = EnterNotify;
+        e.xcrossing.x = static_cast<int>(to.x);
+        e.xcrossing.y = static_cast<int>(to.y);
+        send(e);
     }
     void press() {
         hand_ = SDL_BUTTON_LMASK;
@@ -56,8 +72,7 @@ public:
         wm(ButtonPress);
         if (!sdl_) {
             sdl_ = SDL_BUTTON_LMASK;
-            push(test_support::button_event(true, SDL_BUTTON_LEFT, false, static_cast<int>(at_.x),
-                                            static_cast<int>(at_.y)));
+            push(button_at(true));
         }
     }
     // The release goes to the window only where it is shown and has the pointer.
@@ -80,10 +95,14 @@ public:
     }
 
 private:
+    // SDL's button events carry the place SDL has.
+    SDL_Event button_at(bool down) const {
+        return test_support::button_event(down, SDL_BUTTON_LEFT, false, static_cast<int>(sdl_at_.x),
+                                          static_cast<int>(sdl_at_.y));
+    }
     void up() {
         sdl_ = 0;
-        push(test_support::button_event(false, SDL_BUTTON_LEFT, false, static_cast<int>(at_.x),
-                                        static_cast<int>(at_.y)));
+        push(button_at(false));
     }
     void wm(int type) {
         XEvent e{};
@@ -113,7 +132,7 @@ private:
     WindowState& state_;
     bool raw_events_;
     Uint32 hand_ = 0, sdl_ = 0;
-    ImVec2 at_{};
+    ImVec2 at_{}, sdl_at_{};  // where the pointer is, and where SDL has it
 };
 
 enum class Cut : std::uint8_t { Focus, Minimise, Hide };
@@ -123,7 +142,8 @@ enum class Target : std::uint8_t { Button, Row, Slider, MapTap, MapHold, MapPan 
 // hidden, hidden} × {an overlay button, a list row, a slider, a tap, a hold and
 // a pan on the map}, with the hand's release seen where it happened (the
 // window system's raw events) or only once the window is back, and the next
-// press right after the window is back.
+// press right after the window is back: moved onto the place after the focus
+// came back, or moved there while the window was away.
 TEST_F(CutOff, ThePressAfterItActsWhereAndWhenItHappens) {
     const ImVec2 map(500, 400);
     for (const bool raw_events : {true, false}) {
@@ -167,7 +187,10 @@ TEST_F(CutOff, ThePressAfterItActsWhereAndWhenItHappens) {
                                   : target == Target::Slider ? ImVec2(rec_.slider_left.x + rec_.slider_width / 2,
                                                                       rec_.slider_left.y)
                                                              : map;
-                hand.move(at);
+                if (cut == Cut::Focus)
+                    hand.move(at);
+                else
+                    hand.enter(at);
                 hand.press();
                 rec_.events.clear();
                 settle();

@@ -3,9 +3,24 @@
 // last context goes, which would leave its allocations without a module name
 // to match, so a program that links the platform's test support keeps it
 // loaded.
+//
+// The driver's compiler (libLLVM, loaded with it) has thread-local variables
+// that the C library puts in a heap block the first time a thread touches them.
+// When such a block starts 16 bytes past a page boundary, as about one in 256
+// blocks of its size does, this compiler's sanitizer runtime takes the 16
+// bytes before it for a header that the C library no longer writes. They are
+// the allocator's own header: the leak check takes the ids of the thread and
+// stack that made the block for the start of a range to scan, and its tracer
+// dies on the first read, after every test has passed. For every other block
+// the runtime records an empty range, so with the lookup off the check scans
+// what it always did: each thread's stack and static thread-local storage,
+// where ours lives.
 #include <dlfcn.h>
 
 #include <initializer_list>
+
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -145,6 +146,10 @@ public:
         if (r_->mark)
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(200, 70), ImVec2(207, 79), IM_COL32(255, 200, 0, 255));
         if (r_->panel_field) {
+            // As wide as all it can hold: a click at one place of it means
+            // the same however the typing before it came, in one pass or
+            // many (the field scrolls its text by as many steps as passes).
+            ImGui::SetNextItemWidth(-FLT_MIN);
             ImGui::InputText("##panel", r_->panel_name, sizeof r_->panel_name);
             r_->panel_field_centre = centre_of_item();
         }

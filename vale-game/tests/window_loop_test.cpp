@@ -188,6 +188,18 @@ protected:
     vale_sim::Money money() const { return shell_->context.simulation.world().park.money; }
     void settle() { ::settle(*loop_); }
 
+    // Opens the touch game menu by a tap and finds one of its widgets.
+    std::optional<std::pair<int, int>> open_menu_at(const char* label) {
+        const auto menu = widget_centre(*loop_, "☰ Menu");
+        if (!menu) return std::nullopt;
+        push_mouse(SDL_MOUSEMOTION, menu->first, menu->second);
+        push_mouse(SDL_MOUSEBUTTONDOWN, menu->first, menu->second);
+        push_mouse(SDL_MOUSEBUTTONUP, menu->first, menu->second);
+        settle();
+        if (!park_of(shell_->screen)->touch_menu_open) return std::nullopt;
+        return widget_centre(*loop_, label);
+    }
+
     // Owned by the loop.
     shell::Shell* shell_ = nullptr;
     std::optional<Video> video_;
@@ -253,14 +265,7 @@ TEST_F(TouchBar, EscapeOpensTheGameMenuAndTheMenuAnswersTheNext) {
 // focus, and released elsewhere, switches nothing and leaves the menu open.
 TEST_F(TouchBar, APressTheFocusCutsOffSwitchesNothing) {
     const auto& park = *park_of(shell_->screen);
-    const auto menu = widget_centre(*loop_, "☰ Menu");
-    ASSERT_TRUE(menu);
-    push_mouse(SDL_MOUSEMOTION, menu->first, menu->second);
-    push_mouse(SDL_MOUSEBUTTONDOWN, menu->first, menu->second);
-    push_mouse(SDL_MOUSEBUTTONUP, menu->first, menu->second);
-    settle();
-    ASSERT_TRUE(park.touch_menu_open);
-    const auto music = widget_centre(*loop_, "Music");
+    const auto music = open_menu_at("Music");
     ASSERT_TRUE(music);
     const bool before = park.menu_state(shell_->context).background_sounds_off;
     push_mouse(SDL_MOUSEMOTION, music->first, music->second);
@@ -279,14 +284,7 @@ TEST_F(TouchBar, APressTheFocusCutsOffSwitchesNothing) {
 // only catches up with input, or the other way round.
 TEST_F(TouchBar, ATapOnASwitchSwitchesItWhicheverPassesTakeIt) {
     const auto& park = *park_of(shell_->screen);
-    const auto menu = widget_centre(*loop_, "☰ Menu");
-    ASSERT_TRUE(menu);
-    push_mouse(SDL_MOUSEMOTION, menu->first, menu->second);
-    push_mouse(SDL_MOUSEBUTTONDOWN, menu->first, menu->second);
-    push_mouse(SDL_MOUSEBUTTONUP, menu->first, menu->second);
-    settle();
-    ASSERT_TRUE(park.touch_menu_open);
-    const auto music = widget_centre(*loop_, "Music");
+    const auto music = open_menu_at("Music");
     ASSERT_TRUE(music);
     const auto off = [&] { return park.menu_state(shell_->context).background_sounds_off; };
     for (const bool press_drawn : {true, false}) {

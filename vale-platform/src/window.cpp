@@ -340,22 +340,10 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             if (before != control_.pixels_per_point) redraw_needed_ = present_due_ = true;
             return;
         }
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: {
-            if (surface_) surface_->set_shown(false);
-            // The presses held can no longer end by their release, in their
-            // order with the input around them.
-            SDL_Event e{};
-            e.type = SDL_WINDOWEVENT;
-            e.window = event;
-            bridge(e);
-            return;
-        }
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
-            if (mouse_repair_) mouse_repair_->check();
             // The window system may have dropped what the window showed.
             if (surface_) surface_->set_shown(true);
             redraw_needed_ = true;
@@ -366,13 +354,14 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
-        case SDL_WINDOWEVENT_ENTER:
-            if (mouse_repair_) mouse_repair_->check();
-            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (surface_) surface_->set_shown(false);
+            // The presses held can no longer end by their release.
+            [[fallthrough]];
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_LEAVE: {
-            if (mouse_repair_) mouse_repair_->check();
             // In their order with the input around them.
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;

@@ -57,16 +57,9 @@ private:
         window_ = SDL_CreateWindow("bridge", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
         if (!window_) return;
         rec_ = Recorder{};
-        rec_.show_overlay = rec_.panel_field = rec_.panel_widgets = rec_.menu_on_escape = rec_.menu_replaces_panel = true;
+        for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
-        // Where the menu's Close button and the popup's choice lie, once laid
-        // out; then both closed again.
-        for (bool* one_shot : {&rec_.menu_open, &rec_.show_pick, &rec_.hide_pick}) {
-            *one_shot = true;
-            for (int i = 0; i < 3; ++i) pass();
-            rec_.menu_open = false;
-        }
-        places_ = Places::of(rec_);
+        places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
     }
     void close() {

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -102,10 +103,28 @@ enum class Act : std::uint8_t {
 };
 
 // Where the acts happen, once the scene is laid out.
+// What the proof's scene shows: the overlay's window with its widgets and
+// text field, and the game's menu that Escape opens in its stead.
+inline constexpr std::array<bool Recorder::*, 5> PROOF_SCENE{
+    &Recorder::show_overlay, &Recorder::panel_field, &Recorder::panel_widgets, &Recorder::menu_on_escape,
+    &Recorder::menu_replaces_panel};
+
 struct Places {
     ImVec2 on, field, close, off{500, 400};
     ImVec2 slider, row, list, choose, pick;
     float slider_width = 0;
+
+    // Where the menu's Close button and the popup's choice lie, once laid
+    // out by three passes each; then both closed again.
+    template <class Pass>
+    static Places laid_out(Recorder& r, Pass pass) {
+        for (bool* one_shot : {&r.menu_open, &r.show_pick, &r.hide_pick}) {
+            *one_shot = true;
+            for (int i = 0; i < 3; ++i) pass();
+            r.menu_open = false;
+        }
+        return of(r);
+    }
 
     static Places of(const Recorder& r) {
         Places p;

@@ -568,18 +568,10 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 class Bridge : public Window {
 protected:
     void open_panel() {
-        WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::panel_field, &Recorder::panel_widgets,
-                                          &Recorder::menu_on_escape, &Recorder::menu_replaces_panel});
+        WindowState& state = open_afresh(PROOF_SCENE);
         // The window's own events first, so that none falls among the acts.
         settle();
-        // Where the menu's Close button and the popup's choice lie, once
-        // laid out; then both closed again.
-        for (bool* one_shot : {&rec_.menu_open, &rec_.show_pick, &rec_.hide_pick}) {
-            *one_shot = true;
-            for (int i = 0; i < 3; ++i) state.redraw();
-            rec_.menu_open = false;
-        }
-        places_ = Places::of(rec_);
+        places_ = Places::laid_out(rec_, [&state] { state.redraw(); });
         rec_.events.clear();
     }
 

@@ -83,14 +83,23 @@ public:
         wm(ButtonRelease);
         if (sdl_) up();
     }
+    // The window system's own event first, then what SDL makes of it.
     void window(Uint8 which) {
-        if (which == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            XEvent e{};
-            e.xfocus.type = FocusIn;
-            e.xfocus.mode = NotifyNormal;
-            e.xfocus.detail = NotifyNonlinear;
-            send(e);
+        XEvent e{};
+        switch (which) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                e.xfocus.type = which == SDL_WINDOWEVENT_FOCUS_GAINED ? FocusIn : FocusOut;
+                e.xfocus.mode = NotifyNormal;
+                e.xfocus.detail = NotifyNonlinear;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: e.type = UnmapNotify; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: e.type = MapNotify; break;
+            default: break;
         }
+        if (e.type) send(e);
         push(window_event(state_, which));
     }
 

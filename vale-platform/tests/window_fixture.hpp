@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,11 +92,14 @@ protected:
     }
     // A new window and recorder, for the next row of a table, showing what
     // the flags name.
-    WindowState& open_afresh(std::initializer_list<bool Recorder::*> shown, WindowConfig config = one_to_one()) {
+    WindowState& open_afresh(std::span<bool Recorder::* const> shown, WindowConfig config = one_to_one()) {
         state_.reset();
         rec_ = Recorder{};
         for (bool Recorder::*flag : shown) rec_.*flag = true;
         return open(std::move(config));
+    }
+    WindowState& open_afresh(std::initializer_list<bool Recorder::*> shown, WindowConfig config = one_to_one()) {
+        return open_afresh(std::span(shown.begin(), shown.size()), std::move(config));
     }
     // With the overlay's window settled in its corner.
     WindowState& open_with_button() {

@@ -22,8 +22,6 @@ namespace vale_platform {
 
 namespace {
 
-constexpr std::uint8_t MODS_OF_SHORTCUTS = MOD_CTRL | MOD_ALT | MOD_SUPER;
-
 // After an input whose effect decides where later input goes, the passes
 // that may pass before that effect shows: a widget answers in one pass and
 // the application shows the answer in the next, a window appears hidden in

@@ -37,11 +37,8 @@ constexpr std::array<std::array<bool, CLASSES>, CLASSES> WAITS{{
 }};
 
 // The modifiers a change needs the pass to see as they were when it came:
-// all of them for a key press the toolkit acts on; those that make a key a
-// shortcut (and keep its text out of a field) for text; shift and ctrl, which
-// change what a click or a wheel turn does.
-constexpr std::uint8_t MODS_OF_SHORTCUTS = MOD_CTRL | MOD_ALT | MOD_SUPER;
-
+// all of them for a key press the toolkit acts on; those of the shortcuts for
+// text; shift and ctrl, which change what a click or a wheel turn does.
 struct Kind {
     Class cls;
     std::uint8_t mods;

@@ -21,6 +21,8 @@ using Point = std::pair<float, float>;
 
 // The modifiers, as bits.
 constexpr std::uint8_t MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_SUPER = 8;
+// Those that make a key a shortcut, and keep its text out of a field.
+constexpr std::uint8_t MODS_OF_SHORTCUTS = MOD_CTRL | MOD_ALT | MOD_SUPER;
 
 // One change of what the toolkit is told.
 struct Change {

@@ -49,7 +49,8 @@ MouseRepair::System x11_system(SDL_Window* window) {
         e.xbutton.root = DefaultRootWindow(display);
         e.xbutton.time = CurrentTime;
         e.xbutton.button = x_button(button);
-        e.xbutton.state = Button1Mask << (button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_MIDDLE ? 1 : 2);
+        // Held until now; the side buttons have no mask.
+        e.xbutton.state = button <= SDL_BUTTON_RIGHT ? Button1Mask << (button - SDL_BUTTON_LEFT) : 0;
         e.xbutton.same_screen = True;
         XSendEvent(display, target, False, NoEventMask, &e);
         XFlush(display);

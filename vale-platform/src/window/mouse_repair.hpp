@@ -18,9 +18,7 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace vale_platform {
 
@@ -51,9 +49,6 @@ public:
     // past the buttons the window's input holds as pressed, tells SDL the
     // release. Cheap when nothing is due.
     void settle(Uint32 held_by_input);
-    // The hand or the window changed in a way that may leave SDL holding a
-    // button the hand does not: the next `settle` compares them.
-    void check() { due_ = true; }
 
     // The window system's events as they come (an SDL event watch), for the
     // tests that play them. Answers 1, as a watch does.
@@ -68,6 +63,8 @@ private:
     void put_move(int x, int y);
 
     SDL_Window* window_;
+    // The hand or the window changed in a way that may leave SDL holding a
+    // button the hand does not: the next `settle` compares them.
     bool due_ = false;
     // When the window last gained or lost the focus, in SDL's ticks: SDL
     // ignores a press that comes with a change of focus by itself.

@@ -23,6 +23,7 @@ constexpr std::string_view TARGET = "vale_platform::window";
 // Passes of the overlay alone in one step of the loop: enough for any burst a
 // hand can type, while the loop keeps drawing should input never stop.
 constexpr int MAX_CATCH_UP_PASSES = 32;
+constexpr int MAX_REPAIR_ROUNDS = 4;
 // Passes of the overlay alone before the window closes or is suspended, to
 // take the input that came before: far more than any burst needs.
 constexpr int MAX_ENDING_PASSES = 1024;
@@ -251,6 +252,7 @@ void WindowState::handle_event(const SDL_Event& event) {
 void WindowState::bridge(const SDL_Event& event, std::optional<std::string> text) {
     // Before the window exists nothing can be pointed at or typed into.
     if (!overlay_) return;
+    if (mouse_repair_ && !mouse_repair_->passes(event)) return;
     // What the overlay took must show on its next pass.
     if (overlay_->input().push(event, std::move(text), *this)) redraw_needed_ = true;
 }
@@ -428,7 +430,15 @@ void WindowState::redraw() {
 }
 
 void WindowState::catch_up() {
-    if (mouse_repair_) mouse_repair_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0);
+    // What the mouse repair put back is taken before the loop waits: a press
+    // held still must reach the game while it is held. Taking it may bring
+    // more of the window system's events, whose repair follows; a few rounds
+    // leave the rest to the next step.
+    for (int round = 0; round < MAX_REPAIR_ROUNDS && mouse_repair_ && !ended_; ++round) {
+        if (!mouse_repair_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0)) break;
+        SDL_Event event;
+        while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+    }
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
         if (!overlay_pass()) return;
 }

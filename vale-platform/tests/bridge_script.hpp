@@ -99,6 +99,13 @@ enum class Act : std::uint8_t {
     Commit,       // text the input method commits, without a key
     LeaveHeld,    // a press, the pointer leaves the window, the release
     ShiftWheel,   // a wheel turn with shift held
+    // Pressed at the end of the field, dragged to its start, Backspace (or
+    // b) pressed, dragged back, and both let go.
+    DragBackspace,
+    DragTypeB,
+    ShiftDrag,   // the number dragged, shift pressed on the way and let go at the end
+    WheelBack,   // a notch up, then one down
+    PressAgain,  // a press, another of the same button (the release went missing), the release
     Count,
 };
 
@@ -111,8 +118,8 @@ inline constexpr std::array<bool Recorder::*, 5> PROOF_SCENE{
 
 struct Places {
     ImVec2 on, field, close, off{500, 400};
-    ImVec2 slider, row, list, choose, pick;
-    float slider_width = 0;
+    ImVec2 slider, row, list, choose, pick, amount;
+    float slider_width = 0, field_width = 0;
 
     // Where the menu's Close button and the popup's choice lie, once laid
     // out by three passes each; then both closed again.
@@ -130,6 +137,8 @@ struct Places {
         Places p;
         p.on = r.button_centre;
         p.field = r.panel_field_centre;
+        p.field_width = r.panel_field_width;
+        p.amount = r.amount_centre;
         p.close = r.close_centre;
         p.slider = r.slider_left;
         p.slider_width = r.slider_width;
@@ -166,6 +175,16 @@ private:
     void stroke(const Stroke& s) {
         for (const bool press : {true, false})
             for (const SDL_Event& e : stroke_events(s, press)) add(e);
+    }
+    void drag_across_field(const Stroke& s) {
+        const ImVec2 end(places_.field.x + places_.field_width / 2 - 8, places_.field.y);
+        move(end);
+        add(script_events::button_event(true));
+        move(ImVec2(places_.field.x - places_.field_width / 2 + 2, places_.field.y));
+        for (const SDL_Event& e : stroke_events(s, true)) add(e);
+        move(end);
+        for (const SDL_Event& e : stroke_events(s, false)) add(e);
+        add(script_events::button_event(false));
     }
     void click_at(ImVec2 at) {
         move(at);
@@ -267,6 +286,26 @@ inline void Script::add(Act act) {
             add(script_events::wheel_event(1.0f));
             add(script_events::key_event(false, SDL_SCANCODE_LSHIFT));
             return;
+        case Act::DragBackspace: drag_across_field({SDL_SCANCODE_BACKSPACE}); return;
+        case Act::DragTypeB: drag_across_field({SDL_SCANCODE_B, "b"}); return;
+        case Act::ShiftDrag:
+            move(places_.amount);
+            add(script_events::button_event(true));
+            move(ImVec2(places_.amount.x + 20, places_.amount.y));
+            add(script_events::key_event(true, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+            move(ImVec2(places_.amount.x + 40, places_.amount.y));
+            add(script_events::key_event(false, SDL_SCANCODE_LSHIFT));
+            add(script_events::button_event(false));
+            return;
+        case Act::WheelBack:
+            add(script_events::wheel_event(1.0f));
+            add(script_events::wheel_event(-1.0f));
+            return;
+        case Act::PressAgain:
+            add(script_events::button_event(true));
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            return;
         case Act::Count: return;
     }
 }
@@ -325,6 +364,14 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
         {"keys rolled over in the field", {A::TapField, A::TypeA, A::TypeB, A::RolledKeys, A::Commit, A::TypeA}},
         {"the game's press held as the pointer leaves", {A::MoveOff, A::LeaveHeld, A::Click, A::MoveOn, A::LeaveHeld}},
         {"the wheel with shift, on the window and off it", {A::MoveList, A::ShiftWheel, A::MoveOff, A::ShiftWheel}},
+        {"keys and text while a drag selects",
+         {A::TapField, A::TypeA, A::TypeB, A::DragBackspace, A::TypeA, A::TypeB, A::DragTypeB}},
+        {"shift pressed while dragging a number", {A::ShiftDrag, A::ShiftDrag}},
+        {"the wheel turned back and forth", {A::MoveList, A::WheelBack, A::Wheel, A::WheelBack}},
+        {"a press whose release went missing, on the window and off it",
+         {A::Choose, A::MoveOn, A::PressAgain, A::MoveOff, A::PressAgain}},
+        {"a click on a field, a move onto a button, a key, a click",
+         {A::TapField, A::MoveOn, A::TypeA, A::Click}},
     };
 }();
 
@@ -343,7 +390,7 @@ struct Outcome {
     int resumes = 0, wheels = 0, shifted_wheels = 0, menu_escapes = 0, menu_closes = 0;
     bool menu_open = false;
     std::string panel;
-    int level = 0, chosen_row = -1, list_scroll = 0, picked = 0;
+    int level = 0, amount = 0, chosen_row = -1, list_scroll = 0, picked = 0;
     // A press or a key still held, by the bridge or the toolkit, once all is over.
     bool held = false;
     // Presses the game heard that never ended for it, by a release or a cancel.
@@ -356,7 +403,7 @@ inline void PrintTo(const Outcome& o, std::ostream* os) {
     for (const std::string& g : o.game) *os << " [" << g << "]";
     *os << "; resumes " << o.resumes << ", wheels " << o.wheels << " (" << o.shifted_wheels << " shifted), menu "
         << (o.menu_open ? "open" : "closed") << ", menu escapes " << o.menu_escapes << ", closes " << o.menu_closes
-        << ", panel \"" << o.panel << "\", level " << o.level << ", row " << o.chosen_row << ", list scroll "
+        << ", panel \"" << o.panel << "\", level " << o.level << ", amount " << o.amount << ", row " << o.chosen_row << ", list scroll "
         << o.list_scroll << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended " << o.unended;
 }
 
@@ -426,6 +473,7 @@ inline Outcome outcome_of(const Recorder& r, bool held) {
     o.menu_open = r.menu_open;
     o.panel = r.panel_name;
     o.level = r.level;
+    o.amount = r.amount;
     o.chosen_row = r.chosen_row;
     o.list_scroll = static_cast<int>(r.list_scroll);
     o.picked = r.picked;

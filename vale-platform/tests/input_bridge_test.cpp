@@ -670,7 +670,9 @@ TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
 // game's Escape waits for the pass of the overlay's wheel turn before it; the
 // game's press held as the pointer leaves ends by its release, and the next
 // press needs no move; shift held while the game has the keyboard shifts the
-// overlay's wheel turn.
+// overlay's wheel turn; a key, text or shift during a drag acts where the
+// drag was when it came; a turn of the wheel back does not cancel the one
+// before it; a press of a button held still ends the held one first.
 TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
     using A = Act;
     struct Case {
@@ -703,6 +705,28 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
              EXPECT_EQ(o.wheels, 1);
              EXPECT_EQ(o.shifted_wheels, 1);
          }},
+        // The drag selects all of "abab" before the key, and selects nothing
+        // on its way back.
+        {"Backspace while a drag selects the field's text",
+         {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::TypeB, A::DragBackspace},
+         [](const Outcome& o) { EXPECT_EQ(o.panel, ""); }},
+        {"b typed while a drag selects the field's text",
+         {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::TypeB, A::DragTypeB},
+         [](const Outcome& o) { EXPECT_EQ(o.panel, "b"); }},
+        // Shift pressed halfway: the second half goes ten times as far.
+        {"shift pressed while dragging a number", {A::ShiftDrag}, [](const Outcome& o) { EXPECT_GT(o.amount, 100); }},
+        // At the list's top the notch up moves nothing; the one down does.
+        {"a notch up and one down over the list", {A::MoveList, A::WheelBack},
+         [](const Outcome& o) { EXPECT_GT(o.list_scroll, 0); }},
+        {"the game's press, then another of the button, then the release",
+         {A::MoveOff, A::PressAgain},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.game, (std::vector<std::string>{"button 500,400 down", "button cancelled",
+                                                          "button 500,400 down", "button 500,400 up"}));
+         }},
+        {"the overlay's press, then another of the button, then the release",
+         {A::MoveOn, A::PressAgain},
+         [](const Outcome& o) { EXPECT_EQ(o.resumes, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

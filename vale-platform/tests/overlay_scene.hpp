@@ -2,7 +2,8 @@
 // The application of the platform's window tests and of the input bridge's
 // fuzz harness: it records what the loop hands it, draws a test card, and
 // shows a few overlay widgets (a window with a button, a text field, a
-// slider, a list and a popup, a game menu that Escape opens), counting what
+// slider, a dragged number, a list and a popup, a game menu that Escape
+// opens), counting what
 // each of them was made to do.
 
 #include <imgui.h>
@@ -43,6 +44,7 @@ struct Recorder {
     bool panel_field = false;
     char panel_name[32] = {};
     ImVec2 panel_field_centre{};
+    float panel_field_width = 0;
     // Wheel notches the overlay's window saw, and those of them with shift.
     int overlay_wheels = 0, shifted_wheels = 0;
     // Below the field: a slider, a list of rows in a scrolled region, and a
@@ -51,6 +53,9 @@ struct Recorder {
     int level = 50;
     ImVec2 slider_left{};  // the slider's left end, on its middle line
     float slider_width = 0;
+    // A number dragged sideways, ten times as fast with shift.
+    int amount = 0;
+    ImVec2 amount_centre{};
     int chosen_row = -1;
     float list_scroll = 0;
     ImVec2 row_centre{};  // the list's second row
@@ -152,6 +157,7 @@ public:
             ImGui::SetNextItemWidth(-FLT_MIN);
             ImGui::InputText("##panel", r_->panel_name, sizeof r_->panel_name);
             r_->panel_field_centre = centre_of_item();
+            r_->panel_field_width = ImGui::GetItemRectSize().x;
         }
         if (r_->panel_widgets) widgets();
         ImGui::End();
@@ -168,6 +174,9 @@ private:
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         r_->slider_left = ImVec2(lo.x, (lo.y + hi.y) / 2);
         r_->slider_width = hi.x - lo.x;
+        ImGui::SetNextItemWidth(200);
+        ImGui::DragInt("##amount", &r_->amount);
+        r_->amount_centre = centre_of_item();
         ImGui::BeginChild("##list", ImVec2(200, 80), true);
         for (int row = 0; row < 12; ++row) {
             const std::string label = "Row " + std::to_string(row);

@@ -101,10 +101,13 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
             if (from_touch(event)) return false;
             item.input = Turned{event.wheel};
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONDOWN: {
             if (from_touch(event)) return false;
-            item.input = ButtonDown{event.button.button};
-            break;
+            bool repaint = false;
+            enqueue(Item{.input = ReleaseLost{event.button.button}, .mods = mods_}, game, repaint);
+            enqueue(Item{.input = ButtonDown{event.button.button}, .mods = mods_}, game, repaint);
+            return repaint;
+        }
         case SDL_MOUSEBUTTONUP:
             if (from_touch(event)) return false;
             item.input = ButtonUp{event.button.button};
@@ -278,21 +281,21 @@ void InputBridge::commit(const Typed& in, const Plan& p, GameSide& game) {
     if (p.side == Side::Game) game.text(in.text);
 }
 
-std::optional<InputBridge::Plan> InputBridge::plan(const Moved& in, std::uint8_t) const {
+std::optional<InputBridge::Plan> InputBridge::plan(const Moved& in, std::uint8_t mods) const {
     Plan p;
     if (!presses_.empty()) {
         // The pointer is its holder's: the toolkit sees the mouse that holds
         // its press, and nowhere while the game holds one.
         const Press& holder = presses_.front();
         p.side = holder.side;
-        if (holder.side == Side::Overlay && !holder.finger) p.changes.push_back(Change::move(in.at));
+        if (holder.side == Side::Overlay && !holder.finger) p.changes.push_back(Change::move(in.at, mods));
         return p;
     }
     if (!decidable()) return std::nullopt;
     p.side = over_overlay(in.at) ? Side::Overlay : Side::Game;
     // The toolkit follows the resting mouse everywhere, to hover and to stop
     // hovering.
-    p.changes.push_back(Change::move(in.at));
+    p.changes.push_back(Change::move(in.at, mods));
     return p;
 }
 
@@ -317,6 +320,23 @@ void InputBridge::commit(const Turned& in, const Plan& p, GameSide& game) {
     if (p.side == Side::Game) game.wheel(in.wheel);
 }
 
+std::optional<InputBridge::Plan> InputBridge::plan(const ReleaseLost& in, std::uint8_t) const {
+    Plan p;
+    const Press* press = find_press(false, 0, in.button);
+    if (!press) return p;
+    p.side = press->side;
+    const auto b = toolkit_button(in.button);
+    if (p.side == Side::Overlay && b && told_buttons_[static_cast<std::size_t>(*b)]) p.changes.push_back(Change::cancel());
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const ReleaseLost& in, const Plan& p, GameSide& game) {
+    if (!find_press(false, 0, in.button)) return;
+    erase_press(false, 0, in.button);
+    if (p.side == Side::Game) game.button_cancelled(in.button);
+}
+
 std::optional<InputBridge::Plan> InputBridge::plan(const ButtonDown& in, std::uint8_t mods) const {
     Plan p;
     // Nowhere to press before the pointer was ever seen.
@@ -326,10 +346,10 @@ std::optional<InputBridge::Plan> InputBridge::plan(const ButtonDown& in, std::ui
     if (!side) return std::nullopt;
     p.side = *side;
     if (p.side == Side::Overlay) {
-        p.changes.push_back(Change::move(pointer_));
+        p.changes.push_back(Change::move(pointer_, mods));
         if (const auto b = toolkit_button(in.button)) p.changes.push_back(Change::button(*b, true, mods));
     } else if (!holder) {
-        p.changes.push_back(Change::move(std::nullopt));
+        p.changes.push_back(Change::move(std::nullopt, mods));
     }
     p.effect = true;
     return p;
@@ -337,8 +357,6 @@ std::optional<InputBridge::Plan> InputBridge::plan(const ButtonDown& in, std::ui
 
 void InputBridge::commit(const ButtonDown& in, const Plan& p, GameSide& game) {
     if (p.side == Side::None) return;
-    // Still held: its release never came.
-    erase_press(false, 0, in.button);
     Press press;
     press.id = in.button;
     press.side = p.side;
@@ -360,7 +378,7 @@ std::optional<InputBridge::Plan> InputBridge::plan(const ButtonUp& in, std::uint
     } else if (presses_.size() == 1 && !pointer_left_) {
         // The game's gesture is over: the toolkit sees the mouse resting
         // where it ended.
-        p.changes.push_back(Change::move(pointer_));
+        p.changes.push_back(Change::move(pointer_, mods));
     }
     p.effect = true;
     return p;
@@ -383,10 +401,10 @@ std::optional<InputBridge::Plan> InputBridge::plan(const FingerDown& in, std::ui
     const Press* driver = driving_finger();
     const bool drives = !driver || driver->is(true, f.touchId, f.fingerId);
     if (p.side == Side::Overlay && drives) {
-        p.changes.push_back(Change::move(in.at));
+        p.changes.push_back(Change::move(in.at, mods));
         p.changes.push_back(Change::button(0, true, mods));
     } else if (p.side == Side::Game && !holder) {
-        p.changes.push_back(Change::move(std::nullopt));
+        p.changes.push_back(Change::move(std::nullopt, mods));
     }
     p.effect = true;
     return p;
@@ -406,13 +424,13 @@ void InputBridge::commit(const FingerDown& in, const Plan& p, GameSide& game) {
     if (p.side == Side::Game && !game.finger(f, TouchPhase::Started)) presses_.back().side = Side::None;
 }
 
-std::optional<InputBridge::Plan> InputBridge::plan(const FingerMoved& in, std::uint8_t) const {
+std::optional<InputBridge::Plan> InputBridge::plan(const FingerMoved& in, std::uint8_t mods) const {
     Plan p;
     const Press* press = find_press(true, in.finger.touchId, in.finger.fingerId);
     // A finger whose press was cancelled, or that landed elsewhere.
     if (!press) return p;
     p.side = press->side;
-    if (p.side == Side::Overlay && press->drives_pointer) p.changes.push_back(Change::move(in.at));
+    if (p.side == Side::Overlay && press->drives_pointer) p.changes.push_back(Change::move(in.at, mods));
     return p;
 }
 
@@ -432,7 +450,7 @@ std::optional<InputBridge::Plan> InputBridge::plan(const FingerUp& in, std::uint
     if (p.side == Side::Overlay && press->drives_pointer) {
         // Lifted where it last was: a release in the same place as its last
         // move, in the pass after that move.
-        p.changes.push_back(Change::move(in.at));
+        p.changes.push_back(Change::move(in.at, mods));
         if (told_buttons_[0]) p.changes.push_back(Change::button(0, false, mods));
     }
     p.effect = true;
@@ -451,7 +469,7 @@ std::optional<InputBridge::Plan> InputBridge::plan(const FingerAway&, std::uint8
     const bool driven = std::any_of(presses_.begin(), presses_.end(), [](const Press& q) {
         return q.drives_pointer || (q.side == Side::Overlay && !q.finger);
     });
-    if (!driven) p.changes.push_back(Change::move(std::nullopt));
+    if (!driven) p.changes.push_back(Change::move(std::nullopt, 0));
     return p;
 }
 
@@ -489,7 +507,7 @@ void InputBridge::commit(const FocusGained&, const Plan&, GameSide& game) { game
 std::optional<InputBridge::Plan> InputBridge::plan(const Left&, std::uint8_t) const {
     Plan p;
     p.side = Side::Game;
-    if (presses_.empty()) p.changes.push_back(Change::move(std::nullopt));
+    if (presses_.empty()) p.changes.push_back(Change::move(std::nullopt, 0));
     return p;
 }
 

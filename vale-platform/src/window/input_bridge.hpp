@@ -104,6 +104,11 @@ private:
     struct Moved {
         Point at;
     };
+    // Comes before each press: a press of a button held still means that
+    // the held one's release went missing, and it ends first, as a cancel.
+    struct ReleaseLost {
+        Uint8 button;
+    };
     struct ButtonDown {
         Uint8 button;
     };
@@ -130,7 +135,7 @@ private:
     struct FocusGained {};
     struct Left {};
     struct CutOff {};
-    using Input = std::variant<KeyDown, KeyUp, Typed, Moved, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
+    using Input = std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
                                FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff>;
     struct Item {
         Input input;
@@ -174,6 +179,8 @@ private:
     void commit(const Typed& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const Moved& in, std::uint8_t mods) const;
     void commit(const Moved& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const ReleaseLost& in, std::uint8_t mods) const;
+    void commit(const ReleaseLost& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const ButtonDown& in, std::uint8_t mods) const;
     void commit(const ButtonDown& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const ButtonUp& in, std::uint8_t mods) const;

@@ -10,13 +10,17 @@ constexpr std::size_t CLASSES = static_cast<std::size_t>(Class::Count);
 // Whether a change waits for the next pass behind a change of the given class
 // taken into this pass before it. The toolkit's own queue trickles its input
 // by these rules:
-// - a pointer move waits behind a button change or a wheel turn: a click
-//   belongs where it happened, and a wheel turn to the window under the
-//   pointer then;
+// - a pointer move waits behind a button change, a wheel turn, a key press
+//   the toolkit acts on and text: a click belongs where it happened, a wheel
+//   turn to the window under the pointer then, and the toolkit handles the
+//   mouse before the keyboard within a pass, so a key or text that came
+//   before a move (during a drag-select, say) would act where the move ends;
 // - a button change waits behind a pointer move, a wheel turn and another
 //   button change: a press and its release in one pass would cancel out, and
 //   a drag's last move would be lost to its release;
-// - a wheel turn waits behind a pointer move or a button change;
+// - a wheel turn waits behind a pointer move, a button change or a turn the
+//   other way, which would cancel it out where an edge would have stopped
+//   the first of them;
 // - text waits behind a button change, a pointer move, a wheel turn and a key
 //   press it acts on (but for the text of that very key): within a pass the
 //   toolkit inserts text before it acts on keys.
@@ -28,7 +32,7 @@ constexpr std::size_t CLASSES = static_cast<std::size_t>(Class::Count);
 constexpr bool W = true, o = false;
 constexpr std::array<std::array<bool, CLASSES>, CLASSES> WAITS{{
     //          earlier: Move Button Wheel Press Text Key
-    /* Move   */ {o, W, W, o, o, o},
+    /* Move   */ {o, W, W, W, W, o},
     /* Button */ {W, W, W, W, W, o},
     /* Wheel  */ {W, W, o, o, o, o},
     /* Press  */ {o, W, o, W, o, o},
@@ -37,8 +41,11 @@ constexpr std::array<std::array<bool, CLASSES>, CLASSES> WAITS{{
 }};
 
 // The modifiers a change needs the pass to see as they were when it came:
-// all of them for a key press the toolkit acts on; those of the shortcuts for
-// text; shift and ctrl, which change what a click or a wheel turn does.
+// all of them for a key press the toolkit acts on, and for a move of the
+// pointer (a drag goes faster with shift, slower with alt; a modifier's own
+// key carries no modifiers, so a move before it would otherwise be read with
+// it); those of the shortcuts for text; shift and ctrl, which change what a
+// click or a wheel turn does.
 struct Kind {
     Class cls;
     std::uint8_t mods;
@@ -46,7 +53,7 @@ struct Kind {
 
 Kind kind_of(const Change& c) {
     switch (c.kind) {
-        case Change::Kind::Move: return {Class::Move, 0};
+        case Change::Kind::Move: return {Class::Move, c.at ? ALL_MODS : std::uint8_t{0}};
         case Change::Kind::Button: return {Class::Button, MOD_SHIFT | MOD_CTRL};
         case Change::Kind::Cancel: return {Class::Button, 0};
         case Change::Kind::Key:
@@ -62,9 +69,10 @@ Kind kind_of(const Change& c) {
 }  // namespace
 
 // Each change names what it sets; the rest keeps its default.
-Change Change::move(std::optional<Point> at) {
+Change Change::move(std::optional<Point> at, std::uint8_t mods) {
     Change c;
     c.at = at;
+    c.mods = mods;
     return c;
 }
 
@@ -123,6 +131,10 @@ bool Pass::admit(const Change& c) {
         const bool own_text = cls == Class::Text && c.own && earlier == static_cast<std::size_t>(Class::Press);
         if (!own_text) return false;
     }
+    const auto way = [](float turn) { return turn > 0 ? 1 : turn < 0 ? -1 : 0; };
+    if (c.kind == Change::Kind::Wheel &&
+        (way(c.wheel_x) * wheel_x_ < 0 || way(c.wheel_y) * wheel_y_ < 0))
+        return false;
     const bool keyed = c.kind == Change::Kind::Key || c.kind == Change::Kind::Repeat;
     const auto code = static_cast<std::size_t>(c.index);
     // A key the toolkit acts on changes once per pass.
@@ -136,6 +148,10 @@ bool Pass::admit(const Change& c) {
     if (keyed) {
         keys_.set(code);
         if (acting) acting_.set(code);
+    }
+    if (c.kind == Change::Kind::Wheel) {
+        if (way(c.wheel_x)) wheel_x_ = way(c.wheel_x);
+        if (way(c.wheel_y)) wheel_y_ = way(c.wheel_y);
     }
     if (c.kind == Change::Kind::Move) pointer_ = c.at;
     if (c.kind == Change::Kind::Cancel) pointer_.reset();

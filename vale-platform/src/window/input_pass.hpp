@@ -23,11 +23,12 @@ using Point = std::pair<float, float>;
 constexpr std::uint8_t MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_SUPER = 8;
 // Those that make a key a shortcut, and keep its text out of a field.
 constexpr std::uint8_t MODS_OF_SHORTCUTS = MOD_CTRL | MOD_ALT | MOD_SUPER;
+constexpr std::uint8_t ALL_MODS = MOD_SHIFT | MODS_OF_SHORTCUTS;
 
 // One change of what the toolkit is told.
 struct Change {
     enum class Kind : std::uint8_t {
-        Move,    // the pointer: `at`, none for nowhere
+        Move,    // the pointer: `at`, none for nowhere; with `mods`
         Button,  // `index` the toolkit's button, `down`
         // Every button held lets go with the pointer nowhere, as one change:
         // the widget under it takes the release for a cancel, not a click.
@@ -49,7 +50,7 @@ struct Change {
     const std::string* text = nullptr;
     float wheel_x = 0, wheel_y = 0;
 
-    static Change move(std::optional<Point> at);
+    static Change move(std::optional<Point> at, std::uint8_t mods);
     static Change button(int index, bool down, std::uint8_t mods);
     static Change cancel();
     static Change key(std::size_t code, bool down, bool acts, std::uint8_t mods);
@@ -94,6 +95,8 @@ private:
     // Keys changed in this pass, and those of them the toolkit acts on.
     std::bitset<SDL_NUM_SCANCODES> keys_, acting_;
     std::uint8_t mods_ = 0, mods_fixed_ = 0;
+    // The way the wheel turned in this pass on each axis: -1, 0 or 1.
+    int wheel_x_ = 0, wheel_y_ = 0;
 };
 
 }  // namespace vale_platform

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <optional>
+#include <utility>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/XI2.h>
@@ -81,17 +82,47 @@ int SDLCALL MouseRepair::on_event(void* self, SDL_Event* event) {
     return static_cast<MouseRepair*>(self)->watch(*event);
 }
 
-void MouseRepair::settle(Uint32 held_by_input) {
-    if (!due_ || !system.release) return;
+bool MouseRepair::settle(Uint32 held_by_input) {
+    queued_ = false;
+    put_back();
+    if (!due_ || !system.release) return queued_;
     due_ = false;
     // The hand first: what the window system sent the window meanwhile is
     // then taken before SDL's own buttons are read, so that a release on its
-    // way is not taken for one missed.
+    // way is not taken for one missed, nor a press made since for a button
+    // still held.
+    pressed_ = 0;
     const Uint32 hand = system.hand();
     system.pump();
-    const Uint32 missed = system.place(nullptr, nullptr) & ~hand & ~held_by_input;
-    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button)
-        if (missed & bit_of(button)) system.release(button);
+    put_back();
+    const Uint32 missed = system.place(nullptr, nullptr) & ~hand & ~held_by_input & ~pressed_ & ~in_flight_;
+    for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
+        if (!(missed & bit_of(button))) continue;
+        in_flight_ |= bit_of(button);
+        system.release(button);
+    }
+    return queued_;
+}
+
+bool MouseRepair::passes(const SDL_Event& event) {
+    if (event.type != SDL_MOUSEBUTTONUP || !(swallowed_ & bit_of(event.button.button))) return true;
+    swallowed_ &= ~bit_of(event.button.button);
+    return false;
+}
+
+void MouseRepair::put_back() {
+    const std::optional<Change> change = std::exchange(pending_, std::nullopt);
+    const Uint32 id = SDL_GetWindowID(window_);
+    if (!change || !id) return;
+    SDL_Event e{};
+    e.type = change->down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = change->button;
+    e.button.state = change->down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = change->x;
+    e.button.y = change->y;
+    if (SDL_PushEvent(&e) == 1) queued_ = true;
 }
 
 void MouseRepair::put_move(int x, int y) {
@@ -107,12 +138,20 @@ void MouseRepair::put_move(int x, int y) {
     move.motion.y = y;
     move.motion.xrel = x - at_x;
     move.motion.yrel = y - at_y;
-    SDL_PushEvent(&move);
+    if (SDL_PushEvent(&move) == 1) queued_ = true;
 }
 
 int MouseRepair::watch(const SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!system.release || event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+    if (!system.release) return 1;
+    // SDL's answer to the window system's last press or release: passed on.
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && pending_ &&
+        pending_->button == event.button.button && pending_->down == (event.type == SDL_MOUSEBUTTONDOWN))
+        pending_.reset();
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
+    // SDL has dealt with the event before this one: what it dropped of it
+    // goes ahead of what it makes of this one.
+    put_back();
     const XEvent& x = event.syswm.msg->msg.x11.event;
     switch (x.type) {
         case GenericEvent:
@@ -135,24 +174,41 @@ int MouseRepair::watch(const SDL_Event& event) {
         case ButtonPress: {
             const auto button = sdl_button(x.xbutton.button);
             if (!button) return 1;
+            const Uint32 bit = bit_of(*button);
+            pressed_ |= bit;
+            if (in_flight_ & bit) overtaken_ |= bit;
             put_move(x.xbutton.x, x.xbutton.y);
             const bool focus_click =
                 focus_changed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), focus_changed_ + FOCUS_CLICK_MS) &&
                 !SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE);
             focus_changed_ = 0;
-            // SDL holds the button still, and will drop this press as no
-            // change: it is put back, ahead of what SDL makes of it.
-            const Uint32 id = SDL_GetWindowID(window_);
-            if (focus_click || !id || !(system.place(nullptr, nullptr) & bit_of(*button))) return 1;
-            SDL_Event press{};
-            press.type = SDL_MOUSEBUTTONDOWN;
-            press.button.windowID = id;
-            press.button.button = *button;
-            press.button.state = SDL_PRESSED;
-            press.button.clicks = 1;
-            press.button.x = x.xbutton.x;
-            press.button.y = x.xbutton.y;
-            SDL_PushEvent(&press);
+            // SDL ignores it, and its release, itself.
+            if (focus_click) {
+                focus_clicks_ |= bit;
+                return 1;
+            }
+            pending_ = Change{*button, true, x.xbutton.x, x.xbutton.y};
+            return 1;
+        }
+        case ButtonRelease: {
+            const auto button = sdl_button(x.xbutton.button);
+            if (!button) return 1;
+            const Uint32 bit = bit_of(*button);
+            if (x.xbutton.send_event) {
+                // The release SDL was told came back. Where the hand pressed
+                // again meanwhile, the release SDL makes of it is no end of
+                // that press, and SDL will drop the hand's own release.
+                if (!(in_flight_ & bit)) return 1;
+                in_flight_ &= ~bit;
+                if (overtaken_ & bit) swallowed_ |= bit;
+                overtaken_ &= ~bit;
+                return 1;
+            }
+            if (focus_clicks_ & bit) {
+                focus_clicks_ &= ~bit;
+                return 1;
+            }
+            pending_ = Change{*button, false, x.xbutton.x, x.xbutton.y};
             return 1;
         }
         default: return 1;

@@ -7,8 +7,14 @@
 //   in a drag, and SDL drops the next press of that button as no change,
 //   passing on only its release. Once the hand let go of a button SDL holds
 //   (and no press of the window's input holds it), SDL is told the release
-//   it missed; a press it drops all the same, because it came first, is put
-//   back where and when it happened.
+//   it missed. A press that comes while the hand is read, or before that
+//   release reaches SDL, is the player's new press: it is never ended by the
+//   release, which SDL takes for its end, nor is the player's own release of
+//   it lost.
+// - A press or release SDL drops as no change (it holds the button still, or
+//   let go of it by the release it was told) is put back where and when it
+//   happened, once SDL is seen to have dropped it: a later SDL that passes
+//   the press on is not given it twice.
 // - SDL takes the place where the pointer enters the window for its last
 //   place and drops the move there, so the first place back is missed, and
 //   its buttons carry the old place until the pointer moves again: the move
@@ -19,6 +25,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 
 namespace vale_platform {
 
@@ -45,22 +52,39 @@ public:
     MouseRepair(const MouseRepair&) = delete;
     MouseRepair& operator=(const MouseRepair&) = delete;
 
-    // After the events came: where the hand let go of a button SDL holds,
-    // past the buttons the window's input holds as pressed, tells SDL the
-    // release. Cheap when nothing is due.
-    void settle(Uint32 held_by_input);
+    // After the events came: what SDL dropped of the last of them is put
+    // back, and where the hand let go of a button SDL holds, past the
+    // buttons the window's input holds as pressed, SDL is told the release.
+    // Answers whether it put events into SDL's queue, which the loop then
+    // takes before it waits. Cheap when nothing is due.
+    bool settle(Uint32 held_by_input);
 
     // The window system's events as they come (an SDL event watch), for the
     // tests that play them. Answers 1, as a watch does.
     int watch(const SDL_Event& event);
 
+    // Whether an event SDL made reaches the window's input: not the release
+    // SDL made of the one it was told, where the hand had pressed again.
+    bool passes(const SDL_Event& event);
+
     // What is asked of the window system; tests play it.
     System system;
 
 private:
+    // A press or a release of the window system's whose answer from SDL has
+    // not been seen yet.
+    struct Change {
+        Uint8 button = 0;
+        bool down = false;
+        int x = 0, y = 0;
+    };
+
     static int SDLCALL on_event(void* self, SDL_Event* event);
     // The pointer is at this place of the window, where SDL may not have it.
     void put_move(int x, int y);
+    // SDL took the last change of the window system without passing it on:
+    // it is put back.
+    void put_back();
 
     SDL_Window* window_;
     // The hand or the window changed in a way that may leave SDL holding a
@@ -69,6 +93,14 @@ private:
     // When the window last gained or lost the focus, in SDL's ticks: SDL
     // ignores a press that comes with a change of focus by itself.
     Uint32 focus_changed_ = 0;
+    std::optional<Change> pending_;
+    // Events were put into SDL's queue since `settle` began.
+    bool queued_ = false;
+    // Buttons (SDL's masks): pressed since the hand was last read; released
+    // by a release SDL was told that has not reached it yet; of those, pressed
+    // again before it did; whose next release from SDL is that one's; whose
+    // press SDL ignored as the click that gave the focus.
+    Uint32 pressed_ = 0, in_flight_ = 0, overtaken_ = 0, swallowed_ = 0, focus_clicks_ = 0;
 };
 
 }  // namespace vale_platform

@@ -1,0 +1,155 @@
+#pragma once
+// The hand on the left button, and SDL's X11 back end between it and the
+// window, as seen in SDL 2.26 under X with a window manager: SDL keeps the
+// button down when its release went elsewhere and drops the next press of it
+// as no change, passing on only its release; it drops the move to where the
+// pointer enters and gives its buttons the place it had before; while the
+// window system's own events tell the mouse repair of every press of the
+// window, of where the pointer entered, and of the hand's release, wherever
+// it happened. Played into SDL's queue, for the window loop's tests and the
+// input bridge's fuzz harness.
+//
+// Include it last: the window system's headers name common words.
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <utility>
+
+#include "vale_platform/testing/sdl_events.hpp"
+#include "window/mouse_repair.hpp"
+
+#include <SDL_syswm.h>
+#include <X11/extensions/XI2.h>
+
+namespace vale_test_window {
+
+class X11Hand {
+public:
+    // `sdl_drops`: SDL drops a press of a button it holds still, as SDL 2.26
+    // does; else it passes it on, as a later SDL may.
+    X11Hand(vale_platform::MouseRepair& repair, Uint32 window, bool raw_events, bool sdl_drops = true)
+        : window_(window), raw_events_(raw_events), sdl_drops_(sdl_drops) {
+        vale_platform::MouseRepair::System& system = repair.system;
+        system.hand = [this] { return hand_; };
+        system.place = [this](int* x, int* y) {
+            if (x) *x = static_cast<int>(sdl_at_.x);
+            if (y) *y = static_cast<int>(sdl_at_.y);
+            return sdl_;
+        };
+        system.pump = [this] {
+            if (std::exchange(press_in_pump_, false)) press();
+        };
+        // Sent to the window itself: SDL takes it as any release.
+        system.release = [this](Uint8 button) {
+            if (button != SDL_BUTTON_LEFT) return;
+            if (std::exchange(press_before_release_, false)) press();
+            wm(ButtonRelease, true);
+            if (sdl_) up();
+        };
+    }
+
+    // The next press comes once the repair has read the hand: while it
+    // takes what the window system sent, or before the release it tells
+    // SDL gets there.
+    void press_while_reading() { press_in_pump_ = true; }
+    void press_before_release() { press_before_release_ = true; }
+
+    // The pointer moves within the window: SDL follows it.
+    void move(ImVec2 to) {
+        at_ = sdl_at_ = to;
+        push(vale_platform::test_support::motion_event(static_cast<int>(to.x), static_cast<int>(to.y)));
+    }
+    // The pointer comes into the window at this place: SDL drops the move.
+    void enter(ImVec2 to) {
+        at_ = to;
+        XEvent e{};
+        e.xcrossing.type = EnterNotify;
+        e.xcrossing.x = static_cast<int>(to.x);
+        e.xcrossing.y = static_cast<int>(to.y);
+        send(e);
+    }
+    void press() {
+        hand_ = SDL_BUTTON_LMASK;
+        // What SDL sees first, then what it makes of it: nothing, when it
+        // holds the button still.
+        wm(ButtonPress);
+        if (!sdl_ || !sdl_drops_) {
+            sdl_ = SDL_BUTTON_LMASK;
+            push(button_at(true));
+        }
+    }
+    // The release goes to the window only where it is shown and has the pointer.
+    void release(bool to_window) {
+        hand_ = 0;
+        if (raw_events_) raw(XI_RawButtonRelease);
+        if (!to_window) return;
+        wm(ButtonRelease);
+        if (sdl_) up();
+    }
+    // The window system's own event first, then what SDL makes of it.
+    void window(Uint8 which) {
+        XEvent e{};
+        switch (which) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                e.xfocus.type = which == SDL_WINDOWEVENT_FOCUS_GAINED ? FocusIn : FocusOut;
+                e.xfocus.mode = NotifyNormal;
+                e.xfocus.detail = NotifyNonlinear;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: e.type = UnmapNotify; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: e.type = MapNotify; break;
+            default: break;
+        }
+        if (e.type) send(e);
+        push(vale_platform::test_support::window_event(window_, which));
+    }
+
+private:
+    // SDL's button events carry the place SDL has.
+    SDL_Event button_at(bool down) const {
+        return vale_platform::test_support::button_event(down, SDL_BUTTON_LEFT, false, static_cast<int>(sdl_at_.x),
+                                          static_cast<int>(sdl_at_.y));
+    }
+    void up() {
+        sdl_ = 0;
+        push(button_at(false));
+    }
+    void wm(int type, bool sent = false) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.send_event = sent ? True : False;
+        e.xbutton.button = Button1;
+        e.xbutton.x = static_cast<int>(at_.x);
+        e.xbutton.y = static_cast<int>(at_.y);
+        send(e);
+    }
+    void raw(int evtype) {
+        XEvent e{};
+        e.xcookie.type = GenericEvent;
+        e.xcookie.evtype = evtype;
+        send(e);
+    }
+    static void send(const XEvent& x) {
+        SDL_SysWMmsg msg{};
+        SDL_VERSION(&msg.version);
+        msg.subsystem = SDL_SYSWM_X11;
+        msg.msg.x11.event = x;
+        SDL_Event e{};
+        e.type = SDL_SYSWMEVENT;
+        e.syswm.msg = &msg;
+        push(e);
+    }
+
+    static void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+    Uint32 window_;
+    bool raw_events_, sdl_drops_;
+    bool press_in_pump_ = false, press_before_release_ = false;
+    Uint32 hand_ = 0, sdl_ = 0;
+    ImVec2 at_{}, sdl_at_{};  // where the pointer is, and where SDL has it
+};
+
+}  // namespace vale_test_window

@@ -1,6 +1,7 @@
 // The overlay's input bridge under any run of a player's acts (moves, clicks,
 // drags, taps and finger flicks, keys typed, held and rolled over, text, the
-// wheel, the focus blinking, presses cut off, the pointer leaving): the game,
+// wheel, the focus blinking, presses cut off, the pointer leaving, the next
+// press racing the repair of SDL's X11 back end): the game,
 // the overlay's widgets and what stays held come out the same whether the
 // overlay's passes fall between the window system's events or the events come
 // in one burst, and every press the game hears ends for it. Each byte of the
@@ -10,10 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "bridge_rig.hpp"
 #include "vale_test/fuzz.hpp"
+// Last: the window system's headers name common words.
+#include "x11_hand.hpp"
 
 using vale_test_window::Act;
 using vale_test_window::BridgeRig;
@@ -48,6 +52,16 @@ BridgeRig& rig() {
         std::fprintf(stderr, "SDL's offscreen video could not start: %s\n", SDL_GetError());
         std::abort();
     }
+    static const bool modelled = [] {
+        // The model never ignores the click that gives the focus, as SDL may.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        rig.model = [](vale_platform::MouseRepair& repair, Uint32 window) -> BridgeRig::Hand {
+            auto hand = std::make_shared<vale_test_window::X11Hand>(repair, window, true);
+            return [hand](const SDL_Event& op) { return hand->play(op); };
+        };
+        return true;
+    }();
+    (void)modelled;
     return rig;
 }
 
@@ -79,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     std::vector<std::vector<std::uint8_t>> seeds;
     for (const auto& [what, acts] : vale_test_window::HAND_WRITTEN_RUNS) seeds.push_back(bytes_of(acts));
+    seeds.push_back(bytes_of(vale_test_window::RACE_RUN));
     for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(vale_test_window::random_acts(seed, 24)));
     return seeds;
 }

@@ -8,12 +8,14 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "bridge_script.hpp"
 #include "vale_platform/placement.hpp"
 #include "window/events.hpp"
+#include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
 
 namespace vale_test_window {
@@ -51,6 +53,12 @@ public:
 
     bool ok() const { return window_ != nullptr; }
 
+    // Plays the steps of the hand (`HandOp`) through a model of SDL's X11
+    // back end, made for each run over the run's mouse repair and window.
+    // Without one, those steps do nothing.
+    using Hand = std::function<bool(const SDL_Event&)>;
+    std::function<Hand(vale_platform::MouseRepair&, Uint32 window)> model;
+
 private:
     void open() {
         close();
@@ -61,8 +69,13 @@ private:
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
+        repair_ = std::make_unique<vale_platform::MouseRepair>(window_);
+        hand_ = model ? model(*repair_, SDL_GetWindowID(window_)) : Hand{};
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void close() {
+        hand_ = {};
+        repair_.reset();
         overlay_.reset();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -73,9 +86,25 @@ private:
         for (int i = 0; i < MAX_PASSES && overlay_->input_waiting(); ++i) pass();
         for (int i = 0; i < SETTLING_PASSES; ++i) pass();
     }
-    // As the window loop routes the window system's events.
+    // As the window loop routes the window system's events. The model's go
+    // through SDL's queue, where the mouse repair watches them, and the
+    // loop's repair runs where the script says.
     void feed(const Input& in) {
-        overlay_->input().push(in.event, in.text, *this);
+        if (in.event.type != SDL_USEREVENT) {
+            overlay_->input().push(in.event, in.text, *this);
+            return;
+        }
+        if (!hand_) return;
+        hand_(in.event);
+        take_queue();
+        if (static_cast<HandOp>(in.event.user.code) != HandOp::Settle) return;
+        for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round)
+            take_queue();
+    }
+    void take_queue() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type != SDL_SYSWMEVENT && repair_->passes(e)) overlay_->input().push(e, std::nullopt, *this);
     }
 
     // The game, as the window loop hands it its input: a window as large as
@@ -109,6 +138,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<vale_platform::OverlayUi> overlay_;
+    std::unique_ptr<vale_platform::MouseRepair> repair_;
+    Hand hand_;
     Recorder rec_;
     TestApp app_{rec_};
     vale_platform::Control control_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -106,8 +107,38 @@ enum class Act : std::uint8_t {
     ShiftDrag,   // the number dragged, shift pressed on the way and let go at the end
     WheelBack,   // a notch up, then one down
     PressAgain,  // a press, another of the same button (the release went missing), the release
+    // On the button, pressed, cut off by the focus and let go outside; back,
+    // the next press comes while the mouse repair reads the hand (on the
+    // slider), or before the release it tells SDL gets there (on the
+    // picture); dragged and let go. Played through the model of SDL's X11
+    // back end, where a run has one.
+    RaceWhileReading,
+    RaceBeforeRelease,
     Count,
 };
+
+// What the hand does through the model of SDL's X11 back end: an event of
+// SDL's user type whose code is the step, and whose data are the place, or
+// the window event.
+enum class HandOp : std::int32_t {
+    Move,
+    Press,
+    ReleaseAway,  // let go while the window is away: only the raw event tells
+    Release,
+    Window,
+    PressWhileReading,
+    PressBeforeRelease,
+    Settle,  // the loop's repair after the events came, as at its catch-up
+};
+
+inline SDL_Event hand_op(HandOp op, ImVec2 at = {}, int which = 0) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    e.user.code = static_cast<Sint32>(op);
+    e.user.data1 = reinterpret_cast<void*>(static_cast<std::intptr_t>(which ? which : static_cast<int>(at.x)));
+    e.user.data2 = reinterpret_cast<void*>(static_cast<std::intptr_t>(at.y));
+    return e;
+}
 
 // Where the acts happen, once the scene is laid out.
 // What the proof's scene shows: the overlay's window with its widgets and
@@ -185,6 +216,21 @@ private:
         move(end);
         for (const SDL_Event& e : stroke_events(s, false)) add(e);
         add(script_events::button_event(false));
+    }
+    // The race between the mouse repair and the next press, after a press
+    // cut off by the focus.
+    void race(HandOp op, ImVec2 at) {
+        add(hand_op(HandOp::Move, places_.on));
+        add(hand_op(HandOp::Press));
+        add(hand_op(HandOp::Window, {}, SDL_WINDOWEVENT_FOCUS_LOST));
+        add(hand_op(HandOp::ReleaseAway));
+        add(hand_op(HandOp::Window, {}, SDL_WINDOWEVENT_FOCUS_GAINED));
+        add(hand_op(HandOp::Move, at));
+        add(hand_op(op));
+        add(hand_op(HandOp::Settle));
+        add(hand_op(HandOp::Move, ImVec2(at.x + 30, at.y)));
+        add(hand_op(HandOp::Release));
+        add(hand_op(HandOp::Settle));
     }
     void click_at(ImVec2 at) {
         move(at);
@@ -306,6 +352,8 @@ inline void Script::add(Act act) {
             add(script_events::button_event(true));
             add(script_events::button_event(false));
             return;
+        case Act::RaceWhileReading: race(HandOp::PressWhileReading, slider_mid); return;
+        case Act::RaceBeforeRelease: race(HandOp::PressBeforeRelease, places_.off); return;
         case Act::Count: return;
     }
 }
@@ -339,6 +387,12 @@ inline std::vector<Input> Script::inputs() const {
     }
     return out;
 }
+
+// The next press racing the mouse repair, where a run has the model of
+// SDL's X11 back end (the window loop's tests play the race in a table of
+// their own).
+inline const std::vector<Act> RACE_RUN{Act::RaceWhileReading, Act::Click, Act::RaceBeforeRelease, Act::MoveOn,
+                                       Act::Click};
 
 // Runs that show each rule of the bridge at work.
 inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_RUNS = [] {

@@ -14,8 +14,10 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <utility>
 
+#include "bridge_script.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
 #include "window/mouse_repair.hpp"
 
@@ -54,6 +56,25 @@ public:
     // SDL gets there.
     void press_while_reading() { press_in_pump_ = true; }
     void press_before_release() { press_before_release_ = true; }
+
+    // One step of a script (`HandOp`); answers false for any other event.
+    // The loop's repair (`HandOp::Settle`) is the player's to run.
+    bool play(const SDL_Event& op) {
+        if (op.type != SDL_USEREVENT) return false;
+        const auto data = [](void* d) { return static_cast<int>(reinterpret_cast<std::intptr_t>(d)); };
+        const ImVec2 at(static_cast<float>(data(op.user.data1)), static_cast<float>(data(op.user.data2)));
+        switch (static_cast<HandOp>(op.user.code)) {
+            case HandOp::Move: move(at); break;
+            case HandOp::Press: press(); break;
+            case HandOp::ReleaseAway: release(false); break;
+            case HandOp::Release: release(true); break;
+            case HandOp::Window: window(static_cast<Uint8>(data(op.user.data1))); break;
+            case HandOp::PressWhileReading: press_while_reading(); break;
+            case HandOp::PressBeforeRelease: press_before_release(); break;
+            case HandOp::Settle: break;
+        }
+        return true;
+    }
 
     // The pointer moves within the window: SDL follows it.
     void move(ImVec2 to) {

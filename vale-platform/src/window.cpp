@@ -100,6 +100,8 @@ void WindowState::resume() {
                                    window_side(config_.height, config_.scale), flags);
         if (!window_) return record_fatal(PlatformError::Window{SDL_GetError()});
         fullscreen_ = control_.fullscreen;
+        // SDL set its own handler when its video started: ours comes after.
+        x_errors_.emplace(window_);
         mouse_repair_ = std::make_unique<MouseRepair>(window_);
     }
     create_window_and_gpu();

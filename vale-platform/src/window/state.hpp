@@ -21,6 +21,7 @@
 #include "window/redraw.hpp"
 #include "window/mouse_repair.hpp"
 #include "window/surface.hpp"
+#include "window/x_errors.hpp"
 
 namespace vale_platform {
 
@@ -104,6 +105,9 @@ private:
     std::unique_ptr<App> app_;
     Control control_;
     Pacing pacing_;
+    // Before the overlay and the mouse repair, which speak to the window
+    // system: it outlives them.
+    std::optional<XErrorGuard> x_errors_;
     std::unique_ptr<OverlayUi> overlay_;
     std::unique_ptr<MouseRepair> mouse_repair_;
     vale_render::FrameBuffer frame_;

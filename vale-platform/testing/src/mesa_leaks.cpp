@@ -1,5 +1,6 @@
-// Mesa's EGL, GL dispatch and software driver keep a few allocations until the
-// process ends; none of it is ours to free. The driver is unloaded when the
+// Mesa's EGL, GL dispatch and software driver (and the session bus's library,
+// which SDL's X11 back end opens) keep a few allocations until the process
+// ends; none of it is ours to free. The driver is unloaded when the
 // last context goes, which would leave its allocations without a module name
 // to match, so a program that links the platform's test support keeps it
 // loaded.
@@ -28,7 +29,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglapi.so\n"
            "leak:libGLX_mesa.so\n"
            "leak:swrast_dri.so\n"
-           "leak:libLLVM\n";
+           "leak:libLLVM\n"
+           // SDL's X11 back end opens the session bus, whose library keeps
+           // a buffer until the process ends.
+           "leak:libdbus-1.so\n";
 }
 
 namespace {

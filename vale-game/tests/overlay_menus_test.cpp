@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -974,6 +975,136 @@ TEST(OverlayDragScroll, TheSettingsWindowScrollsOnlyInTouchMode) {
     desktop.ui.frame(desktop.body());
     desktop.ui.frame(desktop.body());
     EXPECT_GT(window->Scroll.y, 0.0f);
+}
+
+// A finger that comes down on a slider of the touch settings window sets
+// nothing until it has moved past the threshold: up or down it scrolls and the
+// value stays, in every frame; sideways the slider follows it; lifted before,
+// the slider takes the tapped value.
+TEST(OverlayDragScroll, ASliderWaitsUntilTheFingerHasChosen) {
+    enum class Then { Keeps, Follows };
+    struct Case {
+        const char* what;
+        std::vector<ImVec2> path;  // from the press
+        Then then;
+        float scroll;  // what the area moved by
+    };
+    std::vector<ImVec2> slow_down, slow_up;
+    for (int i = 1; i <= 10; ++i) {
+        slow_down.push_back({0, 7.0f * i});
+        slow_up.push_back({0, -4.0f * i});
+    }
+    const Case cases[] = {
+        {"down 70 in ten steps", slow_down, Then::Keeps, -70},
+        {"down 70 at once", {{0, 70}}, Then::Keeps, -70},
+        // The area is at its end: nothing moves, but the press is a scroll.
+        {"up 40 in ten steps", slow_up, Then::Keeps, 0},
+        {"8 down, drifting 6 sideways", {{3, 4}, {6, 8}}, Then::Keeps, -8},
+        {"down and sideways in one move", {{30, 20}}, Then::Keeps, -20},
+        {"sideways 60", {{4, 0}, {10, 1}, {60, 3}}, Then::Follows, 0},
+        {"sideways, then down", {{10, 0}, {10, 40}}, Then::Follows, 0},
+        {"a tap", {}, Then::Follows, 0},
+        {"a tap that wobbles", {{3, -5}, {5, -7}}, Then::Follows, 0},
+    };
+    for (const char* label : {"Effects vol:", "Music vol:"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fmt::format("{}: {}", label, c.what));
+            SettingsRig rig(true, 640, 480);
+            const auto volume = [&] {
+                const auto& player = rig.ctx.sound_player;
+                return std::string_view(label) == "Effects vol:" ? player.effects_volume : player.music_volume;
+            };
+            ASSERT_EQ(volume(), 100);
+            // The sliders show once the content is dragged to its end.
+            const ImVec2 row = centre(*rig.ui.find("Fullscreen"));
+            rig.ui.drag({row, moved(row, 0, -20), moved(row, 0, -400)}, rig.body());
+            const ImGuiWindow* area = rig.ui.window("touch_settings_scroll");
+            ASSERT_NE(area, nullptr);
+            const float scroll = area->Scroll.y;
+            ASSERT_GT(scroll, 80.0f);
+            const WidgetRecord slider = *rig.ui.find(label);
+            const ImVec2 press(slider.min_x + 0.3f * (slider.max_x - slider.min_x), centre(slider).y);
+            ASSERT_LE(slider.max_y + 8, bottom_of(*area));
+
+            std::vector<ImVec2> path{press};
+            for (const ImVec2 step : c.path) path.push_back(moved(press, step.x, step.y));
+            std::vector<int> seen;
+            rig.ui.drag(path, [&] {
+                show_settings_window(rig.ui.ui(), rig.ctx);
+                seen.push_back(volume());
+            });
+            EXPECT_EQ(area->Scroll.y, scroll + c.scroll);
+            if (c.then == Then::Keeps) {
+                EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 100);
+                EXPECT_FALSE(rig.written());
+                rig.render();
+                EXPECT_EQ(rig.engine.group_gain(0).target, 65536u);
+                EXPECT_EQ(rig.engine.group_gain(1).target, 65536u);
+                continue;
+            }
+            // Where a tap at the last point, on the slider's line, puts it.
+            const int got = volume();
+            EXPECT_LT(got, 100);
+            ASSERT_TRUE(rig.written());
+            EXPECT_EQ(std::string_view(label) == "Effects vol:" ? rig.on_disk().effects_volume
+                                                                : rig.on_disk().music_volume,
+                      got);
+            set_effects_volume(rig.ctx, 100);
+            set_music_volume(rig.ctx, 100);
+            rig.ui.click(path.back().x, press.y, rig.body());
+            EXPECT_EQ(volume(), got);
+        }
+    }
+
+    // A press cut off before it chose (the window hidden, the pointer gone)
+    // sets nothing either.
+    SettingsRig rig(true, 640, 480);
+    const ImVec2 row = centre(*rig.ui.find("Fullscreen"));
+    rig.ui.drag({row, moved(row, 0, -400)}, rig.body());
+    const WidgetRecord slider = *rig.ui.find("Effects vol:");
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(slider.min_x + 40, centre(slider).y);
+    rig.ui.frame(rig.body());
+    io.MouseDown[0] = true;
+    rig.ui.frame(rig.body());
+    io.MouseDown[0] = false;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    rig.ui.frame(rig.body());
+    rig.ui.frame(rig.body());
+    EXPECT_EQ(rig.ctx.sound_player.effects_volume, 100);
+    EXPECT_FALSE(rig.written());
+}
+
+// Where no drag can scroll, a press sets a slider at once, as the toolkit's
+// sliders do: with the mouse in the desktop window, and in a touch window
+// that shows all it holds.
+TEST(OverlayDragScroll, WhereNothingScrollsAPressSetsASliderAtOnce) {
+    struct Case {
+        bool touch;
+        float height;
+        const char* slider;
+    };
+    for (const Case c : {Case{false, 480, "Effects volume"}, Case{true, 1200, "Effects vol:"}}) {
+        SCOPED_TRACE(fmt::format("{} at {}", c.slider, c.height));
+        SettingsRig rig(c.touch, 640, c.height);
+        const WidgetRecord* slider = rig.ui.find(c.slider);
+        ASSERT_NE(slider, nullptr);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(slider->min_x + 0.3f * (slider->max_x - slider->min_x), centre(*slider).y);
+        rig.ui.frame(rig.body());
+        io.MouseDown[0] = true;
+        rig.ui.frame(rig.body());
+        const std::uint8_t pressed = rig.ctx.sound_player.effects_volume;
+        EXPECT_LT(pressed, 50);
+        EXPECT_EQ(rig.on_disk().effects_volume, pressed);
+        // Held, it follows the pointer up or down as well.
+        io.MousePos.x += 40;
+        io.MousePos.y -= 30;
+        rig.ui.frame(rig.body());
+        EXPECT_GT(rig.ctx.sound_player.effects_volume, pressed);
+        io.MouseDown[0] = false;
+        rig.ui.frame(rig.body());
+    }
 }
 
 TEST(OverlayDragScroll, TheFilePickerListScrollsAndATapStillSelects) {

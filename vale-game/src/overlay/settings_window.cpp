@@ -54,7 +54,7 @@ bool checkbox(const char* label, bool& value) {
 // A percentage slider; answers the new value when it moved.
 bool percent_slider(const char* label, std::uint8_t current, int& value) {
     value = current;
-    const bool changed = ImGui::SliderInt(label, &value, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp);
+    const bool changed = overlay_slider(label, value, 0, 100, "%d%%");
     record_last(label);
     return changed && value != current;
 }

@@ -230,36 +230,62 @@ namespace {
 // area's storage in the toolkit, as its scroll offset is.
 enum class AreaPress : int { None, Pending, Scrolling, Widget };
 
+// The scroll areas being made, innermost last: a control asks the one it is
+// made in what became of the press.
+std::vector<ImGuiWindow*> g_areas;
+
+// Keys of the area's own storage, the same wherever in the area's content
+// they are asked for.
+ImGuiID area_key(const ImGuiWindow& area, const char* name) { return ImHashStr(name, 0, area.ID); }
+ImGuiID press_key(const ImGuiWindow& area) { return area_key(area, "##area_press"); }
+// The control a pending press began on, for the controls that act on a press.
+ImGuiID pressed_control_key(const ImGuiWindow& area) { return area_key(area, "##area_press_control"); }
+
+// Whether the press that begins this frame is the area's to decide. The bar's
+// lane lies outside the inner rectangle: a press there is the toolkit's
+// handle drag. A window in front of the area keeps its own presses, and only
+// an area with something to scroll takes a press over.
+bool area_takes_press(const ImGuiWindow& area) {
+    const ImGuiContext& g = *GImGui;
+    return g.HoveredWindow == &area && area.InnerRect.Contains(g.IO.MouseClickedPos[0]) && area.ScrollMax.y > 0;
+}
+
+// Where the pointer has gone since the press: a move up or down past the
+// threshold counts before one sideways, as both may come in one frame.
+enum class Drift { Within, Vertical, Sideways };
+Drift drift_since_press(const ImGuiIO& io) {
+    if (std::abs(io.MousePos.y - io.MouseClickedPos[0].y) >= DRAG_SCROLL_THRESHOLD) return Drift::Vertical;
+    if (std::abs(io.MousePos.x - io.MouseClickedPos[0].x) >= DRAG_SCROLL_THRESHOLD) return Drift::Sideways;
+    return Drift::Within;
+}
+
 // Turns a press on the content into a scroll once it has moved far enough up
 // or down; answers whether the press scrolls the area.
 bool drag_scroll(ImGuiWindow& area) {
     ImGuiContext& g = *GImGui;
     const ImGuiIO& io = g.IO;
-    ImGuiStorage& storage = *area.DC.StateStorage;
-    const ImGuiID press_key = area.GetID("##area_press"), from_key = area.GetID("##area_press_scroll");
-    const ImGuiID drag_id = area.GetID("##area_drag");
-    auto press = static_cast<AreaPress>(storage.GetInt(press_key));
+    ImGuiStorage& storage = area.StateStorage;
+    const ImGuiID from_key = area_key(area, "##area_press_scroll");
+    const ImGuiID drag_id = area_key(area, "##area_drag");
+    auto press = static_cast<AreaPress>(storage.GetInt(press_key(area)));
     if (io.MouseClicked[0]) {
-        // The bar's lane lies outside the inner rectangle: a press there is
-        // the toolkit's handle drag. A window in front of the area keeps its
-        // own presses.
-        const bool on_content = g.HoveredWindow == &area && area.InnerRect.Contains(io.MouseClickedPos[0]);
-        press = on_content && area.ScrollMax.y > 0 ? AreaPress::Pending : AreaPress::None;
+        press = area_takes_press(area) ? AreaPress::Pending : AreaPress::None;
         storage.SetFloat(from_key, area.Scroll.y);
     }
-    const float dx = io.MousePos.x - io.MouseClickedPos[0].x, dy = io.MousePos.y - io.MouseClickedPos[0].y;
+    const float dy = io.MousePos.y - io.MouseClickedPos[0].y;
     if (!io.MouseDown[0]) {
         if (g.ActiveId == drag_id) ImGui::ClearActiveID();
         press = AreaPress::None;
     } else if (press == AreaPress::Pending) {
-        if (std::abs(dy) >= DRAG_SCROLL_THRESHOLD) {
+        const Drift drift = drift_since_press(io);
+        if (drift == Drift::Vertical) {
             // The area takes the press from the widget it began on: that one
             // is no longer active, so its release is no click, and no other
             // widget lights up under the moving pointer.
             const bool ours = g.ActiveId == 0 || g.ActiveIdWindow == &area;
             if (ours) ImGui::SetActiveID(drag_id, &area);
             press = ours ? AreaPress::Scrolling : AreaPress::Widget;
-        } else if (std::abs(dx) >= DRAG_SCROLL_THRESHOLD) {
+        } else if (drift == Drift::Sideways) {
             press = AreaPress::Widget;
         }
     } else if (press == AreaPress::Scrolling && g.ActiveId != drag_id) {
@@ -273,7 +299,7 @@ bool drag_scroll(ImGuiWindow& area) {
         // threshold's points included.
         ImGui::SetScrollY(&area, std::clamp(storage.GetFloat(from_key) - dy, 0.0f, area.ScrollMax.y));
     }
-    storage.SetInt(press_key, static_cast<int>(press));
+    storage.SetInt(press_key(area), static_cast<int>(press));
     return press == AreaPress::Scrolling;
 }
 
@@ -338,13 +364,58 @@ bool begin_scroll_area(const char* id, float height) {
     const bool shown = ImGui::BeginChild(id, ImVec2(0, height));
     ImGui::PopStyleColor(4);
     ImGui::PopStyleVar();
+    ImGuiWindow* area = ImGui::GetCurrentWindow();
+    g_areas.push_back(area);
+    // A new press names its control afresh, if it began on one that asks.
+    if (ImGui::GetIO().MouseClicked[0]) area->StateStorage.SetInt(pressed_control_key(*area), 0);
     return shown;
 }
 
 void end_scroll_area() {
     ImGuiWindow& area = *ImGui::GetCurrentWindow();
+    if (!g_areas.empty()) g_areas.pop_back();
     draw_scroll_bar(area, drag_scroll(area));
     ImGui::EndChild();
+}
+
+bool overlay_slider(const char* label, int& value, int min, int max, const char* format) {
+    const auto slider = [&] {
+        return ImGui::SliderInt(label, &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    };
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (g_areas.empty() || g_areas.back() != window) return slider();
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiStorage& storage = window->StateStorage;
+    const ImGuiID id = window->GetID(label);
+    if (io.MouseClicked[0]) {
+        if (!area_takes_press(*window)) return slider();
+        // The toolkit's slider takes the value under the press at once: it is
+        // kept from seeing the press until the press is known to be no scroll.
+        io.MouseClicked[0] = false;
+        const bool changed = slider();
+        io.MouseClicked[0] = true;
+        if (ImGui::IsItemHovered()) storage.SetInt(pressed_control_key(*window), static_cast<int>(id));
+        return changed;
+    }
+    const bool pending_here = static_cast<AreaPress>(storage.GetInt(press_key(*window))) == AreaPress::Pending &&
+                              storage.GetInt(pressed_control_key(*window)) == static_cast<int>(id);
+    if (!pending_here) return slider();
+    const Drift drift = drift_since_press(io);
+    if (io.MouseDown[0]) {
+        // Sideways: the slider holds the press from now on and follows it.
+        if (drift == Drift::Sideways) ImGui::SetActiveID(id, window);
+        return slider();
+    }
+    // Lifted before the press became a scroll: a tap, which sets the value
+    // where it was lifted, as a press held there would have. A press cut off
+    // (the pointer gone) sets nothing.
+    if (drift == Drift::Vertical || !ImGui::IsMousePosValid()) return slider();
+    ImGui::SetActiveID(id, window);
+    io.MouseDown[0] = true;
+    const bool changed = slider();
+    io.MouseDown[0] = false;
+    ImGui::ClearActiveID();
+    return changed;
 }
 
 bool escape_pressed() {

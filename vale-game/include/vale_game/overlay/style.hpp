@@ -137,6 +137,15 @@ ScrollBarRects scroll_bar_rects(float right, float top, float bottom, float visi
 bool begin_scroll_area(const char* id, float height);
 void end_scroll_area();
 
+// A slider of whole numbers from `min` to `max`, shown with `format`; answers
+// whether `value` changed. Made in a scroll area that takes its presses, it
+// changes nothing while a press on it may still become a scroll: a press that
+// moves `DRAG_SCROLL_THRESHOLD` up or down scrolls the area and leaves the
+// value as it was, one that moves as far sideways first is followed from then
+// on, and one lifted before either sets the value where it was lifted.
+// Anywhere else it is the toolkit's slider, set at the press.
+bool overlay_slider(const char* label, int& value, int min, int max, const char* format);
+
 // Escape went down this frame. Asked by each window that answers Escape, in
 // every frame it is shown: the overlay then has the keyboard.
 bool escape_pressed();

@@ -171,4 +171,30 @@ TEST_F(CutOff, TheRepairNeverEndsNorDoublesTheNextPress) {
         play(repair, {Cut::Focus, Cut::Minimise});
 }
 
+// A whole click before the release SDL is told gets there is a click, once,
+// and so is the next: the release told, coming after the click's own, ends
+// nothing and holds nothing back.
+TEST_F(CutOff, AClickBeforeTheReleaseToldGetsThereCountsOnce) {
+    WindowState& state = open_afresh({&Recorder::show_overlay});
+    settle();
+    X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
+    hand.move(rec_.button_centre);
+    hand.press();
+    settle();
+    hand.window(SDL_WINDOWEVENT_FOCUS_LOST);
+    hand.release(false);
+    hand.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    hand.move(rec_.button_centre);
+    hand.click_before_release();
+    settle();
+    EXPECT_EQ(rec_.resumes, 1);
+    hand.press();
+    settle();
+    hand.release(true);
+    settle();
+    EXPECT_EQ(rec_.resumes, 2);
+    EXPECT_FALSE(state.overlay()->input().presses_held());
+}
+
 }  // namespace

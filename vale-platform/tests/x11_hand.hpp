@@ -46,6 +46,10 @@ public:
         system.release = [this](Uint8 button) {
             if (button != SDL_BUTTON_LEFT) return;
             if (std::exchange(press_before_release_, false)) press();
+            if (std::exchange(click_before_release_, false)) {
+                press();
+                release(true);
+            }
             wm(ButtonRelease, true);
             if (sdl_) up();
         };
@@ -56,6 +60,7 @@ public:
     // SDL gets there.
     void press_while_reading() { press_in_pump_ = true; }
     void press_before_release() { press_before_release_ = true; }
+    void click_before_release() { click_before_release_ = true; }
 
     // One step of a script (`HandOp`); answers false for any other event.
     // The loop's repair (`HandOp::Settle`) is the player's to run.
@@ -168,7 +173,7 @@ private:
 
     Uint32 window_;
     bool raw_events_, sdl_drops_;
-    bool press_in_pump_ = false, press_before_release_ = false;
+    bool press_in_pump_ = false, press_before_release_ = false, click_before_release_ = false;
     Uint32 hand_ = 0, sdl_ = 0;
     ImVec2 at_{}, sdl_at_{};  // where the pointer is, and where SDL has it
 };

@@ -105,8 +105,8 @@ bool MouseRepair::settle(Uint32 held_by_input) {
 }
 
 bool MouseRepair::passes(const SDL_Event& event) {
-    if (event.type != SDL_MOUSEBUTTONUP || !(swallowed_ & bit_of(event.button.button))) return true;
-    swallowed_ &= ~bit_of(event.button.button);
+    if (event.type != SDL_MOUSEBUTTONUP || !(dropped_ & bit_of(event.button.button))) return true;
+    dropped_ &= ~bit_of(event.button.button);
     return false;
 }
 
@@ -148,10 +148,16 @@ int MouseRepair::watch(const SDL_Event& event) {
     if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && pending_ &&
         pending_->button == event.button.button && pending_->down == (event.type == SDL_MOUSEBUTTONDOWN))
         pending_.reset();
+    if (event.type == SDL_MOUSEBUTTONUP && (swallowed_ & bit_of(event.button.button))) {
+        swallowed_ &= ~bit_of(event.button.button);
+        dropped_ |= bit_of(event.button.button);
+    }
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
     // SDL has dealt with the event before this one: what it dropped of it
-    // goes ahead of what it makes of this one.
+    // goes ahead of what it makes of this one, and a release it was told
+    // that it made nothing of leaves nothing to drop.
     put_back();
+    swallowed_ = 0;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     switch (x.type) {
         case GenericEvent:
@@ -204,6 +210,9 @@ int MouseRepair::watch(const SDL_Event& event) {
                 overtaken_ &= ~bit;
                 return 1;
             }
+            // The press that overtook a release SDL was told has ended by
+            // its own: that release, when it comes, is a release of nothing.
+            overtaken_ &= ~bit;
             if (focus_clicks_ & bit) {
                 focus_clicks_ &= ~bit;
                 return 1;

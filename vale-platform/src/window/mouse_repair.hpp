@@ -98,9 +98,10 @@ private:
     bool queued_ = false;
     // Buttons (SDL's masks): pressed since the hand was last read; released
     // by a release SDL was told that has not reached it yet; of those, pressed
-    // again before it did; whose next release from SDL is that one's; whose
-    // press SDL ignored as the click that gave the focus.
-    Uint32 pressed_ = 0, in_flight_ = 0, overtaken_ = 0, swallowed_ = 0, focus_clicks_ = 0;
+    // again before it did; whose release SDL is making of that one, and
+    // whose release SDL made of it, which the window's input never sees;
+    // whose press SDL ignored as the click that gave the focus.
+    Uint32 pressed_ = 0, in_flight_ = 0, overtaken_ = 0, swallowed_ = 0, dropped_ = 0, focus_clicks_ = 0;
 };
 
 }  // namespace vale_platform

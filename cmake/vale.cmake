@@ -11,6 +11,14 @@ target_compile_options(vale_options INTERFACE
 if(VALE_WERROR)
   target_compile_options(vale_options INTERFACE -Werror)
 endif()
+# The linker of every program, by the name the compiler driver knows it by
+# (-fuse-ld=), or empty for its default. The test programs each link most of
+# the game with the sanitizers; lld links them in well under half the time of
+# the default linker.
+set(VALE_LINKER "" CACHE STRING "The linker for every program (lld, gold, bfd), empty for the compiler's default")
+if(VALE_LINKER)
+  add_link_options(-fuse-ld=${VALE_LINKER})
+endif()
 if(VALE_SANITIZE)
   target_compile_options(vale_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)

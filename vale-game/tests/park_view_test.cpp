@@ -406,6 +406,45 @@ TEST(ParkInput, TouchRulesForPanningAndActingOnRelease) {
     EXPECT_GT(p.park().objects().size(), before);
 }
 
+// The desktop menu bar shows along the top edge and takes the press there; in
+// touch mode it never shows, covers nothing, and the press and a swipe down
+// from the edge reach the map below it.
+TEST(ParkInput, TheMenuBarIsTheDesktopsAloneAndTouchPassesTheTopEdgeThrough) {
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch ? "touch" : "desktop");
+        Park p(touch);
+        vale_render::FrameBuffer before(640, 480);
+        p.view->draw(before, p.ctx);
+        (void)p.input(GameInput::move(300, 200));
+        for (const std::int32_t y : {9, 5, 3, 0}) {
+            for (const std::int32_t x : {25, 80, 150, 230, 320, 600}) {
+                (void)p.input(GameInput::move(x, y));
+                EXPECT_EQ(p.view->menu_bar.bar_visible, !touch) << x << ", " << y;
+            }
+        }
+        (void)p.input(GameInput::move(150, 3));
+        vale_render::FrameBuffer shown(640, 480);
+        p.view->draw(shown, p.ctx);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < shown.pixels.size(); ++i) changed += shown.pixels[i] != before.pixels[i];
+        if (touch) {
+            EXPECT_EQ(changed, 0u) << "the bar covers part of the park";
+        } else {
+            EXPECT_GE(changed, 640u * 10) << "the bar is drawn";
+        }
+
+        // A press on the "Park" title, then a swipe down from there.
+        const std::int32_t x0 = p.view->origin_x, y0 = p.view->origin_y;
+        (void)p.input(GameInput::press(25, 5));
+        EXPECT_EQ(p.view->menu_bar.open, !touch);
+        EXPECT_EQ(p.view->drag_state != DragState::NoPress, touch) << "the map took the press";
+        (void)p.input(GameInput::move(25, 5 + 90));
+        (void)p.input(GameInput::release(25, 5 + 90));
+        EXPECT_EQ(p.view->menu_bar.open || p.view->menu_bar.bar_visible, !touch);
+        EXPECT_EQ(std::pair(p.view->origin_x, p.view->origin_y) != std::pair(x0, y0), touch) << "the view panned";
+    }
+}
+
 TEST(ParkInput, CompassScrollsWhileHeldWithItsLoopSound) {
     Park p;
     const auto& l = p.panels();

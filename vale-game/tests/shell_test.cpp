@@ -379,6 +379,31 @@ TEST(WindowEvents, FirstTouchSwitchesToTouchMode) {
     EXPECT_EQ(sh->context.insets, (std::array<std::uint32_t, 4>{1, 2, 3, 4}));
 }
 
+// The desktop menu bar, shown or with a list open, goes at the first touch,
+// even one along the top edge where it stood.
+TEST(WindowEvents, FirstTouchInTheParkClosesTheMenuBar) {
+    for (const bool list_open : {false, true}) {
+        SCOPED_TRACE(list_open ? "a list open" : "the bar shown");
+        auto sh = make_shell();
+        sh->apply_action(ScreenAction::EnterPark);
+        Control control;
+        sh->handle_input(InputEvent::PointerMoved{150, 3, true}, control);
+        if (list_open) {
+            sh->handle_input(InputEvent::PointerButton{{}, 150, 3, true}, control);
+            sh->handle_input(InputEvent::PointerButton{{}, 150, 3, false}, control);
+        }
+        const auto& bar = park_of(sh->screen)->menu_bar;
+        const auto closed = [&] { return !bar.bar_visible && !bar.open && !bar.title_hover && !bar.item_hover; };
+        ASSERT_TRUE(bar.bar_visible);
+        ASSERT_EQ(bar.open, list_open);
+        sh->handle_input(InputEvent::Touch{1, 25, 5, TouchPhase::Started}, control);
+        EXPECT_TRUE(sh->context.touch);
+        EXPECT_TRUE(closed());
+        sh->handle_input(InputEvent::Touch{1, 25, 5, TouchPhase::Ended}, control);
+        EXPECT_TRUE(closed());
+    }
+}
+
 TEST(WindowEvents, SettingsWindowHoldsInputBackAndBackClosesIt) {
     auto sh = make_shell();
     sh->apply_action(ScreenAction::ToName);

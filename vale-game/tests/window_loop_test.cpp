@@ -70,8 +70,8 @@ Walked park_with_trees(bool touch = true) {
 
 constexpr auto TREES_TOOL = static_cast<park::ParkTool>(vale_formats::ObjectCategory::Tree);
 
-// The centre of the overlay's widget of this label, as the next few passes lay it out.
-std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_view label) {
+// The overlay's widget of this label, as the next few passes lay it out.
+std::optional<overlay::WidgetRecord> widget_of(WindowLoop& loop, std::string_view label) {
     std::vector<overlay::WidgetRecord> widgets;
     overlay::set_widget_recorder(&widgets);
     for (int i = 0; i < 3; ++i) loop.redraw();
@@ -79,6 +79,12 @@ std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_v
     const auto found = std::find_if(widgets.rbegin(), widgets.rend(),
                                     [&](const overlay::WidgetRecord& w) { return w.label == label; });
     if (found == widgets.rend()) return std::nullopt;
+    return *found;
+}
+
+std::optional<std::pair<int, int>> widget_centre(WindowLoop& loop, std::string_view label) {
+    const auto found = widget_of(loop, label);
+    if (!found) return std::nullopt;
     return std::pair{static_cast<int>((found->min_x + found->max_x) / 2),
                      static_cast<int>((found->min_y + found->max_y) / 2)};
 }
@@ -258,6 +264,55 @@ TEST_F(TouchBar, EscapeOpensTheGameMenuAndTheMenuAnswersTheNext) {
         SCOPED_TRACE(escape);
         EXPECT_EQ(tool(), park::NO_TOOL);
         EXPECT_EQ(park.touch_menu_open, escape == 2);
+    }
+}
+
+// Along the top edge, where the desktop's menu bar shows, neither the mouse
+// standing in for a finger nor a finger shows the bar or opens a list; a
+// press on the Menu button's top rows opens the game menu.
+TEST_F(TouchBar, TheTopEdgeShowsNoMenuBarAndTheMenuButtonTakesItsTopRows) {
+    const auto& park = *park_of(shell_->screen);
+    const auto menu = widget_of(*loop_, "☰ Menu");
+    ASSERT_TRUE(menu);
+    const int menu_x = static_cast<int>((menu->min_x + menu->max_x) / 2);
+    const int menu_top = static_cast<int>(menu->min_y + 1);
+    ASSERT_LT(menu_top, 10) << "the Menu button lies below the top edge";
+    const auto bar_closed = [&] { return !park.menu_bar.bar_visible && !park.menu_bar.open; };
+
+    push_mouse(SDL_MOUSEMOTION, 300, 200);
+    settle();
+    for (int y = 0; y < 10; ++y) {
+        for (const int x : {25, 150, menu_x, 600}) push_mouse(SDL_MOUSEMOTION, x, y);
+        settle();
+        EXPECT_TRUE(bar_closed()) << "the mouse at y " << y;
+    }
+    push_mouse(SDL_MOUSEBUTTONDOWN, 25, 5);
+    push_mouse(SDL_MOUSEBUTTONUP, 25, 5);
+    settle();
+    EXPECT_TRUE(bar_closed()) << "a tap on the Park title";
+    // A finger swiped down from the top edge.
+    push_finger(SDL_FINGERDOWN, 150, 3);
+    push_finger(SDL_FINGERMOTION, 150, 8);
+    settle();
+    EXPECT_TRUE(bar_closed()) << "a finger on the top edge";
+    push_finger(SDL_FINGERMOTION, 150, 60);
+    push_finger(SDL_FINGERUP, 150, 60);
+    settle();
+    EXPECT_TRUE(bar_closed()) << "a finger swiped down";
+    EXPECT_FALSE(park.touch_menu_open);
+
+    for (const int y : {menu_top, 9}) {
+        SCOPED_TRACE(y);
+        push_mouse(SDL_MOUSEMOTION, menu_x, y);
+        push_mouse(SDL_MOUSEBUTTONDOWN, menu_x, y);
+        push_mouse(SDL_MOUSEBUTTONUP, menu_x, y);
+        settle();
+        EXPECT_TRUE(park.touch_menu_open);
+        EXPECT_TRUE(bar_closed());
+        push_key(SDL_SCANCODE_ESCAPE, true);
+        push_key(SDL_SCANCODE_ESCAPE, false);
+        settle();
+        ASSERT_FALSE(park.touch_menu_open);
     }
 }
 

@@ -100,7 +100,7 @@ ScreenAction ParkView::handle_input(const GameInput& input, common::GameContext&
         held_keys = 0;
         auto button = ui8::MessageBoxButton::None;
         if (input.kind == GameInputKind::Move) {
-            menu_bar.hover(input.x, input.y, ctx.fonts, menu_bar_state_of(ctx));
+            if (!ctx.touch) menu_bar.hover(input.x, input.y, ctx.fonts, menu_bar_state_of(ctx));
         } else if (input.kind == GameInputKind::Press) {
             button = message_box->button_at(frame_rect(ctx), ctx.fonts, input.x, input.y);
         } else if (input.kind == GameInputKind::Key) {
@@ -181,7 +181,10 @@ ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext
         return ScreenAction::None;
     }
     if (advisor->peek_hit(x, y)) return ScreenAction::None;
-    const std::uint8_t id = menu_bar.press(x, y, ctx.fonts, menu_bar_state_of(ctx));
+    // Touch mode offers the menus on the touch bar and in the game menu: the
+    // desktop bar stays hidden, and a press along the top edge goes to what
+    // lies under it.
+    const std::uint8_t id = ctx.touch ? ui8::MENU_NOT_TAKEN : menu_bar.press(x, y, ctx.fonts, menu_bar_state_of(ctx));
     if (id < ui8::MENU_COMMAND_COUNT) {
         run_menu_command(id, ctx);
         return ScreenAction::None;
@@ -290,7 +293,7 @@ void ParkView::release(std::int32_t x, std::int32_t y, common::GameContext& ctx)
 }
 
 void ParkView::move(std::int32_t x, std::int32_t y, common::GameContext& ctx) {
-    menu_bar.hover(x, y, ctx.fonts, menu_bar_state_of(ctx));
+    if (!ctx.touch) menu_bar.hover(x, y, ctx.fonts, menu_bar_state_of(ctx));
     if (scroll_dir != NOT_SCROLLING) {
         const PanelLayout p = panels();
         scroll_dir = compass_direction(x - p.compass_centre_x, y - p.compass_centre_y);

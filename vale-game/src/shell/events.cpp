@@ -25,7 +25,12 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
         std::vector<GameInput> inputs;
         if (const auto* touch = event.get<InputEvent::Touch>()) {
             // The first touch switches the game to touch mode for the rest of the run.
-            context.touch = true;
+            if (!context.touch) {
+                context.touch = true;
+                // The touch bar and the game menu take over from the desktop
+                // menu bar, which goes with whatever it showed.
+                if (auto* park = park_of(screen)) park->menu_bar.close();
+            }
             inputs = translate_pointer_event(touch_state, touch->id, touch->phase, touch->x, touch->y);
         } else {
             inputs = translate_window_event(event);

@@ -154,7 +154,7 @@ std::uint8_t MenuBar::press(std::int32_t x, std::int32_t y, const BitmapFonts& f
             for (const auto& row : drop_down_rows(open_menu, title_x, fonts, state)) {
                 if (!holds(row.rect, x, y)) continue;
                 if (row.row.separator() || !state.is_enabled(row.row.id)) break;
-                open = bar_visible = title_hover = item_hover = false;
+                close();
                 return row.row.id;
             }
             // A separator, a disabled item or the margin: the list stays open.
@@ -173,11 +173,13 @@ std::uint8_t MenuBar::press(std::int32_t x, std::int32_t y, const BitmapFonts& f
         return MENU_TAKEN;
     }
     if (open) {
-        open = bar_visible = title_hover = item_hover = false;
+        close();
         return MENU_TAKEN;
     }
     return MENU_NOT_TAKEN;
 }
+
+void MenuBar::close() { open = bar_visible = title_hover = item_hover = false; }
 
 void MenuBar::draw(vale_render::FrameBuffer& frame, const BitmapFonts& fonts, const MenuItemState& state) const {
     if (!bar_visible && !open) return;

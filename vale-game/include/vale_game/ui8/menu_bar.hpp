@@ -142,6 +142,8 @@ struct MenuBar {
     // A command id to run, MENU_NOT_TAKEN or MENU_TAKEN.
     std::uint8_t press(std::int32_t x, std::int32_t y, const BitmapFonts& fonts, const MenuItemState& state);
     void draw(vale_render::FrameBuffer& frame, const BitmapFonts& fonts, const MenuItemState& state) const;
+    // Hides the bar and closes its list.
+    void close();
 
     friend bool operator==(const MenuBar&, const MenuBar&) = default;
 };

@@ -2,12 +2,7 @@
 // next press acts where and when it happens, as a first press would, though
 // SDL's X11 back end went on holding the button whose release went elsewhere,
 // and lost the place where the pointer came back into the window. The window
-// system is played as that back end has it (seen in SDL 2.26 under X with a
-// window manager): SDL keeps the button down and drops the next press of it
-// as no change, passing on only its release; it drops the move to where the
-// pointer enters and gives its buttons the place it had before; while the
-// window system's own events tell of every press of the window, of where the
-// pointer entered, and of the hand's release, wherever it happened.
+// system is played as that back end has it (`X11Hand`).
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -27,8 +22,6 @@
 namespace {
 
 using namespace vale_test_window;
-
-using vale_test_window::X11Hand;
 
 enum class Cut : std::uint8_t { Focus, Minimise, Hide };
 enum class Target : std::uint8_t { Button, Row, Slider, MapTap, MapHold, MapPan };

@@ -101,13 +101,10 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
             if (from_touch(event)) return false;
             item.input = Turned{event.wheel};
             break;
-        case SDL_MOUSEBUTTONDOWN: {
+        case SDL_MOUSEBUTTONDOWN:
             if (from_touch(event)) return false;
-            bool repaint = false;
-            enqueue(Item{.input = ReleaseLost{event.button.button}, .mods = mods_}, game, repaint);
-            enqueue(Item{.input = ButtonDown{event.button.button}, .mods = mods_}, game, repaint);
-            return repaint;
-        }
+            item.input = ButtonDown{event.button.button};
+            break;
         case SDL_MOUSEBUTTONUP:
             if (from_touch(event)) return false;
             item.input = ButtonUp{event.button.button};
@@ -128,6 +125,8 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
         default: return false;
     }
     bool repaint = false;
+    if (const auto* down = std::get_if<ButtonDown>(&item.input))
+        enqueue(Item{.input = ReleaseLost{down->button}, .mods = mods_}, game, repaint);
     const bool lift = std::holds_alternative<FingerUp>(item.input);
     enqueue(std::move(item), game, repaint);
     if (lift) enqueue(Item{.input = FingerAway{}, .mods = mods_}, game, repaint);

@@ -112,8 +112,9 @@ bool MouseRepair::passes(const SDL_Event& event) {
 
 void MouseRepair::put_back() {
     const std::optional<Change> change = std::exchange(pending_, std::nullopt);
+    if (!change) return;
     const Uint32 id = SDL_GetWindowID(window_);
-    if (!change || !id) return;
+    if (!id) return;
     SDL_Event e{};
     e.type = change->down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = id;

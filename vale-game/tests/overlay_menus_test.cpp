@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -977,134 +979,306 @@ TEST(OverlayDragScroll, TheSettingsWindowScrollsOnlyInTouchMode) {
     EXPECT_GT(window->Scroll.y, 0.0f);
 }
 
-// A finger that comes down on a slider of the touch settings window sets
-// nothing until it has moved past the threshold: up or down it scrolls and the
-// value stays, in every frame; sideways the slider follows it; lifted before,
-// the slider takes the tapped value.
+// A finger on a slider of the touch settings window, with the window at a
+// size where it scrolls (the content dragged to its end, so that the sliders
+// show) or where it shows all it holds.
+namespace {
+
+struct SliderFinger {
+    SliderFinger(float height, const char* label, float at) : rig(true, 640, height), label(label) {
+        area = rig.ui.window("touch_settings_scroll");
+        if (area && area->ScrollMax.y > 0) {
+            const ImVec2 row = centre(*rig.ui.find("Fullscreen"));
+            rig.ui.drag({row, moved(row, 0, -20), moved(row, 0, -400)}, rig.body());
+        }
+        if (const WidgetRecord* w = rig.ui.find(label)) {
+            slider = *w;
+            press = ImVec2(slider.min_x + at * (slider.max_x - slider.min_x), centre(slider).y);
+        }
+        if (area) scroll = area->Scroll.y;
+    }
+    bool ready() const { return area && slider.max_x > slider.min_x && slider.max_y + 8 <= bottom_of(*area); }
+    int volume() const {
+        const auto& player = rig.ctx.sound_player;
+        return std::string_view(label) == "Effects vol:" ? player.effects_volume : player.music_volume;
+    }
+    int saved() const {
+        return std::string_view(label) == "Effects vol:" ? rig.on_disk().effects_volume : rig.on_disk().music_volume;
+    }
+    // Where the area would be after a scroll by the finger's `dy`.
+    float scrolled_by(float dy) const { return std::clamp(scroll - dy, 0.0f, area->ScrollMax.y); }
+    // What a tap at `x` on the slider's line sets, with the value put back.
+    int tapped_at(float x) {
+        const int before = volume();
+        set_effects_volume(rig.ctx, 100);
+        set_music_volume(rig.ctx, 100);
+        rig.ui.click(x, press.y, rig.body());
+        const int got = volume();
+        set_effects_volume(rig.ctx, before);
+        set_music_volume(rig.ctx, before);
+        return got;
+    }
+    // Presses, spends a frame at each point of the path (from the press) and
+    // releases; answers the value seen in every frame.
+    std::vector<int> play(const std::vector<ImVec2>& steps) {
+        std::vector<ImVec2> path{press};
+        for (const ImVec2 step : steps) path.push_back(moved(press, step.x, step.y));
+        std::vector<int> seen;
+        rig.ui.drag(path, [&] {
+            show_settings_window(rig.ui.ui(), rig.ctx);
+            seen.push_back(volume());
+        });
+        return seen;
+    }
+
+    SettingsRig rig;
+    const char* label;
+    const ImGuiWindow* area = nullptr;
+    WidgetRecord slider{};
+    ImVec2 press;
+    float scroll = 0;
+};
+
+// A straight path from the press to `to`, in `n` equal moves.
+std::vector<ImVec2> in_steps(ImVec2 to, int n) {
+    std::vector<ImVec2> path;
+    for (int i = 1; i <= n; ++i) path.push_back({to.x * i / n, to.y * i / n});
+    return path;
+}
+
+}  // namespace
+
+// A finger that comes down on a slider sets nothing until it has moved past
+// the threshold: up or down it scrolls if the window can and the value stays,
+// in every frame; sideways the slider follows it; lifted before, the slider
+// takes the tapped value. The same in a window with nothing to scroll.
 TEST(OverlayDragScroll, ASliderWaitsUntilTheFingerHasChosen) {
     enum class Then { Keeps, Follows };
     struct Case {
         const char* what;
         std::vector<ImVec2> path;  // from the press
         Then then;
-        float scroll;  // what the area moved by
     };
-    std::vector<ImVec2> slow_down, slow_up;
-    for (int i = 1; i <= 10; ++i) {
-        slow_down.push_back({0, 7.0f * i});
-        slow_up.push_back({0, -4.0f * i});
-    }
     const Case cases[] = {
-        {"down 70 in ten steps", slow_down, Then::Keeps, -70},
-        {"down 70 at once", {{0, 70}}, Then::Keeps, -70},
-        // The area is at its end: nothing moves, but the press is a scroll.
-        {"up 40 in ten steps", slow_up, Then::Keeps, 0},
-        {"8 down, drifting 6 sideways", {{3, 4}, {6, 8}}, Then::Keeps, -8},
-        {"down and sideways in one move", {{30, 20}}, Then::Keeps, -20},
-        {"sideways 60", {{4, 0}, {10, 1}, {60, 3}}, Then::Follows, 0},
-        {"sideways, then down", {{10, 0}, {10, 40}}, Then::Follows, 0},
-        {"a tap", {}, Then::Follows, 0},
-        {"a tap that wobbles", {{3, -5}, {5, -7}}, Then::Follows, 0},
+        {"down 70 in ten steps", in_steps({0, 70}, 10), Then::Keeps},
+        {"down 70 at once", {{0, 70}}, Then::Keeps},
+        // Where the area is at its end nothing moves, but the press is a
+        // scroll all the same.
+        {"up 40 in ten steps", in_steps({0, -40}, 10), Then::Keeps},
+        {"8 down, drifting 6 sideways", {{3, 4}, {6, 8}}, Then::Keeps},
+        {"sideways and down in one move", {{20, 30}}, Then::Keeps},
+        {"down and sideways in one move", {{30, 20}}, Then::Follows},
+        {"sideways 60", {{4, 0}, {10, 1}, {60, 3}}, Then::Follows},
+        {"sideways, then down", {{10, 0}, {10, 40}}, Then::Follows},
+        {"a tap", {}, Then::Follows},
+        {"a tap that wobbles", {{3, -5}, {5, -7}}, Then::Follows},
     };
-    for (const char* label : {"Effects vol:", "Music vol:"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(fmt::format("{}: {}", label, c.what));
-            SettingsRig rig(true, 640, 480);
-            const auto volume = [&] {
-                const auto& player = rig.ctx.sound_player;
-                return std::string_view(label) == "Effects vol:" ? player.effects_volume : player.music_volume;
-            };
-            ASSERT_EQ(volume(), 100);
-            // The sliders show once the content is dragged to its end.
-            const ImVec2 row = centre(*rig.ui.find("Fullscreen"));
-            rig.ui.drag({row, moved(row, 0, -20), moved(row, 0, -400)}, rig.body());
-            const ImGuiWindow* area = rig.ui.window("touch_settings_scroll");
-            ASSERT_NE(area, nullptr);
-            const float scroll = area->Scroll.y;
-            ASSERT_GT(scroll, 80.0f);
-            const WidgetRecord slider = *rig.ui.find(label);
-            const ImVec2 press(slider.min_x + 0.3f * (slider.max_x - slider.min_x), centre(slider).y);
-            ASSERT_LE(slider.max_y + 8, bottom_of(*area));
-
-            std::vector<ImVec2> path{press};
-            for (const ImVec2 step : c.path) path.push_back(moved(press, step.x, step.y));
-            std::vector<int> seen;
-            rig.ui.drag(path, [&] {
-                show_settings_window(rig.ui.ui(), rig.ctx);
-                seen.push_back(volume());
-            });
-            EXPECT_EQ(area->Scroll.y, scroll + c.scroll);
-            if (c.then == Then::Keeps) {
-                EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 100);
-                EXPECT_FALSE(rig.written());
-                rig.render();
-                EXPECT_EQ(rig.engine.group_gain(0).target, 65536u);
-                EXPECT_EQ(rig.engine.group_gain(1).target, 65536u);
-                continue;
-            }
-            // Where a tap at the last point, on the slider's line, puts it.
-            const int got = volume();
-            EXPECT_LT(got, 100);
-            ASSERT_TRUE(rig.written());
-            EXPECT_EQ(std::string_view(label) == "Effects vol:" ? rig.on_disk().effects_volume
-                                                                : rig.on_disk().music_volume,
-                      got);
-            set_effects_volume(rig.ctx, 100);
-            set_music_volume(rig.ctx, 100);
-            rig.ui.click(path.back().x, press.y, rig.body());
-            EXPECT_EQ(volume(), got);
+    for (const float height : {480.0f, 1200.0f}) {
+        for (const char* label : {"Effects vol:", "Music vol:"}) {
+            // A row that stops early leaves the others to run.
+            for (const Case& c : cases) [&] {
+                SCOPED_TRACE(fmt::format("{} high, {}: {}", height, label, c.what));
+                SliderFinger finger(height, label, 0.3f);
+                ASSERT_TRUE(finger.ready());
+                ASSERT_EQ(finger.area->ScrollMax.y > 0, height < 1000);
+                ASSERT_EQ(finger.volume(), 100);
+                const std::vector<int> seen = finger.play(c.path);
+                const float dy = c.path.empty() ? 0.0f : c.path.back().y;
+                if (c.then == Then::Keeps) {
+                    EXPECT_EQ(finger.area->Scroll.y, finger.scrolled_by(dy));
+                    EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 100);
+                    EXPECT_FALSE(finger.rig.written());
+                    finger.rig.render();
+                    EXPECT_EQ(finger.rig.engine.group_gain(0).target, 65536u);
+                    EXPECT_EQ(finger.rig.engine.group_gain(1).target, 65536u);
+                    return;
+                }
+                EXPECT_EQ(finger.area->Scroll.y, finger.scroll);
+                // Where a tap at the last point, on the slider's line, puts it.
+                const int got = finger.volume();
+                EXPECT_LT(got, 100);
+                ASSERT_TRUE(finger.rig.written());
+                EXPECT_EQ(finger.saved(), got);
+                const float last_x = c.path.empty() ? finger.press.x : finger.press.x + c.path.back().x;
+                EXPECT_EQ(finger.tapped_at(last_x), got);
+            }();
         }
     }
+}
 
-    // A press cut off before it chose (the window hidden, the pointer gone)
-    // sets nothing either.
-    SettingsRig rig(true, 640, 480);
-    const ImVec2 row = centre(*rig.ui.find("Fullscreen"));
-    rig.ui.drag({row, moved(row, 0, -400)}, rig.body());
-    const WidgetRecord slider = *rig.ui.find("Effects vol:");
+// Which way a finger goes is decided by the larger of its distances from the
+// press, so a path decides alike whether its moves come one a frame or all
+// at once: within 45° of level the slider follows and nothing scrolls,
+// steeper the window scrolls and the value stays.
+TEST(OverlayDragScroll, APathDecidesAlikeAtEverySpeed) {
+    struct Path {
+        std::string what;
+        std::vector<ImVec2> corners;  // from the press, each reached in equal moves
+        bool slides;
+    };
+    std::vector<Path> paths{
+        // A quick swipe along the slider that also drops 12, then 40.
+        {"along, dropping", {{100, 12}, {150, 40}}, true},
+    };
+    constexpr float PI = 3.14159265f;
+    for (const int degrees : {15, 30, 60, 75})
+        for (const float sx : {1.0f, -1.0f})
+            for (const float sy : {1.0f, -1.0f}) {
+                const float a = static_cast<float>(degrees) * PI / 180;
+                paths.push_back({fmt::format("{}° {} {}", degrees, sx > 0 ? "right" : "left", sy > 0 ? "down" : "up"),
+                                 {{sx * std::round(60 * std::cos(a)), sy * std::round(60 * std::sin(a))}},
+                                 degrees < 45});
+            }
+    for (const Path& p : paths) {
+        std::optional<std::pair<int, float>> first;
+        for (const int moves : {1, 2, 10}) {
+            SCOPED_TRACE(fmt::format("{} in {} moves a leg", p.what, moves));
+            SliderFinger finger(480, "Effects vol:", p.slides && p.corners.back().x > 0 ? 0.1f : 0.6f);
+            ASSERT_TRUE(finger.ready());
+            std::vector<ImVec2> steps;
+            ImVec2 from(0, 0);
+            for (const ImVec2 corner : p.corners) {
+                for (const ImVec2 s : in_steps(moved(corner, -from.x, -from.y), moves))
+                    steps.push_back(moved(from, s.x, s.y));
+                from = corner;
+            }
+            finger.play(steps);
+            const std::pair<int, float> outcome{finger.volume(), finger.area->Scroll.y};
+            if (p.slides) {
+                EXPECT_EQ(outcome.second, finger.scroll);
+                EXPECT_LT(outcome.first, 100);
+                EXPECT_EQ(outcome.first, finger.tapped_at(finger.press.x + from.x));
+            } else {
+                EXPECT_EQ(outcome.first, 100);
+                EXPECT_EQ(outcome.second, finger.scrolled_by(from.y));
+            }
+            if (!first) first = outcome;
+            EXPECT_EQ(outcome, *first);
+        }
+    }
+}
+
+// A press cut off before it chose (the window hidden, the pointer gone, the
+// button up in the same pass) sets nothing, wherever the finger had got to.
+TEST(OverlayDragScroll, ASliderPressCutOffSetsNothing) {
+    struct Case {
+        const char* what;
+        std::vector<ImVec2> path;
+    };
+    const Case cases[] = {
+        {"at once", {}},
+        {"after a wobble", {{3, -5}}},
+        {"after 5 sideways", {{5, 1}}},
+    };
+    for (const float height : {480.0f, 1200.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fmt::format("{} high, {}", height, c.what));
+            SliderFinger finger(height, "Effects vol:", 0.3f);
+            ASSERT_TRUE(finger.ready());
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = finger.press;
+            finger.rig.ui.frame(finger.rig.body());
+            io.MouseDown[0] = true;
+            finger.rig.ui.frame(finger.rig.body());
+            for (const ImVec2 step : c.path) {
+                io.MousePos = moved(finger.press, step.x, step.y);
+                finger.rig.ui.frame(finger.rig.body());
+            }
+            io.MouseDown[0] = false;
+            io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            finger.rig.ui.frame(finger.rig.body());
+            finger.rig.ui.frame(finger.rig.body());
+            EXPECT_EQ(finger.volume(), 100);
+            EXPECT_FALSE(finger.rig.written());
+        }
+    }
+}
+
+// A press belongs to the window it began in. Held on a slider while the
+// window closes and lifted while it is gone, it is over: the tap that shows
+// the window again, in the frame of its release or later, sets nothing, and
+// the next tap on the slider sets it as ever.
+TEST(OverlayDragScroll, APressEndsWithTheWindowItBeganIn) {
+    for (const int shows_after : {0, 1}) {
+        SCOPED_TRACE(fmt::format("shown {} frames after the release", shows_after));
+        SliderFinger finger(480, "Effects vol:", 0.3f);
+        ASSERT_TRUE(finger.ready());
+        HeadlessUi& ui = finger.rig.ui;
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = finger.press;
+        ui.frame(finger.rig.body());
+        io.MouseDown[0] = true;
+        ui.frame(finger.rig.body());
+        finger.rig.ctx.settings_open = false;  // Back
+        ui.frame(finger.rig.body());
+        io.MouseDown[0] = false;
+        ui.frame(finger.rig.body());
+        // The tap that reopens it, above the window, in line with the press.
+        io.MousePos = ImVec2(finger.press.x, 5);
+        ui.frame(finger.rig.body());
+        io.MouseDown[0] = true;
+        ui.frame(finger.rig.body());
+        io.MouseDown[0] = false;
+        for (int i = 0; i < shows_after; ++i) ui.frame(finger.rig.body());
+        finger.rig.ctx.settings_open = true;
+        for (int i = 0; i < 3; ++i) ui.frame(finger.rig.body());
+        EXPECT_EQ(finger.volume(), 100);
+        EXPECT_FALSE(finger.rig.written());
+        EXPECT_LT(finger.tapped_at(finger.press.x), 100);
+    }
+
+    // A list's pending drag likewise: the picker closed under a held row,
+    // and shown again under a press made while it was gone, which then moves
+    // up: the list stays and no row is chosen.
+    PickerRig rig(640, 480);
+    for (int i = 0; i < 30; ++i) rig.file(fmt::format("Park {:02}.vpk", i), 60 * i);
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    const ImGuiWindow* area = rig.ui.window("touch_file_picker_list");
+    ASSERT_NE(area, nullptr);
+    const ImVec2 row = centre(*rig.ui.find("Park 02.vpk"));
+    const ImVec2 later = centre(*rig.ui.find("Park 04.vpk"));
     ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2(slider.min_x + 40, centre(slider).y);
+    io.MousePos = row;
     rig.ui.frame(rig.body());
     io.MouseDown[0] = true;
     rig.ui.frame(rig.body());
+    const auto nothing = [] {};
+    rig.ui.frame(nothing);
     io.MouseDown[0] = false;
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-    rig.ui.frame(rig.body());
-    rig.ui.frame(rig.body());
-    EXPECT_EQ(rig.ctx.sound_player.effects_volume, 100);
-    EXPECT_FALSE(rig.written());
+    rig.ui.frame(nothing);
+    io.MousePos = later;
+    rig.ui.frame(nothing);
+    io.MouseDown[0] = true;
+    rig.ui.frame(nothing);
+    rig.use(FilePicker::open_load(rig.dir.path()));
+    const ImVec2 from = io.MousePos;
+    rig.ui.drag({from, moved(from, 0, -30), moved(from, 0, -90)}, rig.body());
+    EXPECT_EQ(area->Scroll.y, 0.0f);
+    EXPECT_EQ(rig.picker.selected, std::optional<std::size_t>(0));
+    EXPECT_TRUE(rig.outcome.is_open());
 }
 
-// Where no drag can scroll, a press sets a slider at once, as the toolkit's
-// sliders do: with the mouse in the desktop window, and in a touch window
-// that shows all it holds.
-TEST(OverlayDragScroll, WhereNothingScrollsAPressSetsASliderAtOnce) {
-    struct Case {
-        bool touch;
-        float height;
-        const char* slider;
-    };
-    for (const Case c : {Case{false, 480, "Effects volume"}, Case{true, 1200, "Effects vol:"}}) {
-        SCOPED_TRACE(fmt::format("{} at {}", c.slider, c.height));
-        SettingsRig rig(c.touch, 640, c.height);
-        const WidgetRecord* slider = rig.ui.find(c.slider);
-        ASSERT_NE(slider, nullptr);
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(slider->min_x + 0.3f * (slider->max_x - slider->min_x), centre(*slider).y);
-        rig.ui.frame(rig.body());
-        io.MouseDown[0] = true;
-        rig.ui.frame(rig.body());
-        const std::uint8_t pressed = rig.ctx.sound_player.effects_volume;
-        EXPECT_LT(pressed, 50);
-        EXPECT_EQ(rig.on_disk().effects_volume, pressed);
-        // Held, it follows the pointer up or down as well.
-        io.MousePos.x += 40;
-        io.MousePos.y -= 30;
-        rig.ui.frame(rig.body());
-        EXPECT_GT(rig.ctx.sound_player.effects_volume, pressed);
-        io.MouseDown[0] = false;
-        rig.ui.frame(rig.body());
-    }
+// With the mouse in the desktop window a press sets a slider at once, as the
+// toolkit's sliders do.
+TEST(OverlayDragScroll, TheDesktopMouseSetsASliderAtThePress) {
+    SettingsRig rig(false, 640, 480);
+    const WidgetRecord* slider = rig.ui.find("Effects volume");
+    ASSERT_NE(slider, nullptr);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(slider->min_x + 0.3f * (slider->max_x - slider->min_x), centre(*slider).y);
+    rig.ui.frame(rig.body());
+    io.MouseDown[0] = true;
+    rig.ui.frame(rig.body());
+    const std::uint8_t pressed = rig.ctx.sound_player.effects_volume;
+    EXPECT_LT(pressed, 50);
+    EXPECT_EQ(rig.on_disk().effects_volume, pressed);
+    // Held, it follows the pointer up or down as well.
+    io.MousePos.x += 40;
+    io.MousePos.y -= 30;
+    rig.ui.frame(rig.body());
+    EXPECT_GT(rig.ctx.sound_player.effects_volume, pressed);
+    io.MouseDown[0] = false;
+    rig.ui.frame(rig.body());
 }
 
 TEST(OverlayDragScroll, TheFilePickerListScrollsAndATapStillSelects) {

@@ -241,22 +241,28 @@ ImGuiID press_key(const ImGuiWindow& area) { return area_key(area, "##area_press
 // The control a pending press began on, for the controls that act on a press.
 ImGuiID pressed_control_key(const ImGuiWindow& area) { return area_key(area, "##area_press_control"); }
 
-// Whether the press that begins this frame is the area's to decide. The bar's
-// lane lies outside the inner rectangle: a press there is the toolkit's
-// handle drag. A window in front of the area keeps its own presses, and only
-// an area with something to scroll takes a press over.
+// Whether the press that begins this frame is the area's to decide: one on its
+// content. The bar's lane lies outside the inner rectangle: a press there is
+// the toolkit's handle drag. A window in front of the area keeps its own
+// presses, and so does a window that has only just appeared (the press began
+// before it was there to be pressed). An area with nothing to scroll decides
+// too, so that a finger on a slider follows one rule at every window size.
 bool area_takes_press(const ImGuiWindow& area) {
     const ImGuiContext& g = *GImGui;
-    return g.HoveredWindow == &area && area.InnerRect.Contains(g.IO.MouseClickedPos[0]) && area.ScrollMax.y > 0;
+    return g.HoveredWindow == &area && area.InnerRect.Contains(g.IO.MouseClickedPos[0]);
 }
 
-// Where the pointer has gone since the press: a move up or down past the
-// threshold counts before one sideways, as both may come in one frame.
+// Where the pointer has gone since the press. The larger of the two distances
+// decides, at the first frame the pointer is past the threshold, so that a
+// path decides alike whether its moves came one a frame or all at once. A
+// level diagonal counts as up or down, as a scroll sets nothing; so does a
+// pointer gone (the press cut off: the toolkit puts it as far off every way).
 enum class Drift { Within, Vertical, Sideways };
 Drift drift_since_press(const ImGuiIO& io) {
-    if (std::abs(io.MousePos.y - io.MouseClickedPos[0].y) >= DRAG_SCROLL_THRESHOLD) return Drift::Vertical;
-    if (std::abs(io.MousePos.x - io.MouseClickedPos[0].x) >= DRAG_SCROLL_THRESHOLD) return Drift::Sideways;
-    return Drift::Within;
+    const float dx = std::abs(io.MousePos.x - io.MouseClickedPos[0].x);
+    const float dy = std::abs(io.MousePos.y - io.MouseClickedPos[0].y);
+    if (std::max(dx, dy) < DRAG_SCROLL_THRESHOLD) return Drift::Within;
+    return dy >= dx ? Drift::Vertical : Drift::Sideways;
 }
 
 // Turns a press on the content into a scroll once it has moved far enough up
@@ -281,8 +287,10 @@ bool drag_scroll(ImGuiWindow& area) {
         if (drift == Drift::Vertical) {
             // The area takes the press from the widget it began on: that one
             // is no longer active, so its release is no click, and no other
-            // widget lights up under the moving pointer.
-            const bool ours = g.ActiveId == 0 || g.ActiveIdWindow == &area;
+            // widget lights up under the moving pointer. Where there is
+            // nothing to scroll the press stays the widget's (a slider never
+            // saw it, and so sets nothing).
+            const bool ours = area.ScrollMax.y > 0 && (g.ActiveId == 0 || g.ActiveIdWindow == &area);
             if (ours) ImGui::SetActiveID(drag_id, &area);
             press = ours ? AreaPress::Scrolling : AreaPress::Widget;
         } else if (drift == Drift::Sideways) {
@@ -366,8 +374,13 @@ bool begin_scroll_area(const char* id, float height) {
     ImGui::PopStyleVar();
     ImGuiWindow* area = ImGui::GetCurrentWindow();
     g_areas.push_back(area);
+    // A press belongs to the window it began in: one still undecided when the
+    // area was last drawn ended with it, and the area starts afresh, with no
+    // press of its own, whenever it shows again.
+    if (ImGui::IsWindowAppearing()) area->StateStorage.SetInt(press_key(*area), static_cast<int>(AreaPress::None));
     // A new press names its control afresh, if it began on one that asks.
-    if (ImGui::GetIO().MouseClicked[0]) area->StateStorage.SetInt(pressed_control_key(*area), 0);
+    if (ImGui::GetIO().MouseClicked[0] || ImGui::IsWindowAppearing())
+        area->StateStorage.SetInt(pressed_control_key(*area), 0);
     return shown;
 }
 
@@ -409,7 +422,7 @@ bool overlay_slider(const char* label, int& value, int min, int max, const char*
     // Lifted before the press became a scroll: a tap, which sets the value
     // where it was lifted, as a press held there would have. A press cut off
     // (the pointer gone) sets nothing.
-    if (drift == Drift::Vertical || !ImGui::IsMousePosValid()) return slider();
+    if (drift == Drift::Vertical) return slider();
     ImGui::SetActiveID(id, window);
     io.MouseDown[0] = true;
     const bool changed = slider();

@@ -129,21 +129,24 @@ ScrollBarRects scroll_bar_rects(float right, float top, float bottom, float visi
 // A vertical scroll area of a touch window, as wide as the room left and
 // `height` high, at the cursor. `end_scroll_area` (always called, whatever
 // this answers) gives the area its drag and its bar: a press on the content
-// that moves `DRAG_SCROLL_THRESHOLD` up or down before it moves as far
-// sideways scrolls the content with the pointer, and the widget it began on
-// is let go, so that the release clicks nothing. A press that moves sideways
-// first stays its widget's (a slider's). Only an area with something to
-// scroll takes a press over.
+// decides at the first frame it is `DRAG_SCROLL_THRESHOLD` from where it came
+// down, by the larger of its two distances. Up or down, it scrolls the content
+// with the pointer, and the widget it began on is let go, so that the release
+// clicks nothing; sideways, it stays its widget's (a slider's). Where there is
+// nothing to scroll every press stays its widget's. A press belongs to the
+// window it began in: one the area was not drawn for ends there, and an area
+// that shows again starts with none.
 bool begin_scroll_area(const char* id, float height);
 void end_scroll_area();
 
 // A slider of whole numbers from `min` to `max`, shown with `format`; answers
-// whether `value` changed. Made in a scroll area that takes its presses, it
-// changes nothing while a press on it may still become a scroll: a press that
-// moves `DRAG_SCROLL_THRESHOLD` up or down scrolls the area and leaves the
-// value as it was, one that moves as far sideways first is followed from then
-// on, and one lifted before either sets the value where it was lifted.
-// Anywhere else it is the toolkit's slider, set at the press.
+// whether `value` changed. Made in a scroll area (a touch window's), it
+// changes nothing while a press on it is undecided, whether or not the area
+// can scroll at the current size: a press that goes up or down (by the area's
+// rule) scrolls the area if it can and leaves the value as it was, one that
+// goes sideways is followed from then on, one lifted before either sets the
+// value where it was lifted, and one cut off sets nothing. Anywhere else it is
+// the toolkit's slider, set at the press.
 bool overlay_slider(const char* label, int& value, int min, int max, const char* format);
 
 // Escape went down this frame. Asked by each window that answers Escape, in

@@ -23,6 +23,14 @@ constexpr std::string_view TARGET = "vale_platform::window";
 // Passes of the overlay alone in one step of the loop: enough for any burst a
 // hand can type, while the loop keeps drawing should input never stop.
 constexpr int MAX_CATCH_UP_PASSES = 32;
+// Rounds of the mouse repair before the loop waits. A round puts back what
+// SDL dropped of the window system's last event and takes it; the next round
+// finds nothing and ends, unless taking it brought another press or release
+// that SDL dropped, which the hand would have had to make within the instant
+// a round lasts. So 2 rounds are the rule and 3 take such a change; 4 leave
+// room, and only bound a window system that floods the loop. What the last
+// round leaves is not lost: it is put back ahead of the window system's next
+// event, or at the loop's next step.
 constexpr int MAX_REPAIR_ROUNDS = 4;
 // Passes of the overlay alone before the window closes or is suspended, to
 // take the input that came before: far more than any burst needs.

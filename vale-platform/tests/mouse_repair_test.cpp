@@ -88,7 +88,13 @@ private:
         if (cut == Cut::Minimise) hand.window(SDL_WINDOWEVENT_RESTORED);
         if (cut == Cut::Hide) hand.window(SDL_WINDOWEVENT_SHOWN);
         hand.window(SDL_WINDOWEVENT_FOCUS_GAINED);
-        // Later than a click that gives the focus, which SDL ignores.
+        // Later than a click that gives the focus: SDL ignores a press within
+        // 10 ms of the focus coming, and the repair, which must not put back
+        // what SDL ignored, times it on SDL's clock, which SDL gives no way
+        // to drive. 15 ms clear the 10 on a clock of whole milliseconds, and
+        // a busy machine only sleeps longer. Letting clicks through the focus
+        // instead (as the fuzz harness does) would skip that timing, and with
+        // it the press these tests play: the first after the focus came.
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
         const ImVec2 at = target == Target::Button   ? rec_.button_centre
                           : target == Target::Row    ? rec_.row_centre
@@ -177,6 +183,7 @@ TEST_F(CutOff, AClickBeforeTheReleaseToldGetsThereCountsOnce) {
     hand.window(SDL_WINDOWEVENT_FOCUS_LOST);
     hand.release(false);
     hand.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    // Later than a click that gives the focus, on SDL's clock (see `play`).
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
     hand.move(rec_.button_centre);
     hand.click_before_release();

@@ -1,11 +1,12 @@
 // An X error that comes from a race with the window manager never ends the
-// game. SDL's X11 back end translates the window's place through the window
-// manager's frame, which may be gone by then; the server's BadWindow went on to
-// Xlib's default handler, which ends the process. Here the server is made to
-// give that answer on SDL's own connection, by naming a window that no longer
-// exists, and the window loop must go on: a resize still reaches the game and
-// the window still presents. These tests need a real X server: they start
-// their own Xvfb, and are skipped where it is not installed.
+// game, and no other error is hidden from the handler before the game's.
+// SDL's X11 back end translates the window's place through the window
+// manager's frame, which may be gone by then; the server's BadWindow went on
+// to Xlib's default handler, which ends the process. Here the server is made
+// to give that answer on SDL's own connection, by naming a window that no
+// longer exists, and the window loop must go on: a resize still reaches the
+// game and the window still presents. These tests need a real X server: they
+// start their own Xvfb, and are skipped where it is not installed.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -91,7 +92,9 @@ private:
         int ends[2];
         if (::pipe(ends) != 0) return std::nullopt;
         const std::string name = ":" + std::to_string(number), fd = std::to_string(ends[1]);
-        std::vector<std::string> args{program.string(), name, "-displayfd",  fd, "-nolisten", "tcp",
+        // Kept as it is when the last client goes (`-noreset`): a server that
+        // resets between tests refuses the next test's connection meanwhile.
+        std::vector<std::string> args{program.string(), name, "-displayfd",  fd, "-nolisten", "tcp", "-noreset",
                                       "-screen",        "0",  "1280x1024x24"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -198,55 +201,28 @@ protected:
     GTEST_SKIP() << "no OpenGL 3.3 core context on the X server: " \
                  << ((state).first_error() ? (state).first_error()->message() : std::string{})
 
-TEST_F(XServerWindow, AWindowGoneUnderARequestIsLoggedOnceAndTheGameGoesOn) {
+TEST_F(XServerWindow, AFrameGoneUnderATranslationIsLoggedOnceAndTheGameGoesOn) {
     WindowState& state = open_shown();
     SKIP_WITHOUT_GL(state);
     Display* x = connection();
     ASSERT_NE(x, nullptr);
-    const ::Window root = DefaultRootWindow(x);
     const ::Window gone = gone_window(x);
 
-    // Each request SDL makes of the window manager's frame, as if the frame
-    // went away just before, and the resize that follows.
-    using Ask = void (*)(Display*, ::Window gone, ::Window root);
-    const std::vector<std::pair<const char*, Ask>> asks{
-        {"TranslateCoords",
-         [](Display* x, ::Window gone, ::Window root) {
-             int tx = 0, ty = 0;
-             ::Window child = 0;
-             XTranslateCoordinates(x, gone, root, 0, 0, &tx, &ty, &child);
-         }},
-        {"QueryTree",
-         [](Display* x, ::Window gone, ::Window) {
-             ::Window r = 0, parent = 0, *children = nullptr;
-             unsigned count = 0;
-             if (XQueryTree(x, gone, &r, &parent, &children, &count) && children) XFree(children);
-         }},
-        {"GetWindowAttributes",
-         [](Display* x, ::Window gone, ::Window) {
-             XWindowAttributes a;
-             XGetWindowAttributes(x, gone, &a);
-         }},
-        {"GetGeometry",
-         [](Display* x, ::Window gone, ::Window) {
-             ::Window r = 0;
-             int gx = 0, gy = 0;
-             unsigned w = 0, h = 0, border = 0, depth = 0;
-             XGetGeometry(x, gone, &r, &gx, &gy, &w, &h, &border, &depth);
-         }},
-    };
+    // The translation SDL makes through the window manager's frame, as if the
+    // frame went away just before, and the resize that follows; again and
+    // again, as a window hidden and shown over and over meets it.
     vale_base::install_logger({vale_base::Level::Warn, true});
     testing::internal::CaptureStderr();
     std::uint32_t width = 700, height = 500;
-    for (int round = 0; round < 2; ++round)
-        for (const auto& [name, ask] : asks) {
-            SCOPED_TRACE(name);
-            SDL_SetWindowSize(state.window(), static_cast<int>(width), static_cast<int>(height));
-            ask(x, gone, root);
-            XSync(x, False);
-            ASSERT_TRUE(resized_to(width, height));
-            width += 10;
-        }
+    for (int round = 0; round < 3; ++round) {
+        SDL_SetWindowSize(state.window(), static_cast<int>(width), static_cast<int>(height));
+        int tx = 0, ty = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, gone, DefaultRootWindow(x), 0, 0, &tx, &ty, &child);
+        XSync(x, False);
+        ASSERT_TRUE(resized_to(width, height));
+        width += 10;
+    }
     const std::string log = testing::internal::GetCapturedStderr();
 
     // The game goes on: it heard every resize, and the window still shows
@@ -256,14 +232,12 @@ TEST_F(XServerWindow, AWindowGoneUnderARequestIsLoggedOnceAndTheGameGoesOn) {
     state.control().redraw = true;
     settle();
     EXPECT_GT(state.presents(), presents);
-    // Once for each kind, however often it comes (and once a process: the
-    // test below, which comes after this one, meets one kind again).
-    for (const auto& [name, ask] : asks) {
-        const std::string line = std::string("to ") + name + " for window";
-        int times = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++times;
-        EXPECT_EQ(times, 1) << name << " in:\n" << log;
-    }
+    // Once, however often it comes (and once a process: the tests below,
+    // which come after this one, meet it again).
+    const std::string line = "to TranslateCoords for window";
+    int times = 0;
+    for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++times;
+    EXPECT_EQ(times, 1) << log;
 }
 
 std::vector<std::pair<int, int>> heard;  // error and request codes
@@ -297,6 +271,59 @@ TEST_F(XServerWindow, EveryOtherErrorGoesOnToTheHandlerReplaced) {
     // When the loop ends, the handler before it is back.
     state_.reset();
     EXPECT_EQ(XSetErrorHandler(sdl), &record_error);
+}
+
+// The one answer the race brings is survived; beside it, each answer the
+// handler once survived too, though no race brings it, reaches the handler
+// before the game's unchanged. The answers are made as the server makes them
+// and handed to the handler Xlib has: the game's window still exists, so no
+// server would answer about it.
+TEST_F(XServerWindow, OnlyATranslationThroughAnotherWindowIsSurvived) {
+    const XErrorHandler sdl = XSetErrorHandler(&record_error);
+    WindowState& state = open_shown();
+    if (state.ended()) XSetErrorHandler(sdl);
+    SKIP_WITHOUT_GL(state);
+    Display* x = connection();
+    ASSERT_NE(x, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(state.window(), &info));
+    const ::Window own = info.info.x11.window, gone = gone_window(x);
+    const XErrorHandler handler = XSetErrorHandler(&record_error);
+    XSetErrorHandler(handler);
+
+    struct Answer {
+        const char* name;
+        unsigned char error, request;
+        ::Window named;
+        bool survived;
+    };
+    const Answer answers[]{
+        {"a translation through the frame, gone", BadWindow, X_TranslateCoords, gone, true},
+        {"a translation through the game's window", BadWindow, X_TranslateCoords, own, false},
+        {"the tree of a window gone", BadWindow, X_QueryTree, gone, false},
+        {"the attributes of a window gone", BadWindow, X_GetWindowAttributes, gone, false},
+        {"the game's drawable, gone from under the GL driver", BadDrawable, X_GetGeometry, own, false},
+        {"a translation answered BadMatch", BadMatch, X_TranslateCoords, gone, false},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        heard.clear();
+        XErrorEvent error{};
+        error.type = 0;
+        error.display = x;
+        error.resourceid = a.named;
+        error.serial = NextRequest(x) - 1;
+        error.error_code = a.error;
+        error.request_code = a.request;
+        handler(x, &error);
+        using Heard = std::vector<std::pair<int, int>>;
+        const Heard expected = a.survived ? Heard{} : Heard{{a.error, a.request}};
+        EXPECT_EQ(heard, expected);
+    }
+    EXPECT_FALSE(state.ended());
+    state_.reset();
+    XSetErrorHandler(sdl);
 }
 
 }  // namespace

@@ -96,12 +96,26 @@ private:
     std::optional<Change> pending_;
     // Events were put into SDL's queue since `settle` began.
     bool queued_ = false;
-    // Buttons (SDL's masks): pressed since the hand was last read; released
-    // by a release SDL was told that has not reached it yet; of those, pressed
-    // again before it did; whose release SDL is making of that one, and
-    // whose release SDL made of it, which the window's input never sees;
-    // whose press SDL ignored as the click that gave the focus.
-    Uint32 pressed_ = 0, in_flight_ = 0, overtaken_ = 0, swallowed_ = 0, dropped_ = 0, focus_clicks_ = 0;
+    // Buttons, each in SDL's masks.
+    // Pressed in the window since the hand was last read: the player holds
+    // them, though the hand, read before, said not.
+    Uint32 pressed_ = 0;
+    // Released by a release SDL was told, which has not reached it yet: not
+    // told again meanwhile.
+    Uint32 in_flight_ = 0;
+    // Of `in_flight_`, pressed again before their release came back: that
+    // release is no end of the new press.
+    Uint32 overtaken_ = 0;
+    // Whose release SDL was told has just reached it, overtaken: the release
+    // SDL makes of it, which follows at once, goes to `dropped_`.
+    Uint32 swallowed_ = 0;
+    // Whose release SDL made of one it was told, overtaken: it never reaches
+    // the window's input, where the new press holds until the player's own
+    // release.
+    Uint32 dropped_ = 0;
+    // Whose press SDL ignored as the click that gave the focus: their release
+    // is ignored too, and is not put back.
+    Uint32 focus_clicks_ = 0;
 };
 
 }  // namespace vale_platform

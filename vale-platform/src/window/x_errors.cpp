@@ -2,11 +2,10 @@
 
 #include <SDL_syswm.h>
 
-#include <array>
 #include <atomic>
-#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "vale_base/log.hpp"
 
@@ -22,62 +21,47 @@ namespace {
 
 constexpr std::string_view TARGET = "vale_platform::window";
 
-struct Named {
-    unsigned char code;
-    std::string_view name;
-};
+// The game's window: an error that names it is never the race's.
+std::atomic<::Window> own_window{0};
+// The handler set before ours. Xlib tells which it was only as ours goes in,
+// and errors may come on any thread that speaks to the server: one that
+// reaches ours meanwhile (`installing`) waits the few instructions until
+// `previous` is set, rather than hand on to none, or to the one an earlier
+// guard replaced. The thread setting ours makes no request meanwhile and
+// holds nothing an erring thread needs, so the wait ends.
+std::atomic<XErrorHandler> previous{nullptr};
+std::atomic<bool> installing{false};
+// A window hidden and shown again and again would otherwise fill the log.
+std::atomic<bool> logged{false};
 
-// The requests SDL makes of the window manager's frame, which may be gone by
-// the time the server reads them.
-constexpr std::array<Named, 4> FRAME_REQUESTS{{
-    {X_GetWindowAttributes, "GetWindowAttributes"},
-    {X_GetGeometry, "GetGeometry"},
-    {X_QueryTree, "QueryTree"},
-    {X_TranslateCoords, "TranslateCoords"},
-}};
-// What the server answers when the window they name is gone or was replaced.
-constexpr std::array<Named, 3> GONE_ERRORS{{
-    {BadWindow, "BadWindow"},
-    {BadDrawable, "BadDrawable"},
-    {BadMatch, "BadMatch"},
-}};
-static_assert(FRAME_REQUESTS.size() * GONE_ERRORS.size() <= 32, "one bit a kind");
-
-template <std::size_t N>
-std::optional<std::size_t> index_of(const std::array<Named, N>& table, unsigned char code) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (table[i].code == code) return i;
-    return std::nullopt;
+// The one answer the window manager's race can bring: a translation through
+// its frame, which it destroyed meanwhile.
+bool from_the_race(const XErrorEvent& error) {
+    return error.error_code == BadWindow && error.request_code == X_TranslateCoords &&
+           error.resourceid != own_window.load();
 }
 
-// The handler set before ours. Errors may come on any thread that speaks to
-// the server.
-std::atomic<XErrorHandler> previous{nullptr};
-// The kinds (request and answer) logged so far: a window hidden and shown
-// again and again would otherwise fill the log.
-std::atomic<std::uint32_t> logged{0};
-
 int on_error(Display* display, XErrorEvent* error) {
-    const auto request = index_of(FRAME_REQUESTS, error->request_code);
-    const auto answer = index_of(GONE_ERRORS, error->error_code);
-    if (request && answer) {
-        const std::uint32_t bit = std::uint32_t{1} << (*request * GONE_ERRORS.size() + *answer);
-        // Named from the tables: a handler must not speak to the server.
-        if (!(logged.fetch_or(bit) & bit))
+    if (from_the_race(*error)) {
+        // A handler must not speak to the server: the names are written out.
+        if (!logged.exchange(true))
             vale_base::log_warn(TARGET,
-                                "the window system answered {} to {} for window {:#x}, which the window manager "
-                                "may have just destroyed; going on (not logged again)",
-                                GONE_ERRORS[*answer].name, FRAME_REQUESTS[*request].name, error->resourceid);
+                                "the window system answered BadWindow to TranslateCoords for window {:#x}, which "
+                                "the window manager may have just destroyed; going on (not logged again)",
+                                error->resourceid);
         return 0;
     }
+    while (installing.load()) std::this_thread::yield();
     const XErrorHandler next = previous.load();
     return next ? next(display, error) : 0;
 }
 
-bool on_x11(SDL_Window* window) {
+// The window system's window, where it lives on X11.
+std::optional<::Window> x11_window(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return info.info.x11.window;
 }
 
 #endif
@@ -87,12 +71,17 @@ bool on_x11(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 XErrorGuard::XErrorGuard(SDL_Window* window) {
-    if (!on_x11(window)) return;
+    const auto own = x11_window(window);
+    if (!own) return;
+    own_window.store(*own);
+    installing.store(true);
     const XErrorHandler before = XSetErrorHandler(&on_error);
     // Another guard holds it already: handing on to ourselves would never end.
-    if (before == &on_error) return;
-    previous.store(before);
-    installed_ = true;
+    if (before != &on_error) {
+        previous.store(before);
+        installed_ = true;
+    }
+    installing.store(false);
 }
 
 XErrorGuard::~XErrorGuard() {

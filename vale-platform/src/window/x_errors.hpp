@@ -1,19 +1,25 @@
 #pragma once
 // SDL's X11 back end in 2.26 (as Debian 12 ships it) asks, at every real
 // ConfigureNotify, for the window's parent (the window manager's frame) and
-// then translates the window's place through it. The window manager may
-// destroy that frame between the two requests (the window being hidden,
-// unmanaged or moved into another frame); the server then answers BadWindow,
-// and SDL hands every error on to Xlib's default handler, which prints it and
-// ends the process: the game vanishes with the park. SDL mended this upstream
-// (its pull request 16262, for its issue 16240) with a handler that survives
-// that answer; until the SDL in use has it, the game brings its own.
+// then translates the window's place through it; it does the same where it
+// reads and sets the window's place. The window manager may destroy that
+// frame between the two requests (the window being hidden, unmanaged or
+// moved into another frame); the server then answers BadWindow to the
+// translation, and SDL hands every error on to Xlib's default handler, which
+// prints it and ends the process: the game vanishes with the park. SDL mended
+// this upstream (its pull request 16262, for its issue 16240) with a handler
+// that survives that answer; until the SDL in use has it, the game brings its
+// own.
 //
-// Such an answer (BadWindow, BadDrawable or BadMatch) to a request that names a
-// window the window manager owns (the window's attributes, geometry or parent,
-// or a translation through it) is logged once for each kind and survived: the
-// request failed, and SDL goes on as if the event had not come. Every other
-// error goes on, unchanged, to the handler this one replaced.
+// That answer alone is survived, and logged the first time: BadWindow to a
+// translation that names a window other than the game's own. SDL's requests
+// of the frame's attributes or tree name only its own window or the root, so
+// nothing else can come from the race. The translation failed, which leaves
+// SDL's coordinates as they were (relative to the frame, not to the screen),
+// and SDL still reports a move to them; the game ignores moves of its window.
+// Every other error, and any error that names the game's own window (drawing
+// into it once it is destroyed, say), goes on unchanged to the handler this
+// one replaced: the game must not go on with a window it no longer has.
 //
 // Xlib has one error handler for the whole process. SDL sets its own when its
 // video starts (and puts Xlib's back when it ends), so this one is set after

@@ -27,7 +27,10 @@ public:
     Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return at_ >= size_; }
     std::uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
-    std::uint32_t u16() { return u8() | (std::uint32_t{u8()} << 8); }
+    std::uint32_t u16() {
+        const std::uint8_t low = u8();
+        return low | (std::uint32_t{u8()} << 8);
+    }
 
 private:
     const std::uint8_t* data_;
@@ -53,6 +56,24 @@ private:
     bool fails_;
 };
 
+// Each operation's byte. A byte names the operation of its value modulo
+// OP_VALUES, or none, and a value never passes to another operation: a new
+// one takes a value no operation has had, so that a run kept among the
+// regressions (with the bytes that name none taken out) plays the same script
+// after operations are added. OP_VALUES never changes.
+enum class Op : std::uint8_t {
+    Play = 0,
+    StopVoice = 1,
+    StopGroup = 2,
+    GroupGain = 3,
+    StartStream = 4,
+    StopStream = 5,
+    Pump = 6,
+    Callback = 7,
+    WholeCallback = 8,  // of the whole buffer, in mono
+};
+constexpr std::uint8_t OP_VALUES = 16;
+
 struct Checker {
     std::set<VoiceHandle> open;
     std::set<VoiceHandle> ended;
@@ -71,7 +92,7 @@ struct Checker {
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     return {
         {0, 0, 0, 10, 0, 0, 0, 0, 7, 200, 8},
-        {0, 1, 0, 50, 0, 0, 128, 1, 0, 0, 0, 50, 0, 0, 7, 255, 8, 1, 0, 7, 60},
+        {0, 1, 0, 50, 0, 0, 128, 1, 0, 0, 0, 5, 0, 0, 7, 255, 8, 1, 0, 7, 60},
         {5, 2, 0, 100, 0, 0, 0, 7, 255, 5, 0, 0, 10, 0, 1, 7, 255, 6, 5},
         {0, 2, 3, 20, 2, 9, 255, 0, 4, 3, 0, 0, 0, 4, 7, 255, 3, 2, 100, 7, 255},
     };
@@ -93,9 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     Bytes in(data, size);
+    // The bytes of an operation are read in their order, one statement each:
+    // the order in which a call's arguments are worked out differs between
+    // compilers, and a kept run plays the same under any.
     for (int steps = 0; !in.done() && steps < 400; ++steps) {
-        switch (in.u8() % 9) {
-        case 0: {
+        switch (static_cast<Op>(in.u8() % OP_VALUES)) {
+        case Op::Play: {
             const std::size_t count = in.u8() % 40;
             const auto rate = static_cast<std::uint32_t>(in.u8()) * 100;
             std::vector<std::int16_t> samples(count);
@@ -111,10 +135,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check.open.insert(mixer.play(make_sound(std::move(samples), rate), p));
             break;
         }
-        case 1: mixer.stop_voice(in.u8() % 64, in.u8() % 20); break;
-        case 2: mixer.stop_group(in.u8() % 3, in.u8() % 20); break;
-        case 3: mixer.set_group_gain(in.u8() % 2, in.u16() << 2, in.u8() % 20); break;
-        case 4: {
+        case Op::StopVoice: {
+            const std::uint8_t voice = in.u8() % 64;
+            mixer.stop_voice(voice, in.u8() % 20);
+            break;
+        }
+        case Op::StopGroup: {
+            const std::uint8_t group = in.u8() % 3;
+            mixer.stop_group(group, in.u8() % 20);
+            break;
+        }
+        case Op::GroupGain: {
+            const std::uint8_t group = in.u8() % 2;
+            const std::uint32_t gain = in.u16() << 2;
+            mixer.set_group_gain(group, gain, in.u8() % 20);
+            break;
+        }
+        case Op::StartStream: {
             const auto rate = static_cast<std::uint32_t>(in.u8()) * 200;
             const std::size_t length = in.u16();
             const bool fails = in.u8() == 255;
@@ -122,10 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(started.has_value() != fails);
             break;
         }
-        case 5: mixer.stop_stream(in.u8() % 40); break;
-        case 6: mixer.pump(); break;
-        case 7: callback(in.u8() * 2 % buffer.size(), in.u8() % 3); break;
-        default: callback(buffer.size(), 1); break;
+        case Op::StopStream: mixer.stop_stream(in.u8() % 40); break;
+        case Op::Pump: mixer.pump(); break;
+        case Op::Callback: {
+            const std::size_t samples = in.u8() * 2 % buffer.size();
+            callback(samples, in.u8() % 3);
+            break;
+        }
+        case Op::WholeCallback: callback(buffer.size(), 1); break;
         }
     }
     // Stop everything and let the engine hand every sound and ring back.

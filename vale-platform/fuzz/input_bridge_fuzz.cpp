@@ -5,7 +5,7 @@
 // the overlay's widgets and what stays held come out the same whether the
 // overlay's passes fall between the window system's events or the events come
 // in one burst, and every press the game hears ends for it. Each byte of the
-// input is one act.
+// input is one act or none (see act_named_by).
 
 #include <SDL.h>
 
@@ -20,26 +20,12 @@
 #include "x11_hand.hpp"
 
 using vale_test_window::Act;
+using vale_test_window::acts_of;
 using vale_test_window::BridgeRig;
+using vale_test_window::bytes_of;
 using vale_test_window::Outcome;
 
 namespace {
-
-// Longer runs find nothing shorter ones do not, at a slower pace.
-constexpr std::size_t MAX_ACTS = 48;
-
-std::vector<Act> acts_of(const std::uint8_t* data, std::size_t size) {
-    std::vector<Act> acts;
-    for (std::size_t i = 0; i < size && acts.size() < MAX_ACTS; ++i)
-        acts.push_back(static_cast<Act>(data[i] % static_cast<std::uint8_t>(Act::Count)));
-    return acts;
-}
-
-std::vector<std::uint8_t> bytes_of(const std::vector<Act>& acts) {
-    std::vector<std::uint8_t> bytes;
-    for (const Act a : acts) bytes.push_back(static_cast<std::uint8_t>(a));
-    return bytes;
-}
 
 BridgeRig& rig() {
     // Nothing is shown: any driver draws into memory as well as the one asked for.
@@ -68,7 +54,11 @@ BridgeRig& rig() {
 void fail(const char* what, const std::vector<Act>& acts, const Outcome& burst, const Outcome& slow) {
     std::ostringstream out;
     out << what << "\nacts:";
-    for (const Act a : acts) out << ' ' << static_cast<int>(a);
+    for (const Act a : acts) out << ' ' << vale_test_window::act_name(a);
+    // The run to keep among the regressions holds each act as its own value.
+    out << "\nto keep: printf '";
+    for (const std::uint8_t b : bytes_of(acts)) out << "\\x" << std::hex << static_cast<int>(b) << std::dec;
+    out << "' >RUN";
     out << "\nin one burst: ";
     PrintTo(burst, &out);
     out << "\nslowly:       ";

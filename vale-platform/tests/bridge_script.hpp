@@ -63,59 +63,160 @@ inline std::vector<SDL_Event> stroke_events(const Stroke& s, bool press) {
     return out;
 }
 
-// What a player does.
+// What a player does. An act's value is the byte that names it in the fuzz
+// harness's input, and in the runs kept among its regressions: a value never
+// moves and never passes to another act, and a new act takes a value no act
+// has had, so a kept run goes on playing the acts it was found as.
 enum class Act : std::uint8_t {
-    MoveOn,  // onto the overlay's button
-    MoveField,
-    MoveClose,  // onto the game's menu's Close button
-    MoveOff,    // onto the picture
-    Click,
-    DragOn,
-    DragOff,
-    TapOn,
-    TapField,
-    TapClose,
-    TapOff,
-    FingerDragOff,
-    TypeA,
-    TypeB,
-    SelectAll,
-    Backspace,
-    HeldBackspace,
-    Left,
-    Enter,
-    Escape,
-    Wheel,
-    FocusBlink,
-    CutByFocus,   // a press the focus takes away before its release
-    CutByHiding,  // a press the window's minimising takes away
-    DragSlider,   // pressed on the slider, moved along it and let go at once
-    FlickSlider,  // a finger on the slider, three quick moves, lifted
-    ClickRow,     // a click on the list's second row
-    MoveList,
-    PressWheel,   // a press, a wheel turn and the release, where the pointer is
-    Choose,       // a click on the button that opens the popup
-    Pick,         // a click on the popup's second choice
-    RolledKeys,   // two keys that act, the second pressed before the first is let go
-    Commit,       // text the input method commits, without a key
-    LeaveHeld,    // a press, the pointer leaves the window, the release
-    ShiftWheel,   // a wheel turn with shift held
+    MoveOn = 0,  // onto the overlay's button
+    MoveField = 1,
+    MoveClose = 2,  // onto the game's menu's Close button
+    MoveOff = 3,    // onto the picture
+    Click = 4,
+    DragOn = 5,
+    DragOff = 6,
+    TapOn = 7,
+    TapField = 8,
+    TapClose = 9,
+    TapOff = 10,
+    FingerDragOff = 11,
+    TypeA = 12,
+    TypeB = 13,
+    SelectAll = 14,
+    Backspace = 15,
+    HeldBackspace = 16,
+    Left = 17,
+    Enter = 18,
+    Escape = 19,
+    Wheel = 20,
+    FocusBlink = 21,
+    CutByFocus = 22,   // a press the focus takes away before its release
+    CutByHiding = 23,  // a press the window's minimising takes away
+    DragSlider = 24,   // pressed on the slider, moved along it and let go at once
+    FlickSlider = 25,  // a finger on the slider, three quick moves, lifted
+    ClickRow = 26,     // a click on the list's second row
+    MoveList = 27,
+    PressWheel = 28,  // a press, a wheel turn and the release, where the pointer is
+    Choose = 29,      // a click on the button that opens the popup
+    Pick = 30,        // a click on the popup's second choice
+    RolledKeys = 31,  // two keys that act, the second pressed before the first is let go
+    Commit = 32,      // text the input method commits, without a key
+    LeaveHeld = 33,   // a press, the pointer leaves the window, the release
+    ShiftWheel = 34,  // a wheel turn with shift held
     // Pressed at the end of the field, dragged to its start, Backspace (or
     // b) pressed, dragged back, and both let go.
-    DragBackspace,
-    DragTypeB,
-    ShiftDrag,   // the number dragged, shift pressed on the way and let go at the end
-    WheelBack,   // a notch up, then one down
-    PressAgain,  // a press, another of the same button (the release went missing), the release
+    DragBackspace = 35,
+    DragTypeB = 36,
+    ShiftDrag = 37,   // the number dragged, shift pressed on the way and let go at the end
+    WheelBack = 38,   // a notch up, then one down
+    PressAgain = 39,  // a press, another of the same button (the release went missing), the release
     // On the button, pressed, cut off by the focus and let go outside; back,
     // the next press comes while the mouse repair reads the hand (on the
     // slider), or before the release it tells SDL gets there (on the
     // picture); dragged and let go. Played through the model of SDL's X11
     // back end, where a run has one.
-    RaceWhileReading,
-    RaceBeforeRelease,
-    Count,
+    RaceWhileReading = 40,
+    RaceBeforeRelease = 41,
+    // The next act takes 42.
 };
+
+// A byte of the harness's input names the act whose value is the byte modulo
+// ACT_VALUES, or none, and then plays nothing: most bytes the fuzzer makes
+// name an act, and values are left for acts to come. A kept run holds each
+// act as its own value, so that no act to come takes one of its bytes.
+inline constexpr unsigned ACT_VALUES = 64;
+
+// A switch over every act without a default: an act without a name does not
+// build, nor two acts of one value.
+constexpr const char* act_name(Act act) {
+    switch (act) {
+        case Act::MoveOn: return "MoveOn";
+        case Act::MoveField: return "MoveField";
+        case Act::MoveClose: return "MoveClose";
+        case Act::MoveOff: return "MoveOff";
+        case Act::Click: return "Click";
+        case Act::DragOn: return "DragOn";
+        case Act::DragOff: return "DragOff";
+        case Act::TapOn: return "TapOn";
+        case Act::TapField: return "TapField";
+        case Act::TapClose: return "TapClose";
+        case Act::TapOff: return "TapOff";
+        case Act::FingerDragOff: return "FingerDragOff";
+        case Act::TypeA: return "TypeA";
+        case Act::TypeB: return "TypeB";
+        case Act::SelectAll: return "SelectAll";
+        case Act::Backspace: return "Backspace";
+        case Act::HeldBackspace: return "HeldBackspace";
+        case Act::Left: return "Left";
+        case Act::Enter: return "Enter";
+        case Act::Escape: return "Escape";
+        case Act::Wheel: return "Wheel";
+        case Act::FocusBlink: return "FocusBlink";
+        case Act::CutByFocus: return "CutByFocus";
+        case Act::CutByHiding: return "CutByHiding";
+        case Act::DragSlider: return "DragSlider";
+        case Act::FlickSlider: return "FlickSlider";
+        case Act::ClickRow: return "ClickRow";
+        case Act::MoveList: return "MoveList";
+        case Act::PressWheel: return "PressWheel";
+        case Act::Choose: return "Choose";
+        case Act::Pick: return "Pick";
+        case Act::RolledKeys: return "RolledKeys";
+        case Act::Commit: return "Commit";
+        case Act::LeaveHeld: return "LeaveHeld";
+        case Act::ShiftWheel: return "ShiftWheel";
+        case Act::DragBackspace: return "DragBackspace";
+        case Act::DragTypeB: return "DragTypeB";
+        case Act::ShiftDrag: return "ShiftDrag";
+        case Act::WheelBack: return "WheelBack";
+        case Act::PressAgain: return "PressAgain";
+        case Act::RaceWhileReading: return "RaceWhileReading";
+        case Act::RaceBeforeRelease: return "RaceBeforeRelease";
+    }
+    return nullptr;
+}
+
+static_assert(
+    [] {
+        for (unsigned v = ACT_VALUES; v < 256; ++v)
+            if (act_name(static_cast<Act>(v)) != nullptr) return false;
+        return true;
+    }(),
+    "every act's value lies below ACT_VALUES");
+
+inline void PrintTo(Act act, std::ostream* os) { *os << act_name(act); }
+
+inline std::optional<Act> act_named_by(std::uint8_t byte) {
+    const auto act = static_cast<Act>(byte % ACT_VALUES);
+    if (act_name(act) == nullptr) return std::nullopt;
+    return act;
+}
+
+// Every act, by value.
+inline const std::vector<Act> ALL_ACTS = [] {
+    std::vector<Act> all;
+    for (unsigned v = 0; v < ACT_VALUES; ++v)
+        if (const auto act = act_named_by(static_cast<std::uint8_t>(v))) all.push_back(*act);
+    return all;
+}();
+
+// Longer runs find nothing shorter ones do not, at a slower pace.
+inline constexpr std::size_t MAX_ACTS = 48;
+
+// The acts an input of the fuzz harness plays, and an input that plays acts,
+// each as its own value.
+inline std::vector<Act> acts_of(const std::uint8_t* data, std::size_t size) {
+    std::vector<Act> acts;
+    for (std::size_t i = 0; i < size && acts.size() < MAX_ACTS; ++i)
+        if (const auto act = act_named_by(data[i])) acts.push_back(*act);
+    return acts;
+}
+
+inline std::vector<std::uint8_t> bytes_of(const std::vector<Act>& acts) {
+    std::vector<std::uint8_t> bytes;
+    for (const Act a : acts) bytes.push_back(static_cast<std::uint8_t>(a));
+    return bytes;
+}
 
 // What the hand does through the model of SDL's X11 back end: an event of
 // SDL's user type whose code is the step, and whose data are the place, or
@@ -354,7 +455,6 @@ inline void Script::add(Act act) {
             return;
         case Act::RaceWhileReading: race(HandOp::PressWhileReading, slider_mid); return;
         case Act::RaceBeforeRelease: race(HandOp::PressBeforeRelease, places_.off); return;
-        case Act::Count: return;
     }
 }
 
@@ -432,9 +532,9 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
 // A run of acts drawn at random.
 inline std::vector<Act> random_acts(unsigned seed, std::size_t count) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(Act::Count) - 1);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(ALL_ACTS.size()) - 1);
     std::vector<Act> acts(count);
-    for (Act& a : acts) a = static_cast<Act>(pick(rng));
+    for (Act& a : acts) a = ALL_ACTS[static_cast<std::size_t>(pick(rng))];
     return acts;
 }
 

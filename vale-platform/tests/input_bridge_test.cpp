@@ -7,16 +7,20 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
-#include "vale_platform/testing/nudges.hpp"
 #include "bridge_rig.hpp"
+#include "vale_base/fs.hpp"
+#include "vale_platform/testing/nudges.hpp"
 #include "window_fixture.hpp"
 
 using vale_platform::Key;
@@ -616,6 +620,48 @@ TEST_F(Bridge, ABurstGoesWhereTheSameInputGoesSlowly) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(play(acts, true), play(acts, false));
     }
+}
+
+// The runs kept among the fuzz harness's regressions, each with the acts it
+// was found as, as counts of one act. A kept run guards the fault it found
+// only while it plays those acts.
+const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
+    using A = Act;
+    return std::map<std::string, std::vector<std::pair<int, Act>>>{
+        {"typed-past-the-field-then-dragged-across-it",
+         {{1, A::TapField},
+          {1, A::MoveOn},
+          {1, A::TypeA},
+          {2, A::MoveOn},
+          {1, A::TapOn},
+          {4, A::FingerDragOff},
+          {26, A::TypeA},
+          {4, A::FingerDragOff},
+          {2, A::TypeA},
+          {2, A::FingerDragOff},
+          {4, A::TypeA}}},
+    };
+}();
+
+// Every kept run plays the acts recorded with it, each kept as its own value,
+// so that no act added later takes one of its bytes; every record has its run.
+TEST(BridgeFuzz, AKeptRunPlaysTheActsItWasFoundAs) {
+    std::size_t runs = 0;
+    for (const auto& file : std::filesystem::directory_iterator(VALE_PLATFORM_KEPT_RUNS)) {
+        const std::string name = file.path().filename().string();
+        SCOPED_TRACE(name);
+        auto bytes = vale_base::fs::read_file(file.path());
+        ASSERT_TRUE(bytes.has_value());
+        const std::vector<Act> plays = acts_of(bytes->data(), bytes->size());
+        const auto record = KEPT_RUNS.find(name);
+        ASSERT_NE(record, KEPT_RUNS.end()) << "no acts recorded for it; it plays " << testing::PrintToString(plays);
+        std::vector<Act> found_as;
+        for (const auto& [count, act] : record->second) found_as.insert(found_as.end(), count, act);
+        EXPECT_EQ(plays, found_as);
+        EXPECT_EQ(*bytes, bytes_of(found_as));
+        ++runs;
+    }
+    EXPECT_EQ(runs, KEPT_RUNS.size());
 }
 
 // Each input goes where slow input would have sent it, decided when the

@@ -3,9 +3,10 @@
 //
 // An input's first byte picks where play starts (see `plan_of`). Then each
 // step starts with an operation byte: the first three run ticks, the others
-// apply a command (its payload read from the bytes after it). Missing bytes
-// read as 0, and zero, the commonest byte of the fuzzer's inputs, runs a tick
-// rather than building a new map.
+// apply a command (its payload read from the bytes after it), and a byte that
+// names no operation is passed over. Missing bytes read as 0, and zero, the
+// commonest byte of the fuzzer's inputs, runs a tick rather than building a
+// new map.
 
 #include <algorithm>
 #include <cstdint>
@@ -29,9 +30,16 @@ using namespace vale_sim;
 constexpr std::uint8_t OP_ONE_TICK = 0;
 constexpr std::uint8_t OP_TICKS = 1;    // 1 to 256 ticks
 constexpr std::uint8_t OP_PERIODS = 2;  // 1 to 8 whole periods
-// The command of index i of `Command`.
+// The command of index i of `Command`, whose order never changes: a new
+// command takes the next operation, and the others keep theirs.
 constexpr std::uint8_t OP_COMMAND = 3;
 constexpr std::uint8_t OP_COUNT = OP_COMMAND + std::variant_size_v<Command>;
+// A byte names the operation of its value modulo OP_VALUES, or none. Values
+// are left for commands to come, so that an input kept among the regressions
+// (with the bytes that name none taken out) plays the same program after
+// commands are added; OP_VALUES never changes.
+constexpr std::uint8_t OP_VALUES = 64;
+static_assert(OP_COUNT <= OP_VALUES);
 
 // The operation that applies a command of type C.
 template <typename C, std::size_t I = 0>
@@ -245,7 +253,8 @@ inline void play(Simulation& sim, std::span<const std::uint8_t> bytes, const Pla
         for (std::uint32_t i = 0; i < n && ticks < plan.max_ticks; ++i, ++ticks) sim.tick();
     };
     for (std::size_t step = 0; step < MAX_STEPS && !in.done(); ++step) {
-        const std::uint8_t op = in.u8() % OP_COUNT;
+        const std::uint8_t op = in.u8() % OP_VALUES;
+        if (op >= OP_COUNT) continue;
         if (op == OP_ONE_TICK) {
             run(1);
         } else if (op == OP_TICKS) {

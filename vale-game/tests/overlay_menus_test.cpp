@@ -1005,18 +1005,36 @@ struct SliderFinger {
     int saved() const {
         return std::string_view(label) == "Effects vol:" ? rig.on_disk().effects_volume : rig.on_disk().music_volume;
     }
+    void set_volume(int v) {
+        if (std::string_view(label) == "Effects vol:")
+            set_effects_volume(rig.ctx, v);
+        else
+            set_music_volume(rig.ctx, v);
+    }
     // Where the area would be after a scroll by the finger's `dy`.
     float scrolled_by(float dy) const { return std::clamp(scroll - dy, 0.0f, area->ScrollMax.y); }
     // What a tap at `x` on the slider's line sets, with the value put back.
     int tapped_at(float x) {
         const int before = volume();
-        set_effects_volume(rig.ctx, 100);
-        set_music_volume(rig.ctx, 100);
+        set_volume(100);
         rig.ui.click(x, press.y, rig.body());
         const int got = volume();
-        set_effects_volume(rig.ctx, before);
-        set_music_volume(rig.ctx, before);
+        set_volume(before);
         return got;
+    }
+    void frame() { rig.ui.frame(rig.body()); }
+    // Presses and spends a frame at each point of the path (from the press),
+    // the button held.
+    void hold(const std::vector<ImVec2>& steps) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = press;
+        frame();
+        io.MouseDown[0] = true;
+        frame();
+        for (const ImVec2 step : steps) {
+            io.MousePos = moved(press, step.x, step.y);
+            frame();
+        }
     }
     // Presses, spends a frame at each point of the path (from the press) and
     // releases; answers the value seen in every frame.
@@ -1175,19 +1193,12 @@ TEST(OverlayDragScroll, ASliderPressCutOffSetsNothing) {
             SCOPED_TRACE(fmt::format("{} high, {}", height, c.what));
             SliderFinger finger(height, "Effects vol:", 0.3f);
             ASSERT_TRUE(finger.ready());
+            finger.hold(c.path);
             ImGuiIO& io = ImGui::GetIO();
-            io.MousePos = finger.press;
-            finger.rig.ui.frame(finger.rig.body());
-            io.MouseDown[0] = true;
-            finger.rig.ui.frame(finger.rig.body());
-            for (const ImVec2 step : c.path) {
-                io.MousePos = moved(finger.press, step.x, step.y);
-                finger.rig.ui.frame(finger.rig.body());
-            }
             io.MouseDown[0] = false;
             io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-            finger.rig.ui.frame(finger.rig.body());
-            finger.rig.ui.frame(finger.rig.body());
+            finger.frame();
+            finger.frame();
             EXPECT_EQ(finger.volume(), 100);
             EXPECT_FALSE(finger.rig.written());
         }
@@ -1203,25 +1214,21 @@ TEST(OverlayDragScroll, APressEndsWithTheWindowItBeganIn) {
         SCOPED_TRACE(fmt::format("shown {} frames after the release", shows_after));
         SliderFinger finger(480, "Effects vol:", 0.3f);
         ASSERT_TRUE(finger.ready());
-        HeadlessUi& ui = finger.rig.ui;
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = finger.press;
-        ui.frame(finger.rig.body());
-        io.MouseDown[0] = true;
-        ui.frame(finger.rig.body());
+        finger.hold({});
         finger.rig.ctx.settings_open = false;  // Back
-        ui.frame(finger.rig.body());
+        finger.frame();
+        ImGuiIO& io = ImGui::GetIO();
         io.MouseDown[0] = false;
-        ui.frame(finger.rig.body());
+        finger.frame();
         // The tap that reopens it, above the window, in line with the press.
         io.MousePos = ImVec2(finger.press.x, 5);
-        ui.frame(finger.rig.body());
+        finger.frame();
         io.MouseDown[0] = true;
-        ui.frame(finger.rig.body());
+        finger.frame();
         io.MouseDown[0] = false;
-        for (int i = 0; i < shows_after; ++i) ui.frame(finger.rig.body());
+        for (int i = 0; i < shows_after; ++i) finger.frame();
         finger.rig.ctx.settings_open = true;
-        for (int i = 0; i < 3; ++i) ui.frame(finger.rig.body());
+        for (int i = 0; i < 3; ++i) finger.frame();
         EXPECT_EQ(finger.volume(), 100);
         EXPECT_FALSE(finger.rig.written());
         EXPECT_LT(finger.tapped_at(finger.press.x), 100);

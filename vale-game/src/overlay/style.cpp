@@ -379,8 +379,7 @@ bool begin_scroll_area(const char* id, float height) {
     // press of its own, whenever it shows again.
     if (ImGui::IsWindowAppearing()) area->StateStorage.SetInt(press_key(*area), static_cast<int>(AreaPress::None));
     // A new press names its control afresh, if it began on one that asks.
-    if (ImGui::GetIO().MouseClicked[0] || ImGui::IsWindowAppearing())
-        area->StateStorage.SetInt(pressed_control_key(*area), 0);
+    if (ImGui::GetIO().MouseClicked[0]) area->StateStorage.SetInt(pressed_control_key(*area), 0);
     return shown;
 }
 

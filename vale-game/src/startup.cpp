@@ -115,7 +115,7 @@ StartupPlan plan_startup(const Cli& cli, const std::optional<Path>& default_conf
     return plan;
 }
 
-vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged) {
+vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged, bool touch) {
     vale_platform::WindowConfig wc;
     wc.unpaced = false;
     wc.frame_rate = 40.0;
@@ -126,6 +126,7 @@ vale_platform::WindowConfig game_window_config(const config::MergedConfig& merge
     wc.fit = merged.scaling == Scaling::Fit;
     wc.fullscreen = merged.fullscreen;
     wc.close_exits = false;
+    wc.resize_ends_presses = touch;
     // The overlay writes in the faces the 8-bit fonts are made from.
     wc.overlay_fonts = {ui8::LIBERATION_SANS_REGULAR, ui8::LIBERATION_SANS_BOLD};
     return wc;
@@ -155,7 +156,7 @@ int run_main(const std::vector<std::string>& args) {
 
     if (!cli.script) {
         auto shell = std::make_unique<shell::Shell>(std::move(context));
-        auto ran = vale_platform::run(game_window_config(plan.merged), std::move(shell));
+        auto ran = vale_platform::run(game_window_config(plan.merged, plan.settings.touch), std::move(shell));
         if (!ran) return fail(vale_base::to_error(ran.error()).context("game window"));
         return 0;
     }

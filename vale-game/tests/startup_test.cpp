@@ -111,7 +111,7 @@ TEST(Startup, GameWindowSettings) {
     merged.scale = 3;
     merged.scaling = Scaling::Fit;
     merged.fullscreen = true;
-    const vale_platform::WindowConfig wc = game_window_config(merged);
+    const vale_platform::WindowConfig wc = game_window_config(merged, false);
     EXPECT_FALSE(wc.unpaced);
     EXPECT_EQ(wc.frame_rate, 40.0);
     EXPECT_EQ(wc.title, "Verdale");
@@ -126,5 +126,9 @@ TEST(Startup, GameWindowSettings) {
     EXPECT_TRUE(wc.resizable);
     EXPECT_TRUE(wc.vsync);
     EXPECT_FALSE(wc.overlay_fonts.regular.empty());
-    EXPECT_FALSE(game_window_config(config::MergedConfig{}).fit);
+    EXPECT_FALSE(game_window_config(config::MergedConfig{}, false).fit);
+    // The mouse on the desktop keeps its press through a resize; a finger's
+    // ends, as touch platforms end it.
+    EXPECT_FALSE(wc.resize_ends_presses);
+    EXPECT_TRUE(game_window_config(merged, true).resize_ends_presses);
 }

@@ -95,7 +95,7 @@ std::unique_ptr<WindowLoop> game_window(Walked& w, Scaling scaling = Scaling::In
     config::MergedConfig merged;
     merged.scale = 1;
     merged.scaling = scaling;
-    return std::make_unique<WindowLoop>(game_window_config(merged), std::move(w.walk.shell));
+    return std::make_unique<WindowLoop>(game_window_config(merged, w.shell().context.settings.touch), std::move(w.walk.shell));
 }
 
 // The loop takes the queued events, then runs a few passes.
@@ -359,6 +359,79 @@ TEST_F(TouchBar, ATapOnASwitchSwitchesItWhicheverPassesTakeIt) {
         loop_->pump();
         settle();
         EXPECT_NE(off(), before);
+    }
+}
+
+// A finger held on the settings' Effects slider while the window changes size
+// (a rotation, a split screen) is left on whatever moved under it: its lifting
+// sets nothing, however the touch screen's press comes (the mouse standing in
+// for it, or the finger with the mouse the window system makes of it), and
+// the next tap sets the slider as usual.
+TEST_F(TouchBar, AResizeUnderAFingerHeldOnASliderSetsNothing) {
+    SDL_Window* window = SDL_GetWindowFromID(loop_->window_id());
+    ASSERT_NE(window, nullptr);
+    int width = 1280, height = 960;
+    const auto resize = [&](int w, int h) {
+        width = w;
+        height = h;
+        SDL_SetWindowSize(window, w, h);
+    };
+    // At a size where the settings show whole.
+    resize(1280, 960);
+    settle();
+    const auto settings = open_menu_at("Settings...");
+    ASSERT_TRUE(settings);
+    const auto& volume = shell_->context.sound_player.effects_volume;
+    const auto press = [&](Uint32 type, int x, int y, bool by_finger) {
+        push_mouse(type == SDL_FINGERMOTION ? SDL_MOUSEMOTION
+                   : type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN
+                                            : SDL_MOUSEBUTTONUP,
+                   x, y, by_finger);
+        if (!by_finger) return;
+        SDL_Event e = test_support::finger_event(type, 1, static_cast<float>(x), static_cast<float>(y), width, height);
+        SDL_PushEvent(&e);
+    };
+    const auto tap = [&](int x, int y, bool by_finger) {
+        press(SDL_FINGERMOTION, x, y, by_finger);
+        press(SDL_FINGERDOWN, x, y, by_finger);
+        press(SDL_FINGERUP, x, y, by_finger);
+        settle();
+    };
+    tap(settings->first, settings->second, false);
+
+    struct Resize {
+        int from_w, from_h, to_w, to_h;
+    };
+    for (const bool by_finger : {false, true}) {
+        for (const Resize r : {Resize{1000, 700, 1280, 960}, Resize{1280, 960, 1000, 700}, Resize{1280, 960, 900, 540}}) {
+            SCOPED_TRACE(testing::Message() << (by_finger ? "a finger, " : "the mouse, ") << r.from_w << " × "
+                                            << r.from_h << " to " << r.to_w << " × " << r.to_h);
+            resize(r.from_w, r.from_h);
+            settle();
+            const auto slider = widget_of(*loop_, "Effects vol:");
+            ASSERT_TRUE(slider);
+            const int y = static_cast<int>((slider->min_y + slider->max_y) / 2);
+            const int middle = static_cast<int>((slider->min_x + slider->max_x) / 2);
+            tap(middle, y, by_finger);
+            const int before = volume;
+            ASSERT_GT(before, 30);
+            ASSERT_LT(before, 70);
+
+            press(SDL_FINGERMOTION, middle, y, by_finger);
+            press(SDL_FINGERDOWN, middle, y, by_finger);
+            settle();
+            resize(r.to_w, r.to_h);
+            settle();
+            press(SDL_FINGERUP, middle, y, by_finger);
+            settle();
+            EXPECT_EQ(static_cast<int>(volume), before) << "the lifting set the slider";
+
+            // The next tap acts as usual, back where the slider shows whole.
+            resize(r.from_w, r.from_h);
+            settle();
+            tap(static_cast<int>(slider->min_x + (slider->max_x - slider->min_x) / 4), y, by_finger);
+            EXPECT_LT(static_cast<int>(volume), before) << "the next tap set nothing";
+        }
     }
 }
 

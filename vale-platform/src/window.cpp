@@ -103,13 +103,15 @@ void WindowState::resume() {
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
         if (control_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // SDL set its own handler when its video started: ours comes after,
+        // and before the window, which SDL places as it makes it.
+        if (!x_errors_) x_errors_.emplace();
         window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    window_side(config_.width, config_.scale),
                                    window_side(config_.height, config_.scale), flags);
         if (!window_) return record_fatal(PlatformError::Window{SDL_GetError()});
         fullscreen_ = control_.fullscreen;
-        // SDL set its own handler when its video started: ours comes after.
-        x_errors_.emplace(window_);
+        x_errors_->watch(window_);
         mouse_repair_ = std::make_unique<MouseRepair>(window_);
     }
     create_window_and_gpu();
@@ -335,6 +337,8 @@ void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained});
 void WindowState::handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // In its order with the input around it.
+            if (config_.resize_ends_presses && overlay_ && overlay_->input().relaid(*this)) redraw_needed_ = true;
             const auto [w, h] = drawable_size(window_);
             if (surface_) {
                 surface_->resize(w, h, max_texture_);

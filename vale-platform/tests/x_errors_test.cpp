@@ -273,6 +273,45 @@ TEST_F(XServerWindow, EveryOtherErrorGoesOnToTheHandlerReplaced) {
     EXPECT_EQ(XSetErrorHandler(sdl), &record_error);
 }
 
+// The race's answer on SDL's connection at the first window event, which SDL
+// sends while it still makes the window.
+bool answered_while_made = false;
+int answer_while_made(void*, SDL_Event* event) {
+    if (answered_while_made || event->type != SDL_WINDOWEVENT) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(event->window.windowID);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    answered_while_made = true;
+    Display* x = info.info.x11.display;
+    const ::Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    int tx = 0, ty = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x, gone, DefaultRootWindow(x), 0, 0, &tx, &ty, &child);
+    XSync(x, False);
+    return 0;
+}
+
+// SDL places a window through the window manager's frame while it makes it
+// (one made full screen, say): the race may come before the window is there.
+TEST_F(XServerWindow, ARaceWhileTheWindowIsMadeIsSurvived) {
+    const XErrorHandler sdl = XSetErrorHandler(&record_error);
+    heard.clear();
+    answered_while_made = false;
+    SDL_AddEventWatch(&answer_while_made, nullptr);
+    WindowConfig config = one_to_one();
+    config.fullscreen = true;
+    WindowState& state = open(config);
+    SDL_DelEventWatch(&answer_while_made, nullptr);
+    if (state.ended()) XSetErrorHandler(sdl);
+    SKIP_WITHOUT_GL(state);
+    EXPECT_TRUE(answered_while_made);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{}));
+    state_.reset();
+    XSetErrorHandler(sdl);
+}
+
 // The one answer the race brings is survived; beside it, each answer the
 // handler once survived too, though no race brings it, reaches the handler
 // before the game's unchanged. The answers are made as the server makes them

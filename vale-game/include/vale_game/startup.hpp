@@ -50,8 +50,9 @@ StartupPlan plan_startup(const Cli& cli, const std::optional<Path>& default_conf
 
 // The game window of a windowed run: 40 paced steps per second, 640 × 480
 // frames at the merged scale and scaling, full screen as merged, and the close
-// button handed to the game (which may ask to save first).
-vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged);
+// button handed to the game (which may ask to save first); in touch mode a
+// resize ends the presses held.
+vale_platform::WindowConfig game_window_config(const config::MergedConfig& merged, bool touch);
 
 // The program: takes the process arguments, returns the exit status (0 after a
 // normal end, 1 after an error, 2 after a usage error).

@@ -254,8 +254,13 @@ bool area_takes_press(const ImGuiWindow& area) {
 
 // Where the pointer has gone since the press. The larger of the two distances
 // decides, at the first frame the pointer is past the threshold, so that a
-// path decides alike whether its moves came one a frame or all at once. A
-// level diagonal counts as up or down, as a scroll sets nothing; so does a
+// straight path decides alike whether its moves came one a frame or all at
+// once. A path that turns decides by where the first frame past the
+// threshold finds the pointer, as a touch platform decides by the samples it
+// takes: 10 sideways then 40 down in one frame scrolls, one point a frame it
+// slides. Giving each move of a held press a pass of its own would make
+// every path alike, at a pass a move, for a difference no finger can aim at
+// within one frame. A level diagonal counts as up or down, as a scroll sets nothing; so does a
 // pointer gone (the press cut off: the toolkit puts it as far off every way).
 enum class Drift { Within, Vertical, Sideways };
 Drift drift_since_press(const ImGuiIO& io) {

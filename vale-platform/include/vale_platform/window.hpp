@@ -46,6 +46,10 @@ struct WindowConfig {
     bool resizable = true;
     bool fullscreen = false;     // borderless, on the current display
     bool close_exits = true;     // closing the window ends the loop by itself
+    // A change of the window's size ends the presses held, as a touch
+    // platform cancels a touch whose layout moved: what lay under the finger
+    // has moved, and its lifting must set nothing.
+    bool resize_ends_presses = false;
     bool vsync = true;
     std::array<std::uint8_t, 3> border{0, 0, 0};  // colour around the picture
     OverlayFonts overlay_fonts;

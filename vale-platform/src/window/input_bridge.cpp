@@ -140,6 +140,13 @@ bool InputBridge::cut_off(GameSide& game) {
     return repaint;
 }
 
+bool InputBridge::relaid(GameSide& game) {
+    ImGui::SetCurrentContext(context_);
+    bool repaint = false;
+    enqueue(Item{.input = Relaid{}, .mods = mods_}, game, repaint);
+    return repaint;
+}
+
 void InputBridge::enqueue(Item item, GameSide& game, bool& repaint) {
     if (queue_.empty() && take(item, game, repaint)) return;
     queue_.push_back(std::move(item));
@@ -474,13 +481,20 @@ std::optional<InputBridge::Plan> InputBridge::plan(const FingerAway&, std::uint8
 
 void InputBridge::commit(const FingerAway&, const Plan&, GameSide&) {}
 
-// The toolkit lets go of what it holds: a press ends as a cancel, and a key
-// held across a focus lost and regained is pressed afresh.
-InputBridge::Plan InputBridge::letting_go() const {
+// The toolkit lets go of the presses it holds: each ends as a cancel.
+InputBridge::Plan InputBridge::ending_presses() const {
     Plan p;
     p.side = Side::Game;
     if (std::any_of(told_buttons_.begin(), told_buttons_.end(), [](bool down) { return down; }))
         p.changes.push_back(Change::cancel());
+    p.effect = !presses_.empty();
+    return p;
+}
+
+// The toolkit lets go of what it holds: a press ends as a cancel, and a key
+// held across a focus lost and regained is pressed afresh.
+InputBridge::Plan InputBridge::letting_go() const {
+    Plan p = ending_presses();
     for (std::size_t code = 0; code < told_keys_.size(); ++code)
         if (told_keys_[code]) p.changes.push_back(Change::key(code, false, told_acting_[code], 0));
     p.effect = true;
@@ -525,6 +539,10 @@ void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
     for (Side& side : key_side_)
         if (side == Side::Overlay) side = Side::None;
 }
+
+std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const { return ending_presses(); }
+
+void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) { end_presses(game); }
 
 // The game's presses end as cancels; the overlay's ended in the plan.
 void InputBridge::end_presses(GameSide& game) {

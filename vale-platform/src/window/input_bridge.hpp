@@ -67,6 +67,10 @@ public:
     // The presses and keys held now can no longer end by their release: the
     // window is closed or suspended.
     bool cut_off(GameSide& game);
+    // The window's layout changed under the presses held (its size, on a
+    // touch screen): they end as cancels, as touch platforms end a touch
+    // whose layout moved. Keys held go on: their releases still come.
+    bool relaid(GameSide& game);
 
     // Around the toolkit's NewFrame: what the toolkit was told since the last
     // pass, into its input state, after the back end's own reading of the
@@ -135,8 +139,9 @@ private:
     struct FocusGained {};
     struct Left {};
     struct CutOff {};
+    struct Relaid {};
     using Input = std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
-                               FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff>;
+                               FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff, Relaid>;
     struct Item {
         Input input;
         std::uint8_t mods = 0;  // the modifiers held when it came (MOD_*)
@@ -203,6 +208,8 @@ private:
     void commit(const Left& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const CutOff& in, std::uint8_t mods) const;
     void commit(const CutOff& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Relaid& in, std::uint8_t mods) const;
+    void commit(const Relaid& in, const Plan& p, GameSide& game);
 
     // The side a press goes to: with another held, its holder's; otherwise
     // the side it lands on, as the last pass left it. None: not yet known.
@@ -210,6 +217,8 @@ private:
     // The toolkit lets go of every button and key it holds, and the game of
     // its presses.
     Plan letting_go() const;
+    // The same for the buttons and presses alone.
+    Plan ending_presses() const;
     void end_presses(GameSide& game);
     void give_pointer_back(GameSide& game);
 

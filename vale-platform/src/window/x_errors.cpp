@@ -64,16 +64,21 @@ std::optional<::Window> x11_window(SDL_Window* window) {
     return info.info.x11.window;
 }
 
+bool on_x11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "x11";
+}
+
 #endif
 
 }  // namespace
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-XErrorGuard::XErrorGuard(SDL_Window* window) {
-    const auto own = x11_window(window);
-    if (!own) return;
-    own_window.store(*own);
+XErrorGuard::XErrorGuard() {
+    if (!on_x11()) return;
+    // No window of the game's yet: none that an error could name.
+    own_window.store(0);
     installing.store(true);
     const XErrorHandler before = XSetErrorHandler(&on_error);
     // Another guard holds it already: handing on to ourselves would never end.
@@ -82,6 +87,10 @@ XErrorGuard::XErrorGuard(SDL_Window* window) {
         installed_ = true;
     }
     installing.store(false);
+}
+
+void XErrorGuard::watch(SDL_Window* window) {
+    if (const auto own = x11_window(window)) own_window.store(*own);
 }
 
 XErrorGuard::~XErrorGuard() {
@@ -94,7 +103,8 @@ XErrorGuard::~XErrorGuard() {
 
 #else
 
-XErrorGuard::XErrorGuard(SDL_Window*) {}
+XErrorGuard::XErrorGuard() {}
+void XErrorGuard::watch(SDL_Window*) {}
 XErrorGuard::~XErrorGuard() = default;
 
 #endif

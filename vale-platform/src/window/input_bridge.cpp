@@ -158,6 +158,7 @@ bool InputBridge::take(const Item& item, GameSide& game, bool& repaint) {
         // of its own; the input is decided again after it.
         for (const Change& c : p->changes) {
             if (c.kind != Change::Kind::Move || !pass_.admit(c)) break;
+            pointer_seen(c.at);
             repaint = true;
         }
         return false;
@@ -182,7 +183,7 @@ void InputBridge::apply(const Change& c) {
     ImGuiIO& io = ImGui::GetIO();
     const auto code = static_cast<std::size_t>(c.index);
     switch (c.kind) {
-        case Change::Kind::Move: return;
+        case Change::Kind::Move: pointer_seen(c.at); return;
         case Change::Kind::Button: told_buttons_[code] = c.down; return;
         case Change::Kind::Cancel: told_buttons_.fill(false); return;
         case Change::Kind::Key:
@@ -201,6 +202,23 @@ void InputBridge::apply(const Change& c) {
             io.MouseWheel += c.wheel_y;
             return;
     }
+}
+
+// The toolkit keeps sending the wheel to the window it last turned while the
+// pointer stays near where that turn was, and lets the window go at the first
+// pass that sees the pointer farther off. Moves that share a pass show it only
+// where they end, so a move away and back in one pass would keep the window
+// held where slow input lets it go: each place the pointer is taken to is
+// measured as a pass of its own would. No pass between holds a wheel turn (a
+// move waits behind one, and a turn behind a move), so the window held now is
+// the one the next pass starts with.
+void InputBridge::pointer_seen(const std::optional<Point>& at) {
+    ImGuiContext& g = *context_;
+    if (!g.WheelingWindow || !at) return;
+    const ImVec2 off(at->first - g.WheelingWindowRefMousePos.x, at->second - g.WheelingWindowRefMousePos.y);
+    if (ImLengthSqr(off) <= g.IO.MouseDragThreshold * g.IO.MouseDragThreshold) return;
+    g.WheelingWindow = nullptr;
+    g.WheelingWindowTimer = 0.0f;
 }
 
 // ---- each input: where it goes, and what it does once taken ----------------

@@ -168,6 +168,8 @@ private:
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);
     void apply(const Change& change);
+    // The toolkit's pointer is taken to `at` in the next pass.
+    void pointer_seen(const std::optional<Point>& at);
 
     // One pair for each input: where it goes (none: it waits) and, once
     // taken, what it does to the bridge and the game.

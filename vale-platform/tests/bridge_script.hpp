@@ -117,7 +117,8 @@ enum class Act : std::uint8_t {
     // back end, where a run has one.
     RaceWhileReading = 40,
     RaceBeforeRelease = 41,
-    // The next act takes 42.
+    Wait = 42,  // nothing done for three seconds, as the window system's clock tells
+    // The next act takes 43.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -127,7 +128,11 @@ enum class Act : std::uint8_t {
 inline constexpr unsigned ACT_VALUES = 64;
 
 // A switch over every act without a default: an act without a name does not
-// build, nor two acts of one value.
+// build, nor two acts of one value. An unhandled act is an error here in every
+// build, not only where warnings are errors (the pragma holds for g++ and
+// clang alike); so is an act that the script does not play, below.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 constexpr const char* act_name(Act act) {
     switch (act) {
         case Act::MoveOn: return "MoveOn";
@@ -172,9 +177,11 @@ constexpr const char* act_name(Act act) {
         case Act::PressAgain: return "PressAgain";
         case Act::RaceWhileReading: return "RaceWhileReading";
         case Act::RaceBeforeRelease: return "RaceBeforeRelease";
+        case Act::Wait: return "Wait";
     }
     return nullptr;
 }
+#pragma GCC diagnostic pop
 
 static_assert(
     [] {
@@ -302,7 +309,11 @@ public:
     std::vector<Input> inputs() const;
 
 private:
-    void add(SDL_Event e) { events.push_back(e); }
+    // Stamped with the window system's time, which only waiting moves on.
+    void add(SDL_Event e) {
+        e.common.timestamp = time_;
+        events.push_back(e);
+    }
     void move(ImVec2 at) { add(script_events::motion_event(static_cast<int>(at.x), static_cast<int>(at.y))); }
     void stroke(const Stroke& s) {
         for (const bool press : {true, false})
@@ -346,11 +357,17 @@ private:
     // `to`, with the mouse the window system makes of it.
     void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {});
 
+    // Longer than the toolkit holds the window the wheel last turned.
+    static constexpr Uint32 WAIT_MS = 3000;
+
     Uint32 window_;
     Places places_;
     SDL_FingerID finger_ = 100;
+    Uint32 time_ = 0;
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 inline void Script::add(Act act) {
     const ImVec2 slider_mid(places_.slider.x + places_.slider_width / 2, places_.slider.y);
     switch (act) {
@@ -455,8 +472,10 @@ inline void Script::add(Act act) {
             return;
         case Act::RaceWhileReading: race(HandOp::PressWhileReading, slider_mid); return;
         case Act::RaceBeforeRelease: race(HandOp::PressBeforeRelease, places_.off); return;
+        case Act::Wait: time_ += WAIT_MS; return;
     }
 }
+#pragma GCC diagnostic pop
 
 inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between) {
     const SDL_FingerID id = ++finger_;

@@ -793,6 +793,22 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
     }
 }
 
+// The toolkit sends the wheel to the window it last turned for a while after
+// the turn, and lets go of it as long after the turn as the window system's
+// clock tells, however soon after each other the passes that take the input
+// come: after a tap on the game, which leaves the toolkit's pointer nowhere,
+// a turn within that while turns the list back, and one after it nothing.
+// The rig's passes follow each other at once, as in a burst.
+TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
+    using A = Act;
+    BridgeRig rig;
+    for (const bool burst : {false, true}) {
+        SCOPED_TRACE(burst ? "in one burst" : "slowly");
+        EXPECT_EQ(rig.play({A::ClickRow, A::PressWheel, A::TapOff, A::Wheel}, burst).list_scroll, 0);
+        EXPECT_GT(rig.play({A::ClickRow, A::PressWheel, A::Wait, A::TapOff, A::Wheel}, burst).list_scroll, 0);
+    }
+}
+
 // A close or a suspension reaches the game after the input that came before
 // it, and after the game's press held then has ended.
 TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {

@@ -557,6 +557,43 @@ inline std::vector<Act> random_acts(unsigned seed, std::size_t count) {
     return acts;
 }
 
+// The acts that put a finger on the window, and those that use the mouse (the
+// model's hand included), as the events each sends tell.
+inline std::vector<Act> acts_by(bool finger) {
+    const auto uses = [finger](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_FINGERDOWN: return finger;
+            case SDL_MOUSEMOTION: return !finger && e.motion.which != SDL_TOUCH_MOUSEID;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: return !finger && e.button.which != SDL_TOUCH_MOUSEID;
+            case SDL_MOUSEWHEEL: return !finger && e.wheel.which != SDL_TOUCH_MOUSEID;
+            case SDL_USEREVENT: return !finger;
+            default: return false;
+        }
+    };
+    std::vector<Act> acts;
+    for (const Act act : ALL_ACTS) {
+        Script script(0, Places{});
+        script.add(act);
+        if (std::any_of(script.events.begin(), script.events.end(), uses)) acts.push_back(act);
+    }
+    return acts;
+}
+
+// A run in which a finger and the mouse take turns, as on a touch screen with
+// a mouse beside it: one act in three a finger's, the others the mouse's. Few
+// runs drawn from all acts put the two side by side.
+inline std::vector<Act> mixed_acts(unsigned seed, std::size_t count) {
+    static const std::vector<Act> fingers = acts_by(true), mouse = acts_by(false);
+    std::mt19937 rng(seed);
+    std::vector<Act> acts(count);
+    for (Act& a : acts) {
+        const std::vector<Act>& from = rng() % 3 == 0 ? fingers : mouse;
+        a = from[rng() % from.size()];
+    }
+    return acts;
+}
+
 // What the game and the overlay made of a run of input.
 struct Outcome {
     std::vector<std::string> game;  // what the game received, but for where the pointer went

@@ -85,6 +85,6 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     for (const auto& [what, acts] : vale_test_window::HAND_WRITTEN_RUNS) seeds.push_back(bytes_of(acts));
     seeds.push_back(bytes_of(vale_test_window::RACE_RUN));
     for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(vale_test_window::random_acts(seed, 24)));
-    for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(vale_test_window::mixed_acts(seed, 16)));
+    for (unsigned seed = 1; seed <= 48; ++seed) seeds.push_back(bytes_of(vale_test_window::mixed_acts(seed, 16)));
     return seeds;
 }

@@ -557,39 +557,55 @@ inline std::vector<Act> random_acts(unsigned seed, std::size_t count) {
     return acts;
 }
 
-// The acts that put a finger on the window, and those that use the mouse (the
-// model's hand included), as the events each sends tell.
-inline std::vector<Act> acts_by(bool finger) {
-    const auto uses = [finger](const SDL_Event& e) {
+// The acts that put a finger on the window, those that use the mouse (the
+// model's hand included), and those of the mouse that act where it rests, with
+// no move before them; as the events each sends tell.
+enum class Hand : std::uint8_t { Finger, Mouse, MouseAtRest };
+
+inline std::vector<Act> acts_by(Hand hand) {
+    const auto of_finger = [](const SDL_Event& e) { return e.type == SDL_FINGERDOWN; };
+    const auto moves = [](const SDL_Event& e) {
+        return (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) ||
+               (e.type == SDL_USEREVENT && static_cast<HandOp>(e.user.code) == HandOp::Move);
+    };
+    const auto of_mouse = [&](const SDL_Event& e) {
         switch (e.type) {
-            case SDL_FINGERDOWN: return finger;
-            case SDL_MOUSEMOTION: return !finger && e.motion.which != SDL_TOUCH_MOUSEID;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: return !finger && e.button.which != SDL_TOUCH_MOUSEID;
-            case SDL_MOUSEWHEEL: return !finger && e.wheel.which != SDL_TOUCH_MOUSEID;
-            case SDL_USEREVENT: return !finger;
-            default: return false;
+            case SDL_MOUSEBUTTONUP: return e.button.which != SDL_TOUCH_MOUSEID;
+            case SDL_MOUSEWHEEL: return e.wheel.which != SDL_TOUCH_MOUSEID;
+            default: return moves(e);
         }
     };
     std::vector<Act> acts;
     for (const Act act : ALL_ACTS) {
         Script script(0, Places{});
         script.add(act);
-        if (std::any_of(script.events.begin(), script.events.end(), uses)) acts.push_back(act);
+        const auto& events = script.events;
+        const auto first_of_mouse = std::find_if(events.begin(), events.end(), of_mouse);
+        const bool mouse = first_of_mouse != events.end();
+        const bool fits = hand == Hand::Finger ? std::any_of(events.begin(), events.end(), of_finger)
+                          : hand == Hand::Mouse ? mouse
+                                                : mouse && !moves(*first_of_mouse);
+        if (fits) acts.push_back(act);
     }
     return acts;
 }
 
 // A run in which a finger and the mouse take turns, as on a touch screen with
-// a mouse beside it: one act in three a finger's, the others the mouse's. Few
-// runs drawn from all acts put the two side by side.
+// a mouse beside it: one act in three a finger's, the others the mouse's, and
+// the act straight after a finger's one of the mouse where it rests, while the
+// toolkit's pointer is still where the finger left it: four such pairs in a
+// run of sixteen, where a run drawn from all acts has about one in twenty-four.
 inline std::vector<Act> mixed_acts(unsigned seed, std::size_t count) {
-    static const std::vector<Act> fingers = acts_by(true), mouse = acts_by(false);
+    static const std::vector<Act> fingers = acts_by(Hand::Finger), mouse = acts_by(Hand::Mouse),
+                                  resting = acts_by(Hand::MouseAtRest);
     std::mt19937 rng(seed);
     std::vector<Act> acts(count);
+    bool after_finger = false;
     for (Act& a : acts) {
-        const std::vector<Act>& from = rng() % 3 == 0 ? fingers : mouse;
+        const std::vector<Act>& from = after_finger ? resting : rng() % 3 == 0 ? fingers : mouse;
         a = from[rng() % from.size()];
+        after_finger = &from == &fingers;
     }
     return acts;
 }

@@ -58,6 +58,8 @@ public:
     // Without one, those steps do nothing.
     using Hand = std::function<bool(const SDL_Event&)>;
     std::function<Hand(vale_platform::MouseRepair&, Uint32 window)> model;
+    // Called before each pass of a run, with the toolkit's context current.
+    std::function<void()> before_pass;
 
 private:
     void open() {
@@ -81,7 +83,10 @@ private:
         window_ = nullptr;
     }
 
-    void pass() { overlay_->pass(app_, control_, 1.0f, *this, nullptr); }
+    void pass() {
+        if (before_pass) before_pass();
+        overlay_->pass(app_, control_, 1.0f, *this, nullptr);
+    }
     void settle() {
         for (int i = 0; i < MAX_PASSES && overlay_->input_waiting(); ++i) pass();
         for (int i = 0; i < SETTLING_PASSES; ++i) pass();

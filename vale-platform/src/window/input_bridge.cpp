@@ -82,7 +82,8 @@ InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context) : window_(wi
 bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, GameSide& game) {
     ImGui::SetCurrentContext(context_);
     // The window system's clock, as it stamps its events.
-    if (later(event.common.timestamp, came_at_)) came_at_ = event.common.timestamp;
+    if (!clock_seen_ || later(event.common.timestamp, came_at_)) came_at_ = event.common.timestamp;
+    clock_seen_ = true;
     Item item{.input = FocusGained{}, .mods = mods_, .at = came_at_};
     switch (event.type) {
         case SDL_KEYDOWN:

@@ -281,6 +281,7 @@ private:
     // input was taken since the last pass, and the toolkit's held wheel
     // window as the pass began.
     Uint32 came_at_ = 0, taken_at_ = 0;
+    bool clock_seen_ = false;
     std::optional<Uint32> turned_at_;
     Uint32 lock_since_ = 0;
     bool taken_since_pass_ = false;

@@ -8,6 +8,8 @@
 // input is one act or none (see act_named_by).
 
 #include <SDL.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,38 @@ using vale_test_window::Outcome;
 
 namespace {
 
+// What the toolkit holds before each pass, each state a feature of its own.
+// The toolkit is built without the fuzzer's coverage, so the states input
+// leaves it in (a window the wheel holds, the pointer nowhere, a widget
+// active) would otherwise all look alike to the fuzzer, and a run that
+// reaches a new one would not be kept to build on.
+enum : unsigned {
+    TURNING = 1,       // a wheel turn waits for the pass
+    WHEEL_HELD = 2,    // the toolkit holds the window the wheel last turned
+    POINTER_SEEN = 4,  // its pointer is somewhere
+    HOVERING = 8,      // over one of its windows
+    ACTIVE = 16,       // a widget of it is active
+    KEYBOARD = 32,     // it wants the keyboard
+    PRESSED = 64,      // a button of its mouse is down
+    TOOLKIT_STATES = 128,
+};
+__attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t toolkit_states[TOOLKIT_STATES];
+
+void count_toolkit_state() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiIO& io = g.IO;
+    unsigned state = 0;
+    if (io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f) state |= TURNING;
+    if (g.WheelingWindow) state |= WHEEL_HELD;
+    if (ImGui::IsMousePosValid(&io.MousePos)) state |= POINTER_SEEN;
+    if (g.HoveredWindow) state |= HOVERING;
+    if (g.ActiveId != 0) state |= ACTIVE;
+    if (io.WantCaptureKeyboard) state |= KEYBOARD;
+    if (io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2]) state |= PRESSED;
+    std::uint8_t& count = toolkit_states[state];
+    if (count < 255) ++count;
+}
+
 BridgeRig& rig() {
     // Nothing is shown: any driver draws into memory as well as the one asked for.
     static const bool video = [] {
@@ -41,6 +75,7 @@ BridgeRig& rig() {
     static const bool modelled = [] {
         // The model never ignores the click that gives the focus, as SDL may.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        rig.before_pass = count_toolkit_state;
         rig.model = [](vale_platform::MouseRepair& repair, Uint32 window) -> BridgeRig::Hand {
             auto hand = std::make_shared<vale_test_window::X11Hand>(repair, window, true);
             return [hand](const SDL_Event& op) { return hand->play(op); };
@@ -85,5 +120,6 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     for (const auto& [what, acts] : vale_test_window::HAND_WRITTEN_RUNS) seeds.push_back(bytes_of(acts));
     seeds.push_back(bytes_of(vale_test_window::RACE_RUN));
     for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(vale_test_window::random_acts(seed, 24)));
+    for (unsigned seed = 1; seed <= 48; ++seed) seeds.push_back(bytes_of(vale_test_window::mixed_acts(seed, 16)));
     return seeds;
 }

@@ -58,6 +58,8 @@ public:
     // Without one, those steps do nothing.
     using Hand = std::function<bool(const SDL_Event&)>;
     std::function<Hand(vale_platform::MouseRepair&, Uint32 window)> model;
+    // Called before each pass of a run, with the toolkit's context current.
+    std::function<void()> before_pass;
 
 private:
     void open() {
@@ -81,14 +83,18 @@ private:
         window_ = nullptr;
     }
 
-    void pass() { overlay_->pass(app_, control_, 1.0f, *this, nullptr); }
+    void pass() {
+        if (before_pass) before_pass();
+        overlay_->pass(app_, control_, 1.0f, *this, nullptr);
+    }
     void settle() {
         for (int i = 0; i < MAX_PASSES && overlay_->input_waiting(); ++i) pass();
         for (int i = 0; i < SETTLING_PASSES; ++i) pass();
     }
     // As the window loop routes the window system's events. The model's go
     // through SDL's queue, where the mouse repair watches them, and the
-    // loop's repair runs where the script says.
+    // loop's repair runs where the script says; all that a step of the hand
+    // makes comes at the step's time.
     void feed(const Input& in) {
         if (in.event.type != SDL_USEREVENT) {
             overlay_->input().push(in.event, in.text, *this);
@@ -96,15 +102,18 @@ private:
         }
         if (!hand_) return;
         hand_(in.event);
-        take_queue();
+        const Uint32 at = in.event.common.timestamp;
+        take_queue(at);
         if (static_cast<HandOp>(in.event.user.code) != HandOp::Settle) return;
         for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round)
-            take_queue();
+            take_queue(at);
     }
-    void take_queue() {
+    void take_queue(Uint32 at) {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
+            e.common.timestamp = at;
             if (e.type != SDL_SYSWMEVENT && repair_->passes(e)) overlay_->input().push(e, std::nullopt, *this);
+        }
     }
 
     // The game, as the window loop hands it its input: a window as large as

@@ -117,7 +117,8 @@ enum class Act : std::uint8_t {
     // back end, where a run has one.
     RaceWhileReading = 40,
     RaceBeforeRelease = 41,
-    // The next act takes 42.
+    Wait = 42,  // nothing done for three seconds, as the window system's clock tells
+    // The next act takes 43.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -127,7 +128,11 @@ enum class Act : std::uint8_t {
 inline constexpr unsigned ACT_VALUES = 64;
 
 // A switch over every act without a default: an act without a name does not
-// build, nor two acts of one value.
+// build, nor two acts of one value. An unhandled act is an error here in every
+// build, not only where warnings are errors (the pragma holds for g++ and
+// clang alike); so is an act that the script does not play, below.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 constexpr const char* act_name(Act act) {
     switch (act) {
         case Act::MoveOn: return "MoveOn";
@@ -172,9 +177,11 @@ constexpr const char* act_name(Act act) {
         case Act::PressAgain: return "PressAgain";
         case Act::RaceWhileReading: return "RaceWhileReading";
         case Act::RaceBeforeRelease: return "RaceBeforeRelease";
+        case Act::Wait: return "Wait";
     }
     return nullptr;
 }
+#pragma GCC diagnostic pop
 
 static_assert(
     [] {
@@ -302,7 +309,11 @@ public:
     std::vector<Input> inputs() const;
 
 private:
-    void add(SDL_Event e) { events.push_back(e); }
+    // Stamped with the window system's time, which only waiting moves on.
+    void add(SDL_Event e) {
+        e.common.timestamp = time_;
+        events.push_back(e);
+    }
     void move(ImVec2 at) { add(script_events::motion_event(static_cast<int>(at.x), static_cast<int>(at.y))); }
     void stroke(const Stroke& s) {
         for (const bool press : {true, false})
@@ -346,11 +357,17 @@ private:
     // `to`, with the mouse the window system makes of it.
     void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {});
 
+    // Longer than the toolkit holds the window the wheel last turned.
+    static constexpr Uint32 WAIT_MS = 3000;
+
     Uint32 window_;
     Places places_;
     SDL_FingerID finger_ = 100;
+    Uint32 time_ = 0;
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 inline void Script::add(Act act) {
     const ImVec2 slider_mid(places_.slider.x + places_.slider_width / 2, places_.slider.y);
     switch (act) {
@@ -455,8 +472,10 @@ inline void Script::add(Act act) {
             return;
         case Act::RaceWhileReading: race(HandOp::PressWhileReading, slider_mid); return;
         case Act::RaceBeforeRelease: race(HandOp::PressBeforeRelease, places_.off); return;
+        case Act::Wait: time_ += WAIT_MS; return;
     }
 }
+#pragma GCC diagnostic pop
 
 inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between) {
     const SDL_FingerID id = ++finger_;
@@ -535,6 +554,59 @@ inline std::vector<Act> random_acts(unsigned seed, std::size_t count) {
     std::uniform_int_distribution<int> pick(0, static_cast<int>(ALL_ACTS.size()) - 1);
     std::vector<Act> acts(count);
     for (Act& a : acts) a = ALL_ACTS[static_cast<std::size_t>(pick(rng))];
+    return acts;
+}
+
+// The acts that put a finger on the window, those that use the mouse (the
+// model's hand included), and those of the mouse that act where it rests, with
+// no move before them; as the events each sends tell.
+enum class Hand : std::uint8_t { Finger, Mouse, MouseAtRest };
+
+inline std::vector<Act> acts_by(Hand hand) {
+    const auto of_finger = [](const SDL_Event& e) { return e.type == SDL_FINGERDOWN; };
+    const auto moves = [](const SDL_Event& e) {
+        return (e.type == SDL_MOUSEMOTION && e.motion.which != SDL_TOUCH_MOUSEID) ||
+               (e.type == SDL_USEREVENT && static_cast<HandOp>(e.user.code) == HandOp::Move);
+    };
+    const auto of_mouse = [&](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: return e.button.which != SDL_TOUCH_MOUSEID;
+            case SDL_MOUSEWHEEL: return e.wheel.which != SDL_TOUCH_MOUSEID;
+            default: return moves(e);
+        }
+    };
+    std::vector<Act> acts;
+    for (const Act act : ALL_ACTS) {
+        Script script(0, Places{});
+        script.add(act);
+        const auto& events = script.events;
+        const auto first_of_mouse = std::find_if(events.begin(), events.end(), of_mouse);
+        const bool mouse = first_of_mouse != events.end();
+        const bool fits = hand == Hand::Finger ? std::any_of(events.begin(), events.end(), of_finger)
+                          : hand == Hand::Mouse ? mouse
+                                                : mouse && !moves(*first_of_mouse);
+        if (fits) acts.push_back(act);
+    }
+    return acts;
+}
+
+// A run in which a finger and the mouse take turns, as on a touch screen with
+// a mouse beside it: one act in three a finger's, the others the mouse's, and
+// the act straight after a finger's one of the mouse where it rests, while the
+// toolkit's pointer is still where the finger left it: four such pairs in a
+// run of sixteen, where a run drawn from all acts has about one in twenty-four.
+inline std::vector<Act> mixed_acts(unsigned seed, std::size_t count) {
+    static const std::vector<Act> fingers = acts_by(Hand::Finger), mouse = acts_by(Hand::Mouse),
+                                  resting = acts_by(Hand::MouseAtRest);
+    std::mt19937 rng(seed);
+    std::vector<Act> acts(count);
+    bool after_finger = false;
+    for (Act& a : acts) {
+        const std::vector<Act>& from = after_finger ? resting : rng() % 3 == 0 ? fingers : mouse;
+        a = from[rng() % from.size()];
+        after_finger = &from == &fingers;
+    }
     return acts;
 }
 

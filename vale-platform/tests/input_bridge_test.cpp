@@ -640,6 +640,8 @@ const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
           {2, A::TypeA},
           {2, A::FingerDragOff},
           {4, A::TypeA}}},
+        {"wheel-after-a-tap-once-the-pointer-left-the-turned-list",
+         {{1, A::ClickRow}, {1, A::PressWheel}, {1, A::MoveOn}, {1, A::ClickRow}, {1, A::TapClose}, {1, A::Wheel}}},
     };
 }();
 
@@ -718,7 +720,9 @@ TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
 // press needs no move; shift held while the game has the keyboard shifts the
 // overlay's wheel turn; a key, text or shift during a drag acts where the
 // drag was when it came; a turn of the wheel back does not cancel the one
-// before it; a press of a button held still ends the held one first.
+// before it; a press of a button held still ends the held one first; the
+// pointer taken away and back in one pass lets go of the window the wheel
+// last turned, as it does slowly.
 TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
     using A = Act;
     struct Case {
@@ -773,6 +777,12 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
         {"the overlay's press, then another of the button, then the release",
          {A::MoveOn, A::PressAgain},
          [](const Outcome& o) { EXPECT_EQ(o.resumes, 1); }},
+        // The turn down holds the list to the wheel until the pointer strays;
+        // after the tap on the game the toolkit's pointer is nowhere, and a
+        // list still held would take the turn up.
+        {"the pointer away from the turned list and back, a tap on the game, the wheel",
+         {A::ClickRow, A::PressWheel, A::MoveOn, A::ClickRow, A::TapClose, A::Wheel},
+         [](const Outcome& o) { EXPECT_GT(o.list_scroll, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -780,6 +790,22 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
         c.check(burst);
         EXPECT_EQ(burst, play(c.acts, false));
         EXPECT_EQ(burst.unended, 0);
+    }
+}
+
+// The toolkit sends the wheel to the window it last turned for a while after
+// the turn, and lets go of it as long after the turn as the window system's
+// clock tells, however soon after each other the passes that take the input
+// come: after a tap on the game, which leaves the toolkit's pointer nowhere,
+// a turn within that while turns the list back, and one after it nothing.
+// The rig's passes follow each other at once, as in a burst.
+TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
+    using A = Act;
+    BridgeRig rig;
+    for (const bool burst : {false, true}) {
+        SCOPED_TRACE(burst ? "in one burst" : "slowly");
+        EXPECT_EQ(rig.play({A::ClickRow, A::PressWheel, A::TapOff, A::Wheel}, burst).list_scroll, 0);
+        EXPECT_GT(rig.play({A::ClickRow, A::PressWheel, A::Wait, A::TapOff, A::Wheel}, burst).list_scroll, 0);
     }
 }
 

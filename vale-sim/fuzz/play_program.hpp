@@ -167,71 +167,89 @@ private:
     std::size_t at_ = 0;
 };
 
-inline Command read_command(std::uint8_t index, Program& in, const World& world) {
-    const Park& park = world.park;
-    switch (index) {
-        case 0: return cmd::GenerateMap{};
-        case 1: {
-            std::string name = in.text();
-            const std::uint8_t difficulty = in.u8();
-            return cmd::StartPark{std::move(name), difficulty, in.u8()};
-        }
-        case 2: {
-            const ObjectType type = in.object_type();
-            return cmd::Place{type, in.tile()};
-        }
-        case 3: {
-            const auto target = in.optional_id(park);
-            return cmd::Bulldoze{target, in.tile()};
-        }
-        case 4: return cmd::Net{in.object_id(park)};
-        case 5: {
-            const auto target = in.optional_id(park);
-            return cmd::AdvisorRequest{target, in.tile()};
-        }
-        case 6: {
-            std::vector<ObjectType> types(in.u8() % (MAX_FREE_ITEMS + 1));
-            for (ObjectType& type : types) type = in.object_type();
-            return cmd::DropFreeItems{std::move(types)};
-        }
-        case 7: return cmd::SetPaused{in.flag()};
-        case 8: return cmd::SetMapCategories{in.u8()};
-        case 9: return cmd::TypedWord{in.text()};
-        case 10: return cmd::AddClock{in.u32()};
-        case 11: return cmd::MarkClock{};
-        case 12: return cmd::SetNoPeeks{in.flag()};
-        case 13: {
-            Viewport v;
-            v.x = in.u32();
-            v.y = in.u32();
-            v.width = in.u32();
-            v.height = in.u32();
-            return cmd::SetViewport{v};
-        }
+// The payload of a command of type C, each command read by a branch of its
+// own: a command added without one does not build, rather than being read
+// as another.
+template <typename C>
+C read_payload(Program& in, const World& world) {
+    if constexpr (std::is_same_v<C, cmd::GenerateMap>) {
+        return {};
+    } else if constexpr (std::is_same_v<C, cmd::StartPark>) {
+        std::string name = in.text();
+        const std::uint8_t difficulty = in.u8();
+        return cmd::StartPark{std::move(name), difficulty, in.u8()};
+    } else if constexpr (std::is_same_v<C, cmd::Place>) {
+        const ObjectType type = in.object_type();
+        return cmd::Place{type, in.tile()};
+    } else if constexpr (std::is_same_v<C, cmd::Bulldoze>) {
+        const auto target = in.optional_id(world.park);
+        return cmd::Bulldoze{target, in.tile()};
+    } else if constexpr (std::is_same_v<C, cmd::Net>) {
+        return cmd::Net{in.object_id(world.park)};
+    } else if constexpr (std::is_same_v<C, cmd::AdvisorRequest>) {
+        const auto target = in.optional_id(world.park);
+        return cmd::AdvisorRequest{target, in.tile()};
+    } else if constexpr (std::is_same_v<C, cmd::DropFreeItems>) {
+        std::vector<ObjectType> types(in.u8() % (MAX_FREE_ITEMS + 1));
+        for (ObjectType& type : types) type = in.object_type();
+        return cmd::DropFreeItems{std::move(types)};
+    } else if constexpr (std::is_same_v<C, cmd::SetPaused>) {
+        return cmd::SetPaused{in.flag()};
+    } else if constexpr (std::is_same_v<C, cmd::SetMapCategories>) {
+        return cmd::SetMapCategories{in.u8()};
+    } else if constexpr (std::is_same_v<C, cmd::TypedWord>) {
+        return cmd::TypedWord{in.text()};
+    } else if constexpr (std::is_same_v<C, cmd::AddClock>) {
+        return cmd::AddClock{in.u32()};
+    } else if constexpr (std::is_same_v<C, cmd::MarkClock>) {
+        return {};
+    } else if constexpr (std::is_same_v<C, cmd::SetNoPeeks>) {
+        return cmd::SetNoPeeks{in.flag()};
+    } else if constexpr (std::is_same_v<C, cmd::SetViewport>) {
+        Viewport v;
+        v.x = in.u32();
+        v.y = in.u32();
+        v.width = in.u32();
+        v.height = in.u32();
+        return cmd::SetViewport{v};
+    } else if constexpr (std::is_same_v<C, cmd::TriggerDisaster>) {
         // Mostly one of the four kinds the menu offers.
-        case 14: {
-            const std::uint8_t kind = in.u8();
-            return cmd::TriggerDisaster{static_cast<DisasterKind>(kind < 0x80 ? kind % 4 : kind)};
+        const std::uint8_t kind = in.u8();
+        return cmd::TriggerDisaster{static_cast<DisasterKind>(kind < 0x80 ? kind % 4 : kind)};
+    } else if constexpr (std::is_same_v<C, cmd::SetDisastersOff>) {
+        return cmd::SetDisastersOff{in.flag()};
+    } else if constexpr (std::is_same_v<C, cmd::SetAdvisorOn>) {
+        return cmd::SetAdvisorOn{in.flag()};
+    } else if constexpr (std::is_same_v<C, cmd::AdvisorFlag>) {
+        return cmd::AdvisorFlag{in.u8()};
+    } else if constexpr (std::is_same_v<C, cmd::AdvisorDone>) {
+        return {};
+    } else if constexpr (std::is_same_v<C, cmd::MailAction>) {
+        const MailId message = in.mail_id(world);
+        return cmd::MailAction{message, MailAnswer{in.u8()}};
+    } else if constexpr (std::is_same_v<C, cmd::Identify>) {
+        return cmd::Identify{in.object_type()};
+    } else if constexpr (std::is_same_v<C, cmd::SetClimate>) {
+        return cmd::SetClimate{in.u8()};
+    } else if constexpr (std::is_same_v<C, cmd::SetGraphSlots>) {
+        GraphSlots slots{};
+        const std::uint8_t present = in.u8();
+        for (std::size_t i = 0; i < GRAPH_SLOT_COUNT; ++i) {
+            if (present >> i & 1) slots[i] = in.object_type();
         }
-        case 15: return cmd::SetDisastersOff{in.flag()};
-        case 16: return cmd::SetAdvisorOn{in.flag()};
-        case 17: return cmd::AdvisorFlag{in.u8()};
-        case 18: return cmd::AdvisorDone{};
-        case 19: {
-            const MailId message = in.mail_id(world);
-            return cmd::MailAction{message, MailAnswer{in.u8()}};
-        }
-        case 20: return cmd::Identify{in.object_type()};
-        case 21: return cmd::SetClimate{in.u8()};
-        default: {
-            GraphSlots slots{};
-            const std::uint8_t present = in.u8();
-            for (std::size_t i = 0; i < GRAPH_SLOT_COUNT; ++i) {
-                if (present >> i & 1) slots[i] = in.object_type();
-            }
-            return cmd::SetGraphSlots{slots};
-        }
+        return cmd::SetGraphSlots{slots};
+    } else {
+        static_assert(sizeof(C) == 0, "every command is read");
     }
+}
+
+// The command of index `index` of `Command`, which is below its count.
+template <std::size_t I = 0>
+Command read_command(std::uint8_t index, Program& in, const World& world) {
+    if constexpr (I + 1 < std::variant_size_v<Command>) {
+        if (index != I) return read_command<I + 1>(index, in, world);
+    }
+    return read_payload<std::variant_alternative_t<I, Command>>(in, world);
 }
 
 // Limits the rest of the game relies on, checked after every step.

@@ -28,6 +28,7 @@
 #include "window/input_pass.hpp"
 
 struct ImGuiContext;
+struct ImGuiWindow;
 
 namespace vale_platform {
 
@@ -145,6 +146,7 @@ private:
     struct Item {
         Input input;
         std::uint8_t mods = 0;  // the modifiers held when it came (MOD_*)
+        Uint32 at = 0;          // when it came, by the window system's clock
     };
 
     // Where an input goes and what the toolkit is told of it.
@@ -173,6 +175,11 @@ private:
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);
     void apply(const Change& change);
+    // The toolkit's pointer is taken to `at` in the next pass.
+    void pointer_seen(const std::optional<Point>& at);
+    void hold_wheel_lock_to_input_time();
+    // Whether time `a` comes after `b`, across the clock's wrap.
+    static bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
 
     // One pair for each input: where it goes (none: it waits) and, once
     // taken, what it does to the bridge and the game.
@@ -276,6 +283,18 @@ private:
     std::bitset<SDL_NUM_SCANCODES> told_keys_;
     std::bitset<SDL_NUM_SCANCODES> told_acting_;  // held keys whose press the toolkit acts on
     std::bitset<SDL_NUM_SCANCODES> repeated_;     // system repeats for the next pass
+
+    // The window system's time of the latest input that came, and of the
+    // input taken last; of the first wheel turn the next pass takes; of the
+    // turn the toolkit's held wheel window was first turned by. Whether
+    // input was taken since the last pass, and the toolkit's held wheel
+    // window as the pass began.
+    Uint32 came_at_ = 0, taken_at_ = 0;
+    bool clock_seen_ = false;
+    std::optional<Uint32> turned_at_;
+    Uint32 lock_since_ = 0;
+    bool taken_since_pass_ = false;
+    const ImGuiWindow* wheeling_before_ = nullptr;
 };
 
 }  // namespace vale_platform

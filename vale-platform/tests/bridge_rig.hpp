@@ -96,6 +96,11 @@ private:
     // loop's repair runs where the script says; all that a step of the hand
     // makes comes at the step's time.
     void feed(const Input& in) {
+        if (in.event.type == SDL_WINDOWEVENT && in.event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // As the loop of a touch screen's window hands on a change of size.
+            overlay_->input().relaid(*this);
+            return;
+        }
         if (in.event.type != SDL_USEREVENT) {
             overlay_->input().push(in.event, in.text, *this);
             return;

@@ -118,7 +118,11 @@ enum class Act : std::uint8_t {
     RaceWhileReading = 40,
     RaceBeforeRelease = 41,
     Wait = 42,  // nothing done for three seconds, as the window system's clock tells
-    // The next act takes 43.
+    // The window's size changes, on a touch screen, under a press where the
+    // pointer is, or under a finger held still on the slider; then the lift.
+    ResizeUnderPress = 43,
+    ResizeUnderFinger = 44,
+    // The next act takes 45.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -178,6 +182,8 @@ constexpr const char* act_name(Act act) {
         case Act::RaceWhileReading: return "RaceWhileReading";
         case Act::RaceBeforeRelease: return "RaceBeforeRelease";
         case Act::Wait: return "Wait";
+        case Act::ResizeUnderPress: return "ResizeUnderPress";
+        case Act::ResizeUnderFinger: return "ResizeUnderFinger";
     }
     return nullptr;
 }
@@ -354,8 +360,9 @@ private:
         return script_events::finger_event(type, id, at.x, at.y, 640, 480);
     }
     // A finger that lands at `from`, passes the points between and lifts at
-    // `to`, with the mouse the window system makes of it.
-    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {});
+    // `to`, with the mouse the window system makes of it; what happens while
+    // it is held comes straight after it lands.
+    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {});
 
     // Longer than the toolkit holds the window the wheel last turned.
     static constexpr Uint32 WAIT_MS = 3000;
@@ -473,17 +480,26 @@ inline void Script::add(Act act) {
         case Act::RaceWhileReading: race(HandOp::PressWhileReading, slider_mid); return;
         case Act::RaceBeforeRelease: race(HandOp::PressBeforeRelease, places_.off); return;
         case Act::Wait: time_ += WAIT_MS; return;
+        case Act::ResizeUnderPress:
+            add(script_events::button_event(true));
+            add(window_event(SDL_WINDOWEVENT_SIZE_CHANGED));
+            add(script_events::button_event(false));
+            return;
+        case Act::ResizeUnderFinger:
+            tap(slider_mid, slider_mid, {}, {window_event(SDL_WINDOWEVENT_SIZE_CHANGED)});
+            return;
     }
 }
 #pragma GCC diagnostic pop
 
-inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between) {
+inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held) {
     const SDL_FingerID id = ++finger_;
     const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
     const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
     add(script_events::motion_event(x(from), y(from), true));
     add(script_events::button_event(true, SDL_BUTTON_LEFT, true, x(from), y(from)));
     add(finger(SDL_FINGERDOWN, id, from));
+    for (const SDL_Event& e : held) add(e);
     between.push_back(to);
     ImVec2 last = from;
     for (const ImVec2 at : between) {
@@ -525,6 +541,8 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
         {"select all and type over it",
          {A::MoveField, A::Click, A::TypeA, A::TypeB, A::SelectAll, A::Backspace, A::TypeB}},
         {"a held Backspace", {A::TapField, A::TypeA, A::TypeB, A::TypeA, A::HeldBackspace, A::Left, A::TypeB}},
+        {"a press and a finger held while the window's size changes",
+         {A::MoveOn, A::ResizeUnderPress, A::ResizeUnderFinger, A::TapOn, A::MoveList, A::ResizeUnderPress}},
         {"presses cut off",
          {A::MoveOn, A::CutByFocus, A::MoveOff, A::CutByHiding, A::MoveOn, A::CutByHiding, A::Click}},
         {"taps and drags across the edge",

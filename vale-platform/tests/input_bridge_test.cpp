@@ -568,11 +568,14 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 // ---- the same input slowly and in one burst --------------------------------
 
 // The overlay's window with its button and text field, and the game's menu
-// that Escape opens, each run in a window of its own.
+// that Escape opens, each run in a window of its own, where a change of the
+// window's size ends the presses held, as on a touch screen.
 class Bridge : public Window {
 protected:
     void open_panel() {
-        WindowState& state = open_afresh(PROOF_SCENE);
+        WindowConfig config = one_to_one();
+        config.resize_ends_presses = true;
+        WindowState& state = open_afresh(PROOF_SCENE, config);
         // The window's own events first, so that none falls among the acts.
         settle();
         places_ = Places::laid_out(rec_, [&state] { state.redraw(); });

@@ -151,7 +151,7 @@ bool InputBridge::cut_off(GameSide& game) {
 bool InputBridge::relaid(GameSide& game) {
     ImGui::SetCurrentContext(context_);
     bool repaint = false;
-    enqueue(Item{.input = Relaid{}, .mods = mods_}, game, repaint);
+    enqueue(Item{.input = Relaid{}, .mods = mods_, .at = came_at_}, game, repaint);
     return repaint;
 }
 

@@ -173,9 +173,11 @@ function(vale_benches prefix)
 endfunction()
 
 # vale_fuzzers(PREFIX DEPS ...): for each fuzz/*_fuzz.cpp (which defines
-# LLVMFuzzerTestOneInput and vale_test::fuzz_seeds()):
+# LLVMFuzzerTestOneInput and vale_test::fuzz_seeds(), and may define
+# vale_test::fuzz_dictionary()):
 # - in the fuzz preset, PREFIX-<file>-fuzz (libFuzzer) and PREFIX-<file>-seeds,
-#   which writes its seed inputs into a directory; the target
+#   which writes its seed inputs into a directory, and its dictionary into a
+#   file where given one; the target
 #   vale-fuzz-harnesses builds every PREFIX-<file>-fuzz;
 # - in test builds, a test PREFIX-<file>-fuzz-replay that replays its seed
 #   inputs and every file below fuzz/regressions/<file>/ through the harness.
@@ -203,7 +205,7 @@ function(vale_fuzzers prefix)
       target_include_directories(${name}-seeds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     elseif(VALE_BUILD_TESTS)
       set_source_files_properties(${file} PROPERTIES COMPILE_DEFINITIONS
-        "LLVMFuzzerTestOneInput=vale_fuzz_one_${stem};fuzz_seeds=fuzz_seeds_${stem}")
+        "LLVMFuzzerTestOneInput=vale_fuzz_one_${stem};fuzz_seeds=fuzz_seeds_${stem};fuzz_dictionary=fuzz_dictionary_${stem}")
       string(APPEND declarations
         "extern \"C\" int vale_fuzz_one_${stem}(const std::uint8_t*, std::size_t);\n"
         "namespace vale_test { std::vector<std::vector<std::uint8_t>> fuzz_seeds_${stem}(); }\n")

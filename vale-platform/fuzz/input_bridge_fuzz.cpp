@@ -123,3 +123,14 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     for (unsigned seed = 1; seed <= 48; ++seed) seeds.push_back(bytes_of(vale_test_window::mixed_acts(seed, 16)));
     return seeds;
 }
+
+// Every act followed by every act. A fault may need acts side by side (the
+// wheel turned on the list, a move away and back in one pass, the wheel again)
+// where nothing the fuzzer sees changes until all are there, and mutations
+// byte by byte seldom make them; as tokens, each pair goes in whole.
+std::vector<std::vector<std::uint8_t>> vale_test::fuzz_dictionary() {
+    std::vector<std::vector<std::uint8_t>> tokens;
+    for (const Act first : vale_test_window::ALL_ACTS)
+        for (const Act second : vale_test_window::ALL_ACTS) tokens.push_back(bytes_of({first, second}));
+    return tokens;
+}

@@ -645,6 +645,20 @@ const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
           {4, A::TypeA}}},
         {"wheel-after-a-tap-once-the-pointer-left-the-turned-list",
          {{1, A::ClickRow}, {1, A::PressWheel}, {1, A::MoveOn}, {1, A::ClickRow}, {1, A::TapClose}, {1, A::Wheel}}},
+        {"wheel-on-the-list-again-after-a-move-off-it-and-back",
+         {{1, A::MoveOff},
+          {1, A::MoveList},
+          {1, A::ShiftWheel},
+          {2, A::MoveOn},
+          {1, A::MoveList},
+          {1, A::CutByFocus},
+          {5, A::WheelBack},
+          {1, A::TapOn},
+          {1, A::LeaveHeld},
+          {1, A::MoveList},
+          {1, A::DragSlider},
+          {1, A::DragOff},
+          {1, A::ShiftDrag}}},
     };
 }();
 

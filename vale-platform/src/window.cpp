@@ -144,7 +144,10 @@ void WindowState::create_window_and_gpu() {
         pipeline_.emplace(std::move(*made));
     }
     refresh_scale_factor();
-    if (!overlay_) overlay_ = std::make_unique<OverlayUi>(window_, gl_, config_.overlay_fonts, control_.pixels_per_point);
+    if (!overlay_) {
+        overlay_ = std::make_unique<OverlayUi>(window_, gl_, config_.overlay_fonts, control_.pixels_per_point);
+        overlay_->input().set_resize_ends_presses(config_.resize_ends_presses);
+    }
     control_.window_size = std::pair{surface.width(), surface.height()};
     surface_ = surface;
 }
@@ -337,8 +340,12 @@ void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained});
 void WindowState::handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            // In its order with the input around it.
-            if (config_.resize_ends_presses && overlay_ && overlay_->input().relaid(*this)) redraw_needed_ = true;
+            // In its order with the input around it: the bridge ends the
+            // presses held where a change of size does.
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window = event;
+            bridge(e);
             const auto [w, h] = drawable_size(window_);
             if (surface_) {
                 surface_->resize(w, h, max_texture_);

@@ -69,6 +69,8 @@ private:
         rec_ = Recorder{};
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
+        // As the loop of a touch screen's window sets it.
+        overlay_->input().set_resize_ends_presses(true);
         places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
         repair_ = std::make_unique<vale_platform::MouseRepair>(window_);
@@ -96,11 +98,6 @@ private:
     // loop's repair runs where the script says; all that a step of the hand
     // makes comes at the step's time.
     void feed(const Input& in) {
-        if (in.event.type == SDL_WINDOWEVENT && in.event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            // As the loop of a touch screen's window hands on a change of size.
-            overlay_->input().relaid(*this);
-            return;
-        }
         if (in.event.type != SDL_USEREVENT) {
             overlay_->input().push(in.event, in.text, *this);
             return;

@@ -356,6 +356,14 @@ private:
         add(script_events::button_event(false));
     }
     SDL_Event window_event(Uint8 which) const { return script_events::window_event(window_, which); }
+    // A change to another size than the window has.
+    SDL_Event resized() {
+        SDL_Event e = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+        wide_ = !wide_;
+        e.window.data1 = wide_ ? 800 : 640;
+        e.window.data2 = wide_ ? 600 : 480;
+        return e;
+    }
     SDL_Event finger(Uint32 type, SDL_FingerID id, ImVec2 at) const {
         return script_events::finger_event(type, id, at.x, at.y, 640, 480);
     }
@@ -371,6 +379,7 @@ private:
     Places places_;
     SDL_FingerID finger_ = 100;
     Uint32 time_ = 0;
+    bool wide_ = false;
 };
 
 #pragma GCC diagnostic push
@@ -482,12 +491,10 @@ inline void Script::add(Act act) {
         case Act::Wait: time_ += WAIT_MS; return;
         case Act::ResizeUnderPress:
             add(script_events::button_event(true));
-            add(window_event(SDL_WINDOWEVENT_SIZE_CHANGED));
+            add(resized());
             add(script_events::button_event(false));
             return;
-        case Act::ResizeUnderFinger:
-            tap(slider_mid, slider_mid, {}, {window_event(SDL_WINDOWEVENT_SIZE_CHANGED)});
-            return;
+        case Act::ResizeUnderFinger: tap(slider_mid, slider_mid, {}, {resized()}); return;
     }
 }
 #pragma GCC diagnostic pop

@@ -631,6 +631,8 @@ TEST_F(Bridge, ABurstGoesWhereTheSameInputGoesSlowly) {
 const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
     using A = Act;
     return std::map<std::string, std::vector<std::pair<int, Act>>>{
+        {"a-turn-seconds-after-the-one-before-it-in-one-pass",
+         {{1, A::ClickRow}, {2, A::PressWheel}, {1, A::TapOff}, {1, A::Wheel}, {1, A::Wait}, {1, A::Wheel}}},
         {"typed-past-the-field-then-dragged-across-it",
          {{1, A::TapField},
           {1, A::MoveOn},
@@ -823,6 +825,32 @@ TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
         SCOPED_TRACE(burst ? "in one burst" : "slowly");
         EXPECT_EQ(rig.play({A::ClickRow, A::PressWheel, A::TapOff, A::Wheel}, burst).list_scroll, 0);
         EXPECT_GT(rig.play({A::ClickRow, A::PressWheel, A::Wait, A::TapOff, A::Wheel}, burst).list_scroll, 0);
+        // Two turns that nothing parts but the wait, each at its own time:
+        // the first still reaches the list, the second nothing.
+        const std::vector<Act> down{A::ClickRow, A::PressWheel, A::PressWheel};
+        std::vector<Act> up = down;
+        up.insert(up.end(), {A::TapOff, A::Wheel});
+        std::vector<Act> up_again = up;
+        up_again.insert(up_again.end(), {A::Wait, A::Wheel});
+        const int once = rig.play(up, burst).list_scroll;
+        EXPECT_LT(once, rig.play(down, burst).list_scroll);
+        EXPECT_EQ(rig.play(up_again, burst).list_scroll, once);
+    }
+}
+
+// Once a change of size has ended the mouse's press, the toolkit's pointer is
+// where the mouse is, as after a release: the next turn of the wheel scrolls
+// the list under it at once, and the release clicks nothing. A finger's
+// pointer goes away, as after its lift, and its turn reaches nothing.
+TEST_F(Bridge, AfterAResizeEndedAPressTheWheelTurnsWhatThePointerIsOver) {
+    using A = Act;
+    for (const bool burst : {false, true}) {
+        SCOPED_TRACE(burst ? "in one burst" : "slowly");
+        const Outcome mouse = play({A::MoveList, A::ResizeUnderPress, A::WheelBack}, burst);
+        EXPECT_GT(mouse.list_scroll, 0);
+        EXPECT_EQ(mouse.chosen_row, -1);
+        EXPECT_EQ(play({A::MoveOn, A::ResizeUnderPress}, burst).resumes, 0);
+        EXPECT_EQ(play({A::MoveList, A::ResizeUnderFinger, A::WheelBack}, burst).list_scroll, 0);
     }
 }
 

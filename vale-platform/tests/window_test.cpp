@@ -143,28 +143,46 @@ TEST_F(Window, ResizesAndLeavingReachTheApplication) {
 
 // Where a resize ends the presses held (a touch screen's layout moved under the
 // finger), the game's press ends as a cancel and the overlay's button is not
-// clicked by the release; elsewhere both presses live through a resize.
+// clicked by the release; elsewhere both presses live through a resize, and
+// so they do through a change of size to the size the window has (as
+// entering full screen may report).
 TEST_F(Window, AResizeEndsThePressesHeldOnlyWhereAsked) {
-    for (const bool ends : {false, true}) {
-        for (const bool on_overlay : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (ends ? "ended by a resize, " : "kept through a resize, ")
-                                            << (on_overlay ? "the overlay's button" : "the game"));
-            WindowConfig config = one_to_one();
-            config.resize_ends_presses = ends;
-            WindowState& state = open_afresh({&Recorder::show_overlay}, config);
-            state.redraw();
-            state.redraw();
-            const ImVec2 at = on_overlay ? rec_.button_centre : ImVec2{400, 300};
-            push(motion(at));
-            push(button(true));
-            pump();
-            SDL_SetWindowSize(state.window(), 900, 600);
-            push(button(false));
-            settle();
-            const bool released = events_of<InputEvent::PointerButton>().size() == 2;
-            EXPECT_EQ(events_of<InputEvent::PointerCancelled>().size(), ends && !on_overlay ? 1u : 0u);
-            EXPECT_EQ(released, !ends && !on_overlay);
-            EXPECT_EQ(rec_.resumes, !ends && on_overlay ? 1 : 0);
+    for (const bool asked : {false, true}) {
+        for (const bool same_size : {false, true}) {
+            for (const bool on_overlay : {false, true}) {
+                const bool ends = asked && !same_size;
+                SCOPED_TRACE(testing::Message() << (asked ? "asked, " : "not asked, ")
+                                                << (same_size ? "the same size, " : "another size, ")
+                                                << (on_overlay ? "the overlay's button" : "the game"));
+                WindowConfig config = one_to_one();
+                config.resize_ends_presses = asked;
+                WindowState& state = open_afresh({&Recorder::show_overlay}, config);
+                state.redraw();
+                state.redraw();
+                const ImVec2 at = on_overlay ? rec_.button_centre : ImVec2{400, 300};
+                push(motion(at));
+                push(button(true));
+                pump();
+                if (same_size) {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(state.window(), &w, &h);
+                    SDL_Event resized{};
+                    resized.type = SDL_WINDOWEVENT;
+                    resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+                    resized.window.windowID = SDL_GetWindowID(state.window());
+                    resized.window.data1 = w;
+                    resized.window.data2 = h;
+                    push(resized);
+                } else {
+                    SDL_SetWindowSize(state.window(), 900, 600);
+                }
+                push(button(false));
+                settle();
+                const bool released = events_of<InputEvent::PointerButton>().size() == 2;
+                EXPECT_EQ(events_of<InputEvent::PointerCancelled>().size(), ends && !on_overlay ? 1u : 0u);
+                EXPECT_EQ(released, !ends && !on_overlay);
+                EXPECT_EQ(rec_.resumes, !ends && on_overlay ? 1 : 0);
+            }
         }
     }
 }

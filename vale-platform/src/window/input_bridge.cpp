@@ -32,11 +32,6 @@ constexpr int MAX_UNSETTLED_PASSES = 4;
 // The toolkit's timers and the system's repeat below need a time step.
 constexpr float MIN_TIME_STEP = 1e-4f;
 
-// How long the toolkit keeps sending the wheel to the window it last turned
-// (its WINDOWS_MOUSE_WHEEL_SCROLL_LOCK_TIMER), in the window system's
-// milliseconds.
-constexpr Uint32 WHEEL_LOCK_MS = 2000;
-
 std::uint8_t mods_of(Uint16 mod) {
     return static_cast<std::uint8_t>(((mod & KMOD_SHIFT) ? MOD_SHIFT : 0) | ((mod & KMOD_CTRL) ? MOD_CTRL : 0) |
                                      ((mod & KMOD_ALT) ? MOD_ALT : 0) | ((mod & KMOD_GUI) ? MOD_SUPER : 0));
@@ -57,7 +52,9 @@ float notches(float turn) { return turn > 0 ? 1.0f : turn < 0 ? -1.0f : 0.0f; }
 
 }  // namespace
 
-InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context) : window_(window), context_(context) {
+InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context)
+    : window_(window), context_(context), wheel_hold_(*context) {
+    SDL_GetWindowSize(window_, &size_.first, &size_.second);
     // Keys that act by themselves in a text field or a window; the letters
     // of the shortcuts act only with a modifier, and space types a space.
     const ImGuiIO& io = context_->IO;
@@ -127,6 +124,13 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{}; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    const std::pair<int, int> size{event.window.data1, event.window.data2};
+                    if (!resize_ends_presses_ || size == size_) return false;
+                    size_ = size;
+                    item.input = Relaid{};
+                    break;
+                }
                 default: return false;
             }
             break;
@@ -136,8 +140,10 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
     if (const auto* down = std::get_if<ButtonDown>(&item.input))
         enqueue(Item{.input = ReleaseLost{down->button}, .mods = mods_, .at = came_at_}, game, repaint);
     const bool lift = std::holds_alternative<FingerUp>(item.input);
+    const bool relaid = std::holds_alternative<Relaid>(item.input);
     enqueue(std::move(item), game, repaint);
     if (lift) enqueue(Item{.input = FingerAway{}, .mods = mods_, .at = came_at_}, game, repaint);
+    if (relaid) enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
     return repaint;
 }
 
@@ -145,13 +151,6 @@ bool InputBridge::cut_off(GameSide& game) {
     ImGui::SetCurrentContext(context_);
     bool repaint = false;
     enqueue(Item{.input = CutOff{}, .mods = mods_, .at = came_at_}, game, repaint);
-    return repaint;
-}
-
-bool InputBridge::relaid(GameSide& game) {
-    ImGui::SetCurrentContext(context_);
-    bool repaint = false;
-    enqueue(Item{.input = Relaid{}, .mods = mods_, .at = came_at_}, game, repaint);
     return repaint;
 }
 
@@ -173,7 +172,7 @@ bool InputBridge::take(const Item& item, GameSide& game, bool& repaint) {
         // of its own; the input is decided again after it.
         for (const Change& c : p->changes) {
             if (c.kind != Change::Kind::Move || !pass_.admit(c)) break;
-            pointer_seen(c.at);
+            wheel_hold_.pointer_taken(c.at);
             repaint = true;
         }
         return false;
@@ -200,7 +199,7 @@ void InputBridge::apply(const Change& c) {
     ImGuiIO& io = ImGui::GetIO();
     const auto code = static_cast<std::size_t>(c.index);
     switch (c.kind) {
-        case Change::Kind::Move: pointer_seen(c.at); return;
+        case Change::Kind::Move: wheel_hold_.pointer_taken(c.at); return;
         case Change::Kind::Button: told_buttons_[code] = c.down; return;
         case Change::Kind::Cancel: told_buttons_.fill(false); return;
         case Change::Kind::Key:
@@ -215,28 +214,11 @@ void InputBridge::apply(const Change& c) {
             return;
         case Change::Kind::Text: io.AddInputCharactersUTF8(c.text->c_str()); return;
         case Change::Kind::Wheel:
-            if (!turned_at_) turned_at_ = taken_at_;
+            wheel_hold_.turn_taken(taken_at_);
             io.MouseWheelH += c.wheel_x;
             io.MouseWheel += c.wheel_y;
             return;
     }
-}
-
-// The toolkit keeps sending the wheel to the window it last turned while the
-// pointer stays near where that turn was, and lets the window go at the first
-// pass that sees the pointer farther off. Moves that share a pass show it only
-// where they end, so a move away and back in one pass would keep the window
-// held where slow input lets it go: each place the pointer is taken to is
-// measured as a pass of its own would. No pass between holds a wheel turn (a
-// move waits behind one, and a turn behind a move), so the window held now is
-// the one the next pass starts with.
-void InputBridge::pointer_seen(const std::optional<Point>& at) {
-    ImGuiContext& g = *context_;
-    if (!g.WheelingWindow || !at) return;
-    const ImVec2 off(at->first - g.WheelingWindowRefMousePos.x, at->second - g.WheelingWindowRefMousePos.y);
-    if (ImLengthSqr(off) <= g.IO.MouseDragThreshold * g.IO.MouseDragThreshold) return;
-    g.WheelingWindow = nullptr;
-    g.WheelingWindowTimer = 0.0f;
 }
 
 // ---- each input: where it goes, and what it does once taken ----------------
@@ -571,7 +553,25 @@ void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
 
 std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const { return ending_presses(); }
 
-void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) { end_presses(game); }
+void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) {
+    // The toolkit's pointer followed the first press held, or went nowhere
+    // while the game held it: where that press was the mouse's, the pointer
+    // comes back to the mouse. A finger's pointer stays nowhere, as after
+    // its lift.
+    pointer_back_.reset();
+    if (!presses_.empty() && !presses_.front().finger && !pointer_left_) pointer_back_ = pointer_;
+    end_presses(game);
+}
+
+// A move of the toolkit's pointer alone, after the cancel's pass: a hover,
+// which acts on nothing.
+std::optional<InputBridge::Plan> InputBridge::plan(const PointerBack&, std::uint8_t) const {
+    Plan p;
+    if (pointer_back_) p.changes.push_back(Change::move(pointer_back_, 0));
+    return p;
+}
+
+void InputBridge::commit(const PointerBack&, const Plan&, GameSide&) { pointer_back_.reset(); }
 
 // The game's presses end as cancels; the overlay's ended in the plan.
 void InputBridge::end_presses(GameSide& game) {
@@ -599,42 +599,11 @@ void InputBridge::before_new_frame() {
     io.KeyAlt = (mods & MOD_ALT) != 0;
     io.KeySuper = (mods & MOD_SUPER) != 0;
     io.DeltaTime = std::max(io.DeltaTime, MIN_TIME_STEP);
-    hold_wheel_lock_to_input_time();
-}
-
-// The toolkit lets go of the window the wheel last turned a while after the
-// turn, by its own clock, which runs as the passes do: in a burst of input
-// that came over several seconds, the passes that take it follow each other
-// at once, and a turn would still reach the window it had let go of by then,
-// slowly. While the passes take input that came earlier (in this pass, or
-// waiting for a later one), the while runs by the times the window system
-// gave the input instead; once they have caught up, by the toolkit's clock
-// again.
-void InputBridge::hold_wheel_lock_to_input_time() {
-    ImGuiContext& g = *context_;
-    const bool behind = taken_since_pass_ || !queue_.empty();
-    if (g.WheelingWindow && behind) {
-        // Where this pass turns the wheel, the toolkit lets go first, as at
-        // the turn's own time.
-        const Uint32 now = turned_at_.value_or(taken_at_);
-        const Uint32 held_for = later(now, lock_since_) ? now - lock_since_ : 0;
-        if (held_for >= WHEEL_LOCK_MS) {
-            g.WheelingWindow = nullptr;
-            g.WheelingWindowTimer = 0.0f;
-        } else {
-            // What is left once the toolkit has taken this pass's step off.
-            g.WheelingWindowTimer = static_cast<float>(WHEEL_LOCK_MS - held_for) / 1000.0f + g.IO.DeltaTime;
-        }
-    }
-    wheeling_before_ = g.WheelingWindow;
+    wheel_hold_.before_frame(behind(), taken_at_);
 }
 
 void InputBridge::after_new_frame() {
-    // A window the wheel starts to turn in this pass is held from the turn's
-    // time on.
-    const ImGuiContext& g = *context_;
-    if (g.WheelingWindow && g.WheelingWindow != wheeling_before_) lock_since_ = turned_at_.value_or(taken_at_);
-    turned_at_.reset();
+    wheel_hold_.after_frame(behind(), taken_at_);
     taken_since_pass_ = false;
     // One source of repeats, the system's: its delay and rate, or none where
     // the desktop turned them off. A repeat it sent acts once in this pass as

@@ -8,7 +8,11 @@
 // before it does, waits in one queue with everything behind it. A burst of
 // input then goes where the same input typed slowly goes, in the same order,
 // and the game never hears of an input the overlay takes, nor the overlay of
-// one the game takes. A press cut off before its release (the focus went, the
+// one the game takes. The one exception: moves that share a pass show the
+// toolkit only where they end, so what a widget decides from the path a
+// pointer takes (a finger that scrolls or slides) is decided where the pass
+// finds it; a path that turns within one frame may be decided otherwise than
+// the same path drawn slowly. A press cut off before its release (the focus went, the
 // window was hidden, minimised, closed or suspended) is cancelled on the side
 // that held it: it activates nothing, and every press the game hears ends
 // for it, by its release or by a cancel.
@@ -26,9 +30,9 @@
 
 #include "vale_platform/input.hpp"
 #include "window/input_pass.hpp"
+#include "window/wheel_hold.hpp"
 
 struct ImGuiContext;
-struct ImGuiWindow;
 
 namespace vale_platform {
 
@@ -62,16 +66,18 @@ public:
     // One input event of the window, in the order they came: keys (a press
     // with the text it typed, which the caller joins to it), text, the mouse,
     // the wheel, fingers, and the window events of input (focus gained and
-    // lost, the pointer leaving the window, the window minimised or hidden).
+    // lost, the pointer leaving the window, the window minimised or hidden,
+    // and its size changed where that ends the presses held).
     // Answers whether the overlay's picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
     // The presses and keys held now can no longer end by their release: the
     // window is closed or suspended.
     bool cut_off(GameSide& game);
-    // The window's layout changed under the presses held (its size, on a
-    // touch screen): they end as cancels, as touch platforms end a touch
-    // whose layout moved. Keys held go on: their releases still come.
-    bool relaid(GameSide& game);
+    // Whether a change of the window's size ends the presses held, as touch
+    // platforms end a touch whose layout moved under it: they end as cancels,
+    // and keys held go on (their releases still come). Only a change to
+    // another size counts: entering full screen may report the same size.
+    void set_resize_ends_presses(bool ends) { resize_ends_presses_ = ends; }
 
     // Around the toolkit's NewFrame: what the toolkit was told since the last
     // pass, into its input state, after the back end's own reading of the
@@ -141,8 +147,12 @@ private:
     struct Left {};
     struct CutOff {};
     struct Relaid {};
-    using Input = std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
-                               FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff, Relaid>;
+    // Comes after a change of size: once the mouse's press has ended, the
+    // toolkit's pointer is where the mouse is again, as after its release.
+    struct PointerBack {};
+    using Input =
+        std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
+                     FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff, Relaid, PointerBack>;
     struct Item {
         Input input;
         std::uint8_t mods = 0;  // the modifiers held when it came (MOD_*)
@@ -175,9 +185,8 @@ private:
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);
     void apply(const Change& change);
-    // The toolkit's pointer is taken to `at` in the next pass.
-    void pointer_seen(const std::optional<Point>& at);
-    void hold_wheel_lock_to_input_time();
+    // Whether the next pass takes input that came earlier, or input waits.
+    bool behind() const { return taken_since_pass_ || !queue_.empty(); }
     // Whether time `a` comes after `b`, across the clock's wrap.
     static bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
 
@@ -217,6 +226,8 @@ private:
     void commit(const CutOff& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const Relaid& in, std::uint8_t mods) const;
     void commit(const Relaid& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const PointerBack& in, std::uint8_t mods) const;
+    void commit(const PointerBack& in, const Plan& p, GameSide& game);
 
     // The side a press goes to: with another held, its holder's; otherwise
     // the side it lands on, as the last pass left it. None: not yet known.
@@ -285,16 +296,18 @@ private:
     std::bitset<SDL_NUM_SCANCODES> repeated_;     // system repeats for the next pass
 
     // The window system's time of the latest input that came, and of the
-    // input taken last; of the first wheel turn the next pass takes; of the
-    // turn the toolkit's held wheel window was first turned by. Whether
-    // input was taken since the last pass, and the toolkit's held wheel
-    // window as the pass began.
+    // input taken last; whether input was taken since the last pass.
     Uint32 came_at_ = 0, taken_at_ = 0;
     bool clock_seen_ = false;
-    std::optional<Uint32> turned_at_;
-    Uint32 lock_since_ = 0;
     bool taken_since_pass_ = false;
-    const ImGuiWindow* wheeling_before_ = nullptr;
+    WheelHold wheel_hold_;
+
+    // The window's size as last reported, and whether a change of it ends
+    // the presses held. Where the mouse goes back to once a change of size
+    // has ended its press.
+    std::pair<int, int> size_{};
+    bool resize_ends_presses_ = false;
+    std::optional<Point> pointer_back_;
 };
 
 }  // namespace vale_platform

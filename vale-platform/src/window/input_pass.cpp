@@ -18,9 +18,13 @@ constexpr std::size_t CLASSES = static_cast<std::size_t>(Class::Count);
 // - a button change waits behind a pointer move, a wheel turn and another
 //   button change: a press and its release in one pass would cancel out, and
 //   a drag's last move would be lost to its release;
-// - a wheel turn waits behind a pointer move, a button change or a turn the
-//   other way, which would cancel it out where an edge would have stopped
-//   the first of them;
+// - a wheel turn waits behind a pointer move, a button change or another
+//   turn: the toolkit decides once a pass which window a turn goes to (the
+//   one it holds for the wheel, or the one under the pointer), and would
+//   decide a second turn at the first one's time, a turn the other way
+//   would cancel the first out where an edge would have stopped it, and of
+//   a vertical and a horizontal turn it would hold the window the vertical
+//   one scrolled in the end, not the one turned;
 // - text waits behind a button change, a pointer move, a wheel turn and a key
 //   press it acts on (but for the text of that very key): within a pass the
 //   toolkit inserts text before it acts on keys.
@@ -34,7 +38,7 @@ constexpr std::array<std::array<bool, CLASSES>, CLASSES> WAITS{{
     //          earlier: Move Button Wheel Press Text Key
     /* Move   */ {o, W, W, W, W, o},
     /* Button */ {W, W, W, W, W, o},
-    /* Wheel  */ {W, W, o, o, o, o},
+    /* Wheel  */ {W, W, W, o, o, o},
     /* Press  */ {o, W, o, W, o, o},
     /* Text   */ {W, W, W, W, o, o},
     /* Key    */ {o, o, o, o, o, o},
@@ -131,10 +135,6 @@ bool Pass::admit(const Change& c) {
         const bool own_text = cls == Class::Text && c.own && earlier == static_cast<std::size_t>(Class::Press);
         if (!own_text) return false;
     }
-    const auto way = [](float turn) { return turn > 0 ? 1 : turn < 0 ? -1 : 0; };
-    if (c.kind == Change::Kind::Wheel &&
-        (way(c.wheel_x) * wheel_x_ < 0 || way(c.wheel_y) * wheel_y_ < 0))
-        return false;
     const bool keyed = c.kind == Change::Kind::Key || c.kind == Change::Kind::Repeat;
     const auto code = static_cast<std::size_t>(c.index);
     // A key the toolkit acts on changes once per pass.
@@ -148,10 +148,6 @@ bool Pass::admit(const Change& c) {
     if (keyed) {
         keys_.set(code);
         if (acting) acting_.set(code);
-    }
-    if (c.kind == Change::Kind::Wheel) {
-        if (way(c.wheel_x)) wheel_x_ = way(c.wheel_x);
-        if (way(c.wheel_y)) wheel_y_ = way(c.wheel_y);
     }
     if (c.kind == Change::Kind::Move) pointer_ = c.at;
     if (c.kind == Change::Kind::Cancel) pointer_.reset();

@@ -95,8 +95,6 @@ private:
     // Keys changed in this pass, and those of them the toolkit acts on.
     std::bitset<SDL_NUM_SCANCODES> keys_, acting_;
     std::uint8_t mods_ = 0, mods_fixed_ = 0;
-    // The way the wheel turned in this pass on each axis: -1, 0 or 1.
-    int wheel_x_ = 0, wheel_y_ = 0;
 };
 
 }  // namespace vale_platform

@@ -505,6 +505,68 @@ TEST(Captions, LongPressShowsTheCaptionForAWhile) {
     EXPECT_FALSE(sh->tooltip.text.has_value());
 }
 
+// A change of size in touch mode ends the presses held (the window loop
+// cancels them first) and may move the controls: the caption a long press put
+// up goes at once, and so does one whose press is cancelled. One whose press
+// was lifted stays for its time through another press's cancel, but not
+// through a resize.
+TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
+    const InputEvent resized = InputEvent::Resized{1280, 960};
+    const InputEvent finger_cancelled = InputEvent::Touch{1, 300, 300, TouchPhase::Cancelled};
+    const InputEvent button_cancelled = InputEvent::PointerCancelled{};
+    const InputEvent other_finger = InputEvent::Touch{2, 400, 300, TouchPhase::Started};
+    const InputEvent other_cancelled = InputEvent::Touch{2, 400, 300, TouchPhase::Cancelled};
+    const struct {
+        const char* name;
+        bool by_mouse;  // pressed with the mouse in touch mode, else a finger
+        bool lifted;    // the press ends by its release before the events
+        std::vector<InputEvent> events;
+        bool stays;
+    } cases[]{
+        {"the window loop's cancel, then the resize", false, false, {finger_cancelled, resized}, false},
+        {"a resize alone", false, false, {resized}, false},
+        {"the finger cancelled", false, false, {finger_cancelled}, false},
+        {"the mouse button cancelled", true, false, {button_cancelled}, false},
+        {"lifted, then another finger cancelled", false, true, {other_finger, other_cancelled}, true},
+        {"lifted, then a resize", false, true, {resized}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s = seeded();
+        s.touch = true;
+        auto sh = make_shell(s);
+        sh->apply_action(ScreenAction::ToName);
+        Control control;
+        const auto input = [&](const InputEvent& e) { sh->handle_input(e, control); };
+        input(c.by_mouse ? InputEvent(InputEvent::PointerButton{{}, 300, 300, true})
+                         : InputEvent(InputEvent::Touch{1, 300, 300, TouchPhase::Started}));
+        // Held on Back (a press there would act at once).
+        sh->long_press.x = 100, sh->long_press.y = 370;
+        steps(*sh, 18);
+        ASSERT_TRUE(sh->tooltip.text.has_value());
+        ASSERT_EQ(*sh->tooltip.text, "Back");
+        if (c.lifted) input(InputEvent::Touch{1, 300, 300, TouchPhase::Ended});
+        for (const InputEvent& e : c.events) input(e);
+        EXPECT_EQ(sh->tooltip.text.has_value(), c.stays);
+        steps(*sh, 1);
+        EXPECT_EQ(sh->tooltip.text.has_value(), c.stays);
+    }
+
+    // A long press still pending when the size changes shows nothing later.
+    Settings s = seeded();
+    s.touch = true;
+    auto sh = make_shell(s);
+    sh->apply_action(ScreenAction::ToName);
+    Control control;
+    sh->handle_input(InputEvent::Touch{1, 300, 300, TouchPhase::Started}, control);
+    sh->long_press.x = 100, sh->long_press.y = 370;
+    steps(*sh, 10);
+    sh->handle_input(InputEvent::Resized{1280, 960}, control);
+    EXPECT_FALSE(sh->long_press.pending);
+    steps(*sh, 30);
+    EXPECT_FALSE(sh->tooltip.text.has_value());
+}
+
 // ---- cursor and window requests ------------------------------------------------
 
 TEST(Cursor, ParkToolsShowTheirCursorsOnTheDesktopOnly) {

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -274,15 +275,19 @@ TEST_F(XServerWindow, EveryOtherErrorGoesOnToTheHandlerReplaced) {
 }
 
 // The race's answer on SDL's connection at the first window event, which SDL
-// sends while it still makes the window.
-bool answered_while_made = false;
-int answer_while_made(void*, SDL_Event* event) {
-    if (answered_while_made || event->type != SDL_WINDOWEVENT) return 0;
+// sends while it still makes the window. Whether it still did is kept: the
+// loop (`loop`, the fixture's) has its window only once SDL_CreateWindow
+// returns it, and an answer after that would test nothing here.
+bool answered = false, answered_while_made = false;
+int answer_while_made(void* loop, SDL_Event* event) {
+    if (answered || event->type != SDL_WINDOWEVENT) return 0;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     SDL_Window* window = SDL_GetWindowFromID(event->window.windowID);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
-    answered_while_made = true;
+    answered = true;
+    const auto& state = *static_cast<const std::unique_ptr<WindowState>*>(loop);
+    answered_while_made = state && !state->window();
     Display* x = info.info.x11.display;
     const ::Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(x, gone);
@@ -298,15 +303,16 @@ int answer_while_made(void*, SDL_Event* event) {
 TEST_F(XServerWindow, ARaceWhileTheWindowIsMadeIsSurvived) {
     const XErrorHandler sdl = XSetErrorHandler(&record_error);
     heard.clear();
-    answered_while_made = false;
-    SDL_AddEventWatch(&answer_while_made, nullptr);
+    answered = answered_while_made = false;
+    SDL_AddEventWatch(&answer_while_made, &state_);
     WindowConfig config = one_to_one();
     config.fullscreen = true;
     WindowState& state = open(config);
-    SDL_DelEventWatch(&answer_while_made, nullptr);
+    SDL_DelEventWatch(&answer_while_made, &state_);
     if (state.ended()) XSetErrorHandler(sdl);
     SKIP_WITHOUT_GL(state);
-    EXPECT_TRUE(answered_while_made);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answered_while_made) << "answered only once SDL_CreateWindow had returned the window";
     EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{}));
     state_.reset();
     XSetErrorHandler(sdl);

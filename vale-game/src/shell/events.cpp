@@ -65,6 +65,14 @@ void Shell::window_event(const InputEvent& event) {
                 const auto [w, h] = logical_size();
                 context.logical_size = {w, h};
                 if (auto* park = park_of(screen)) park->resize(context);
+                // In touch mode a change of size ends the presses held, and the
+                // controls may move: a caption shown would stay over whatever
+                // now lies at its place, and a pending long press would caption
+                // a point the finger no longer holds.
+                if (context.touch) {
+                    long_press.pending = false;
+                    hide_caption();
+                }
             } else if constexpr (std::is_same_v<T, InputEvent::Suspended>) {
                 lose_focus();
                 // Sets `paused` also without an output, so that resuming pairs up.
@@ -120,7 +128,10 @@ bool Shell::screen_input_held() const {
 }
 
 void Shell::dispatch_input(const GameInput& input) {
-    auto end_long_press = [&] { long_press.pending = false; };
+    auto end_long_press = [&] {
+        long_press.pending = false;
+        long_press.captioned = false;
+    };
     switch (input.kind) {
         case GameInputKind::Move: {
             context.pointer = {input.x, input.y};
@@ -137,7 +148,12 @@ void Shell::dispatch_input(const GameInput& input) {
             context.pointer = {input.x, input.y};
             end_long_press();
             break;
-        case GameInputKind::Cancel: end_long_press(); break;
+        case GameInputKind::Cancel:
+            // A release leaves the caption up for its time; a cancel ends the
+            // press as if it never was, the caption it put up too.
+            if (long_press.captioned) hide_caption();
+            end_long_press();
+            break;
         default: break;
     }
 
@@ -178,6 +194,8 @@ std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
 }
 
 void Shell::set_caption(std::optional<Caption> caption) {
+    // Whatever shows now, it is no longer the held press's caption.
+    long_press.captioned = false;
     if (!caption) {
         tooltip.text.reset();
         tooltip_id = 0;
@@ -187,6 +205,12 @@ void Shell::set_caption(std::optional<Caption> caption) {
     tooltip.anchor = caption->anchor;
     tooltip.above = caption->above;
     tooltip_id = caption->id;
+}
+
+void Shell::hide_caption() {
+    set_caption(std::nullopt);
+    tooltip_expiry.reset();
+    tooltip.dismissed = false;
 }
 
 void Shell::show_caption_until(std::optional<Caption> caption, std::uint64_t until) {

@@ -37,14 +37,13 @@ void Shell::update() {
     context.time_ms += STEP_MS;
     const std::uint64_t now = context.time_ms;
 
-    if (tooltip_expiry && now >= *tooltip_expiry) {
-        tooltip.text.reset();
-        tooltip_expiry.reset();
-        tooltip.dismissed = false;
-    }
+    if (tooltip_expiry && now >= *tooltip_expiry) hide_caption();
     if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS) {
         long_press.pending = false;
-        show_caption_until(caption_at(long_press.x, long_press.y), now + CAPTION_MS);
+        if (auto caption = caption_at(long_press.x, long_press.y)) {
+            show_caption_until(std::move(caption), now + CAPTION_MS);
+            long_press.captioned = true;
+        }
     }
 
     ScreenAction action = ScreenAction::None;

@@ -77,7 +77,13 @@ bool on_x11() {
 
 XErrorGuard::XErrorGuard() {
     if (!on_x11()) return;
-    // No window of the game's yet: none that an error could name.
+    // The game's window comes to be inside SDL_CreateWindow, after this, and
+    // `watch` learns it only once SDL hands it back: until then an error that
+    // names it would pass for the race's. None can: the one answer survived is
+    // BadWindow to a translation, which names a window the server does not
+    // have, and the game's window goes only when the loop ends (or, when
+    // making it fails, inside SDL_CreateWindow, and the game ends then too).
+    // The window of a guard before this one, gone with its loop, is forgotten.
     own_window.store(0);
     installing.store(true);
     const XErrorHandler before = XSetErrorHandler(&on_error);

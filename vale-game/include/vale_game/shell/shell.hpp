@@ -38,6 +38,9 @@ struct LongPress {
     bool pending = false;
     std::int32_t x = 0, y = 0;
     std::uint64_t time_ms = 0;
+    // The caption shown is the one this press put up, and the press is still
+    // held: cancelled, it takes the caption with it.
+    bool captioned = false;
 };
 
 // Cursor ids of the park tools 0 … 9 (the seven card categories, Net,
@@ -94,6 +97,7 @@ private:
     // The overlay holds the input, so the screen must not see it.
     bool screen_input_held() const;
     void set_caption(std::optional<Caption> caption);
+    void hide_caption();
     void show_caption_until(std::optional<Caption> caption, std::uint64_t until);
     void stop_voice_slot();
 };

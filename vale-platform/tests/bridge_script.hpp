@@ -129,7 +129,15 @@ enum class Act : std::uint8_t {
     WheelSideways = 45,
     WheelSlanted = 46,
     MoveStrip = 47,  // onto the strip that scrolls only sideways, in the shelf
-    // The next act takes 48.
+    // Acts that take time, as the window system's clock tells: a press held
+    // three seconds where the pointer is; a finger held three seconds on the
+    // list; a notch down, three seconds, another; nothing done for a second,
+    // less than the toolkit holds the window the wheel turned.
+    LongPress = 48,
+    LongTap = 49,
+    WheelsApart = 50,
+    Pause = 51,
+    // The next act takes 52.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -194,6 +202,10 @@ constexpr const char* act_name(Act act) {
         case Act::WheelSideways: return "WheelSideways";
         case Act::WheelSlanted: return "WheelSlanted";
         case Act::MoveStrip: return "MoveStrip";
+        case Act::LongPress: return "LongPress";
+        case Act::LongTap: return "LongTap";
+        case Act::WheelsApart: return "WheelsApart";
+        case Act::Pause: return "Pause";
     }
     return nullptr;
 }
@@ -384,11 +396,13 @@ private:
     }
     // A finger that lands at `from`, passes the points between and lifts at
     // `to`, with the mouse the window system makes of it; what happens while
-    // it is held comes straight after it lands.
-    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {});
+    // it is held comes straight after it lands, and it lifts `held_ms` later.
+    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {},
+             Uint32 held_ms = 0);
 
-    // Longer than the toolkit holds the window the wheel last turned.
-    static constexpr Uint32 WAIT_MS = 3000;
+    // Longer than the toolkit holds the window the wheel last turned, and
+    // half as long.
+    static constexpr Uint32 WAIT_MS = 3000, PAUSE_MS = 1000;
 
     Uint32 window_;
     Places places_;
@@ -516,11 +530,24 @@ inline void Script::add(Act act) {
             add(script_events::wheel_event(0.0f, -1.0f));
             return;
         case Act::MoveStrip: move(places_.strip); return;
+        case Act::LongPress:
+            add(script_events::button_event(true));
+            time_ += WAIT_MS;
+            add(script_events::button_event(false));
+            return;
+        case Act::LongTap: tap(places_.list, places_.list, {}, {}, WAIT_MS); return;
+        case Act::WheelsApart:
+            add(script_events::wheel_event(-1.0f));
+            time_ += WAIT_MS;
+            add(script_events::wheel_event(-1.0f));
+            return;
+        case Act::Pause: time_ += PAUSE_MS; return;
     }
 }
 #pragma GCC diagnostic pop
 
-inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held) {
+inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held,
+                        Uint32 held_ms) {
     const SDL_FingerID id = ++finger_;
     const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
     const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
@@ -536,6 +563,7 @@ inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, con
         add(finger(SDL_FINGERMOTION, id, at));
         last = at;
     }
+    time_ += held_ms;
     add(script_events::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
     add(finger(SDL_FINGERUP, id, to));
 }
@@ -593,6 +621,8 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
         {"a click on a field, a move onto a button, a key, a click", {A::TapField, A::MoveOn, A::TypeA, A::Click}},
         {"the wheel sideways and slanted on the list, then on the strip",
          {A::MoveList, A::WheelSideways, A::WheelSlanted, A::MoveStrip, A::WheelSideways, A::WheelSideways}},
+        {"a long press, turns seconds apart, a pause, a turn and a long tap on the list",
+         {A::MoveList, A::LongPress, A::WheelsApart, A::Pause, A::Wheel, A::LongTap}},
         {"over the strip, the wheel turns the shelf, sideways or with shift the strip",
          {A::MoveStrip, A::PressWheel, A::MoveOff, A::MoveStrip, A::WheelSideways, A::MoveOff, A::MoveStrip,
           A::ShiftWheel}},

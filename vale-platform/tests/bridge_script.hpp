@@ -122,8 +122,8 @@ enum class Act : std::uint8_t {
     // pointer is, or under a finger held still on the slider; then the lift.
     ResizeUnderPress = 43,
     ResizeUnderFinger = 44,
-    // A notch sideways, scrolling on from the start (to the left, as SDL
-    // names it; the toolkit scrolls the other way round); a notch down
+    // A notch sideways that scrolls on from the start (SDL calls it a turn to
+    // the left, which the toolkit takes as a turn onward); a notch down
     // followed by one sideways, two events, as a touchpad on X11 sends a
     // slanted swipe.
     WheelSideways = 45,
@@ -400,8 +400,8 @@ private:
     void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {},
              Uint32 held_ms = 0);
 
-    // Longer than the toolkit holds the window the wheel last turned, and
-    // half as long.
+    // Longer than the toolkit holds the window the wheel last turned (2 s);
+    // and half that hold, which two pauses reach.
     static constexpr Uint32 WAIT_MS = 3000, PAUSE_MS = 1000;
 
     Uint32 window_;

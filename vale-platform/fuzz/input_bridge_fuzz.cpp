@@ -1,7 +1,8 @@
 // The overlay's input bridge under any run of a player's acts (moves, clicks,
 // drags, taps and finger flicks, keys typed, held and rolled over, text, the
-// wheel, the focus blinking, presses cut off, the pointer leaving, the next
-// press racing the repair of SDL's X11 back end): the game,
+// wheel up, down and sideways, the focus blinking, presses cut off, the
+// pointer leaving, the next press racing the repair of SDL's X11 back end,
+// seconds passing inside a press, a tap or between turns): the game,
 // the overlay's widgets and what stays held come out the same whether the
 // overlay's passes fall between the window system's events or the events come
 // in one burst, and every press the game hears ends for it. Each byte of the
@@ -11,8 +12,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -35,23 +38,38 @@ namespace {
 // active) would otherwise all look alike to the fuzzer, and a run that
 // reaches a new one would not be kept to build on.
 enum : unsigned {
-    TURNING = 1,       // a wheel turn waits for the pass
-    WHEEL_HELD = 2,    // the toolkit holds the window the wheel last turned
-    POINTER_SEEN = 4,  // its pointer is somewhere
-    HOVERING = 8,      // over one of its windows
-    ACTIVE = 16,       // a widget of it is active
-    KEYBOARD = 32,     // it wants the keyboard
-    PRESSED = 64,      // a button of its mouse is down
-    TOOLKIT_STATES = 128,
+    TURNING = 1,  // a wheel turn waits for the pass
+    // More than one: turns that the window system sent apart and the pass
+    // takes together, where the toolkit sees them at one time.
+    TURNS = 2,
+    // The window the wheel last turned, which the toolkit holds: the list,
+    // the shelf or its strip, or (both) another.
+    LIST_HELD = 4,
+    SHELF_HELD = 8,
+    POINTER_SEEN = 16,  // its pointer is somewhere
+    HOVERING = 32,      // over one of its windows
+    ACTIVE = 64,        // a widget of it is active
+    KEYBOARD = 128,     // it wants the keyboard
+    PRESSED = 256,      // a button of its mouse is down
+    TOOLKIT_STATES = 512,
 };
 __attribute__((used, section("__libfuzzer_extra_counters"))) std::uint8_t toolkit_states[TOOLKIT_STATES];
+
+unsigned held_window(const ImGuiWindow* w) {
+    if (!w) return 0;
+    if (std::strstr(w->Name, "##list")) return LIST_HELD;
+    if (std::strstr(w->Name, "##shelf") || std::strstr(w->Name, "##strip")) return SHELF_HELD;
+    return LIST_HELD | SHELF_HELD;
+}
 
 void count_toolkit_state() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiIO& io = g.IO;
     unsigned state = 0;
-    if (io.MouseWheel != 0.0f || io.MouseWheelH != 0.0f) state |= TURNING;
-    if (g.WheelingWindow) state |= WHEEL_HELD;
+    const float turns = std::fabs(io.MouseWheel) + std::fabs(io.MouseWheelH);
+    if (turns > 0.0f) state |= TURNING;
+    if (turns > 1.0f) state |= TURNS;
+    state |= held_window(g.WheelingWindow);
     if (ImGui::IsMousePosValid(&io.MousePos)) state |= POINTER_SEEN;
     if (g.HoveredWindow) state |= HOVERING;
     if (g.ActiveId != 0) state |= ACTIVE;

@@ -22,11 +22,19 @@ namespace vale_test_window {
 
 class BridgeRig final : private vale_platform::GameSide {
 public:
-    static constexpr int WIDTH = 640, HEIGHT = 480;
+    static constexpr int WIDTH = Script::WIDTH, HEIGHT = Script::HEIGHT;
     // After the last input, passes enough for every answer of the overlay to
     // show; and a bound no run comes near.
     static constexpr int SETTLING_PASSES = 4;
     static constexpr int MAX_PASSES = 100000;
+    // The toolkit's clock steps by this in every pass, whatever the wall clock
+    // says, so that no run depends on how fast the machine is. Tiny: a slow
+    // run has many more passes than the same run in a burst, and passes that
+    // take no input must not add up to anything the toolkit times (it lets
+    // go of the window the wheel turned after 2 s), or the two would differ
+    // by their count of passes alone; the input's own times are the window
+    // system's, which the bridge follows. The bridge's least step, too.
+    static constexpr float TIME_STEP = 1e-4f;
 
     // SDL's video subsystem must be started.
     BridgeRig() = default;
@@ -71,6 +79,7 @@ private:
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         // As the loop of a touch screen's window sets it.
         overlay_->input().set_resize_ends_presses(true);
+        overlay_->pin_time_step(TIME_STEP);
         places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
         repair_ = std::make_unique<vale_platform::MouseRepair>(window_);

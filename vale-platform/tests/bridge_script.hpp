@@ -122,7 +122,22 @@ enum class Act : std::uint8_t {
     // pointer is, or under a finger held still on the slider; then the lift.
     ResizeUnderPress = 43,
     ResizeUnderFinger = 44,
-    // The next act takes 45.
+    // A notch sideways that scrolls on from the start (SDL calls it a turn to
+    // the left, which the toolkit takes as a turn onward); a notch down
+    // followed by one sideways, two events, as a touchpad on X11 sends a
+    // slanted swipe.
+    WheelSideways = 45,
+    WheelSlanted = 46,
+    MoveStrip = 47,  // onto the strip that scrolls only sideways, in the shelf
+    // Acts that take time, as the window system's clock tells: a press held
+    // three seconds where the pointer is; a finger held three seconds on the
+    // list; a notch down, three seconds, another; nothing done for a second,
+    // less than the toolkit holds the window the wheel turned.
+    LongPress = 48,
+    LongTap = 49,
+    WheelsApart = 50,
+    Pause = 51,
+    // The next act takes 52.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -184,6 +199,13 @@ constexpr const char* act_name(Act act) {
         case Act::Wait: return "Wait";
         case Act::ResizeUnderPress: return "ResizeUnderPress";
         case Act::ResizeUnderFinger: return "ResizeUnderFinger";
+        case Act::WheelSideways: return "WheelSideways";
+        case Act::WheelSlanted: return "WheelSlanted";
+        case Act::MoveStrip: return "MoveStrip";
+        case Act::LongPress: return "LongPress";
+        case Act::LongTap: return "LongTap";
+        case Act::WheelsApart: return "WheelsApart";
+        case Act::Pause: return "Pause";
     }
     return nullptr;
 }
@@ -263,7 +285,7 @@ inline constexpr std::array<bool Recorder::*, 5> PROOF_SCENE{
 
 struct Places {
     ImVec2 on, field, close, off{500, 400};
-    ImVec2 slider, row, list, choose, pick, amount;
+    ImVec2 slider, row, list, choose, pick, amount, strip;
     float slider_width = 0, field_width = 0;
 
     // Where the menu's Close button and the popup's choice lie, once laid
@@ -291,6 +313,7 @@ struct Places {
         p.list = r.list_centre;
         p.choose = r.choose_centre;
         p.pick = r.pick_centre;
+        p.strip = r.strip_centre;
         return p;
     }
 };
@@ -305,6 +328,9 @@ struct Input {
 
 class Script {
 public:
+    // The size of the window the script plays into, as it opens.
+    static constexpr int WIDTH = 640, HEIGHT = 480;
+
     Script(Uint32 window, Places places) : window_(window), places_(places) {}
 
     void add(Act act);
@@ -356,30 +382,33 @@ private:
         add(script_events::button_event(false));
     }
     SDL_Event window_event(Uint8 which) const { return script_events::window_event(window_, which); }
-    // A change to another size than the window has.
+    // A change to a size other than the window's last, back and forth
+    // between a larger one and the size it opened with.
     SDL_Event resized() {
         SDL_Event e = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
-        wide_ = !wide_;
-        e.window.data1 = wide_ ? 800 : 640;
-        e.window.data2 = wide_ ? 600 : 480;
+        larger_ = !larger_;
+        e.window.data1 = larger_ ? 800 : WIDTH;
+        e.window.data2 = larger_ ? 600 : HEIGHT;
         return e;
     }
     SDL_Event finger(Uint32 type, SDL_FingerID id, ImVec2 at) const {
-        return script_events::finger_event(type, id, at.x, at.y, 640, 480);
+        return script_events::finger_event(type, id, at.x, at.y, WIDTH, HEIGHT);
     }
     // A finger that lands at `from`, passes the points between and lifts at
     // `to`, with the mouse the window system makes of it; what happens while
-    // it is held comes straight after it lands.
-    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {});
+    // it is held comes straight after it lands, and it lifts `held_ms` later.
+    void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {},
+             Uint32 held_ms = 0);
 
-    // Longer than the toolkit holds the window the wheel last turned.
-    static constexpr Uint32 WAIT_MS = 3000;
+    // Longer than the toolkit holds the window the wheel last turned (2 s);
+    // and half that hold, which two pauses reach.
+    static constexpr Uint32 WAIT_MS = 3000, PAUSE_MS = 1000;
 
     Uint32 window_;
     Places places_;
     SDL_FingerID finger_ = 100;
     Uint32 time_ = 0;
-    bool wide_ = false;
+    bool larger_ = false;
 };
 
 #pragma GCC diagnostic push
@@ -495,11 +524,30 @@ inline void Script::add(Act act) {
             add(script_events::button_event(false));
             return;
         case Act::ResizeUnderFinger: tap(slider_mid, slider_mid, {}, {resized()}); return;
+        case Act::WheelSideways: add(script_events::wheel_event(0.0f, -1.0f)); return;
+        case Act::WheelSlanted:
+            add(script_events::wheel_event(-1.0f));
+            add(script_events::wheel_event(0.0f, -1.0f));
+            return;
+        case Act::MoveStrip: move(places_.strip); return;
+        case Act::LongPress:
+            add(script_events::button_event(true));
+            time_ += WAIT_MS;
+            add(script_events::button_event(false));
+            return;
+        case Act::LongTap: tap(places_.list, places_.list, {}, {}, WAIT_MS); return;
+        case Act::WheelsApart:
+            add(script_events::wheel_event(-1.0f));
+            time_ += WAIT_MS;
+            add(script_events::wheel_event(-1.0f));
+            return;
+        case Act::Pause: time_ += PAUSE_MS; return;
     }
 }
 #pragma GCC diagnostic pop
 
-inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held) {
+inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held,
+                        Uint32 held_ms) {
     const SDL_FingerID id = ++finger_;
     const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
     const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
@@ -515,6 +563,7 @@ inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, con
         add(finger(SDL_FINGERMOTION, id, at));
         last = at;
     }
+    time_ += held_ms;
     add(script_events::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
     add(finger(SDL_FINGERUP, id, to));
 }
@@ -554,7 +603,8 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
          {A::MoveOn, A::CutByFocus, A::MoveOff, A::CutByHiding, A::MoveOn, A::CutByHiding, A::Click}},
         {"taps and drags across the edge",
          {A::TapOn, A::TapOff, A::MoveOff, A::DragOn, A::MoveOn, A::DragOff, A::FingerDragOff}},
-        {"the focus lost and regained while typing", {A::TapField, A::TypeA, A::FocusBlink, A::TypeB, A::Enter, A::TypeA}},
+        {"the focus lost and regained while typing",
+         {A::TapField, A::TypeA, A::FocusBlink, A::TypeB, A::Enter, A::TypeA}},
         {"a slider dragged and flicked", {A::DragSlider, A::FlickSlider, A::DragSlider}},
         {"a row chosen, the list turned, a press and a turn", {A::ClickRow, A::MoveList, A::Wheel, A::PressWheel}},
         {"a popup opened and a choice picked, then Escape", {A::Choose, A::Pick, A::Choose, A::Escape, A::TypeA}},
@@ -568,8 +618,14 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
         {"the wheel turned back and forth", {A::MoveList, A::WheelBack, A::Wheel, A::WheelBack}},
         {"a press whose release went missing, on the window and off it",
          {A::Choose, A::MoveOn, A::PressAgain, A::MoveOff, A::PressAgain}},
-        {"a click on a field, a move onto a button, a key, a click",
-         {A::TapField, A::MoveOn, A::TypeA, A::Click}},
+        {"a click on a field, a move onto a button, a key, a click", {A::TapField, A::MoveOn, A::TypeA, A::Click}},
+        {"the wheel sideways and slanted on the list, then on the strip",
+         {A::MoveList, A::WheelSideways, A::WheelSlanted, A::MoveStrip, A::WheelSideways, A::WheelSideways}},
+        {"a long press, turns seconds apart, a pause, a turn and a long tap on the list",
+         {A::MoveList, A::LongPress, A::WheelsApart, A::Pause, A::Wheel, A::LongTap}},
+        {"over the strip, the wheel turns the shelf, sideways or with shift the strip",
+         {A::MoveStrip, A::PressWheel, A::MoveOff, A::MoveStrip, A::WheelSideways, A::MoveOff, A::MoveStrip,
+          A::ShiftWheel}},
     };
 }();
 
@@ -642,6 +698,7 @@ struct Outcome {
     bool menu_open = false;
     std::string panel;
     int level = 0, amount = 0, chosen_row = -1, list_scroll = 0, picked = 0;
+    int list_scroll_x = 0, shelf_scroll = 0, strip_scroll_x = 0;
     // A press or a key still held, by the bridge or the toolkit, once all is over.
     bool held = false;
     // Presses the game heard that never ended for it, by a release or a cancel.
@@ -654,8 +711,10 @@ inline void PrintTo(const Outcome& o, std::ostream* os) {
     for (const std::string& g : o.game) *os << " [" << g << "]";
     *os << "; resumes " << o.resumes << ", wheels " << o.wheels << " (" << o.shifted_wheels << " shifted), menu "
         << (o.menu_open ? "open" : "closed") << ", menu escapes " << o.menu_escapes << ", closes " << o.menu_closes
-        << ", panel \"" << o.panel << "\", level " << o.level << ", amount " << o.amount << ", row " << o.chosen_row << ", list scroll "
-        << o.list_scroll << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended " << o.unended;
+        << ", panel \"" << o.panel << "\", level " << o.level << ", amount " << o.amount << ", row " << o.chosen_row
+        << ", list scroll " << o.list_scroll << " (sideways " << o.list_scroll_x << "), shelf scroll " << o.shelf_scroll
+        << ", strip scroll " << o.strip_scroll_x << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended "
+        << o.unended;
 }
 
 inline std::string describe(const vale_platform::InputEvent& event) {
@@ -727,6 +786,9 @@ inline Outcome outcome_of(const Recorder& r, bool held) {
     o.amount = r.amount;
     o.chosen_row = r.chosen_row;
     o.list_scroll = static_cast<int>(r.list_scroll);
+    o.list_scroll_x = static_cast<int>(r.list_scroll_x);
+    o.shelf_scroll = static_cast<int>(r.shelf_scroll);
+    o.strip_scroll_x = static_cast<int>(r.strip_scroll_x);
     o.picked = r.picked;
     const ImGuiIO& io = ImGui::GetIO();
     o.held = held || std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; }) ||

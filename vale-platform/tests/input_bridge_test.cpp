@@ -633,6 +633,11 @@ const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
     return std::map<std::string, std::vector<std::pair<int, Act>>>{
         {"a-turn-seconds-after-the-one-before-it-in-one-pass",
          {{1, A::ClickRow}, {2, A::PressWheel}, {1, A::TapOff}, {1, A::Wheel}, {1, A::Wait}, {1, A::Wheel}}},
+        {"a-slanted-turn-over-the-strip-in-one-pass", {{1, A::MoveStrip}, {1, A::WheelSlanted}}},
+        {"turns-seconds-apart-after-a-resize-ended-a-press",
+         {{1, A::MoveList}, {1, A::WheelBack}, {1, A::ResizeUnderPress}, {1, A::WheelsApart}}},
+        {"turns-seconds-apart-after-a-tap-on-the-game",
+         {{1, A::MoveList}, {1, A::PressWheel}, {1, A::TapOff}, {1, A::WheelsApart}}},
         {"typed-past-the-field-then-dragged-across-it",
          {{1, A::TapField},
           {1, A::MoveOn},

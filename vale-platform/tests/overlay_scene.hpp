@@ -47,8 +47,9 @@ struct Recorder {
     float panel_field_width = 0;
     // Wheel notches the overlay's window saw, and those of them with shift.
     int overlay_wheels = 0, shifted_wheels = 0;
-    // Below the field: a slider, a list of rows in a scrolled region, and a
-    // button that opens a popup of choices.
+    // Below the field: a slider, a list of rows in a region scrolled both
+    // ways, a button that opens a popup of choices, and a shelf of lines in a
+    // scrolled region whose first line is a strip that scrolls only sideways.
     bool panel_widgets = false;
     int level = 50;
     ImVec2 slider_left{};  // the slider's left end, on its middle line
@@ -57,12 +58,14 @@ struct Recorder {
     int amount = 0;
     ImVec2 amount_centre{};
     int chosen_row = -1;
-    float list_scroll = 0;
+    float list_scroll = 0, list_scroll_x = 0;
     ImVec2 row_centre{};  // the list's second row
     ImVec2 list_centre{};
     int picked = 0;   // the popup's choice
     int chooses = 0;  // clicks on the button that opens it
     ImVec2 choose_centre{}, pick_centre{};
+    float shelf_scroll = 0, strip_scroll_x = 0;
+    ImVec2 strip_centre{};
     bool show_pick = false, hide_pick = false;  // one-shot: the popup opens, closes
     // The game opens a menu on Escape; the menu answers Escape and its Close
     // button, and has the keyboard while it is shown.
@@ -177,13 +180,16 @@ private:
         ImGui::SetNextItemWidth(200);
         ImGui::DragInt("##amount", &r_->amount);
         r_->amount_centre = centre_of_item();
-        ImGui::BeginChild("##list", ImVec2(200, 80), true);
+        ImGui::BeginChild("##list", ImVec2(200, 80), true, ImGuiWindowFlags_HorizontalScrollbar);
         for (int row = 0; row < 12; ++row) {
             const std::string label = "Row " + std::to_string(row);
             if (ImGui::Selectable(label.c_str(), r_->chosen_row == row)) r_->chosen_row = row;
             if (row == 1) r_->row_centre = centre_of_item();
         }
+        // Wider than the list: it scrolls sideways too.
+        ImGui::Dummy(ImVec2(320, 1));
         r_->list_scroll = ImGui::GetScrollY();
+        r_->list_scroll_x = ImGui::GetScrollX();
         ImGui::EndChild();
         r_->list_centre = centre_of_item();
         const bool chosen = ImGui::Button("Choose", ImVec2(100, 30));
@@ -197,6 +203,17 @@ private:
             if (std::exchange(r_->hide_pick, false)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
+        // The strip has nothing to scroll up or down: a vertical turn over it
+        // goes on to the shelf, a sideways one scrolls the strip.
+        ImGui::BeginChild("##shelf", ImVec2(200, 60), true);
+        ImGui::BeginChild("##strip", ImVec2(180, 30), false, ImGuiWindowFlags_HorizontalScrollbar);
+        ImGui::Dummy(ImVec2(400, 8));
+        r_->strip_scroll_x = ImGui::GetScrollX();
+        ImGui::EndChild();
+        r_->strip_centre = centre_of_item();
+        for (int line = 0; line < 4; ++line) ImGui::Text("Shelf %d", line);
+        r_->shelf_scroll = ImGui::GetScrollY();
+        ImGui::EndChild();
     }
     void menu() {
         ImGui::SetNextWindowPos(ImVec2(320, 20));

@@ -60,6 +60,9 @@ public:
     InputBridge& input() { return *input_; }
     const InputBridge& input() const { return *input_; }
     bool input_waiting() const { return input_->input_waiting(); }
+    // For tests: every pass steps the toolkit's clock by this many seconds
+    // instead of the time that passed since the last (0: the time that passed).
+    void pin_time_step(float seconds) { pinned_step_ = seconds; }
 
 private:
     void build_fonts(float pixels_per_point);
@@ -75,6 +78,7 @@ private:
     bool drew_last_frame_ = false;
     std::array<SDL_Cursor*, 9> cursors_{};
     bool draws_ = true;
+    float pinned_step_ = 0.0f;
     std::unique_ptr<InputBridge> input_;
 };
 

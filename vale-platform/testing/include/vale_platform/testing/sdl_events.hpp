@@ -49,11 +49,14 @@ inline SDL_Event button_event(bool down, Uint8 button = SDL_BUTTON_LEFT, bool fr
     return e;
 }
 
-inline SDL_Event wheel_event(float y) {
+// `y` up and down, `x` sideways (positive to the right, as SDL has it).
+inline SDL_Event wheel_event(float y, float x = 0.0f) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = y > 0 ? 1 : y < 0 ? -1 : 0;
     e.wheel.preciseY = y;
+    e.wheel.x = x > 0 ? 1 : x < 0 ? -1 : 0;
+    e.wheel.preciseX = x;
     return e;
 }
 

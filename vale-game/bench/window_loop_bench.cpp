@@ -8,7 +8,8 @@
 // blinks over an unchanged frame, measured once the editor has settled. It
 // reports the pictures presented and the steps run per second, and the
 // process's CPU time per second of play (1.0 is one core; the renderer's own
-// threads count too).
+// threads count too). In touch mode the window is the one `--touch` gives the
+// game: fitted, and a change of its size ends the presses held.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -41,13 +42,22 @@ constexpr std::string_view TO_A_CROWDED_PARK =
     "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
     "click 515 385\nexpect park\ntype FERNSWAMP\n";
 
+// What the game plans for `vale-game --no-config --seed 1 --scale 2`, with
+// `--touch` in touch mode: its settings and its window come from this, as
+// the game's own do.
+StartupPlan game_plan(bool touch) {
+    Cli cli;
+    cli.no_config = true;
+    cli.seed = 1;
+    cli.scale = 2;
+    cli.touch = touch;
+    return plan_startup(cli, std::nullopt);
+}
+
 // The shell after a script has walked it somewhere; none when the walk failed.
-std::unique_ptr<shell::Shell> walked(std::string_view script, bool touch) {
-    Settings s;
-    s.seed = 1;
-    s.scale = 2;
-    s.touch = touch;
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+std::unique_ptr<shell::Shell> walked(std::string_view script, Settings settings) {
+    auto sh =
+        std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(settings)));
     headless::HeadlessShell h(std::move(sh), std::nullopt);
     if (!headless::run_script(h, script, ".")) return nullptr;
     return std::move(h.shell);
@@ -56,7 +66,8 @@ std::unique_ptr<shell::Shell> walked(std::string_view script, bool touch) {
 // Plays `settle` seconds unmeasured first: what the screen shows once, as
 // it opens, is not what it costs to stay on it.
 void play(benchmark::State& state, const std::string& script, bool touch, double settle = 0.0) {
-    auto sh = walked(script, touch);
+    StartupPlan plan = game_plan(touch);
+    auto sh = walked(script, plan.settings);
     if (!sh) {
         state.SkipWithError("the walk to the screen failed");
         return;
@@ -68,10 +79,7 @@ void play(benchmark::State& state, const std::string& script, bool touch, double
         state.SkipWithError(video.error().c_str());
         return;
     }
-    config::MergedConfig merged;
-    merged.scale = 2;
-    if (touch) merged.scaling = Scaling::Fit;
-    vale_platform::test_support::WindowLoop loop(game_window_config(merged), std::move(sh));
+    vale_platform::test_support::WindowLoop loop(game_window_config(plan.merged, plan.settings.touch), std::move(sh));
     loop.resume();
     if (loop.first_error()) {
         state.SkipWithError(loop.first_error()->message().c_str());

@@ -10,11 +10,16 @@
 // process's CPU time per second of play (1.0 is one core; the renderer's own
 // threads count too). In touch mode the window is the one `--touch` gives the
 // game: fitted, and a change of its size ends the presses held.
+//
+// With VALE_BENCH_SMOKE set (as the tests' run of every benchmark sets it)
+// each plays for a moment only: enough to show that it starts and runs.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,6 +33,12 @@ using namespace vale_game;
 namespace {
 
 constexpr double PLAY_SECONDS = 5.0;
+constexpr double SMOKE_SECONDS = 0.2;
+
+// How long to play what would take `seconds`.
+double play_seconds(double seconds) {
+    return std::getenv("VALE_BENCH_SMOKE") ? std::min(seconds, SMOKE_SECONDS) : seconds;
+}
 
 double cpu_seconds() {
     timespec t{};
@@ -85,14 +96,14 @@ void play(benchmark::State& state, const std::string& script, bool touch, double
         state.SkipWithError(loop.first_error()->message().c_str());
         return;
     }
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::duration<double>(settle);
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::duration<double>(play_seconds(settle));
     while (!loop.ended() && std::chrono::steady_clock::now() < settled) loop.step();
     for (auto _ : state) {
         const std::uint64_t start_ms = shell.context.time_ms;
         const std::uint64_t presents = loop.presents();
         const double cpu = cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::duration<double>(PLAY_SECONDS);
+        const auto end = start + std::chrono::duration<double>(play_seconds(PLAY_SECONDS));
         while (!loop.ended() && std::chrono::steady_clock::now() < end) loop.step();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["presents_per_s"] = static_cast<double>(loop.presents() - presents) / wall;

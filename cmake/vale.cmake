@@ -156,7 +156,10 @@ endif()
 endfunction()
 
 # vale_benches(PREFIX DEPS ...): one Google Benchmark program for each
-# bench/*_bench.cpp, named PREFIX-<file>-bench.
+# bench/*_bench.cpp, named PREFIX-<file>-bench. In test builds each is also a
+# test of the same name that runs every benchmark once for a moment
+# (VALE_BENCH_SMOKE shortens those that play for seconds), so that one that no
+# longer starts, or that gives up with an error, fails the tests.
 function(vale_benches prefix)
   if(NOT VALE_BUILD_BENCH)
     return()
@@ -169,6 +172,13 @@ function(vale_benches prefix)
     string(REPLACE "_" "-" stem ${stem})
     add_executable(${prefix}-${stem}-bench ${file})
     target_link_libraries(${prefix}-${stem}-bench PRIVATE vale_options ${ARG_DEPS} vale-test-support benchmark::benchmark benchmark::benchmark_main)
+    if(VALE_BUILD_TESTS)
+      add_test(NAME ${prefix}-${stem}-bench COMMAND ${prefix}-${stem}-bench --benchmark_min_time=0.001)
+      # A benchmark that gives up still ends with status 0.
+      set_tests_properties(${prefix}-${stem}-bench PROPERTIES
+        ENVIRONMENT VALE_BENCH_SMOKE=1
+        FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+    endif()
   endforeach()
 endfunction()
 

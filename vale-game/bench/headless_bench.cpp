@@ -2,10 +2,12 @@
 // with a shot every game minute as the end-to-end scripts take them. The park
 // runs 8 simulation ticks per second of game time; the aim is at least 100
 // times real time (`x_real_time` of 100 or more, `game_minutes_per_s` of 1.67
-// or more).
+// or more). With VALE_BENCH_SMOKE set (as the tests' run of every benchmark
+// sets it) it plays one minute only: enough to show that it starts and runs.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -65,6 +67,9 @@ void BM_HeadlessParkMinuteWithShot(benchmark::State& state) {
     // Game seconds per wall second (the rates are of real time, not CPU time).
     state.counters["x_real_time"] = benchmark::Counter(minutes * 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HeadlessParkMinuteWithShot)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_HeadlessParkMinuteWithShot)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(std::getenv("VALE_BENCH_SMOKE") ? 1e-3 : 2.0)
+    ->UseRealTime();
 
 }  // namespace

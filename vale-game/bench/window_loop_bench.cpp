@@ -8,12 +8,18 @@
 // blinks over an unchanged frame, measured once the editor has settled. It
 // reports the pictures presented and the steps run per second, and the
 // process's CPU time per second of play (1.0 is one core; the renderer's own
-// threads count too).
+// threads count too). In touch mode the window is the one `--touch` gives the
+// game: fitted, and a change of its size ends the presses held.
+//
+// With VALE_BENCH_SMOKE set (as the tests' run of every benchmark sets it)
+// each plays for a moment only: enough to show that it starts and runs.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,6 +33,12 @@ using namespace vale_game;
 namespace {
 
 constexpr double PLAY_SECONDS = 5.0;
+constexpr double SMOKE_SECONDS = 0.2;
+
+// How long to play what would take `seconds`.
+double play_seconds(double seconds) {
+    return std::getenv("VALE_BENCH_SMOKE") ? std::min(seconds, SMOKE_SECONDS) : seconds;
+}
 
 double cpu_seconds() {
     timespec t{};
@@ -41,13 +53,22 @@ constexpr std::string_view TO_A_CROWDED_PARK =
     "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
     "click 515 385\nexpect park\ntype FERNSWAMP\n";
 
+// What the game plans for `vale-game --no-config --seed 1 --scale 2`, with
+// `--touch` in touch mode: its settings and its window come from this, as
+// the game's own do.
+StartupPlan game_plan(bool touch) {
+    Cli cli;
+    cli.no_config = true;
+    cli.seed = 1;
+    cli.scale = 2;
+    cli.touch = touch;
+    return plan_startup(cli, std::nullopt);
+}
+
 // The shell after a script has walked it somewhere; none when the walk failed.
-std::unique_ptr<shell::Shell> walked(std::string_view script, bool touch) {
-    Settings s;
-    s.seed = 1;
-    s.scale = 2;
-    s.touch = touch;
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+std::unique_ptr<shell::Shell> walked(std::string_view script, Settings settings) {
+    auto sh =
+        std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(settings)));
     headless::HeadlessShell h(std::move(sh), std::nullopt);
     if (!headless::run_script(h, script, ".")) return nullptr;
     return std::move(h.shell);
@@ -56,7 +77,8 @@ std::unique_ptr<shell::Shell> walked(std::string_view script, bool touch) {
 // Plays `settle` seconds unmeasured first: what the screen shows once, as
 // it opens, is not what it costs to stay on it.
 void play(benchmark::State& state, const std::string& script, bool touch, double settle = 0.0) {
-    auto sh = walked(script, touch);
+    StartupPlan plan = game_plan(touch);
+    auto sh = walked(script, plan.settings);
     if (!sh) {
         state.SkipWithError("the walk to the screen failed");
         return;
@@ -68,23 +90,20 @@ void play(benchmark::State& state, const std::string& script, bool touch, double
         state.SkipWithError(video.error().c_str());
         return;
     }
-    config::MergedConfig merged;
-    merged.scale = 2;
-    if (touch) merged.scaling = Scaling::Fit;
-    vale_platform::test_support::WindowLoop loop(game_window_config(merged), std::move(sh));
+    vale_platform::test_support::WindowLoop loop(game_window_config(plan.merged, plan.settings.touch), std::move(sh));
     loop.resume();
     if (loop.first_error()) {
         state.SkipWithError(loop.first_error()->message().c_str());
         return;
     }
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::duration<double>(settle);
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::duration<double>(play_seconds(settle));
     while (!loop.ended() && std::chrono::steady_clock::now() < settled) loop.step();
     for (auto _ : state) {
         const std::uint64_t start_ms = shell.context.time_ms;
         const std::uint64_t presents = loop.presents();
         const double cpu = cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::duration<double>(PLAY_SECONDS);
+        const auto end = start + std::chrono::duration<double>(play_seconds(PLAY_SECONDS));
         while (!loop.ended() && std::chrono::steady_clock::now() < end) loop.step();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["presents_per_s"] = static_cast<double>(loop.presents() - presents) / wall;

@@ -12,10 +12,10 @@
 // toolkit only where they end, so what a widget decides from the path a
 // pointer takes (a finger that scrolls or slides) is decided where the pass
 // finds it; a path that turns within one frame may be decided otherwise than
-// the same path drawn slowly. A press cut off before its release (the focus went, the
-// window was hidden, minimised, closed or suspended) is cancelled on the side
-// that held it: it activates nothing, and every press the game hears ends
-// for it, by its release or by a cancel.
+// the same path drawn slowly. A press cut off before its release (the focus
+// went, the window was hidden, minimised, closed or suspended) is cancelled
+// on the side that held it: it activates nothing, and every press the game
+// hears ends for it, by its release or by a cancel.
 
 #include <SDL.h>
 
@@ -187,8 +187,6 @@ private:
     void apply(const Change& change);
     // Whether the next pass takes input that came earlier, or input waits.
     bool behind() const { return taken_since_pass_ || !queue_.empty(); }
-    // Whether time `a` comes after `b`, across the clock's wrap.
-    static bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
 
     // One pair for each input: where it goes (none: it waits) and, once
     // taken, what it does to the bridge and the game.

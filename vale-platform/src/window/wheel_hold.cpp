@@ -12,9 +12,6 @@ namespace {
 // milliseconds.
 constexpr Uint32 WHEEL_LOCK_MS = 2000;
 
-// Whether time `a` comes after `b`, across the clock's wrap.
-bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
-
 }  // namespace
 
 // The toolkit lets the window go at the first pass that sees its pointer

@@ -23,6 +23,9 @@ struct ImGuiWindow;
 
 namespace vale_platform {
 
+// Whether the window system's time `a` comes after `b`, across the clock's wrap.
+inline bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
+
 class WheelHold {
 public:
     explicit WheelHold(ImGuiContext& context) : g_(context) {}

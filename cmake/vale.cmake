@@ -164,10 +164,14 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
+# The sample game directory that the benchmarks' tests read, written once by
+# the test vale-bench-sample-game (test-support/CMakeLists.txt) for all of them.
+set(VALE_BENCH_SAMPLE_DIR ${CMAKE_BINARY_DIR}/bench-sample-game)
+
 # vale_benches(PREFIX DEPS ...): one Google Benchmark program for each
 # bench/*_bench.cpp, named PREFIX-<file>-bench. In test builds each is also a
-# test of the same name that runs every benchmark once for a moment
-# (VALE_BENCH_SMOKE shortens those that play for seconds), so that one that no
+# test of the same name that runs every benchmark once for a moment, on small
+# fixtures (VALE_BENCH_SMOKE, vale_test/bench_smoke.hpp), so that one that no
 # longer starts, or that gives up with an error, fails the tests.
 function(vale_benches prefix)
   if(NOT VALE_BUILD_BENCH)
@@ -186,7 +190,8 @@ function(vale_benches prefix)
       add_test(NAME ${prefix}-${stem}-bench COMMAND ${prefix}-${stem}-bench --benchmark_min_time=0.001)
       # A benchmark that gives up still ends with status 0.
       set_tests_properties(${prefix}-${stem}-bench PROPERTIES
-        ENVIRONMENT VALE_BENCH_SMOKE=1
+        ENVIRONMENT "VALE_BENCH_SMOKE=1;VALE_BENCH_SAMPLE_GAME=${VALE_BENCH_SAMPLE_DIR}"
+        FIXTURES_REQUIRED vale-bench-sample-game
         FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
     endif()
   endforeach()

@@ -3,28 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include "game_data/store.hpp"
-#include "vale_test/sample_game.hpp"
-#include "vale_test/temp_dir.hpp"
+#include "vale_test/bench_smoke.hpp"
 
 namespace {
 
-const vale_test::TempDir& sample_dir() {
-    static const vale_test::TempDir* dir = [] {
-        auto* d = new vale_test::TempDir;
-        if (!vale_test::write_sample_game(d->path())) std::abort();
-        return d;
-    }();
-    return *dir;
-}
-
 game_data::SharedGameData open_sample() {
-    auto store = game_data::GameData::open(sample_dir().path());
+    auto store = game_data::GameData::open(vale_test::bench_sample_dir());
     if (!store) std::abort();
     return *store;
 }
 
 void BM_OpenSampleGame(benchmark::State& state) {
-    sample_dir();
+    vale_test::bench_sample_dir();
     for (auto _ : state) {
         auto store = open_sample();
         benchmark::DoNotOptimize(store.get());

@@ -7,12 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "vale_game/headless/runner.hpp"
-#include "vale_test/sample_game_store.hpp"
+#include "vale_test/bench_smoke.hpp"
 #include "vale_test/temp_dir.hpp"
 
 using namespace vale_game;
@@ -28,7 +27,7 @@ std::unique_ptr<headless::HeadlessShell> in_the_park() {
     Settings s;
     s.seed = 1;
     s.headless = true;
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_store(), std::move(s)));
     auto h = std::make_unique<headless::HeadlessShell>(std::move(sh), std::nullopt);
     const auto walked = headless::run_script(
         *h, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"
@@ -69,7 +68,7 @@ void BM_HeadlessParkMinuteWithShot(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessParkMinuteWithShot)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(std::getenv("VALE_BENCH_SMOKE") ? 1e-3 : 2.0)
+    ->MinTime(vale_test::bench_smoke() ? 1e-3 : 2.0)
     ->UseRealTime();
 
 }  // namespace

@@ -4,35 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "game_data/store.hpp"
 #include "vale_game/common/context.hpp"
 #include "vale_game/park/park_view.hpp"
+#include "vale_test/bench_smoke.hpp"
 #include "vale_test/render/busy_view.hpp"
-#include "vale_test/sample_game.hpp"
 #include "vale_test/sim/sim_access.hpp"
-#include "vale_test/temp_dir.hpp"
 
 namespace {
-
-struct Sample {
-    vale_test::TempDir dir;
-    game_data::SharedGameData store;
-
-    Sample() {
-        if (!vale_test::write_sample_game(dir.path())) std::abort();
-        auto opened = game_data::GameData::open(dir.path());
-        if (!opened) std::abort();
-        store = *opened;
-    }
-};
-
-const Sample& sample() {
-    static const Sample* s = new Sample;
-    return *s;
-}
 
 struct Screen {
     vale_game::common::GameContext ctx;
@@ -40,11 +21,11 @@ struct Screen {
     vale_render::FrameBuffer frame;
 
     Screen(std::int32_t width, std::int32_t height)
-        : ctx(sample().store, vale_game::Settings{}),
+        : ctx(vale_test::bench_sample_store(), vale_game::Settings{}),
           frame(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Bench", 0, 5});
-        vale_sim::world_of(ctx.simulation).park = busy::busy_park(*sample().store);
+        vale_sim::world_of(ctx.simulation).park = busy::busy_park(*vale_test::bench_sample_store());
         ctx.logical_size = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
         view = std::make_unique<vale_game::park::ParkView>(ctx);
         const auto centred = busy::centred_view(width, height);
@@ -64,7 +45,14 @@ void BM_ParkScreenRedraw(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ParkScreenRedraw)->Args({640, 480})->Args({1920, 1200})->Unit(benchmark::kMillisecond);
+// The smallest frame and the largest. A smoke run draws the smallest only: the
+// largest runs the same code on more pixels, on a park screen of its own.
+void frame_sizes(benchmark::internal::Benchmark* b) {
+    b->Args({640, 480});
+    if (!vale_test::bench_smoke()) b->Args({1920, 1200});
+}
+
+BENCHMARK(BM_ParkScreenRedraw)->Apply(frame_sizes)->Unit(benchmark::kMillisecond);
 
 void BM_ParkDrawingAlone(benchmark::State& state) {
     Screen s(static_cast<std::int32_t>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
@@ -76,6 +64,6 @@ void BM_ParkDrawingAlone(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ParkDrawingAlone)->Args({640, 480})->Args({1920, 1200})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParkDrawingAlone)->Apply(frame_sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,26 +19,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_platform/testing/window_loop.hpp"
-#include "vale_test/sample_game_store.hpp"
+#include "vale_test/bench_smoke.hpp"
 
 using namespace vale_game;
 
 namespace {
 
 constexpr double PLAY_SECONDS = 5.0;
-constexpr double SMOKE_SECONDS = 0.2;
+constexpr double SMOKE_SECONDS = 0.1;
 
 // How long to play what would take `seconds`.
-double play_seconds(double seconds) {
-    return std::getenv("VALE_BENCH_SMOKE") ? std::min(seconds, SMOKE_SECONDS) : seconds;
-}
+double play_seconds(double seconds) { return vale_test::bench_smoke() ? std::min(seconds, SMOKE_SECONDS) : seconds; }
 
 double cpu_seconds() {
     timespec t{};
@@ -67,8 +64,7 @@ StartupPlan game_plan(bool touch) {
 
 // The shell after a script has walked it somewhere; none when the walk failed.
 std::unique_ptr<shell::Shell> walked(std::string_view script, Settings settings) {
-    auto sh =
-        std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(settings)));
+    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_store(), std::move(settings)));
     headless::HeadlessShell h(std::move(sh), std::nullopt);
     if (!headless::run_script(h, script, ".")) return nullptr;
     return std::move(h.shell);

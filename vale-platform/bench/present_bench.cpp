@@ -9,6 +9,7 @@
 #include "gpu.hpp"
 #include "vale_platform/placement.hpp"
 #include "vale_render/frame.hpp"
+#include "vale_test/bench_smoke.hpp"
 
 namespace {
 
@@ -42,7 +43,14 @@ void BM_PresentedRedraw(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * W * H);
 }
-BENCHMARK(BM_PresentedRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: 0 for integer scaling, 1 for fitting. A smoke run, which needs only
+// to see the pipeline start and present, skips fitting: each case opens its
+// own window and context, which costs the sanitized build half a second.
+void placements(benchmark::internal::Benchmark* b) {
+    b->Arg(0);
+    if (!vale_test::bench_smoke()) b->Arg(1);
+}
+BENCHMARK(BM_PresentedRedraw)->Apply(placements)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PresentCpuSide(benchmark::State& state) {
     const auto palette = vale_render::grey_palette();

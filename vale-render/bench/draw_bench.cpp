@@ -3,29 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "vale_test/render/busy_view.hpp"
 #include "game_data/store.hpp"
 #include "vale_render/draw.hpp"
 #include "vale_render/minimap.hpp"
-#include "vale_test/sample_game.hpp"
-#include "vale_test/temp_dir.hpp"
+#include "vale_test/bench_smoke.hpp"
+#include "vale_test/render/busy_view.hpp"
 
 namespace {
 
 struct Sample {
-    vale_test::TempDir dir;
-    game_data::SharedGameData store;
-    vale_sim::Park park;
-
-    Sample() {
-        if (!vale_test::write_sample_game(dir.path())) std::abort();
-        auto opened = game_data::GameData::open(dir.path());
-        if (!opened) std::abort();
-        store = *opened;
-        park = busy::busy_park(*store);
-    }
+    game_data::SharedGameData store = vale_test::bench_sample_store();
+    vale_sim::Park park = busy::busy_park(*store);
 };
 
 const Sample& sample() {
@@ -49,7 +37,14 @@ void BM_DrawBusyPark(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(renderer.items().size());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height);
 }
-BENCHMARK(BM_DrawBusyPark)->Args({640, 480})->Args({1920, 1200})->Unit(benchmark::kMillisecond);
+// The smallest frame and the largest. A smoke run draws the smallest only: the
+// largest runs the same code on more pixels.
+void frame_sizes(benchmark::internal::Benchmark* b) {
+    b->Args({640, 480});
+    if (!vale_test::bench_smoke()) b->Args({1920, 1200});
+}
+
+BENCHMARK(BM_DrawBusyPark)->Apply(frame_sizes)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestBusyPark(benchmark::State& state) {
     vale_render::Renderer renderer(sample().store);

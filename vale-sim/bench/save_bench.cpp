@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vale_sim/simulation.hpp"
+#include "vale_test/bench_smoke.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/store_catalog.hpp"
 
@@ -17,12 +18,18 @@ namespace {
 using namespace vale_sim;
 
 constexpr std::uint32_t TICKS_PER_YEAR = TICKS_PER_PERIOD * 48;
+constexpr std::uint32_t SMOKE_SIDE = 16;
 
-// Built and played once for both benchmarks.
+// Built and played once for both benchmarks. A smoke run plays one period on a
+// corner of the park only: building the whole one and playing a year on it
+// takes the sanitized build seconds.
 const Simulation& played_year() {
     static const Simulation sim = [] {
-        Simulation busy = vale_test::busy_simulation(vale_test::store_catalog(*vale_test::open_sample_store()->store));
-        for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) busy.tick();
+        const bool smoke = vale_test::bench_smoke();
+        Simulation busy = vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_store()),
+                                                     vale_test::BUSY_PARK_SEED, smoke ? SMOKE_SIDE : MAP_SIZE);
+        const std::uint32_t ticks = smoke ? TICKS_PER_PERIOD : TICKS_PER_YEAR;
+        for (std::uint32_t tick = 0; tick < ticks; ++tick) busy.tick();
         return busy;
     }();
     return sim;

@@ -7,16 +7,18 @@
 
 #include <cstdint>
 
-#include "vale_test/sim/store_catalog.hpp"
 #include "vale_sim/simulation.hpp"
+#include "vale_test/bench_smoke.hpp"
 #include "vale_test/sim/busy_park.hpp"
 #include "vale_test/sim/sim_access.hpp"
+#include "vale_test/sim/store_catalog.hpp"
 
 namespace {
 
 using namespace vale_sim;
 
 constexpr std::uint32_t TICKS_PER_YEAR = TICKS_PER_PERIOD * 48;
+constexpr std::uint32_t SMOKE_SIDE = 16;
 
 SubsystemList clone(const SubsystemList& subsystems) {
     SubsystemList copy;
@@ -30,8 +32,11 @@ struct BusyGame {
     World start_world;
     SubsystemList start_subsystems;
 
+    // A smoke run plays a corner of the park only: building the whole one and
+    // playing a year on it takes the sanitized build seconds.
     BusyGame()
-        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::open_sample_store()->store))),
+        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_store()),
+                                         vale_test::BUSY_PARK_SEED, vale_test::bench_smoke() ? SMOKE_SIDE : MAP_SIZE)),
           start_world(sim.world()),
           start_subsystems(clone(sim.subsystems())) {}
 
@@ -87,14 +92,16 @@ void BM_PeriodStep(benchmark::State& state) {
     report_park(state, game.sim);
 }
 
-// A whole game year of ticks from the park as built.
+// A whole game year of ticks from the park as built; a smoke run plays one
+// period of them.
 void BM_Year(benchmark::State& state) {
     BusyGame game;
+    const std::uint32_t ticks = vale_test::bench_smoke() ? TICKS_PER_PERIOD : TICKS_PER_YEAR;
     for (auto _ : state) {
         state.PauseTiming();
         game.restart();
         state.ResumeTiming();
-        for (std::uint32_t tick = 0; tick < TICKS_PER_YEAR; ++tick) benchmark::DoNotOptimize(game.sim.tick());
+        for (std::uint32_t tick = 0; tick < ticks; ++tick) benchmark::DoNotOptimize(game.sim.tick());
     }
     report_park(state, game.sim);
 }

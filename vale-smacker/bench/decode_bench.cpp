@@ -9,13 +9,22 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "vale_base/fs.hpp"
 #include "vale_smacker/smacker.hpp"
+#include "vale_test/bench_smoke.hpp"
 #include "vale_test/sample_game.hpp"
 #include "vale_test/smacker_writer.hpp"
 
 namespace {
 
-constexpr std::uint32_t W = 640, H = 480, FRAMES = 12;
+// A smoke run decodes two frames of a quarter of the picture: drawing and
+// encoding the whole clip takes the sanitized build seconds.
+const bool SMOKE = vale_test::bench_smoke();
+const std::uint32_t W = SMOKE ? 320 : 640, H = SMOKE ? 240 : 480, FRAMES = SMOKE ? 2 : 12;
 
 // A scene of still sky (void after the first frame), a moving two-colour
 // pattern (mono), a drifting gradient (full blocks) and a flat ground (solid).
@@ -24,10 +33,14 @@ std::vector<std::uint8_t> scene(std::uint32_t t) {
     for (std::uint32_t y = 0; y < H; ++y)
         for (std::uint32_t x = 0; x < W; ++x) {
             std::uint32_t c;
-            if (y < 120) c = 1 + y / 8;
-            else if (y < 240) c = ((x + 3 * t) / 5 + y / 7) % 2 ? 40 : 41;
-            else if (y < 400) c = 64 + (x + y + 4 * t) / 3 % 96;
-            else c = 200;
+            if (y < H / 4)
+                c = 1 + y / 8;
+            else if (y < H / 2)
+                c = ((x + 3 * t) / 5 + y / 7) % 2 ? 40 : 41;
+            else if (y < H * 5 / 6)
+                c = 64 + (x + y + 4 * t) / 3 % 96;
+            else
+                c = 200;
             p[std::size_t{y} * W + x] = static_cast<std::uint8_t>(c);
         }
     return p;
@@ -88,19 +101,23 @@ void BM_DecodeNoiseWorstCase(benchmark::State& state) {
 BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
 
 // One case per video of the sample game, named with its file and size. The
-// sample is built once `main` runs: drawing it reads tables that other files
-// set up while statics are initialised, in an order between files that is
-// not fixed.
+// sample is read once `main` runs: drawing it (where the test build has not
+// written it already) reads tables that other files set up while statics are
+// initialised, in an order between files that is not fixed.
 void register_sample_videos() {
-    const vale_test::SampleGame game = vale_test::build_sample_game();
-    const std::string dir = std::string(vale_test::sample::VIDEO_DIR) + "/";
-    for (const auto& [path, bytes] : game.files) {
-        if (path.rfind(dir, 0) != 0) continue;
-        auto header = vale_smacker::parse_header(bytes);
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(vale_test::bench_sample_dir() / vale_test::sample::VIDEO_DIR))
+        paths.push_back(entry.path());
+    std::ranges::sort(paths);
+    for (const auto& path : paths) {
+        auto bytes = vale_base::fs::read_file(path);
+        if (!bytes) std::abort();
+        auto header = vale_smacker::parse_header(*bytes);
         if (!header) continue;
         const std::string name =
-            fmt::format("BM_Open/{}/{}x{}", path.substr(dir.size()), header->width, header->height);
-        benchmark::RegisterBenchmark(name.c_str(), decode, bytes, 0)->Unit(benchmark::kMicrosecond);
+            fmt::format("BM_Open/{}/{}x{}", path.filename().string(), header->width, header->height);
+        benchmark::RegisterBenchmark(name.c_str(), decode, std::move(*bytes), 0)->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -197,4 +197,37 @@ TEST_F(CutOff, AClickBeforeTheReleaseToldGetsThereCountsOnce) {
     EXPECT_FALSE(state.overlay()->input().presses_held());
 }
 
+// The window comes back from a minimise under a press held still, and the
+// window manager's animation had SDL follow the pointer outside the window;
+// SDL keeps that place when the pointer comes back in. The lift acts on
+// nothing, and a tap in place, with no move before it, acts where the
+// pointer is: not on the window's edge, where SDL would have placed it.
+TEST_F(CutOff, ATapInPlaceAfterAMinimiseActsWhereThePointerIs) {
+    WindowState& state = open_afresh({&Recorder::show_overlay});
+    settle();
+    X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
+    const ImVec2 on = rec_.button_centre;
+    hand.move(on);
+    hand.press();
+    settle();
+    hand.window(SDL_WINDOWEVENT_MINIMIZED);
+    settle();
+    hand.window(SDL_WINDOWEVENT_RESTORED);
+    hand.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    hand.drift(ImVec2(on.x - 40, on.y - 900));
+    hand.enter(on);
+    hand.release(true);
+    settle();
+    EXPECT_EQ(rec_.resumes, 0) << "the lift acted";
+    // Later than a click that gives the focus, on SDL's clock (see `play`).
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    rec_.events.clear();
+    hand.press();
+    hand.release(true);
+    settle();
+    EXPECT_EQ(rec_.resumes, 1) << "the tap in place";
+    EXPECT_TRUE(events_of<InputEvent::PointerLeft>().empty()) << "the pointer never left";
+    EXPECT_FALSE(state.overlay()->input().presses_held());
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "bridge_script.hpp"
@@ -52,6 +54,20 @@ public:
             }
             wm(ButtonRelease, true);
             if (sdl_) up();
+        };
+        // Sent to the window itself: SDL takes it as any move, and drops it
+        // where it has the pointer there already.
+        system.tell_place = [this](int x, int y) {
+            XEvent e{};
+            e.xmotion.type = MotionNotify;
+            e.xmotion.send_event = True;
+            e.xmotion.x = x;
+            e.xmotion.y = y;
+            send(e);
+            const ImVec2 to(static_cast<float>(x), static_cast<float>(y));
+            if (to.x == sdl_at_.x && to.y == sdl_at_.y) return;
+            sdl_at_ = to;
+            push(vale_platform::test_support::motion_event(x, y));
         };
     }
 
@@ -95,12 +111,25 @@ public:
         e.xcrossing.y = static_cast<int>(to.y);
         send(e);
     }
+    // The window moves under the pointer while SDL holds the button, as a
+    // window manager's animation moves it when the window comes back from a
+    // minimise: SDL follows the pointer to a place outside the window.
+    void drift(ImVec2 sdl_to) {
+        sdl_at_ = sdl_to;
+        push(vale_platform::test_support::motion_event(static_cast<int>(sdl_to.x), static_cast<int>(sdl_to.y)));
+    }
     void press() {
         hand_ = SDL_BUTTON_LMASK;
         // What SDL sees first, then what it makes of it: nothing, when it
-        // holds the button still.
+        // holds the button still. A press where SDL has the pointer outside
+        // the window is to SDL the pointer leaving it, at the edge.
         wm(ButtonPress);
         if (!sdl_ || !sdl_drops_) {
+            if (const auto edge = off_window()) {
+                sdl_at_ = *edge;
+                push(vale_platform::test_support::motion_event(static_cast<int>(edge->x), static_cast<int>(edge->y)));
+                push(vale_platform::test_support::window_event(window_, SDL_WINDOWEVENT_LEAVE));
+            }
             sdl_ = SDL_BUTTON_LMASK;
             push(button_at(true));
         }
@@ -134,6 +163,15 @@ public:
     }
 
 private:
+    // Where SDL has the pointer outside the window, the nearest place on its edge.
+    std::optional<ImVec2> off_window() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(window_), &w, &h);
+        const ImVec2 in(std::clamp(sdl_at_.x, 0.0f, static_cast<float>(w - 1)),
+                        std::clamp(sdl_at_.y, 0.0f, static_cast<float>(h - 1)));
+        if (in.x == sdl_at_.x && in.y == sdl_at_.y) return std::nullopt;
+        return in;
+    }
     // SDL's button events carry the place SDL has.
     SDL_Event button_at(bool down) const {
         return vale_platform::test_support::button_event(down, SDL_BUTTON_LEFT, false, static_cast<int>(sdl_at_.x),

@@ -13,15 +13,44 @@ namespace vale_game::shell {
 using vale_platform::Control;
 using vale_platform::InputEvent;
 
+namespace {
+
+// Every way a press ends before its release, as the game hears it: the
+// window system took it back (the platform cancels it when the focus goes,
+// the window is minimised, hidden or suspended, or its size changes on a
+// touch screen), the focus went or the game was suspended, the window's size
+// changed on a touch screen, or Back or Escape was pressed. Each ends it
+// alike (`Shell::end_press`), whatever takes the input then: a press the
+// screen held while a menu opened over it would otherwise outlive the menu.
+bool ends_press(const InputEvent& event, bool touch) {
+    using vale_platform::Key;
+    if (const auto* c = event.get<InputEvent::PointerCancelled>())
+        return c->button.kind == vale_platform::MouseButton::Kind::Left;
+    if (const auto* t = event.get<InputEvent::Touch>()) return t->phase == vale_platform::TouchPhase::Cancelled;
+    if (const auto* f = event.get<InputEvent::Focus>()) return !f->gained;
+    if (const auto* k = event.get<InputEvent::Key>())
+        return k->pressed && (k->key.code == Key::Code::Escape || k->key.code == Key::Code::Back);
+    return event.get<InputEvent::Suspended>() || (touch && event.get<InputEvent::Resized>());
+}
+
+// The window system's own end of a press: nothing more to tell the screen.
+bool is_cancel(const InputEvent& event) {
+    const auto* t = event.get<InputEvent::Touch>();
+    return event.get<InputEvent::PointerCancelled>() || (t && t->phase == vale_platform::TouchPhase::Cancelled);
+}
+
+}  // namespace
+
 void Shell::handle_input(const InputEvent& event, Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
+    if (ends_press(event, context.touch)) end_press();
     window_event(event);
     sync_window_size(control);
 
     const auto* key = event.get<InputEvent::Key>();
     const bool back = key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
-    if (!(back && back_key()) && !screen_input_held()) {
+    if (!is_cancel(event) && !(back && back_key()) && !screen_input_held()) {
         std::vector<GameInput> inputs;
         if (const auto* touch = event.get<InputEvent::Touch>()) {
             // The first touch switches the game to touch mode for the rest of the run.
@@ -37,15 +66,27 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
         }
         for (const GameInput& input : inputs) {
             if (input.kind == GameInputKind::None) break;
+            // The release of a press that ended before it, or that the
+            // screen never heard (a menu took the input then): nothing acts.
+            if (input.kind == GameInputKind::Release && !press_held) continue;
             dispatch_input(input);
         }
     }
     update_cursor(control);
 }
 
-void Shell::lose_focus() {
+// The screen drops what the press began (a pan, a drag, an aim, a card held)
+// and the caption it put up goes with it; the fingers are forgotten, and the
+// release that may still come acts on nothing. Nothing happens where no press
+// is held.
+void Shell::end_press() {
+    const bool held = press_held || !touch_state.points.empty();
     touch_state.clear();
     long_press.pending = false;
+    if (held) dispatch_input(GameInput::cancel());
+}
+
+void Shell::lose_focus() {
     context.focused = false;
     if (auto* park = park_of(screen)) park->held_keys = 0;
 }
@@ -65,14 +106,10 @@ void Shell::window_event(const InputEvent& event) {
                 const auto [w, h] = logical_size();
                 context.logical_size = {w, h};
                 if (auto* park = park_of(screen)) park->resize(context);
-                // In touch mode a change of size ends the presses held, and the
-                // controls may move: a caption shown would stay over whatever
-                // now lies at its place, and a pending long press would caption
-                // a point the finger no longer holds.
-                if (context.touch) {
-                    long_press.pending = false;
-                    hide_caption();
-                }
+                // In touch mode a change of size ends the presses held (above),
+                // and the controls may move: a caption shown would stay over
+                // whatever now lies at its place.
+                if (context.touch) hide_caption();
             } else if constexpr (std::is_same_v<T, InputEvent::Suspended>) {
                 lose_focus();
                 // Sets `paused` also without an output, so that resuming pairs up.
@@ -142,15 +179,18 @@ void Shell::dispatch_input(const GameInput& input) {
         }
         case GameInputKind::Press:
             context.pointer = {input.x, input.y};
+            press_held = true;
             if (context.touch) long_press = {true, input.x, input.y, context.time_ms};
             break;
         case GameInputKind::Release:
             context.pointer = {input.x, input.y};
+            press_held = false;
             end_long_press();
             break;
         case GameInputKind::Cancel:
             // A release leaves the caption up for its time; a cancel ends the
             // press as if it never was, the caption it put up too.
+            press_held = false;
             if (long_press.captioned) hide_caption();
             end_long_press();
             break;

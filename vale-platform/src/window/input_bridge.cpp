@@ -140,10 +140,10 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
     if (const auto* down = std::get_if<ButtonDown>(&item.input))
         enqueue(Item{.input = ReleaseLost{down->button}, .mods = mods_, .at = came_at_}, game, repaint);
     const bool lift = std::holds_alternative<FingerUp>(item.input);
-    const bool relaid = std::holds_alternative<Relaid>(item.input);
+    const bool ends = ends_presses(item.input);
     enqueue(std::move(item), game, repaint);
     if (lift) enqueue(Item{.input = FingerAway{}, .mods = mods_, .at = came_at_}, game, repaint);
-    if (relaid) enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
+    if (ends) enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
     return repaint;
 }
 
@@ -151,7 +151,13 @@ bool InputBridge::cut_off(GameSide& game) {
     ImGui::SetCurrentContext(context_);
     bool repaint = false;
     enqueue(Item{.input = CutOff{}, .mods = mods_, .at = came_at_}, game, repaint);
+    enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
     return repaint;
+}
+
+bool InputBridge::ends_presses(const Input& in) {
+    return std::holds_alternative<FocusLost>(in) || std::holds_alternative<CutOff>(in) ||
+           std::holds_alternative<Relaid>(in);
 }
 
 void InputBridge::enqueue(Item item, GameSide& game, bool& repaint) {
@@ -492,7 +498,21 @@ std::optional<InputBridge::Plan> InputBridge::plan(const FingerAway&, std::uint8
 
 void InputBridge::commit(const FingerAway&, const Plan&, GameSide&) {}
 
-// The toolkit lets go of the presses it holds: each ends as a cancel.
+// ---- the end of the presses held --------------------------------------------
+//
+// A press that can no longer end by its release (the focus went, the window
+// was hidden, minimised, closed or suspended, or its size changed where that
+// ends presses) ends here, each way alike, and leaves everything as its
+// release would have, but that nothing acts:
+// - the toolkit lets go of the buttons it holds as a cancel, with its pointer
+//   nowhere, so that the widget under it takes no click (`ending_presses`);
+// - the game hears each press it holds end as a cancel (`end_presses`);
+// - once the cancel's pass is over, the toolkit's pointer comes back where
+//   the mouse is, as after a release, so that the next wheel turn, hover or
+//   press in place acts at once; a finger's stays nowhere, as after its lift
+//   (`PointerBack`, which every such input brings behind it).
+// What each way does besides (keys let go, the focus) is its own.
+
 InputBridge::Plan InputBridge::ending_presses() const {
     Plan p;
     p.side = Side::Game;
@@ -501,6 +521,31 @@ InputBridge::Plan InputBridge::ending_presses() const {
     p.effect = !presses_.empty();
     return p;
 }
+
+void InputBridge::end_presses(GameSide& game) {
+    // The toolkit's pointer followed the first press held, or went nowhere
+    // while the game held it.
+    pointer_back_.reset();
+    if (!presses_.empty() && !presses_.front().finger && !pointer_left_) pointer_back_ = pointer_;
+    for (const Press& press : presses_) {
+        if (press.side != Side::Game) continue;
+        if (press.finger)
+            game.finger(press.last, TouchPhase::Cancelled);
+        else
+            game.button_cancelled(static_cast<Uint8>(press.id));
+    }
+    presses_.clear();
+}
+
+// A move of the toolkit's pointer alone, after the cancel's pass: a hover,
+// which acts on nothing.
+std::optional<InputBridge::Plan> InputBridge::plan(const PointerBack&, std::uint8_t) const {
+    Plan p;
+    if (pointer_back_) p.changes.push_back(Change::move(pointer_back_, 0));
+    return p;
+}
+
+void InputBridge::commit(const PointerBack&, const Plan&, GameSide&) { pointer_back_.reset(); }
 
 // The toolkit lets go of what it holds: a press ends as a cancel, and a key
 // held across a focus lost and regained is pressed afresh.
@@ -519,6 +564,23 @@ void InputBridge::commit(const FocusLost&, const Plan&, GameSide& game) {
     key_side_.fill(Side::None);
     game.focus(false);
 }
+
+std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const { return letting_go(); }
+
+void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
+    end_presses(game);
+    // Keys the overlay held were let go; their releases, should they come,
+    // go to the game, which holds nothing of them.
+    for (Side& side : key_side_)
+        if (side == Side::Overlay) side = Side::None;
+}
+
+// Keys held go on: their releases still come.
+std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const { return ending_presses(); }
+
+void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) { end_presses(game); }
+
+// ---- the focus coming and the pointer leaving ---------------------------------
 
 std::optional<InputBridge::Plan> InputBridge::plan(const FocusGained&, std::uint8_t) const {
     Plan p;
@@ -539,50 +601,6 @@ void InputBridge::commit(const Left&, const Plan&, GameSide& game) {
     pointer_left_ = true;
     game_missed_pointer_ = false;
     game.pointer_left();
-}
-
-std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const { return letting_go(); }
-
-void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
-    end_presses(game);
-    // Keys the overlay held were let go; their releases, should they come,
-    // go to the game, which holds nothing of them.
-    for (Side& side : key_side_)
-        if (side == Side::Overlay) side = Side::None;
-}
-
-std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const { return ending_presses(); }
-
-void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) {
-    // The toolkit's pointer followed the first press held, or went nowhere
-    // while the game held it: where that press was the mouse's, the pointer
-    // comes back to the mouse. A finger's pointer stays nowhere, as after
-    // its lift.
-    pointer_back_.reset();
-    if (!presses_.empty() && !presses_.front().finger && !pointer_left_) pointer_back_ = pointer_;
-    end_presses(game);
-}
-
-// A move of the toolkit's pointer alone, after the cancel's pass: a hover,
-// which acts on nothing.
-std::optional<InputBridge::Plan> InputBridge::plan(const PointerBack&, std::uint8_t) const {
-    Plan p;
-    if (pointer_back_) p.changes.push_back(Change::move(pointer_back_, 0));
-    return p;
-}
-
-void InputBridge::commit(const PointerBack&, const Plan&, GameSide&) { pointer_back_.reset(); }
-
-// The game's presses end as cancels; the overlay's ended in the plan.
-void InputBridge::end_presses(GameSide& game) {
-    for (const Press& press : presses_) {
-        if (press.side != Side::Game) continue;
-        if (press.finger)
-            game.finger(press.last, TouchPhase::Cancelled);
-        else
-            game.button_cancelled(static_cast<Uint8>(press.id));
-    }
-    presses_.clear();
 }
 
 // ---- around the pass -------------------------------------------------------

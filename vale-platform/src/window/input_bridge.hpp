@@ -147,8 +147,9 @@ private:
     struct Left {};
     struct CutOff {};
     struct Relaid {};
-    // Comes after a change of size: once the mouse's press has ended, the
-    // toolkit's pointer is where the mouse is again, as after its release.
+    // Comes after every input that ends the presses held: once the mouse's
+    // press has ended, the toolkit's pointer is where the mouse is again, as
+    // after its release.
     struct PointerBack {};
     using Input =
         std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
@@ -181,6 +182,8 @@ private:
         }
     };
 
+    // Whether the input ends the presses held without their release.
+    static bool ends_presses(const Input& in);
     void enqueue(Item item, GameSide& game, bool& repaint);
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);
@@ -230,12 +233,13 @@ private:
     // The side a press goes to: with another held, its holder's; otherwise
     // the side it lands on, as the last pass left it. None: not yet known.
     std::optional<Side> press_side(const Press* holder, std::optional<Point> at) const;
-    // The toolkit lets go of every button and key it holds, and the game of
-    // its presses.
-    Plan letting_go() const;
-    // The same for the buttons and presses alone.
+    // Every end of the presses held before their release: the toolkit lets
+    // go of its buttons, the game hears its presses cancelled, and the
+    // mouse's pointer comes back (see input_bridge.cpp).
     Plan ending_presses() const;
     void end_presses(GameSide& game);
+    // The same, and the toolkit lets go of the keys it holds.
+    Plan letting_go() const;
     void give_pointer_back(GameSide& game);
 
     // The state the last pass left.
@@ -301,8 +305,8 @@ private:
     WheelHold wheel_hold_;
 
     // The window's size as last reported, and whether a change of it ends
-    // the presses held. Where the mouse goes back to once a change of size
-    // has ended its press.
+    // the presses held. Where the mouse goes back to once its press has ended
+    // before its release.
     std::pair<int, int> size_{};
     bool resize_ends_presses_ = false;
     std::optional<Point> pointer_back_;

@@ -56,6 +56,20 @@ MouseRepair::System x11_system(SDL_Window* window) {
         XSendEvent(display, target, False, NoEventMask, &e);
         XFlush(display);
     };
+    // Sent to the window itself as well: SDL takes it as any move.
+    system.tell_place = [display, target](int x, int y) {
+        XEvent e{};
+        e.xmotion.type = MotionNotify;
+        e.xmotion.display = display;
+        e.xmotion.window = target;
+        e.xmotion.root = DefaultRootWindow(display);
+        e.xmotion.time = CurrentTime;
+        e.xmotion.x = x;
+        e.xmotion.y = y;
+        e.xmotion.same_screen = True;
+        XSendEvent(display, target, False, NoEventMask, &e);
+        XFlush(display);
+    };
     return system;
 }
 
@@ -105,6 +119,11 @@ bool MouseRepair::settle(Uint32 held_by_input) {
 }
 
 bool MouseRepair::passes(const SDL_Event& event) {
+    if (event.type == SDL_MOUSEMOTION && !told_moves_.empty() &&
+        told_moves_.front() == std::pair{event.motion.x, event.motion.y}) {
+        told_moves_.pop_front();
+        return false;
+    }
     if (event.type != SDL_MOUSEBUTTONUP || !(dropped_ & bit_of(event.button.button))) return true;
     dropped_ &= ~bit_of(event.button.button);
     return false;
@@ -140,6 +159,21 @@ void MouseRepair::put_move(int x, int y) {
     move.motion.xrel = x - at_x;
     move.motion.yrel = y - at_y;
     if (SDL_PushEvent(&move) == 1) queued_ = true;
+    correct_place(at_x, at_y, x, y);
+}
+
+void MouseRepair::correct_place(int at_x, int at_y, int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const bool outside = at_x < 0 || at_y < 0 || at_x >= w || at_y >= h;
+    if (!system.tell_place || !outside || !telling_.empty()) return;
+    // SDL drops a move to the place it takes for its last, which the place
+    // where the pointer entered is: a move beside it, then the move back.
+    const int beside = x + 1 < w ? x + 1 : x - 1;
+    for (const auto& place : {std::pair{beside, y}, std::pair{x, y}}) {
+        telling_.push_back(place);
+        system.tell_place(place.first, place.second);
+    }
 }
 
 int MouseRepair::watch(const SDL_Event& event) {
@@ -153,14 +187,24 @@ int MouseRepair::watch(const SDL_Event& event) {
         swallowed_ &= ~bit_of(event.button.button);
         dropped_ |= bit_of(event.button.button);
     }
+    if (event.type == SDL_MOUSEMOTION && std::exchange(told_now_, false))
+        told_moves_.emplace_back(event.motion.x, event.motion.y);
     if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
     // SDL has dealt with the event before this one: what it dropped of it
     // goes ahead of what it makes of this one, and a release it was told
-    // that it made nothing of leaves nothing to drop.
+    // that it made nothing of leaves nothing to drop, nor a place it was
+    // told that it took for no change.
     put_back();
     swallowed_ = 0;
+    told_now_ = false;
     const XEvent& x = event.syswm.msg->msg.x11.event;
     switch (x.type) {
+        case MotionNotify:
+            if (x.xmotion.send_event && !telling_.empty() && telling_.front() == std::pair{x.xmotion.x, x.xmotion.y}) {
+                telling_.pop_front();
+                told_now_ = true;
+            }
+            return 1;
         case GenericEvent:
             // The hand let go of a button, wherever the pointer was.
             if (x.xcookie.evtype == XI_RawButtonRelease) due_ = true;

@@ -19,13 +19,20 @@
 //   place and drops the move there, so the first place back is missed, and
 //   its buttons carry the old place until the pointer moves again: the move
 //   to where the pointer entered, and to where a press happened, is put back
-//   ahead of what SDL makes of it.
+//   ahead of what SDL makes of it. Where the old place lies outside the
+//   window (SDL followed the pointer there while it held the button, as when
+//   the window came back from a minimise under a press), SDL would take the
+//   next press in place for the pointer leaving, and place it on the edge:
+//   SDL is then told the place by moves of its own, which the window's input
+//   never sees.
 // Other back ends keep the mouse right: there this does nothing.
 
 #include <SDL.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vale_platform {
 
@@ -43,6 +50,8 @@ public:
         std::function<void()> pump;
         // Tells SDL the release of a button it missed.
         std::function<void(Uint8 button)> release;
+        // Tells SDL the pointer is at this place of the window, as a move.
+        std::function<void(int x, int y)> tell_place;
     };
 
     // Watches the window system's events for the window; nothing where they
@@ -64,7 +73,8 @@ public:
     int watch(const SDL_Event& event);
 
     // Whether an event SDL made reaches the window's input: not the release
-    // SDL made of the one it was told, where the hand had pressed again.
+    // SDL made of the one it was told, where the hand had pressed again, nor
+    // a move it made of a place it was told.
     bool passes(const SDL_Event& event);
 
     // What is asked of the window system; tests play it.
@@ -82,6 +92,8 @@ private:
     static int SDLCALL on_event(void* self, SDL_Event* event);
     // The pointer is at this place of the window, where SDL may not have it.
     void put_move(int x, int y);
+    // SDL's place is made this place, where it lies outside the window.
+    void correct_place(int at_x, int at_y, int x, int y);
     // SDL took the last change of the window system without passing it on:
     // it is put back.
     void put_back();
@@ -116,6 +128,12 @@ private:
     // Whose press SDL ignored as the click that gave the focus: their release
     // is ignored too, and is not put back.
     Uint32 focus_clicks_ = 0;
+    // The places SDL was told and has not taken yet, in order; whether the
+    // window system's last event was one of them, whose move SDL makes next;
+    // the moves SDL made of them, which never reach the window's input.
+    std::deque<std::pair<int, int>> telling_;
+    bool told_now_ = false;
+    std::deque<std::pair<int, int>> told_moves_;
 };
 
 }  // namespace vale_platform

@@ -80,6 +80,8 @@ public:
     std::uint32_t tooltip_id = 0;
     LongPress long_press;
     TouchState touch_state;
+    // The screen heard a press whose release or cancel it has not heard.
+    bool press_held = false;
     Screen screen;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size;
 
@@ -92,6 +94,8 @@ private:
     void sync_window_size(const vale_platform::Control& control);
     void window_event(const vale_platform::InputEvent& event);
     void lose_focus();
+    // Ends the press held before its release, as a cancel (see events.cpp).
+    void end_press();
     // The Back key's innermost open element; answers whether one was closed.
     bool back_key();
     // The overlay holds the input, so the screen must not see it.

@@ -41,34 +41,34 @@ MouseRepair::System x11_system(SDL_Window* window) {
     system.place = [](int* x, int* y) { return SDL_GetMouseState(x, y); };
     system.pump = [] { SDL_PumpEvents(); };
     // Sent to the window itself, whose creator alone hears an event sent
-    // with no mask: SDL takes it as the release the hand made elsewhere.
-    system.release = [display, target](Uint8 button) {
+    // with no mask: SDL takes it as the release the hand made elsewhere, or
+    // as any move.
+    const auto send = [display, target](XEvent& e) {
+        e.xany.display = display;
+        e.xany.window = target;
+        XSendEvent(display, target, False, NoEventMask, &e);
+        XFlush(display);
+    };
+    system.release = [display, send](Uint8 button) {
         XEvent e{};
         e.xbutton.type = ButtonRelease;
-        e.xbutton.display = display;
-        e.xbutton.window = target;
         e.xbutton.root = DefaultRootWindow(display);
         e.xbutton.time = CurrentTime;
         e.xbutton.button = x_button(button);
         // Held until now; the side buttons have no mask.
         e.xbutton.state = button <= SDL_BUTTON_RIGHT ? Button1Mask << (button - SDL_BUTTON_LEFT) : 0;
         e.xbutton.same_screen = True;
-        XSendEvent(display, target, False, NoEventMask, &e);
-        XFlush(display);
+        send(e);
     };
-    // Sent to the window itself as well: SDL takes it as any move.
-    system.tell_place = [display, target](int x, int y) {
+    system.tell_place = [display, send](int x, int y) {
         XEvent e{};
         e.xmotion.type = MotionNotify;
-        e.xmotion.display = display;
-        e.xmotion.window = target;
         e.xmotion.root = DefaultRootWindow(display);
         e.xmotion.time = CurrentTime;
         e.xmotion.x = x;
         e.xmotion.y = y;
         e.xmotion.same_screen = True;
-        XSendEvent(display, target, False, NoEventMask, &e);
-        XFlush(display);
+        send(e);
     };
     return system;
 }

@@ -1,8 +1,8 @@
 // The window loop stalls while the player acts: for a while it reads nothing
-// of the window system (a stopped process, a long save), the player goes on
-// with real time between the acts, and then the loop takes everything at
-// once. SDL stamps each event of that burst with the time it read it, and of
-// the window's size changes still waiting it keeps only the last. What the
+// of the window system (its process stopped, say), the player goes on with
+// real time between the acts, and then the loop takes everything at once.
+// SDL stamps each event of that burst with the time it read it, and of the
+// window's size changes still waiting it keeps only the last. What the
 // player did must end as it ends when the loop keeps up. The player is a
 // second connection to the tests' own X server, which makes its input as a
 // device's (the server's test extension), so that the server times it and
@@ -125,7 +125,10 @@ protected:
         if (state_->ended()) return *state_;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        EXPECT_TRUE(SDL_GetWindowWMInfo(state_->window(), &info));
+        if (!SDL_GetWindowWMInfo(state_->window(), &info)) {
+            ADD_FAILURE() << SDL_GetError();
+            return *state_;
+        }
         hand_->use(info.info.x11.window);
         run_for(SETTLING_MS);
         return *state_;

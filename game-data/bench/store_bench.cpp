@@ -8,13 +8,13 @@
 namespace {
 
 game_data::SharedGameData open_sample() {
-    auto store = game_data::GameData::open(vale_test::bench_sample_dir());
+    auto store = game_data::GameData::open(vale_test::bench_sample_game().dir);
     if (!store) std::abort();
     return *store;
 }
 
 void BM_OpenSampleGame(benchmark::State& state) {
-    vale_test::bench_sample_dir();
+    vale_test::bench_sample_game();
     for (auto _ : state) {
         auto store = open_sample();
         benchmark::DoNotOptimize(store.get());

@@ -27,7 +27,7 @@ std::unique_ptr<headless::HeadlessShell> in_the_park() {
     Settings s;
     s.seed = 1;
     s.headless = true;
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_store(), std::move(s)));
+    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_game().store, std::move(s)));
     auto h = std::make_unique<headless::HeadlessShell>(std::move(sh), std::nullopt);
     const auto walked = headless::run_script(
         *h, "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 515 385\nclick 515 385\n"

@@ -21,11 +21,11 @@ struct Screen {
     vale_render::FrameBuffer frame;
 
     Screen(std::int32_t width, std::int32_t height)
-        : ctx(vale_test::bench_sample_store(), vale_game::Settings{}),
+        : ctx(vale_test::bench_sample_game().store, vale_game::Settings{}),
           frame(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)) {
         (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
         (void)ctx.send_command(vale_sim::cmd::StartPark{"Bench", 0, 5});
-        vale_sim::world_of(ctx.simulation).park = busy::busy_park(*vale_test::bench_sample_store());
+        vale_sim::world_of(ctx.simulation).park = busy::busy_park(*vale_test::bench_sample_game().store);
         ctx.logical_size = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
         view = std::make_unique<vale_game::park::ParkView>(ctx);
         const auto centred = busy::centred_view(width, height);

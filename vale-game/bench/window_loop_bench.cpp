@@ -64,7 +64,8 @@ StartupPlan game_plan(bool touch) {
 
 // The shell after a script has walked it somewhere; none when the walk failed.
 std::unique_ptr<shell::Shell> walked(std::string_view script, Settings settings) {
-    auto sh = std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_store(), std::move(settings)));
+    auto sh =
+        std::make_unique<shell::Shell>(common::GameContext(vale_test::bench_sample_game().store, std::move(settings)));
     headless::HeadlessShell h(std::move(sh), std::nullopt);
     if (!headless::run_script(h, script, ".")) return nullptr;
     return std::move(h.shell);

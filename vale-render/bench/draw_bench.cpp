@@ -12,7 +12,7 @@
 namespace {
 
 struct Sample {
-    game_data::SharedGameData store = vale_test::bench_sample_store();
+    game_data::SharedGameData store = vale_test::bench_sample_game().store;
     vale_sim::Park park = busy::busy_park(*store);
 };
 

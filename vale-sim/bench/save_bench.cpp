@@ -26,7 +26,7 @@ constexpr std::uint32_t SMOKE_SIDE = 16;
 const Simulation& played_year() {
     static const Simulation sim = [] {
         const bool smoke = vale_test::bench_smoke();
-        Simulation busy = vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_store()),
+        Simulation busy = vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_game().store),
                                                      vale_test::BUSY_PARK_SEED, smoke ? SMOKE_SIDE : MAP_SIZE);
         const std::uint32_t ticks = smoke ? TICKS_PER_PERIOD : TICKS_PER_YEAR;
         for (std::uint32_t tick = 0; tick < ticks; ++tick) busy.tick();

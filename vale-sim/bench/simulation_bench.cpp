@@ -35,7 +35,7 @@ struct BusyGame {
     // A smoke run plays a corner of the park only: building the whole one and
     // playing a year on it takes the sanitized build seconds.
     BusyGame()
-        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_store()),
+        : sim(vale_test::busy_simulation(vale_test::store_catalog(*vale_test::bench_sample_game().store),
                                          vale_test::BUSY_PARK_SEED, vale_test::bench_smoke() ? SMOKE_SIDE : MAP_SIZE)),
           start_world(sim.world()),
           start_subsystems(clone(sim.subsystems())) {}

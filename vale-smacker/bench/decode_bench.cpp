@@ -107,7 +107,7 @@ BENCHMARK(BM_DecodeNoiseWorstCase)->Unit(benchmark::kMillisecond);
 void register_sample_videos() {
     std::vector<std::filesystem::path> paths;
     for (const auto& entry :
-         std::filesystem::directory_iterator(vale_test::bench_sample_dir() / vale_test::sample::VIDEO_DIR))
+         std::filesystem::directory_iterator(vale_test::bench_sample_game().dir / vale_test::sample::VIDEO_DIR))
         paths.push_back(entry.path());
     std::ranges::sort(paths);
     for (const auto& path : paths) {

@@ -18,4 +18,8 @@ struct OpenSampleGame {
 // opened, since nothing that asks for it can run then.
 const OpenSampleGame& shared_sample_game();
 
+// A sample game already written in `dir`, opened; aborts as above when it
+// cannot be.
+OpenSampleGame open_sample_game(std::filesystem::path dir);
+
 }  // namespace vale_test

@@ -1,0 +1,251 @@
+// The window loop stalls while the player acts: for a while it reads nothing
+// of the window system (its process stopped, say), the player goes on with
+// real time between the acts, and then the loop takes everything at once.
+// SDL stamps each event of that burst with the time it read it, and of the
+// window's size changes still waiting it keeps only the last. What the
+// player did must end as it ends when the loop keeps up. The player is a
+// second connection to the tests' own X server, which makes its input as a
+// device's (the server's test extension), so that the server times it and
+// sends it as it sends a real one. The loop, not stepped meanwhile, stalls as
+// a stopped process does: SDL reads the server's events only when the loop
+// asks for them, and stamps them then.
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Last: the window system's headers name common words.
+#include "x_server.hpp"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using namespace vale_test_window;
+
+// The test scene with the toolkit's own double-click time, as the game keeps
+// it: two clicks at one place are a double click when the toolkit's clock has
+// them that close.
+class SceneWithDoubleClicks final : public vale_platform::App {
+public:
+    explicit SceneWithDoubleClicks(Recorder& r) : scene_(r) {}
+    void handle_input(const InputEvent& event, Control& control) override { scene_.handle_input(event, control); }
+    void update(Control& control) override { scene_.update(control); }
+    void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
+        scene_.render(frame, palette);
+    }
+    void overlay_ui(ImGuiContext& ui, Control& control) override {
+        scene_.overlay_ui(ui, control);
+        static const float toolkits = ImGuiIO().MouseDoubleClickTime;
+        ImGui::GetIO().MouseDoubleClickTime = toolkits;
+    }
+
+private:
+    TestApp scene_;
+};
+
+// The player's mouse and keyboard: the server's own test devices, driven over
+// a connection of their own. Each act reaches the server before the call
+// returns, at its time.
+class Hand {
+public:
+    Hand() : x_(XOpenDisplay(nullptr)) {}
+    ~Hand() {
+        if (x_) XCloseDisplay(x_);
+    }
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+
+    // Whether the server takes input made this way.
+    bool usable() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return x_ && XTestQueryExtension(x_, &event, &error, &major, &minor);
+    }
+    // The window the hand acts on, which takes the keyboard.
+    void use(::Window window) {
+        window_ = window;
+        XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
+        XSync(x_, False);
+    }
+    void move_to(ImVec2 at) {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(at.x), static_cast<int>(at.y), &x,
+                              &y, &child);
+        XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XSync(x_, False);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(x_, Button1, down, CurrentTime);
+        XSync(x_, False);
+    }
+    void type(KeySym letter) {
+        const KeyCode code = XKeysymToKeycode(x_, letter);
+        XTestFakeKeyEvent(x_, code, True, CurrentTime);
+        XTestFakeKeyEvent(x_, code, False, CurrentTime);
+        XSync(x_, False);
+    }
+    // As a window manager resizes the window from its bottom right corner.
+    void resize(int width, int height) {
+        XResizeWindow(x_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(x_, False);
+    }
+
+private:
+    Display* x_;
+    ::Window window_ = 0;
+};
+
+// The loop keeps up with the player, or stalls through the acts and takes
+// them at once after the last.
+enum class Pace { Running, Stalled };
+
+const char* name_of(Pace pace) { return pace == Pace::Running ? "running" : "stalled"; }
+
+class XServerStall : public XServerWindow {
+protected:
+    void SetUp() override {
+        XServerWindow::SetUp();
+        // The server's name is known from here on.
+        if (!IsSkipped() && !HasFatalFailure()) hand_ = std::make_unique<Hand>();
+    }
+
+    // The loop's window on the scene, settled, with the hand on it; ended
+    // where no OpenGL 3.3 core context can be made on the server.
+    WindowState& open_scene(WindowConfig config) {
+        config.overlay_fonts = {regular_, bold_};
+        state_ =
+            std::make_unique<WindowState>(std::move(config), std::make_unique<SceneWithDoubleClicks>(rec_), cursors_);
+        state_->resume();
+        if (state_->ended()) return *state_;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(state_->window(), &info)) {
+            ADD_FAILURE() << SDL_GetError();
+            return *state_;
+        }
+        hand_->use(info.info.x11.window);
+        run_for(SETTLING_MS);
+        return *state_;
+    }
+    // The pointer at this place of the window, and the loop as it is once
+    // the pointer has rested there.
+    void rest_on(ImVec2 at) {
+        hand_->move_to(at);
+        run_for(SETTLING_MS);
+    }
+
+    // The time between two acts: the loop steps meanwhile as `run` steps it,
+    // or, stalled, it reads nothing.
+    void pause(Pace pace, int ms) {
+        if (pace == Pace::Stalled)
+            SDL_Delay(static_cast<Uint32>(ms));
+        else
+            run_for(ms);
+    }
+    // At least one step, whatever the time.
+    void run_for(int ms) {
+        const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms);
+        do state_->step();
+        while (!state_->ended() && !SDL_TICKS_PASSED(SDL_GetTicks(), end));
+    }
+
+    // What the game heard of the left button's presses, in order.
+    std::vector<std::string> presses_heard() const {
+        std::vector<std::string> heard;
+        for (const auto& e : rec_.events) {
+            if (const auto* b = e.get<InputEvent::PointerButton>()) heard.push_back(b->pressed ? "press" : "release");
+            if (e.get<InputEvent::PointerCancelled>()) heard.push_back("cancel");
+        }
+        return heard;
+    }
+
+    static constexpr int SETTLING_MS = 200;
+    std::unique_ptr<Hand> hand_;
+};
+
+// Clicks a second apart are two clicks, however late the loop reads them:
+// the field keeps its text and the letter typed after the second goes after
+// it. Taken for a double click, the second would select the word, and the
+// letter would replace it.
+TEST_F(XServerStall, ClicksASecondApartAreTwoSingleClicks) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = rec_.panel_field = true;
+        WindowState& state = open_scene(one_to_one());
+        SKIP_WITHOUT_GL(state);
+        const ImVec2 field = rec_.panel_field_centre;
+        rest_on(field);
+
+        hand_->button(true);
+        pause(pace, 50);
+        hand_->button(false);
+        pause(pace, 50);
+        hand_->type(XK_a);
+        pause(pace, 50);
+        hand_->type(XK_b);
+        pause(pace, 1000);
+        hand_->button(true);
+        pause(pace, 50);
+        hand_->button(false);
+        pause(pace, 50);
+        hand_->type(XK_a);
+        run_for(SETTLING_MS);
+
+        EXPECT_STREQ(rec_.panel_name, "aba");
+    }
+}
+
+// In touch mode a change of the window's size ends the presses held, and a
+// change to another size and back is two changes, though SDL, reading them
+// late, hands over only the last, to the size the game already knew: the
+// press ends, and its release acts on nothing. On the overlay's button the
+// button does not click; on the game's picture the game hears the press
+// cancelled, not released.
+TEST_F(XServerStall, AResizeAndBackUnderAHeldPressEndsItInTouchMode) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    struct Row {
+        const char* name;
+        bool on_button;
+        std::vector<std::string> game_hears;
+    };
+    const Row rows[]{
+        {"on the overlay's button", true, {}},
+        {"on the game's picture", false, {"press", "cancel"}},
+    };
+    for (const Row& row : rows) {
+        for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + name_of(pace));
+            state_.reset();
+            rec_ = Recorder{};
+            rec_.show_overlay = true;
+            WindowConfig config = one_to_one();
+            config.resize_ends_presses = true;
+            WindowState& state = open_scene(config);
+            SKIP_WITHOUT_GL(state);
+            rest_on(row.on_button ? rec_.button_centre : ImVec2(500, 400));
+
+            hand_->button(true);
+            pause(pace, 100);
+            hand_->resize(700, 500);
+            pause(pace, 150);
+            hand_->resize(640, 480);
+            pause(pace, 150);
+            hand_->button(false);
+            run_for(SETTLING_MS);
+
+            EXPECT_EQ(rec_.resumes, 0);
+            EXPECT_EQ(presses_heard(), row.game_hears);
+        }
+    }
+}
+
+}  // namespace

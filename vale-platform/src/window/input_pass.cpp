@@ -18,13 +18,15 @@ constexpr std::size_t CLASSES = static_cast<std::size_t>(Class::Count);
 // - a button change waits behind a pointer move, a wheel turn and another
 //   button change: a press and its release in one pass would cancel out, and
 //   a drag's last move would be lost to its release;
-// - a wheel turn waits behind a pointer move, a button change or another
-//   turn: the toolkit decides once a pass which window a turn goes to (the
-//   one it holds for the wheel, or the one under the pointer), and would
-//   decide a second turn at the first one's time, a turn the other way
-//   would cancel the first out where an edge would have stopped it, and of
-//   a vertical and a horizontal turn it would hold the window the vertical
-//   one scrolled in the end, not the one turned;
+// - a wheel turn waits behind a pointer move, a button change, another turn
+//   and a key press the toolkit acts on: the toolkit decides once a pass
+//   which window a turn goes to (the one it holds for the wheel, or the one
+//   under the pointer), and would decide a second turn at the first one's
+//   time, a turn the other way would cancel the first out where an edge
+//   would have stopped it, and of a vertical and a horizontal turn it would
+//   hold the window the vertical one scrolled in the end, not the one
+//   turned; and it handles the mouse before the keyboard, so a turn would
+//   act before a key that came first;
 // - text waits behind a button change, a pointer move, a wheel turn and a key
 //   press it acts on (but for the text of that very key): within a pass the
 //   toolkit inserts text before it acts on keys.
@@ -38,7 +40,7 @@ constexpr std::array<std::array<bool, CLASSES>, CLASSES> WAITS{{
     //          earlier: Move Button Wheel Press Text Key
     /* Move   */ {o, W, W, W, W, o},
     /* Button */ {W, W, W, W, W, o},
-    /* Wheel  */ {W, W, W, o, o, o},
+    /* Wheel  */ {W, W, W, W, o, o},
     /* Press  */ {o, W, o, W, o, o},
     /* Text   */ {W, W, W, W, o, o},
     /* Key    */ {o, o, o, o, o, o},

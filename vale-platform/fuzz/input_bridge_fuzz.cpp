@@ -2,11 +2,14 @@
 // drags, taps and finger flicks, keys typed, held and rolled over, text, the
 // wheel up, down and sideways, the focus blinking, presses cut off, the
 // pointer leaving, the next press racing the repair of SDL's X11 back end,
-// seconds passing inside a press, a tap or between turns): the game,
+// seconds passing inside a press, a tap or between turns, clicks and taps a
+// second apart, the window's size changed and back under a press): the game,
 // the overlay's widgets and what stays held come out the same whether the
-// overlay's passes fall between the window system's events or the events come
-// in one burst, and every press the game hears ends for it. Each byte of the
-// input is one act or none (see act_named_by).
+// overlay's passes fall between the window system's events, take them as a
+// backlog at once, or take them as SDL hands them over after a stall of the
+// loop (read at once and stamped with that moment, the window system's own
+// times alongside, changes of size merged), and every press the game hears
+// ends for it. Each byte of the input is one act or none (see act_named_by).
 
 #include <SDL.h>
 #include <imgui.h>
@@ -29,6 +32,7 @@ using vale_test_window::acts_of;
 using vale_test_window::BridgeRig;
 using vale_test_window::bytes_of;
 using vale_test_window::Outcome;
+using vale_test_window::Pace;
 
 namespace {
 
@@ -104,7 +108,7 @@ BridgeRig& rig() {
     return rig;
 }
 
-void fail(const char* what, const std::vector<Act>& acts, const Outcome& burst, const Outcome& slow) {
+void fail(const char* what, const std::vector<Act>& acts, Pace pace, const Outcome& burst, const Outcome& slow) {
     std::ostringstream out;
     out << what << "\nacts:";
     for (const Act a : acts) out << ' ' << vale_test_window::act_name(a);
@@ -112,9 +116,11 @@ void fail(const char* what, const std::vector<Act>& acts, const Outcome& burst, 
     out << "\nto keep: printf '";
     for (const std::uint8_t b : bytes_of(acts)) out << "\\x" << std::hex << static_cast<int>(b) << std::dec;
     out << "' >RUN";
-    out << "\nin one burst: ";
+    out << "\n";
+    PrintTo(pace, &out);
+    out << ": ";
     PrintTo(burst, &out);
-    out << "\nslowly:       ";
+    out << "\nslowly: ";
     PrintTo(slow, &out);
     std::fprintf(stderr, "%s\n", out.str().c_str());
     std::abort();
@@ -125,11 +131,13 @@ void fail(const char* what, const std::vector<Act>& acts, const Outcome& burst, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<Act> acts = acts_of(data, size);
     BridgeRig& r = rig();
-    const Outcome burst = r.play(acts, true);
-    const Outcome slow = r.play(acts, false);
-    if (!(burst == slow)) fail("a burst went elsewhere than the same input slowly", acts, burst, slow);
-    if (burst.unended || slow.unended) fail("a press the game heard never ended", acts, burst, slow);
-    if (burst.held || slow.held) fail("a press or a key stays held once all is over", acts, burst, slow);
+    const Outcome slow = r.play(acts, Pace::Slowly);
+    for (const Pace pace : vale_test_window::AT_ONCE) {
+        const Outcome burst = r.play(acts, pace);
+        if (!(burst == slow)) fail("a burst went elsewhere than the same input slowly", acts, pace, burst, slow);
+        if (burst.unended || slow.unended) fail("a press the game heard never ended", acts, pace, burst, slow);
+        if (burst.held || slow.held) fail("a press or a key stays held once all is over", acts, pace, burst, slow);
+    }
     return 0;
 }
 

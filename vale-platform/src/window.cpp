@@ -113,6 +113,8 @@ void WindowState::resume() {
         fullscreen_ = control_.fullscreen;
         x_errors_->watch(window_);
         mouse_repair_ = std::make_unique<MouseRepair>(window_);
+        input_times_ = std::make_unique<InputTimes>(window_);
+        size_marks_ = std::make_unique<SizeMarks>(window_);
     }
     create_window_and_gpu();
     if (ended_) return;
@@ -220,6 +222,14 @@ Placement WindowState::placement() const {
 
 void WindowState::handle_event(const SDL_Event& event) {
     if (ended_) return;
+    // A change of size, at its own place among the input: the bridge ends
+    // the presses held where that is the rule.
+    if (const auto change = size_marks_ ? size_marks_->change_at(event) : std::nullopt) {
+        SDL_Event e{};
+        e.window = *change;
+        bridge(e);
+        return;
+    }
     switch (event.type) {
         case SDL_WINDOWEVENT:
             if (event.window.windowID == SDL_GetWindowID(window_)) handle_window_event(event.window);
@@ -340,12 +350,8 @@ void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained});
 void WindowState::handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            // In its order with the input around it: the bridge ends the
-            // presses held where a change of size does.
-            SDL_Event e{};
-            e.type = SDL_WINDOWEVENT;
-            e.window = event;
-            bridge(e);
+            // The bridge heard of it at its mark; SDL may have merged it with
+            // changes before it, which the picture needs no more.
             const auto [w, h] = drawable_size(window_);
             if (surface_) {
                 surface_->resize(w, h, max_texture_);

@@ -2,21 +2,27 @@
 // The input bridge with the overlay toolkit and the test scene, as the window
 // loop drives them, but drawing nothing: passes of the overlay alone, a
 // hundred times faster than the loop's redraws. It plays a script of acts
-// slowly (the passes a loop runs after each event) or in one burst, so that
-// the fuzz harness can compare the two on any input.
+// through a model of SDL's X11 back end (`X11Queue`): slowly (the passes a
+// loop runs after each event), as a backlog the passes take at once, or as
+// SDL hands it over after a stall of the loop, so that the fuzz harness can
+// compare them on any input.
 
 #include <SDL.h>
 #include <imgui.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "bridge_script.hpp"
 #include "vale_platform/placement.hpp"
 #include "window/events.hpp"
+#include "window/input_times.hpp"
 #include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
+#include "window/size_marks.hpp"
+#include "x11_queue.hpp"
 
 namespace vale_test_window {
 
@@ -27,14 +33,6 @@ public:
     // show; and a bound no run comes near.
     static constexpr int SETTLING_PASSES = 4;
     static constexpr int MAX_PASSES = 100000;
-    // The toolkit's clock steps by this in every pass, whatever the wall clock
-    // says, so that no run depends on how fast the machine is. Tiny: a slow
-    // run has many more passes than the same run in a burst, and passes that
-    // take no input must not add up to anything the toolkit times (it lets
-    // go of the window the wheel turned after 2 s), or the two would differ
-    // by their count of passes alone; the input's own times are the window
-    // system's, which the bridge follows. The bridge's least step, too.
-    static constexpr float TIME_STEP = 1e-4f;
 
     // SDL's video subsystem must be started.
     BridgeRig() = default;
@@ -42,16 +40,36 @@ public:
     BridgeRig(const BridgeRig&) = delete;
     BridgeRig& operator=(const BridgeRig&) = delete;
 
-    // A fresh scene for each run: a pass after each event as slow input has,
-    // until no input waits (and a window the overlay opens has settled), or
-    // every event at once.
-    Outcome play(const std::vector<Act>& acts, bool burst) {
+    // A fresh scene for each run. SDL's X11 back end reads the window
+    // system's events as they come or, after a stall, at once; the hand's
+    // steps, which race the loop's repair, come while the loop runs. The
+    // toolkit's clock reads the time SDL read the latest input, as the loop's
+    // follows the wall clock, and never the wall clock itself: passes that
+    // take nothing step it by the least the toolkit steps, so a slow run's
+    // many passes add up to nothing it times.
+    Outcome play(const std::vector<Act>& acts, Pace pace) {
         open();
         Script script(SDL_GetWindowID(window_), places_);
         for (const Act act : acts) script.add(act);
-        for (const Input& in : script.inputs()) {
-            feed(in);
-            if (!burst) settle();
+        const std::vector<SDL_Event>& events = script.events;
+        for (std::size_t i = 0; i < events.size();) {
+            std::size_t end = i + 1;
+            if (events[i].type == SDL_USEREVENT) {
+                read(events[i].common.timestamp);
+                play_hand(events[i]);
+            } else {
+                if (pace == Pace::Stall) {
+                    while (end < events.size() && events[end].type != SDL_USEREVENT) ++end;
+                } else if (events[i].type == SDL_KEYDOWN && end < events.size() && events[end].type == SDL_TEXTINPUT) {
+                    // A key's text comes with the press, in the same reading.
+                    ++end;
+                }
+                read(events[end - 1].common.timestamp);
+                for (std::size_t k = i; k < end; ++k) x11_->send(events[k]);
+                take_queue();
+            }
+            if (pace == Pace::Slowly) settle();
+            i = end;
         }
         settle();
         Outcome o = outcome_of(rec_, overlay_->input().presses_held());
@@ -74,56 +92,80 @@ private:
         close();
         window_ = SDL_CreateWindow("bridge", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
         if (!window_) return;
+        read(0);
         rec_ = Recorder{};
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         // As the loop of a touch screen's window sets it.
         overlay_->input().set_resize_ends_presses(true);
-        overlay_->pin_time_step(TIME_STEP);
         places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
+        // The window system's watches, in the loop's order.
         repair_ = std::make_unique<vale_platform::MouseRepair>(window_);
+        times_ = std::make_unique<vale_platform::InputTimes>(window_);
+        marks_ = std::make_unique<vale_platform::SizeMarks>(window_);
         hand_ = model ? model(*repair_, SDL_GetWindowID(window_)) : Hand{};
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        x11_.emplace(SDL_GetWindowID(window_), repair_->system.place);
+        times_->use(x11_->clock([this] { return read_at_; }));
     }
     void close() {
         hand_ = {};
+        x11_.reset();
+        marks_.reset();
+        times_.reset();
         repair_.reset();
         overlay_.reset();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
+        sdl_clock_.set(std::nullopt);
     }
 
     void pass() {
         if (before_pass) before_pass();
+        overlay_->pin_clock(read_at_ / 1000.0);
         overlay_->pass(app_, control_, 1.0f, *this, nullptr);
     }
     void settle() {
         for (int i = 0; i < MAX_PASSES && overlay_->input_waiting(); ++i) pass();
         for (int i = 0; i < SETTLING_PASSES; ++i) pass();
     }
-    // As the window loop routes the window system's events. The model's go
-    // through SDL's queue, where the mouse repair watches them, and the
-    // loop's repair runs where the script says; all that a step of the hand
-    // makes comes at the step's time.
-    void feed(const Input& in) {
-        if (in.event.type != SDL_USEREVENT) {
-            overlay_->input().push(in.event, in.text, *this);
-            return;
-        }
-        if (!hand_) return;
-        hand_(in.event);
-        const Uint32 at = in.event.common.timestamp;
-        take_queue(at);
-        if (static_cast<HandOp>(in.event.user.code) != HandOp::Settle) return;
-        for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round)
-            take_queue(at);
+    // SDL reads the window system at this time: the events it queues carry it.
+    void read(Uint32 at) {
+        read_at_ = at;
+        sdl_clock_.set(at);
     }
-    void take_queue(Uint32 at) {
+    // The hand's step goes through the model of SDL's X11 back end, where the
+    // mouse repair watches it, and the loop's repair runs where the script
+    // says.
+    void play_hand(const SDL_Event& op) {
+        if (!hand_) return;
+        hand_(op);
+        take_queue();
+        if (static_cast<HandOp>(op.user.code) != HandOp::Settle) return;
+        for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round) take_queue();
+    }
+    // What SDL queued, routed as the loop routes it: a change of size at its
+    // mark, a key with the text it typed.
+    void take_queue() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            e.common.timestamp = at;
-            if (e.type != SDL_SYSWMEVENT && repair_->passes(e)) overlay_->input().push(e, std::nullopt, *this);
+            if (e.type == SDL_SYSWMEVENT || !repair_->passes(e)) continue;
+            if (const auto change = marks_->change_at(e)) {
+                SDL_Event at{};
+                at.window = *change;
+                overlay_->input().push(at, std::nullopt, *this);
+                continue;
+            }
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) continue;
+            std::optional<std::string> text;
+            SDL_Event next;
+            if (e.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                next.type == SDL_TEXTINPUT) {
+                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                text = std::string(next.text.text);
+            }
+            overlay_->input().push(e, std::move(text), *this);
         }
     }
 
@@ -156,9 +198,15 @@ private:
     }
     void focus(bool gained) override { hand(vale_platform::InputEvent::Focus{gained}); }
 
+    // Before the run's watches, so that they read its stamps as SDL's.
+    SdlClock sdl_clock_;
+    Uint32 read_at_ = 0;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<vale_platform::OverlayUi> overlay_;
     std::unique_ptr<vale_platform::MouseRepair> repair_;
+    std::unique_ptr<vale_platform::InputTimes> times_;
+    std::unique_ptr<vale_platform::SizeMarks> marks_;
+    std::optional<X11Queue> x11_;
     Hand hand_;
     Recorder rec_;
     TestApp app_{rec_};

@@ -137,7 +137,14 @@ enum class Act : std::uint8_t {
     LongTap = 49,
     WheelsApart = 50,
     Pause = 51,
-    // The next act takes 52.
+    // On a touch screen, the window's size changes and changes back under a
+    // press where the pointer is; then the release.
+    ResizeAndBack = 52,
+    // Two clicks where the pointer is, a second apart (more than the
+    // toolkit's double-click time); two taps on the field, a second apart.
+    ClicksApart = 53,
+    TapsApart = 54,
+    // The next act takes 55.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -206,6 +213,9 @@ constexpr const char* act_name(Act act) {
         case Act::LongTap: return "LongTap";
         case Act::WheelsApart: return "WheelsApart";
         case Act::Pause: return "Pause";
+        case Act::ResizeAndBack: return "ResizeAndBack";
+        case Act::ClicksApart: return "ClicksApart";
+        case Act::TapsApart: return "TapsApart";
     }
     return nullptr;
 }
@@ -542,6 +552,24 @@ inline void Script::add(Act act) {
             add(script_events::wheel_event(-1.0f));
             return;
         case Act::Pause: time_ += PAUSE_MS; return;
+        case Act::ResizeAndBack:
+            add(script_events::button_event(true));
+            add(resized());
+            add(resized());
+            add(script_events::button_event(false));
+            return;
+        case Act::ClicksApart:
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            time_ += PAUSE_MS;
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            return;
+        case Act::TapsApart:
+            tap(places_.field, places_.field);
+            time_ += PAUSE_MS;
+            tap(places_.field, places_.field);
+            return;
     }
 }
 #pragma GCC diagnostic pop
@@ -626,6 +654,10 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
         {"over the strip, the wheel turns the shelf, sideways or with shift the strip",
          {A::MoveStrip, A::PressWheel, A::MoveOff, A::MoveStrip, A::WheelSideways, A::MoveOff, A::MoveStrip,
           A::ShiftWheel}},
+        {"clicks and taps into typed text a second apart, then a letter",
+         {A::MoveField, A::Click, A::TypeA, A::TypeB, A::ClicksApart, A::TypeA, A::TapsApart, A::TypeB}},
+        {"the window's size changed and back under a press on the button and on the picture",
+         {A::MoveOn, A::ResizeAndBack, A::MoveOff, A::ResizeAndBack, A::MoveOn, A::Click}},
     };
 }();
 
@@ -690,6 +722,26 @@ inline std::vector<Act> mixed_acts(unsigned seed, std::size_t count) {
     }
     return acts;
 }
+
+// How the window's input reaches the loop.
+enum class Pace : std::uint8_t {
+    // Each event read as it comes, and taken by the passes before the next.
+    Slowly,
+    // Each event read as it comes, with its own stamp, and all taken at once,
+    // as when the passes fall behind.
+    Backlog,
+    // All read at once after a stall of the loop: SDL stamps every event with
+    // the moment it reads them, the window system's own times ride alongside,
+    // and a change of size takes out the one still waiting (`X11Queue`).
+    Stall,
+};
+
+inline void PrintTo(Pace pace, std::ostream* os) {
+    *os << (pace == Pace::Slowly ? "slowly" : pace == Pace::Backlog ? "in a backlog" : "after a stall");
+}
+
+// The paces that take input at once, which must end as slow input does.
+inline constexpr std::array<Pace, 2> AT_ONCE{Pace::Backlog, Pace::Stall};
 
 // What the game and the overlay made of a run of input.
 struct Outcome {

@@ -569,12 +569,15 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 
 // The overlay's window with its button and text field, and the game's menu
 // that Escape opens, each run in a window of its own, where a change of the
-// window's size ends the presses held, as on a touch screen.
+// window's size ends the presses held, as on a touch screen. SDL's clock
+// reads the script's times from the run's start.
 class Bridge : public Window {
 protected:
     void open_panel() {
         WindowConfig config = one_to_one();
         config.resize_ends_presses = true;
+        // Before the window's own watches, which read its stamps as SDL's.
+        sdl_clock_.emplace();
         WindowState& state = open_afresh(PROOF_SCENE, config);
         // The window's own events first, so that none falls among the acts.
         settle();
@@ -583,17 +586,31 @@ protected:
     }
 
     // A pass after each event as slow input has (several: a window the
-    // overlay opens settles in its second), or one burst.
-    Outcome play(const std::vector<Act>& acts, bool burst) {
+    // overlay opens settles in its second), a backlog the passes take at
+    // once, or everything as SDL hands it over after a stall.
+    Outcome play(const std::vector<Act>& acts, Pace pace) {
         open_panel();
+        const Uint32 start = SDL_GetTicks();
+        const auto at = [start](const SDL_Event& e) { return start + e.common.timestamp; };
         Script script(SDL_GetWindowID(state_->window()), places_);
         for (const Act act : acts) script.add(act);
-        for (std::size_t i = 0; i < script.events.size(); ++i) {
-            push(script.events[i]);
+        const std::vector<SDL_Event>& events = script.events;
+        if (pace == Pace::Stall && !events.empty()) {
+            X11Queue stall(SDL_GetWindowID(state_->window()));
+            state_->input_times()->use(stall.clock([start] { return start; }));
+            sdl_clock_->set(at(events.back()));
+            for (SDL_Event e : events) {
+                e.common.timestamp = at(e);
+                stall.send(e);
+            }
+        }
+        for (std::size_t i = 0; pace != Pace::Stall && i < events.size(); ++i) {
+            sdl_clock_->set(at(events[i]));
+            push(events[i]);
             // A key's text comes with the press, in the same call of the window system.
-            const bool text_follows = script.events[i].type == SDL_KEYDOWN && i + 1 < script.events.size() &&
-                                      script.events[i + 1].type == SDL_TEXTINPUT;
-            if (burst || text_follows) continue;
+            const bool text_follows =
+                events[i].type == SDL_KEYDOWN && i + 1 < events.size() && events[i + 1].type == SDL_TEXTINPUT;
+            if (pace == Pace::Backlog || text_follows) continue;
             settle();
         }
         pump();
@@ -604,24 +621,27 @@ protected:
     }
 
     Places places_;
+    std::optional<SdlClock> sdl_clock_;
 };
 
 // The proof of the bridge: whatever the player does, the game, the overlay's
 // widgets and what stays held come out the same whether the overlay's passes
-// fall between the events or the events come in one burst, and every press
-// the game hears ends for it. The fuzz harness plays many more sequences,
-// drawing nothing; these run through the whole window loop.
+// fall between the events, take them as a backlog at once, or take them as
+// SDL hands them over after a stall, and every press the game hears ends for
+// it. The fuzz harness plays many more sequences, drawing nothing; these run
+// through the whole window loop.
 TEST_F(Bridge, ABurstGoesWhereTheSameInputGoesSlowly) {
     for (const auto& [what, acts] : HAND_WRITTEN_RUNS) {
         SCOPED_TRACE(what);
-        const Outcome burst = play(acts, true);
-        EXPECT_EQ(burst, play(acts, false));
-        EXPECT_EQ(burst.unended, 0);
+        const Outcome slow = play(acts, Pace::Slowly);
+        EXPECT_EQ(slow.unended, 0);
+        for (const Pace pace : AT_ONCE) EXPECT_EQ(play(acts, pace), slow) << testing::PrintToString(pace);
     }
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::vector<Act> acts = random_acts(seed, 16);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        EXPECT_EQ(play(acts, true), play(acts, false));
+        const Outcome slow = play(acts, Pace::Slowly);
+        for (const Pace pace : AT_ONCE) EXPECT_EQ(play(acts, pace), slow) << testing::PrintToString(pace);
     }
 }
 
@@ -698,23 +718,23 @@ TEST_F(Bridge, EachInputIsDecidedWhenTheOverlayWouldTakeIt) {
     const auto keys = [&] { return events_of<InputEvent::Key>(); };
     {
         SCOPED_TRACE("a, Enter, x");
-        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeA, Act::Enter, Act::TypeB}, true);
+        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeA, Act::Enter, Act::TypeB}, Pace::Backlog);
         EXPECT_EQ(o.panel, "a");
         ASSERT_EQ(keys().size(), 2u);
         EXPECT_EQ(keys()[0].text, std::optional<std::string>("b"));
     }
     {
         SCOPED_TRACE("a click into the field, then q");
-        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeB}, true);
+        const Outcome o = play({Act::MoveField, Act::Click, Act::TypeB}, Pace::Backlog);
         EXPECT_EQ(o.panel, "b");
         EXPECT_TRUE(keys().empty());
     }
     {
         SCOPED_TRACE("the wheel right after moving onto the window, and off it");
-        const Outcome o = play({Act::MoveOff, Act::MoveOn, Act::Wheel}, true);
+        const Outcome o = play({Act::MoveOff, Act::MoveOn, Act::Wheel}, Pace::Backlog);
         EXPECT_EQ(o.wheels, 1);
         EXPECT_TRUE(events_of<InputEvent::Wheel>().empty());
-        const Outcome off = play({Act::MoveOn, Act::MoveOff, Act::Wheel}, true);
+        const Outcome off = play({Act::MoveOn, Act::MoveOff, Act::Wheel}, Pace::Backlog);
         EXPECT_EQ(off.wheels, 0);
         EXPECT_EQ(events_of<InputEvent::Wheel>().size(), 1u);
     }
@@ -723,13 +743,13 @@ TEST_F(Bridge, EachInputIsDecidedWhenTheOverlayWouldTakeIt) {
 // A key the game takes never also counts in the overlay: Escape opens the
 // game's menu, which answers Escape itself, and the menu stays open.
 TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
-    for (const bool burst : {false, true}) {
-        SCOPED_TRACE(burst ? "in one burst" : "slowly");
-        const Outcome o = play({Act::MoveOff, Act::Escape}, burst);
+    for (const Pace pace : {Pace::Slowly, Pace::Backlog}) {
+        SCOPED_TRACE(testing::PrintToString(pace));
+        const Outcome o = play({Act::MoveOff, Act::Escape}, pace);
         EXPECT_TRUE(o.menu_open);
         EXPECT_EQ(o.menu_escapes, 0);
         ASSERT_EQ(events_of<InputEvent::Key>().size(), 2u) << "the game's Escape";
-        const Outcome again = play({Act::MoveOff, Act::Escape, Act::Escape}, burst);
+        const Outcome again = play({Act::MoveOff, Act::Escape, Act::Escape}, pace);
         EXPECT_FALSE(again.menu_open);
         EXPECT_EQ(again.menu_escapes, 1);
         EXPECT_EQ(events_of<InputEvent::Key>().size(), 2u) << "the menu's Escape reached the game";
@@ -810,9 +830,9 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome burst = play(c.acts, true);
+        const Outcome burst = play(c.acts, Pace::Backlog);
         c.check(burst);
-        EXPECT_EQ(burst, play(c.acts, false));
+        EXPECT_EQ(burst, play(c.acts, Pace::Slowly));
         EXPECT_EQ(burst.unended, 0);
     }
 }
@@ -826,10 +846,10 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
 TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
     using A = Act;
     BridgeRig rig;
-    for (const bool burst : {false, true}) {
-        SCOPED_TRACE(burst ? "in one burst" : "slowly");
-        EXPECT_EQ(rig.play({A::ClickRow, A::PressWheel, A::TapOff, A::Wheel}, burst).list_scroll, 0);
-        EXPECT_GT(rig.play({A::ClickRow, A::PressWheel, A::Wait, A::TapOff, A::Wheel}, burst).list_scroll, 0);
+    for (const Pace pace : {Pace::Slowly, Pace::Backlog, Pace::Stall}) {
+        SCOPED_TRACE(testing::PrintToString(pace));
+        EXPECT_EQ(rig.play({A::ClickRow, A::PressWheel, A::TapOff, A::Wheel}, pace).list_scroll, 0);
+        EXPECT_GT(rig.play({A::ClickRow, A::PressWheel, A::Wait, A::TapOff, A::Wheel}, pace).list_scroll, 0);
         // Two turns that nothing parts but the wait, each at its own time:
         // the first still reaches the list, the second nothing.
         const std::vector<Act> down{A::ClickRow, A::PressWheel, A::PressWheel};
@@ -837,9 +857,9 @@ TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
         up.insert(up.end(), {A::TapOff, A::Wheel});
         std::vector<Act> up_again = up;
         up_again.insert(up_again.end(), {A::Wait, A::Wheel});
-        const int once = rig.play(up, burst).list_scroll;
-        EXPECT_LT(once, rig.play(down, burst).list_scroll);
-        EXPECT_EQ(rig.play(up_again, burst).list_scroll, once);
+        const int once = rig.play(up, pace).list_scroll;
+        EXPECT_LT(once, rig.play(down, pace).list_scroll);
+        EXPECT_EQ(rig.play(up_again, pace).list_scroll, once);
     }
 }
 
@@ -849,13 +869,93 @@ TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
 // pointer goes away, as after its lift, and its turn reaches nothing.
 TEST_F(Bridge, AfterAResizeEndedAPressTheWheelTurnsWhatThePointerIsOver) {
     using A = Act;
-    for (const bool burst : {false, true}) {
-        SCOPED_TRACE(burst ? "in one burst" : "slowly");
-        const Outcome mouse = play({A::MoveList, A::ResizeUnderPress, A::WheelBack}, burst);
+    for (const Pace pace : {Pace::Slowly, Pace::Backlog, Pace::Stall}) {
+        SCOPED_TRACE(testing::PrintToString(pace));
+        const Outcome mouse = play({A::MoveList, A::ResizeUnderPress, A::WheelBack}, pace);
         EXPECT_GT(mouse.list_scroll, 0);
         EXPECT_EQ(mouse.chosen_row, -1);
-        EXPECT_EQ(play({A::MoveOn, A::ResizeUnderPress}, burst).resumes, 0);
-        EXPECT_EQ(play({A::MoveList, A::ResizeUnderFinger, A::WheelBack}, burst).list_scroll, 0);
+        EXPECT_EQ(play({A::MoveOn, A::ResizeUnderPress}, pace).resumes, 0);
+        EXPECT_EQ(play({A::MoveList, A::ResizeUnderFinger, A::WheelBack}, pace).list_scroll, 0);
+    }
+}
+
+// After a stall, clicks and taps count by the times they came: two a second
+// apart are two clicks, and the letter typed after them goes in beside the
+// text, where a double click would select the word for the letter to
+// replace; two that come together still select it. A change of the window's
+// size and back under a press ends the press, though SDL hands over one
+// change of size, behind the release.
+TEST_F(Bridge, AfterAStallClicksAndResizesEndAsTheyCame) {
+    using A = Act;
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+        std::function<void(const Outcome&)> check;
+    };
+    const std::vector<Case> cases{
+        {"two clicks a second apart into typed text, then a letter",
+         {A::MoveField, A::Click, A::TypeA, A::TypeB, A::ClicksApart, A::TypeA},
+         [](const Outcome& o) { EXPECT_EQ(o.panel, "aba"); }},
+        {"two taps a second apart into typed text, then a letter",
+         {A::TapField, A::TypeA, A::TypeB, A::TapsApart, A::TypeA},
+         [](const Outcome& o) { EXPECT_EQ(o.panel, "aba"); }},
+        {"a double click into typed text, then a letter",
+         {A::MoveField, A::Click, A::TypeA, A::TypeB, A::Pause, A::Click, A::Click, A::TypeA},
+         [](const Outcome& o) { EXPECT_EQ(o.panel, "a"); }},
+        {"a press on the overlay's button through a resize and back",
+         {A::MoveOn, A::ResizeAndBack},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.resumes, 0);
+             EXPECT_TRUE(o.game.empty());
+         }},
+        {"a press on the picture through a resize and back",
+         {A::MoveOff, A::ResizeAndBack},
+         [](const Outcome& o) {
+             EXPECT_EQ(o.game, (std::vector<std::string>{"button 500,400 down", "button cancelled"}));
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const Pace pace : {Pace::Slowly, Pace::Stall}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + testing::PrintToString(pace));
+            c.check(play(c.acts, pace));
+        }
+    }
+}
+
+// The runs that a stall made end otherwise, SDL stamping all their input
+// with the moment it read it and merging their changes of size: with the
+// window system's times, and each change of size at its place, they end as
+// they do slowly. A turn of the wheel seconds after a tap on the game reaches
+// no list; a turn seconds after the one before it is no longer held to the
+// list; a press and a finger held while the window's size changes end there.
+TEST_F(Window, TheRunsAStallChangedEndAsTheyDoSlowly) {
+    using A = Act;
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+        int Outcome::*count;
+        int slowly;
+    };
+    const Case cases[] = {
+        {"turns seconds apart after a tap on the game",
+         {A::MoveList, A::PressWheel, A::TapOff, A::WheelsApart},
+         &Outcome::list_scroll,
+         88},
+        {"a turn seconds after the one before it",
+         {A::ClickRow, A::PressWheel, A::PressWheel, A::TapOff, A::Wheel, A::Wait, A::Wheel},
+         &Outcome::list_scroll,
+         44},
+        {"presses and a finger held while the window's size changes",
+         {A::MoveOn, A::ResizeUnderPress, A::ResizeUnderFinger, A::TapOn, A::MoveList, A::ResizeUnderPress},
+         &Outcome::resumes,
+         1},
+    };
+    BridgeRig rig;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome slow = rig.play(c.acts, Pace::Slowly);
+        EXPECT_EQ(slow.*c.count, c.slowly);
+        EXPECT_EQ(rig.play(c.acts, Pace::Stall), slow);
     }
 }
 

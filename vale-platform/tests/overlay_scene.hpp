@@ -110,8 +110,6 @@ public:
     }
     void overlay_ui(ImGuiContext&, vale_platform::Control& control) override {
         ++r_->overlay_passes;
-        // How long a test takes between two clicks changes nothing.
-        ImGui::GetIO().MouseDoubleClickTime = 0.0f;
         if (r_->exit_on_render) control.exit = true;
         if (r_->take_keyboard) ImGui::CaptureKeyboardFromApp(true);
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;

@@ -143,14 +143,14 @@ TEST_F(Window, ResizesAndLeavingReachTheApplication) {
 
 // Where a resize ends the presses held (a touch screen's layout moved under the
 // finger), the game's press ends as a cancel and the overlay's button is not
-// clicked by the release; elsewhere both presses live through a resize, and
-// so they do through a change of size to the size the window has (as
-// entering full screen may report).
+// clicked by the release; elsewhere both presses live through a resize. SDL
+// tells of a change only to another size than the last it told: one to the
+// size the window has is the last of a change and back, and ends them too.
 TEST_F(Window, AResizeEndsThePressesHeldOnlyWhereAsked) {
     for (const bool asked : {false, true}) {
         for (const bool same_size : {false, true}) {
             for (const bool on_overlay : {false, true}) {
-                const bool ends = asked && !same_size;
+                const bool ends = asked;
                 SCOPED_TRACE(testing::Message() << (asked ? "asked, " : "not asked, ")
                                                 << (same_size ? "the same size, " : "another size, ")
                                                 << (on_overlay ? "the overlay's button" : "the game"));

@@ -22,6 +22,7 @@
 #include "bridge_script.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
 #include "window/mouse_repair.hpp"
+#include "x11_queue.hpp"
 
 #include <SDL_syswm.h>
 #include <X11/extensions/XI2.h>
@@ -78,10 +79,12 @@ public:
     void press_before_release() { press_before_release_ = true; }
     void click_before_release() { click_before_release_ = true; }
 
-    // One step of a script (`HandOp`); answers false for any other event.
-    // The loop's repair (`HandOp::Settle`) is the player's to run.
+    // One step of a script (`HandOp`), at the step's time on the X server's
+    // clock; answers false for any other event. The loop's repair
+    // (`HandOp::Settle`) is the player's to run.
     bool play(const SDL_Event& op) {
         if (op.type != SDL_USEREVENT) return false;
+        time_ = op.common.timestamp + SERVER_AHEAD;
         const auto data = [](void* d) { return static_cast<int>(reinterpret_cast<std::intptr_t>(d)); };
         const ImVec2 at(static_cast<float>(data(op.user.data1)), static_cast<float>(data(op.user.data2)));
         switch (static_cast<HandOp>(op.user.code)) {
@@ -107,6 +110,7 @@ public:
         at_ = to;
         XEvent e{};
         e.xcrossing.type = EnterNotify;
+        e.xcrossing.time = time_;
         e.xcrossing.x = static_cast<int>(to.x);
         e.xcrossing.y = static_cast<int>(to.y);
         send(e);
@@ -185,6 +189,7 @@ private:
         XEvent e{};
         e.xbutton.type = type;
         e.xbutton.send_event = sent ? True : False;
+        e.xbutton.time = time_;
         e.xbutton.button = Button1;
         e.xbutton.x = static_cast<int>(at_.x);
         e.xbutton.y = static_cast<int>(at_.y);
@@ -214,6 +219,7 @@ private:
     bool press_in_pump_ = false, press_before_release_ = false, click_before_release_ = false;
     Uint32 hand_ = 0, sdl_ = 0;
     ImVec2 at_{}, sdl_at_{};  // where the pointer is, and where SDL has it
+    Time time_ = CurrentTime;  // of the step played; none outside a script
 };
 
 }  // namespace vale_test_window

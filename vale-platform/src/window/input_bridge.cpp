@@ -53,8 +53,7 @@ float notches(float turn) { return turn > 0 ? 1.0f : turn < 0 ? -1.0f : 0.0f; }
 }  // namespace
 
 InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context)
-    : window_(window), context_(context), wheel_hold_(*context) {
-    SDL_GetWindowSize(window_, &size_.first, &size_.second);
+    : window_(window), context_(context), wheel_hold_(*context), click_times_(*context) {
     // Keys that act by themselves in a text field or a window; the letters
     // of the shortcuts act only with a modifier, and space types a space.
     const ImGuiIO& io = context_->IO;
@@ -124,13 +123,10 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{}; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                    const std::pair<int, int> size{event.window.data1, event.window.data2};
-                    if (!resize_ends_presses_ || size == size_) return false;
-                    size_ = size;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!resize_ends_presses_) return false;
                     item.input = Relaid{};
                     break;
-                }
                 default: return false;
             }
             break;
@@ -206,7 +202,10 @@ void InputBridge::apply(const Change& c) {
     const auto code = static_cast<std::size_t>(c.index);
     switch (c.kind) {
         case Change::Kind::Move: wheel_hold_.pointer_taken(c.at); return;
-        case Change::Kind::Button: told_buttons_[code] = c.down; return;
+        case Change::Kind::Button:
+            told_buttons_[code] = c.down;
+            if (c.down) click_times_.press_taken(c.index, taken_at_);
+            return;
         case Change::Kind::Cancel: told_buttons_.fill(false); return;
         case Change::Kind::Key:
             // The toolkit's key array is set from these before each pass.
@@ -618,10 +617,12 @@ void InputBridge::before_new_frame() {
     io.KeySuper = (mods & MOD_SUPER) != 0;
     io.DeltaTime = std::max(io.DeltaTime, MIN_TIME_STEP);
     wheel_hold_.before_frame(behind(), taken_at_);
+    click_times_.before_frame();
 }
 
 void InputBridge::after_new_frame() {
     wheel_hold_.after_frame(behind(), taken_at_);
+    click_times_.after_frame();
     taken_since_pass_ = false;
     // One source of repeats, the system's: its delay and rate, or none where
     // the desktop turned them off. A repeat it sent acts once in this pass as

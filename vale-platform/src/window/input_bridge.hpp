@@ -8,14 +8,19 @@
 // before it does, waits in one queue with everything behind it. A burst of
 // input then goes where the same input typed slowly goes, in the same order,
 // and the game never hears of an input the overlay takes, nor the overlay of
-// one the game takes. The one exception: moves that share a pass show the
-// toolkit only where they end, so what a widget decides from the path a
-// pointer takes (a finger that scrolls or slides) is decided where the pass
-// finds it; a path that turns within one frame may be decided otherwise than
-// the same path drawn slowly. A press cut off before its release (the focus
-// went, the window was hidden, minimised, closed or suspended) is cancelled
-// on the side that held it: it activates nothing, and every press the game
-// hears ends for it, by its release or by a cancel.
+// one the game takes. What the toolkit decides by time (a double click, the
+// wheel's hold) is decided at the times the input came (`ClickTimes`,
+// `WheelHold`). Two things the bridge cannot know. The path a pointer takes
+// between moves that share a pass: they show the toolkit only where they end,
+// so what a widget decides from that path (a finger that scrolls or slides)
+// is decided where the pass finds it, and a path that turns within one frame
+// may be decided otherwise than the same path drawn slowly. And the time of
+// input where the window system tells none (`InputTimes`): there input that
+// came during a stall is timed as it was read, and two clicks a second apart
+// in it are a double click. A press cut off before its release (the focus went,
+// the window was hidden, minimised, closed or suspended) is cancelled on the
+// side that held it: it activates nothing, and every press the game hears
+// ends for it, by its release or by a cancel.
 
 #include <SDL.h>
 
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "vale_platform/input.hpp"
+#include "window/click_times.hpp"
 #include "window/input_pass.hpp"
 #include "window/wheel_hold.hpp"
 
@@ -67,7 +73,8 @@ public:
     // with the text it typed, which the caller joins to it), text, the mouse,
     // the wheel, fingers, and the window events of input (focus gained and
     // lost, the pointer leaving the window, the window minimised or hidden,
-    // and its size changed where that ends the presses held).
+    // and its size changed, at the change's own place, where that ends the
+    // presses held).
     // Answers whether the overlay's picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
     // The presses and keys held now can no longer end by their release: the
@@ -75,8 +82,9 @@ public:
     bool cut_off(GameSide& game);
     // Whether a change of the window's size ends the presses held, as touch
     // platforms end a touch whose layout moved under it: they end as cancels,
-    // and keys held go on (their releases still come). Only a change to
-    // another size counts: entering full screen may report the same size.
+    // and keys held go on (their releases still come). SDL tells of a
+    // change only to another size than the last it told: one back to the
+    // size the bridge last heard of means the window changed and came back.
     void set_resize_ends_presses(bool ends) { resize_ends_presses_ = ends; }
 
     // Around the toolkit's NewFrame: what the toolkit was told since the last
@@ -303,11 +311,10 @@ private:
     bool clock_seen_ = false;
     bool taken_since_pass_ = false;
     WheelHold wheel_hold_;
+    ClickTimes click_times_;
 
-    // The window's size as last reported, and whether a change of it ends
-    // the presses held. Where the mouse goes back to once its press has ended
-    // before its release.
-    std::pair<int, int> size_{};
+    // Whether a change of the window's size ends the presses held. Where the
+    // mouse goes back to once its press has ended before its release.
     bool resize_ends_presses_ = false;
     std::optional<Point> pointer_back_;
 };

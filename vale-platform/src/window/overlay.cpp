@@ -137,7 +137,7 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     build_fonts(pixels_per_point);
     if (draws_) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    if (pinned_step_ > 0.0f) ImGui::GetIO().DeltaTime = pinned_step_;
+    if (pinned_clock_) ImGui::GetIO().DeltaTime = static_cast<float>(std::max(*pinned_clock_ - ImGui::GetTime(), 0.0));
     // The back end asks the window system where the pointer is and which
     // buttons are down, which knows only while the window holds the pointer's
     // focus, and counts a press the game took: the bridge tells the toolkit

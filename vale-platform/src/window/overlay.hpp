@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "vale_platform/window.hpp"
@@ -60,9 +61,10 @@ public:
     InputBridge& input() { return *input_; }
     const InputBridge& input() const { return *input_; }
     bool input_waiting() const { return input_->input_waiting(); }
-    // For tests: every pass steps the toolkit's clock by this many seconds
-    // instead of the time that passed since the last (0: the time that passed).
-    void pin_time_step(float seconds) { pinned_step_ = seconds; }
+    // For tests: the toolkit's clock reads this many seconds at the next pass
+    // instead of following the wall clock, or, where it reached that already,
+    // steps by the least it steps.
+    void pin_clock(double seconds) { pinned_clock_ = seconds; }
 
 private:
     void build_fonts(float pixels_per_point);
@@ -78,7 +80,7 @@ private:
     bool drew_last_frame_ = false;
     std::array<SDL_Cursor*, 9> cursors_{};
     bool draws_ = true;
-    float pinned_step_ = 0.0f;
+    std::optional<double> pinned_clock_;
     std::unique_ptr<InputBridge> input_;
 };
 

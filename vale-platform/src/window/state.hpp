@@ -17,9 +17,11 @@
 #include "vale_platform/pacing.hpp"
 #include "vale_platform/window.hpp"
 #include "window/cursor.hpp"
+#include "window/input_times.hpp"
+#include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
 #include "window/redraw.hpp"
-#include "window/mouse_repair.hpp"
+#include "window/size_marks.hpp"
 #include "window/surface.hpp"
 #include "window/x_errors.hpp"
 
@@ -55,6 +57,7 @@ public:
     const PresentPipeline* pipeline() const { return pipeline_ ? &*pipeline_ : nullptr; }
     const OverlayUi* overlay() const { return overlay_.get(); }
     MouseRepair* mouse_repair() { return mouse_repair_.get(); }
+    InputTimes* input_times() { return input_times_.get(); }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
@@ -109,7 +112,13 @@ private:
     // system: it outlives them.
     std::optional<XErrorGuard> x_errors_;
     std::unique_ptr<OverlayUi> overlay_;
+    // Watches of the window system's events, called in this order: as the
+    // next of its events comes, the repair puts back what SDL dropped of the
+    // last one, and the times, which have not seen the next one yet, stamp
+    // it with the time of the event it belongs to.
     std::unique_ptr<MouseRepair> mouse_repair_;
+    std::unique_ptr<InputTimes> input_times_;
+    std::unique_ptr<SizeMarks> size_marks_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;
     std::optional<Surface> surface_;

@@ -8,17 +8,18 @@ namespace vale_platform {
 namespace {
 
 // How long the toolkit keeps sending the wheel to the window it last turned
-// (its WINDOWS_MOUSE_WHEEL_SCROLL_LOCK_TIMER), in the window system's
-// milliseconds.
+// (its WINDOWS_MOUSE_WHEEL_SCROLL_LOCK_TIMER), in the input's milliseconds.
 constexpr Uint32 WHEEL_LOCK_MS = 2000;
 
 }  // namespace
 
 // The toolkit lets the window go at the first pass that sees its pointer
-// farther off than the drag threshold; a pointer nowhere lets nothing go.
+// farther off than the drag threshold; a pointer nowhere lets nothing go. It
+// floors its pointer before it measures.
 void WheelHold::pointer_taken(const std::optional<Point>& at) {
     if (!g_.WheelingWindow || !at) return;
-    const ImVec2 off(at->first - g_.WheelingWindowRefMousePos.x, at->second - g_.WheelingWindowRefMousePos.y);
+    const ImVec2 floored = ImFloor(ImVec2(at->first, at->second));
+    const ImVec2 off(floored.x - g_.WheelingWindowRefMousePos.x, floored.y - g_.WheelingWindowRefMousePos.y);
     if (ImLengthSqr(off) <= g_.IO.MouseDragThreshold * g_.IO.MouseDragThreshold) return;
     g_.WheelingWindow = nullptr;
     g_.WheelingWindowTimer = 0.0f;

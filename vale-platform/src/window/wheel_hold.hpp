@@ -7,24 +7,24 @@
 // a burst would change what it decides: moves that share a pass show it only
 // where they end, and its clock runs with the passes, which follow each other
 // at once while they take input that came over several seconds. So each place
-// the pointer is taken to is measured as a pass of its own would measure it,
-// and while the passes take input that came earlier the hold is timed by the
-// window system's times of that input. The bridge gives each wheel turn a
-// pass of its own, so a pass's turn is judged at that turn's own time.
+// the pointer is taken to is measured as a pass of its own would measure it
+// (floored, as the toolkit takes its pointer), and while the passes take input
+// that came earlier the hold is timed by the times the player made that input
+// (`InputTimes`: the window system's, where it tells them). The bridge gives
+// each wheel turn a pass of its own, so a pass's turn is judged at that turn's
+// own time.
 
 #include <SDL.h>
 
 #include <optional>
 
 #include "window/input_pass.hpp"
+#include "window/input_times.hpp"
 
 struct ImGuiContext;
 struct ImGuiWindow;
 
 namespace vale_platform {
-
-// Whether the window system's time `a` comes after `b`, across the clock's wrap.
-inline bool later(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) > 0; }
 
 class WheelHold {
 public:

@@ -1,0 +1,34 @@
+#include "window/click_times.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstddef>
+
+#include "window/input_times.hpp"
+
+namespace vale_platform {
+
+void ClickTimes::press_taken(int button, Uint32 at) {
+    if (button >= 0 && static_cast<std::size_t>(button) < pressed_at_.size())
+        pressed_at_[static_cast<std::size_t>(button)] = at;
+}
+
+void ClickTimes::before_frame() {
+    // NewFrame steps the toolkit's clock before it counts the clicks.
+    const double now = g_.Time + static_cast<double>(g_.IO.DeltaTime);
+    for (std::size_t b = 0; b < pressed_at_.size(); ++b) {
+        if (!pressed_at_[b] || !clicked_at_[b]) continue;
+        const Uint32 apart = later(*pressed_at_[b], *clicked_at_[b]) ? *pressed_at_[b] - *clicked_at_[b] : 0;
+        g_.IO.MouseClickedTime[b] = now - static_cast<double>(apart) / 1000.0;
+    }
+}
+
+void ClickTimes::after_frame() {
+    for (std::size_t b = 0; b < pressed_at_.size(); ++b) {
+        if (pressed_at_[b] && g_.IO.MouseClicked[b]) clicked_at_[b] = pressed_at_[b];
+        pressed_at_[b].reset();
+    }
+}
+
+}  // namespace vale_platform

@@ -1,0 +1,41 @@
+#pragma once
+// The toolkit's double and triple clicks, decided at the times of the input.
+// Dear ImGui 1.86 counts a press as the next click of a run (two select a
+// word in a text field, three its line) when it comes within its double-click
+// time of the click before, by its frame clock, which runs with the passes:
+// after a stall, passes that take input of several seconds follow each other
+// at once, and two clicks a second apart would be a double click (a word
+// selected, and the next letter typed over it). So for the pass that takes a
+// press, the toolkit's time of the click before is set as long before that
+// pass as the press came after that click, by the input's times (`InputTimes`).
+// The toolkit then decides as at the press's own time, and counts on from
+// there.
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+struct ImGuiContext;
+
+namespace vale_platform {
+
+class ClickTimes {
+public:
+    explicit ClickTimes(ImGuiContext& context) : g_(context) {}
+
+    // The next pass takes a press of the toolkit's button `button` (0 to 2)
+    // that came at `at`.
+    void press_taken(int button, Uint32 at);
+    // Around the toolkit's NewFrame.
+    void before_frame();
+    void after_frame();
+
+private:
+    ImGuiContext& g_;
+    // For each button: the time of the press the next pass takes, and of the
+    // toolkit's last click.
+    std::array<std::optional<Uint32>, 3> pressed_at_{}, clicked_at_{};
+};
+
+}  // namespace vale_platform

@@ -1,0 +1,173 @@
+#include "window/input_times.hpp"
+
+#include <SDL_syswm.h>
+
+#include <utility>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#endif
+
+namespace vale_platform {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+InputTimes::System x11_clock(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    Display* display = info.info.x11.display;
+    const ::Window target = info.info.x11.window;
+    const Atom atom = XInternAtom(display, "_VERDALE_CLOCK", False);
+    InputTimes::System system;
+    system.window = target;
+    system.atom = atom;
+    int first_event = 0, first_error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &system.xinput, &first_event, &first_error)) system.xinput = -1;
+    // Appending nothing changes nothing but the time the property changed.
+    system.ask = [display, target, atom] {
+        static const unsigned char NOTHING = 0;
+        const Uint32 asked = SDL_GetTicks();
+        XChangeProperty(display, target, atom, XA_INTEGER, 8, PropModeAppend, &NOTHING, 0);
+        XFlush(display);
+        return asked;
+    };
+    return system;
+}
+
+#else
+
+InputTimes::System x11_clock(SDL_Window*) { return {}; }
+
+#endif
+
+// A finger whose landing is stamped again, and how many landings of it are
+// queued: the last is the one the window system's event told of.
+struct Landings {
+    SDL_TouchID touch;
+    SDL_FingerID finger;
+    Uint32 at;
+    int queued = 0;
+
+    bool is(const SDL_Event& e) const {
+        return e.type == SDL_FINGERDOWN && e.tfinger.touchId == touch && e.tfinger.fingerId == finger;
+    }
+};
+
+int SDLCALL count_landings(void* data, SDL_Event* event) {
+    auto& landings = *static_cast<Landings*>(data);
+    if (landings.is(*event)) ++landings.queued;
+    return 1;
+}
+
+int SDLCALL stamp_last_landing(void* data, SDL_Event* event) {
+    auto& landings = *static_cast<Landings*>(data);
+    if (landings.is(*event) && --landings.queued == 0) event->common.timestamp = landings.at;
+    return 1;
+}
+
+}  // namespace
+
+InputTimes::InputTimes(SDL_Window* window) {
+    SDL_AddEventWatch(&InputTimes::on_event, this);
+    use(x11_clock(window));
+}
+
+InputTimes::~InputTimes() { SDL_DelEventWatch(&InputTimes::on_event, this); }
+
+int SDLCALL InputTimes::on_event(void* self, SDL_Event* event) { return static_cast<InputTimes*>(self)->watch(*event); }
+
+void InputTimes::use(System system) {
+    system_ = std::move(system);
+    if (!system_.ask) return;
+    // The window system's events reach the watch ahead of what SDL makes of
+    // them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    asked_at_ = system_.ask();
+}
+
+int InputTimes::watch(SDL_Event& event) {
+    if (!system_.ask) return 1;
+    if (event.type == SDL_SYSWMEVENT) {
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
+            window_system(&event.syswm.msg->msg.x11.event, event.common.timestamp);
+        return 1;
+    }
+    if (event.type == SDL_FINGERDOWN) landing_ = Landing{event.tfinger.touchId, event.tfinger.fingerId};
+    if (current_)
+        event.common.timestamp = *current_;
+    else if (latest_)
+        event.common.timestamp = *latest_;
+    return 1;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+void InputTimes::window_system(const void* event, Uint32 read) {
+    const XEvent& x = *static_cast<const XEvent*>(event);
+    current_.reset();
+    const std::optional<Landing> landing = std::exchange(landing_, std::nullopt);
+    // What was sent rather than made by the player (by the game itself, say)
+    // tells no time of the player's.
+    if (x.xany.send_event) return;
+    Time at = CurrentTime;
+    switch (x.type) {
+        case PropertyNotify:
+            if (asked_at_ && x.xproperty.window == system_.window && x.xproperty.atom == system_.atom) {
+                // The server changed the property after it was asked: SDL's
+                // clock is at least this far ahead of its. The input read
+                // after the answer came after the asking.
+                const Uint32 offset = *asked_at_ - static_cast<Uint32>(x.xproperty.time);
+                if (!offset_ || later(*offset_, offset)) offset_ = offset;
+                if (!latest_ || later(*asked_at_, *latest_)) latest_ = *asked_at_;
+                asked_at_.reset();
+            }
+            return;
+        case KeyPress:
+        case KeyRelease: at = x.xkey.time; break;
+        case ButtonPress:
+        case ButtonRelease: at = x.xbutton.time; break;
+        case MotionNotify: at = x.xmotion.time; break;
+        case EnterNotify:
+        case LeaveNotify: at = x.xcrossing.time; break;
+        case GenericEvent: {
+            // Comes after the events SDL made of it.
+            const auto* xi = static_cast<const XIEvent*>(x.xcookie.data);
+            if (x.xcookie.extension != system_.xinput || !xi || xi->send_event || xi->time == CurrentTime) return;
+            const Uint32 stamp = on_sdl_clock(xi->time, read);
+            if (x.xcookie.evtype != XI_TouchBegin || !landing) return;
+            const auto* touch = static_cast<const XIDeviceEvent*>(x.xcookie.data);
+            if (landing->touch != touch->sourceid || landing->finger != touch->detail) return;
+            // SDL's queue is walked once to count the finger's landings, and
+            // once to stamp the last.
+            Landings landings{landing->touch, landing->finger, stamp};
+            SDL_FilterEvents(&count_landings, &landings);
+            SDL_FilterEvents(&stamp_last_landing, &landings);
+            return;
+        }
+        default: return;
+    }
+    if (at != CurrentTime) current_ = on_sdl_clock(at, read);
+}
+
+#else
+
+void InputTimes::window_system(const void*, Uint32) {}
+
+#endif
+
+Uint32 InputTimes::on_sdl_clock(unsigned long at, Uint32 read) {
+    // The server's clock is a millisecond count of 32 bits, as SDL's.
+    const auto server = static_cast<Uint32>(at);
+    const Uint32 least = read - server;
+    if (!offset_ || later(*offset_, least)) offset_ = least;
+    Uint32 stamp = server + *offset_;
+    if (latest_ && later(*latest_, stamp)) stamp = *latest_;
+    latest_ = stamp;
+    return stamp;
+}
+
+}  // namespace vale_platform

@@ -1,0 +1,115 @@
+// The times SDL's events carry when the window system tells its own: the
+// input that came while the loop stalled, all read at once, is timed as the
+// player made it, on SDL's clock, each event in its place.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vale_platform/testing/sdl_events.hpp"
+#include "window/input_times.hpp"
+#include "x11_queue.hpp"
+
+namespace {
+
+using vale_test_window::SdlClock;
+using vale_test_window::X11Queue;
+namespace events = vale_platform::test_support;
+
+class InputTimesTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+};
+
+SDL_Event at(Uint32 time, SDL_Event e) {
+    e.common.timestamp = time;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, Uint32 time) { return at(time, events::finger_event(type, 3, 10, 10, 640, 480)); }
+
+SDL_Event window_event(Uint8 which, Uint32 time, int width = 0, int height = 0) {
+    SDL_Event e = at(time, events::window_event(1, which));
+    e.window.data1 = width;
+    e.window.data2 = height;
+    return e;
+}
+
+// The input a player made, each event stamped with the time it was made.
+struct Case {
+    const char* what;
+    std::vector<SDL_Event> made;
+    Uint32 read;                  // when SDL reads it all
+    bool told = true;             // the window system tells its times
+    std::vector<Uint32> stamped;  // what SDL queues, but the window system's own events
+};
+
+TEST_F(InputTimesTest, InputReadAfterAStallIsTimedAsItWasMade) {
+    const SDL_Event touch_move = events::motion_event(10, 10, true);
+    const SDL_Event touch_press = events::button_event(true, SDL_BUTTON_LEFT, true, 10, 10);
+    const Case cases[] = {
+        {"keys with their text, a click and a turn of the wheel",
+         {at(1000, events::key_event(true, SDL_SCANCODE_A)), at(1000, events::text_event("a")),
+          at(1100, events::key_event(false, SDL_SCANCODE_A)), at(2000, events::button_event(true)),
+          at(2100, events::button_event(false)), at(2500, events::wheel_event(-1.0f))},
+         5000,
+         true,
+         {1000, 1000, 1100, 2000, 2100, 2500}},
+        {"the same where the window system tells no time",
+         {at(1000, events::key_event(true, SDL_SCANCODE_A)), at(2000, events::button_event(true))},
+         5000,
+         false,
+         {5000, 5000}},
+        // Told after the events made of them: a move keeps the time before
+        // it (before any input, that of the window system's answer to the
+        // asking), and so do a finger's moves, its lifting and the mouse made
+        // of it; its landing is stamped again as it came.
+        {"a move and a finger",
+         {at(1000, events::motion_event(50, 60)), at(1500, events::key_event(true, SDL_SCANCODE_A)),
+          at(2000, touch_move), at(2000, touch_press), finger(SDL_FINGERDOWN, 2000), finger(SDL_FINGERMOTION, 2500),
+          finger(SDL_FINGERUP, 3000), at(3500, events::key_event(false, SDL_SCANCODE_A))},
+         5000,
+         true,
+         {0, 1500, 1500, 1500, 2000, 2000, 2500, 3500}},
+        // The focus and the window's size tell no time; the pointer leaving
+        // does. SDL merges the changes of size.
+        {"the focus lost, the size changed and back, the pointer gone",
+         {at(1000, events::key_event(true, SDL_SCANCODE_A)), window_event(SDL_WINDOWEVENT_FOCUS_LOST, 1500),
+          window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1600, 800, 600),
+          window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1700, 640, 480), window_event(SDL_WINDOWEVENT_LEAVE, 1800)},
+         5000,
+         true,
+         {1000, 1000, 1000, 1800}},
+        {"across the wrap of the server's clock",
+         {at(65000, events::key_event(true, SDL_SCANCODE_A)), at(66000, events::key_event(false, SDL_SCANCODE_A))},
+         70000,
+         true,
+         {65000, 66000}},
+        // A server whose clock runs fast: no input is timed after SDL read
+        // it, nor before the input before it.
+        {"never after it was read",
+         {at(3000, events::key_event(true, SDL_SCANCODE_A)), at(3500, events::key_event(false, SDL_SCANCODE_A))},
+         2000,
+         true,
+         {2000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdlClock clock;
+        vale_platform::InputTimes times(nullptr);
+        X11Queue stall(1);
+        if (c.told) times.use(stall.clock([] { return Uint32{0}; }));
+        clock.set(c.read);
+        for (const SDL_Event& e : c.made) stall.send(e);
+        std::vector<Uint32> stamped;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (e.type != SDL_SYSWMEVENT) stamped.push_back(e.common.timestamp);
+        EXPECT_EQ(stamped, c.stamped);
+    }
+}
+
+}  // namespace

@@ -90,6 +90,16 @@ public:
         XTestFakeKeyEvent(x_, code, False, CurrentTime);
         XSync(x_, False);
     }
+    // As a window manager resizes the window from its left edge: the window's
+    // left edge moves right by this much, its right edge stays.
+    void narrow_from_left(int by) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        XGetGeometry(x_, window_, &root, &x, &y, &width, &height, &border, &depth);
+        XMoveResizeWindow(x_, window_, x + by, y, width - static_cast<unsigned>(by), height);
+        XSync(x_, False);
+    }
     // As a window manager resizes the window from its bottom right corner.
     void resize(int width, int height) {
         XResizeWindow(x_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -245,6 +255,43 @@ TEST_F(XServerStall, AResizeAndBackUnderAHeldPressEndsItInTouchMode) {
             EXPECT_EQ(rec_.resumes, 0);
             EXPECT_EQ(presses_heard(), row.game_hears);
         }
+    }
+}
+
+// In touch mode a change of size that moves the window's left edge under a
+// mouse at rest ends the press held, and the pointer comes back where the
+// mouse is in the window as it now lies: the X server tells it by a move,
+// after the change of size. The next tap in place, with no move of the hand
+// before it, acts there, not where the mouse was in the window before.
+TEST_F(XServerStall, AfterAResizeFromTheLeftATapInPlaceActsWhereTheMouseIs) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    constexpr int SHIFT = 100;
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = true;
+        WindowConfig config = one_to_one();
+        config.resize_ends_presses = true;
+        WindowState& state = open_scene(config);
+        SKIP_WITHOUT_GL(state);
+        // Right of the button, in the overlay's window: once the window's left
+        // edge has moved right by as much, the mouse is on the button.
+        rest_on(ImVec2(rec_.button_centre.x + SHIFT, rec_.button_centre.y));
+
+        hand_->button(true);
+        pause(pace, 100);
+        hand_->narrow_from_left(SHIFT);
+        pause(pace, 150);
+        hand_->button(false);
+        pause(pace, 100);
+        EXPECT_EQ(rec_.resumes, 0);
+        hand_->button(true);
+        pause(pace, 50);
+        hand_->button(false);
+        run_for(SETTLING_MS);
+
+        EXPECT_EQ(rec_.resumes, 1) << "the tap in place acted where the mouse was before the resize";
     }
 }
 

@@ -28,27 +28,6 @@ namespace {
 
 using namespace vale_test_window;
 
-// The test scene with the toolkit's own double-click time, as the game keeps
-// it: two clicks at one place are a double click when the toolkit's clock has
-// them that close.
-class SceneWithDoubleClicks final : public vale_platform::App {
-public:
-    explicit SceneWithDoubleClicks(Recorder& r) : scene_(r) {}
-    void handle_input(const InputEvent& event, Control& control) override { scene_.handle_input(event, control); }
-    void update(Control& control) override { scene_.update(control); }
-    void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
-        scene_.render(frame, palette);
-    }
-    void overlay_ui(ImGuiContext& ui, Control& control) override {
-        scene_.overlay_ui(ui, control);
-        static const float toolkits = ImGuiIO().MouseDoubleClickTime;
-        ImGui::GetIO().MouseDoubleClickTime = toolkits;
-    }
-
-private:
-    TestApp scene_;
-};
-
 // The player's mouse and keyboard: the server's own test devices, driven over
 // a connection of their own. Each act reaches the server before the call
 // returns, at its time.
@@ -129,8 +108,7 @@ protected:
     // where no OpenGL 3.3 core context can be made on the server.
     WindowState& open_scene(WindowConfig config) {
         config.overlay_fonts = {regular_, bold_};
-        state_ =
-            std::make_unique<WindowState>(std::move(config), std::make_unique<SceneWithDoubleClicks>(rec_), cursors_);
+        state_ = std::make_unique<WindowState>(std::move(config), std::make_unique<TestApp>(rec_), cursors_);
         state_->resume();
         if (state_->ended()) return *state_;
         SDL_SysWMinfo info;
@@ -142,6 +120,17 @@ protected:
         hand_->use(info.info.x11.window);
         run_for(SETTLING_MS);
         return *state_;
+    }
+    // A fresh scene with the overlay's window (and its text field), in touch
+    // mode where a change of the window's size ends the presses held.
+    WindowState& open_overlay(bool touch, bool field = false) {
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = true;
+        rec_.panel_field = field;
+        WindowConfig config = one_to_one();
+        config.resize_ends_presses = touch;
+        return open_scene(config);
     }
     // The pointer at this place of the window, and the loop as it is once
     // the pointer has rested there.
@@ -187,10 +176,7 @@ TEST_F(XServerStall, ClicksASecondApartAreTwoSingleClicks) {
     ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
     for (const Pace pace : {Pace::Running, Pace::Stalled}) {
         SCOPED_TRACE(name_of(pace));
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = rec_.panel_field = true;
-        WindowState& state = open_scene(one_to_one());
+        WindowState& state = open_overlay(false, true);
         SKIP_WITHOUT_GL(state);
         const ImVec2 field = rec_.panel_field_centre;
         rest_on(field);
@@ -234,12 +220,7 @@ TEST_F(XServerStall, AResizeAndBackUnderAHeldPressEndsItInTouchMode) {
     for (const Row& row : rows) {
         for (const Pace pace : {Pace::Running, Pace::Stalled}) {
             SCOPED_TRACE(std::string(row.name) + ", " + name_of(pace));
-            state_.reset();
-            rec_ = Recorder{};
-            rec_.show_overlay = true;
-            WindowConfig config = one_to_one();
-            config.resize_ends_presses = true;
-            WindowState& state = open_scene(config);
+            WindowState& state = open_overlay(true);
             SKIP_WITHOUT_GL(state);
             rest_on(row.on_button ? rec_.button_centre : ImVec2(500, 400));
 
@@ -268,12 +249,7 @@ TEST_F(XServerStall, AfterAResizeFromTheLeftATapInPlaceActsWhereTheMouseIs) {
     constexpr int SHIFT = 100;
     for (const Pace pace : {Pace::Running, Pace::Stalled}) {
         SCOPED_TRACE(name_of(pace));
-        state_.reset();
-        rec_ = Recorder{};
-        rec_.show_overlay = true;
-        WindowConfig config = one_to_one();
-        config.resize_ends_presses = true;
-        WindowState& state = open_scene(config);
+        WindowState& state = open_overlay(true);
         SKIP_WITHOUT_GL(state);
         // Right of the button, in the overlay's window: once the window's left
         // edge has moved right by as much, the mouse is on the button.

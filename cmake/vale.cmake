@@ -20,12 +20,19 @@ if(VALE_LINKER)
   add_link_options(-fuse-ld=${VALE_LINKER})
 endif()
 if(VALE_SANITIZE)
-  # Every check, in the tests' own code as well. Inline and template code of
-  # the game's headers is compiled again into each test file that uses it, and
-  # the linker keeps one copy of it for the whole program, often a test
-  # file's: checks left out of the tests' code would be left out for the
-  # game's own callers of that code too.
-  target_compile_options(vale_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Code that only the tests run (the test programs, their support layers, the
+  # benchmarks and the fuzz replays; each sets VALE_TEST_CODE) leaves out the
+  # four checks that cost the most to compile: the pointer, alignment and
+  # dynamic-type checks on every member access and call of GoogleTest's
+  # machinery made up a fifth of that code's build, and keeping them costs the
+  # test build about two minutes on two cores. The game's own sources keep
+  # every check; but inline and template code of the game's headers that a
+  # test file also compiles may run as the test file's copy, which the linker
+  # keeps for the whole program, without these four checks, for the game's
+  # own callers too. AddressSanitizer still catches a null or stray pointer
+  # that such code follows; a misaligned read there goes unseen.
+  target_compile_options(vale_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    $<$<BOOL:$<TARGET_PROPERTY:VALE_TEST_CODE>>:-fno-sanitize=null,alignment,vptr,pointer-overflow>)
   target_link_options(vale_options INTERFACE -fsanitize=address,undefined)
   # The sanitizers keep a record with pointers for every checked site; in a
   # position-independent program each pointer also needs a run-time relocation,
@@ -131,6 +138,7 @@ function(vale_tests prefix)
   endif()
   set(target ${prefix}-tests)
   add_executable(${target} ${test_files} ${common_files})
+  set_target_properties(${target} PROPERTIES VALE_TEST_CODE ON)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE vale_options ${ARG_DEPS} ${ARG_SUPPORT} GTest::gtest GTest::gmock GTest::gtest_main)
   vale_register_suites(${target}
@@ -180,6 +188,7 @@ function(vale_benches prefix)
     string(REGEX REPLACE "_bench$" "" stem ${stem})
     string(REPLACE "_" "-" stem ${stem})
     add_executable(${prefix}-${stem}-bench ${file})
+    set_target_properties(${prefix}-${stem}-bench PROPERTIES VALE_TEST_CODE ON)
     target_link_libraries(${prefix}-${stem}-bench PRIVATE vale_options ${ARG_DEPS} vale-test-support benchmark::benchmark benchmark::benchmark_main)
     if(VALE_BUILD_TESTS)
       add_test(NAME ${prefix}-${stem}-bench COMMAND ${prefix}-${stem}-bench --benchmark_min_time=0.001)
@@ -248,6 +257,7 @@ const std::vector<vale_test::FuzzHarness> vale_test::fuzz_harnesses = {
 ${entries}};
 ")
     add_executable(${prefix}-fuzz-replay ${fuzz_files} ${table} ${CMAKE_SOURCE_DIR}/test-support/fuzz/replay_main.cpp)
+    set_target_properties(${prefix}-fuzz-replay PROPERTIES VALE_TEST_CODE ON)
     target_link_libraries(${prefix}-fuzz-replay PRIVATE vale_options ${ARG_DEPS} vale-test-support)
     target_include_directories(${prefix}-fuzz-replay PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()

@@ -571,6 +571,13 @@ TEST_F(Window, AMinimiseAskedForOnAPressWaitsForTheRelease) {
 // that Escape opens, each run in a window of its own, where a change of the
 // window's size ends the presses held, as on a touch screen. SDL's clock
 // reads the script's times from the run's start.
+// A run of acts, and what its outcome must show.
+struct ActsCase {
+    const char* what;
+    std::vector<Act> acts;
+    std::function<void(const Outcome&)> check;
+};
+
 class Bridge : public Window {
 protected:
     void open_panel() {
@@ -773,12 +780,7 @@ TEST_F(Bridge, AKeyTheGameTakesIsNotTheOverlays) {
 // last turned, as it does slowly.
 TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
     using A = Act;
-    struct Case {
-        const char* what;
-        std::vector<Act> acts;
-        std::function<void(const Outcome&)> check;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ActsCase> cases{
         // From the middle, a quarter of its width on; a flick ends 60 points on.
         {"a slider dragged", {A::DragSlider}, [](const Outcome& o) { EXPECT_GT(o.level, 70); }},
         {"a slider flicked by a finger", {A::FlickSlider}, [](const Outcome& o) { EXPECT_GT(o.level, 75); }},
@@ -814,7 +816,8 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
         // Shift pressed halfway: the second half goes ten times as far.
         {"shift pressed while dragging a number", {A::ShiftDrag}, [](const Outcome& o) { EXPECT_GT(o.amount, 100); }},
         // At the list's top the notch up moves nothing; the one down does.
-        {"a notch up and one down over the list", {A::MoveList, A::WheelBack},
+        {"a notch up and one down over the list",
+         {A::MoveList, A::WheelBack},
          [](const Outcome& o) { EXPECT_GT(o.list_scroll, 0); }},
         {"the game's press, then another of the button, then the release",
          {A::MoveOff, A::PressAgain},
@@ -832,7 +835,7 @@ TEST_F(Bridge, WhatMayShareOnePassActsAsItDoesSlowly) {
          {A::ClickRow, A::PressWheel, A::MoveOn, A::ClickRow, A::TapClose, A::Wheel},
          [](const Outcome& o) { EXPECT_GT(o.list_scroll, 0); }},
     };
-    for (const Case& c : cases) {
+    for (const ActsCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome burst = play(c.acts, Pace::Backlog);
         c.check(burst);
@@ -891,12 +894,7 @@ TEST_F(Bridge, AfterAResizeEndedAPressTheWheelTurnsWhatThePointerIsOver) {
 // change of size, behind the release.
 TEST_F(Bridge, AfterAStallClicksAndResizesEndAsTheyCame) {
     using A = Act;
-    struct Case {
-        const char* what;
-        std::vector<Act> acts;
-        std::function<void(const Outcome&)> check;
-    };
-    const std::vector<Case> cases{
+    const std::vector<ActsCase> cases{
         {"two clicks a second apart into typed text, then a letter",
          {A::MoveField, A::Click, A::TypeA, A::TypeB, A::ClicksApart, A::TypeA},
          [](const Outcome& o) { EXPECT_EQ(o.panel, "aba"); }},
@@ -918,7 +916,7 @@ TEST_F(Bridge, AfterAStallClicksAndResizesEndAsTheyCame) {
              EXPECT_EQ(o.game, (std::vector<std::string>{"button 500,400 down", "button cancelled"}));
          }},
     };
-    for (const Case& c : cases) {
+    for (const ActsCase& c : cases) {
         for (const Pace pace : {Pace::Slowly, Pace::Stall}) {
             SCOPED_TRACE(std::string(c.what) + ", " + testing::PrintToString(pace));
             c.check(play(c.acts, pace));

@@ -201,16 +201,7 @@ private:
         e.xcookie.evtype = evtype;
         send(e);
     }
-    static void send(const XEvent& x) {
-        SDL_SysWMmsg msg{};
-        SDL_VERSION(&msg.version);
-        msg.subsystem = SDL_SYSWM_X11;
-        msg.msg.x11.event = x;
-        SDL_Event e{};
-        e.type = SDL_SYSWMEVENT;
-        e.syswm.msg = &msg;
-        push(e);
-    }
+    static void send(const XEvent& x) { queue_window_system_event(&x); }
 
     static void push(SDL_Event e) { SDL_PushEvent(&e); }
 

@@ -21,6 +21,10 @@
 
 namespace vale_test_window {
 
+// The window system's event (an XEvent), as SDL hands it over: SDL's watches
+// read it while it is queued.
+void queue_window_system_event(const void* x_event);
+
 // The X server's clock reads SDL's plus this: near its wrap, so that a run
 // crosses it.
 inline constexpr Uint32 SERVER_AHEAD = 0xffff0000u;

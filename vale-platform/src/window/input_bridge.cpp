@@ -132,28 +132,30 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
             break;
         default: return false;
     }
-    bool repaint = false;
-    if (const auto* down = std::get_if<ButtonDown>(&item.input))
-        enqueue(Item{.input = ReleaseLost{down->button}, .mods = mods_, .at = came_at_}, game, repaint);
-    const bool lift = std::holds_alternative<FingerUp>(item.input);
-    const bool ends = ends_presses(item.input);
-    enqueue(std::move(item), game, repaint);
-    if (lift) enqueue(Item{.input = FingerAway{}, .mods = mods_, .at = came_at_}, game, repaint);
-    if (ends) enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
-    return repaint;
+    return came(std::move(item), game);
 }
 
 bool InputBridge::cut_off(GameSide& game) {
     ImGui::SetCurrentContext(context_);
-    bool repaint = false;
-    enqueue(Item{.input = CutOff{}, .mods = mods_, .at = came_at_}, game, repaint);
-    enqueue(Item{.input = PointerBack{}, .mods = mods_, .at = came_at_}, game, repaint);
-    return repaint;
+    return came(Item{.input = CutOff{}, .mods = mods_, .at = came_at_}, game);
 }
 
-bool InputBridge::ends_presses(const Input& in) {
-    return std::holds_alternative<FocusLost>(in) || std::holds_alternative<CutOff>(in) ||
-           std::holds_alternative<Relaid>(in);
+// An input, with the inputs that each such input brings: a press comes after
+// the end of a held press of its button whose release went missing, a lifted
+// finger points nowhere, and the mouse's pointer comes back once a press has
+// ended before its release.
+bool InputBridge::came(Item item, GameSide& game) {
+    bool repaint = false;
+    const auto with = [&](Input in) { return Item{.input = std::move(in), .mods = mods_, .at = came_at_}; };
+    if (const auto* down = std::get_if<ButtonDown>(&item.input))
+        enqueue(with(ReleaseLost{down->button}), game, repaint);
+    const bool lift = std::holds_alternative<FingerUp>(item.input);
+    const bool ends = std::holds_alternative<FocusLost>(item.input) || std::holds_alternative<CutOff>(item.input) ||
+                      std::holds_alternative<Relaid>(item.input);
+    enqueue(std::move(item), game, repaint);
+    if (lift) enqueue(with(FingerAway{}), game, repaint);
+    if (ends) enqueue(with(PointerBack{}), game, repaint);
+    return repaint;
 }
 
 void InputBridge::enqueue(Item item, GameSide& game, bool& repaint) {

@@ -190,8 +190,9 @@ private:
         }
     };
 
-    // Whether the input ends the presses held without their release.
-    static bool ends_presses(const Input& in);
+    // Takes or queues an input that came, and the inputs it brings; answers
+    // as `push`.
+    bool came(Item item, GameSide& game);
     void enqueue(Item item, GameSide& game, bool& repaint);
     // Takes the item into the next pass if it can be decided and taken now.
     bool take(const Item& item, GameSide& game, bool& repaint);

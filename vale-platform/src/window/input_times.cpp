@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "window/x11_window.hpp"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
@@ -16,11 +18,10 @@ namespace {
 #if defined(SDL_VIDEO_DRIVER_X11)
 
 InputTimes::System x11_clock(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    Display* display = info.info.x11.display;
-    const ::Window target = info.info.x11.window;
+    const auto x11 = x11_window(window);
+    if (!x11) return {};
+    Display* display = x11->display;
+    const ::Window target = x11->window;
     const Atom atom = XInternAtom(display, "_VERDALE_CLOCK", False);
     InputTimes::System system;
     system.window = target;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "window/x11_window.hpp"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/XI2.h>
 #endif
@@ -31,11 +33,10 @@ std::optional<Uint8> sdl_button(unsigned x_button) {
 unsigned x_button(Uint8 button) { return button >= SDL_BUTTON_X1 ? button + (X_SIDE_FIRST - SDL_BUTTON_X1) : button; }
 
 MouseRepair::System x11_system(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-    Display* display = info.info.x11.display;
-    const ::Window target = info.info.x11.window;
+    const auto x11 = x11_window(window);
+    if (!x11) return {};
+    Display* display = x11->display;
+    const ::Window target = x11->window;
     MouseRepair::System system;
     system.hand = [] { return SDL_GetGlobalMouseState(nullptr, nullptr); };
     system.place = [](int* x, int* y) { return SDL_GetMouseState(x, y); };

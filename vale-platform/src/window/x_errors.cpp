@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "vale_base/log.hpp"
+#include "window/x11_window.hpp"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xproto.h>
@@ -56,14 +57,6 @@ int on_error(Display* display, XErrorEvent* error) {
     return next ? next(display, error) : 0;
 }
 
-// The window system's window, where it lives on X11.
-std::optional<::Window> x11_window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-    return info.info.x11.window;
-}
-
 bool on_x11() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::string_view(driver) == "x11";
@@ -96,7 +89,7 @@ XErrorGuard::XErrorGuard() {
 }
 
 void XErrorGuard::watch(SDL_Window* window) {
-    if (const auto own = x11_window(window)) own_window.store(*own);
+    if (const auto own = x11_window(window)) own_window.store(own->window);
 }
 
 XErrorGuard::~XErrorGuard() {

@@ -15,18 +15,7 @@ constexpr int XINPUT = 131;
 
 void queue(SDL_Event e) { SDL_PushEvent(&e); }
 
-// The window system's event, as SDL hands it over: SDL's watches read it
-// while it is queued.
-void queue(const XEvent& x) {
-    SDL_SysWMmsg msg{};
-    SDL_VERSION(&msg.version);
-    msg.subsystem = SDL_SYSWM_X11;
-    msg.msg.x11.event = x;
-    SDL_Event e{};
-    e.type = SDL_SYSWMEVENT;
-    e.syswm.msg = &msg;
-    queue(e);
-}
+void queue(const XEvent& x) { queue_window_system_event(&x); }
 
 // An XInput2 event of the given kind, with the server's time: its data lives
 // only while it is queued, as SDL frees it once its watches saw it.
@@ -64,6 +53,17 @@ int SDLCALL drop_size_change(void* window, SDL_Event* e) {
 }
 
 }  // namespace
+
+void queue_window_system_event(const void* x_event) {
+    SDL_SysWMmsg msg{};
+    SDL_VERSION(&msg.version);
+    msg.subsystem = SDL_SYSWM_X11;
+    msg.msg.x11.event = *static_cast<const XEvent*>(x_event);
+    SDL_Event e{};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &msg;
+    queue(e);
+}
 
 vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
     vale_platform::InputTimes::System system;

@@ -42,6 +42,12 @@ struct GameInput {
     std::int32_t x = 0;
     // Move, press, release: the frame y; pan: the vertical distance.
     std::int32_t y = 0;
+    // When the player made it, on the input clock of the window loop or, in
+    // a headless run, the game time of its command: what the screens decide
+    // by the time between inputs (a double click, a long press) reads this,
+    // never the step clock, which stands still while a burst of input that
+    // came during a stall is handled. Only differences mean anything.
+    std::uint64_t time_ms = 0;
 
     static constexpr GameInput move(std::int32_t x, std::int32_t y) { return {GameInputKind::Move, 0, false, x, y}; }
     static constexpr GameInput press(std::int32_t x, std::int32_t y) { return {GameInputKind::Press, 0, false, x, y}; }

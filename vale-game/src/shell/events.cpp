@@ -64,8 +64,9 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
         } else {
             inputs = translate_window_event(event);
         }
-        for (const GameInput& input : inputs) {
+        for (GameInput input : inputs) {
             if (input.kind == GameInputKind::None) break;
+            input.time_ms = event.time_ms();
             // The release of a press that ended before it, or that the
             // screen never heard (a menu took the input then): nothing acts.
             if (input.kind == GameInputKind::Release && !press_held) continue;

@@ -139,18 +139,26 @@ public:
 
     template <class T>
         requires std::is_constructible_v<Variant, T>
-    InputEvent(T value) : value_(std::move(value)) {}
+    InputEvent(T value, std::uint64_t time_ms = 0) : value_(std::move(value)), time_ms_(time_ms) {}
 
     const Variant& value() const { return value_; }
     template <class T>
     const T* get() const {
         return std::get_if<T>(&value_);
     }
+    // When the player made it, in milliseconds on the loop's input clock:
+    // the window system's time of the input where it tells one, else when
+    // the loop read it. Input that waited out a stall keeps the times it was
+    // made at, so only the differences between inputs mean anything; they
+    // never go back.
+    std::uint64_t time_ms() const { return time_ms_; }
 
-    friend bool operator==(const InputEvent&, const InputEvent&) = default;
+    // Alike whatever their times.
+    friend bool operator==(const InputEvent& a, const InputEvent& b) { return a.value_ == b.value_; }
 
 private:
     Variant value_;
+    std::uint64_t time_ms_ = 0;
 };
 
 }  // namespace vale_platform

@@ -175,7 +175,11 @@ void WindowState::suspend() {
 }
 
 void WindowState::hand_over(InputEvent event) {
-    app_->handle_input(event, control_);
+    // At the time of the input the bridge handed over last, or, for what
+    // has no time of its own (the size, a close, a suspension), of the
+    // latest input: the game decides by the times between inputs as the
+    // player made them, a burst read after a stall too.
+    app_->handle_input(InputEvent(event.value(), input_clock_.now()), control_);
     apply_control();
     if (control_.exit) ended_ = true;
 }

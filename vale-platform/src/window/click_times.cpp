@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <cstddef>
 
 #include "window/input_times.hpp"
@@ -12,6 +13,15 @@ namespace vale_platform {
 void ClickTimes::press_taken(int button, Uint32 at) {
     if (button >= 0 && static_cast<std::size_t>(button) < pressed_at_.size())
         pressed_at_[static_cast<std::size_t>(button)] = at;
+}
+
+void ClickTimes::presses_cut() {
+    // The toolkit counts a click after one it took at any time before
+    // within its double-click time; no time is that long before.
+    for (std::size_t b = 0; b < clicked_at_.size(); ++b) {
+        clicked_at_[b].reset();
+        g_.IO.MouseClickedTime[b] = -FLT_MAX;
+    }
 }
 
 void ClickTimes::before_frame() {

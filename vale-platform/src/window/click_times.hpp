@@ -9,7 +9,9 @@
 // press, the toolkit's time of the click before is set as long before that
 // pass as the press came after that click, by the input's times (`InputTimes`).
 // The toolkit then decides as at the press's own time, and counts on from
-// there.
+// there. A press cut off before its release (the focus went, the window was
+// hidden, minimised or relaid, or Escape came while it was held) clicked
+// nothing: the next press is a first click, however soon it comes.
 
 #include <SDL.h>
 
@@ -27,6 +29,8 @@ public:
     // The next pass takes a press of the toolkit's button `button` (0 to 2)
     // that came at `at`.
     void press_taken(int button, Uint32 at);
+    // The toolkit's presses held were cut off; the toolkit has taken them.
+    void presses_cut();
     // Around the toolkit's NewFrame.
     void before_frame();
     void after_frame();

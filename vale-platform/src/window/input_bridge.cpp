@@ -189,6 +189,7 @@ bool InputBridge::take(const Item& item, GameSide& game, bool& repaint) {
     const bool told = std::any_of(p->changes.begin(), p->changes.end(),
                                   [](const Change& c) { return c.kind != Change::Kind::Move; });
     if (told || p->side == Side::Overlay) repaint = true;
+    game.input_at(item.at);
     std::visit([&](const auto& in) { commit(in, *p, game); }, item.input);
     if (p->effect) {
         effect_ = true;
@@ -208,8 +209,14 @@ void InputBridge::apply(const Change& c) {
             told_buttons_[code] = c.down;
             if (c.down) click_times_.press_taken(c.index, taken_at_);
             return;
-        case Change::Kind::Cancel: told_buttons_.fill(false); return;
+        case Change::Kind::Cancel:
+            told_buttons_.fill(false);
+            click_times_.presses_cut();
+            return;
         case Change::Kind::Key:
+            // Escape ends a press held as the other cuts do: no first click.
+            if (c.down && code == SDL_SCANCODE_ESCAPE && std::ranges::find(told_buttons_, true) != told_buttons_.end())
+                click_times_.presses_cut();
             // The toolkit's key array is set from these before each pass.
             told_keys_[code] = c.down;
             told_acting_[code] = c.down && c.acts;

@@ -62,6 +62,10 @@ public:
     // Cancelled: the finger's press was cut off. Answers as `button`.
     virtual bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) = 0;
     virtual void focus(bool gained) = 0;
+    // The bridge's time (`Item::at`) of the input whose calls come next, told
+    // before them: the game hears each input at the time it was made. A call
+    // with no time told before it keeps the last.
+    virtual void input_at(Uint32 at) { (void)at; }
 };
 
 class InputBridge {

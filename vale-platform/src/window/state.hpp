@@ -17,6 +17,7 @@
 #include "vale_platform/pacing.hpp"
 #include "vale_platform/window.hpp"
 #include "window/cursor.hpp"
+#include "window/input_clock.hpp"
 #include "window/input_times.hpp"
 #include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
@@ -97,6 +98,7 @@ private:
     void wheel(const SDL_MouseWheelEvent& wheel) override;
     bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
     void focus(bool gained) override;
+    void input_at(Uint32 at) override { input_clock_.came(at); }
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
@@ -119,6 +121,8 @@ private:
     std::unique_ptr<MouseRepair> mouse_repair_;
     std::unique_ptr<InputTimes> input_times_;
     std::unique_ptr<SizeMarks> size_marks_;
+    // When the player made the input the game hears now (`hand_over`).
+    InputClock input_clock_;
     vale_render::FrameBuffer frame_;
     vale_render::Palette palette_;
     std::optional<Surface> surface_;

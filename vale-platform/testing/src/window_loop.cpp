@@ -4,10 +4,11 @@
 
 namespace vale_platform::test_support {
 
-Video::Video() {
-    // A window in memory, whatever display the tests run under: a real one
-    // would send the window's own focus and pointer events among the tests'.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+Video::Video(const char* driver) {
+    // By default a window in memory, whatever display the tests run under: a
+    // real one would send the window's own focus and pointer events among
+    // the tests'.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
     ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!ok_) error_ = SDL_GetError();
 }

@@ -27,7 +27,9 @@ namespace vale_platform::test_support {
 // for the tests after it.
 class Video {
 public:
-    Video();
+    // A window in memory (SDL's offscreen driver), or through the driver
+    // named ("x11" on a test's own X server).
+    explicit Video(const char* driver = "offscreen");
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;

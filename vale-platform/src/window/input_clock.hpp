@@ -1,0 +1,41 @@
+#pragma once
+// The clock of the times the game hears its input by. The bridge times each
+// input by the window system's 32-bit milliseconds (`InputTimes` puts the X
+// server's on SDL's), which wrap after some seven weeks; the game compares
+// the times of inputs far apart in a long run, so they are carried on here as
+// a count that never wraps and never goes back. An input whose time comes
+// before the latest (a window system that stamps out of order) keeps the
+// latest: only the differences between inputs mean anything.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "window/input_times.hpp"
+
+namespace vale_platform {
+
+class InputClock {
+public:
+    // The input the game hears next came at `at`, by the bridge's clock.
+    void came(Uint32 at) {
+        if (!last_) {
+            now_ = at;
+        } else if (later(at, *last_)) {
+            now_ += static_cast<Uint32>(at - *last_);
+        } else {
+            return;
+        }
+        last_ = at;
+    }
+    // The time of the latest input; what has no time of its own (the
+    // window's size, a close, a suspension) is timed by it too.
+    std::uint64_t now() const { return now_; }
+
+private:
+    std::optional<Uint32> last_;
+    std::uint64_t now_ = 0;
+};
+
+}  // namespace vale_platform

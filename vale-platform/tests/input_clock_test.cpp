@@ -1,0 +1,77 @@
+// The clock the game hears its input by: the bridge's 32-bit times carried on
+// as a count that neither wraps nor goes back, and the window loop handing
+// the game each input at the time it came, what has no time of its own at
+// the latest input's.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "window/input_clock.hpp"
+#include "window_fixture.hpp"
+
+namespace {
+
+using vale_platform::InputClock;
+using namespace vale_test_window;
+
+TEST(InputClock, CarriesTheTimesOnWithoutAWrapOrAStepBack) {
+    const struct {
+        const char* what;
+        std::vector<Uint32> came;
+        std::vector<std::uint64_t> heard;
+    } cases[]{
+        {"from the first time on", {1000, 1000, 1250, 2250}, {1000, 1000, 1250, 2250}},
+        {"across the wrap", {0xFFFFFF00u, 0xFFFFFFFFu, 0x10u}, {0xFFFFFF00u, 0xFFFFFFFFu, 0x100000010u}},
+        {"a time before the latest keeps the latest", {5000, 4000, 5100}, {5000, 5000, 5100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputClock clock;
+        EXPECT_EQ(clock.now(), 0u);
+        std::vector<std::uint64_t> heard;
+        for (const Uint32 at : c.came) {
+            clock.came(at);
+            heard.push_back(clock.now());
+        }
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+// Read by the loop at once, as after a stall: the game still hears the
+// press and the release as far apart as they came, and the focus lost, and
+// the change of size after it, at the release's time.
+TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
+    WindowState& state = open_afresh({});
+    state.redraw();
+    rec_.events.clear();
+    push(motion(ImVec2(300, 200)));
+    push(button(true));
+    SDL_Delay(300);
+    push(button(false));
+    push(window_event(state, SDL_WINDOWEVENT_FOCUS_LOST));
+    settle();
+    SDL_SetWindowSize(state.window(), 700, 500);
+    settle();
+    std::vector<std::uint64_t> times;
+    std::vector<std::string> heard;
+    for (const InputEvent& e : rec_.events) {
+        if (const auto* b = e.get<InputEvent::PointerButton>())
+            heard.push_back(b->pressed ? "press" : "release");
+        else if (e.get<InputEvent::Focus>())
+            heard.push_back("focus");
+        else if (e.get<InputEvent::Resized>())
+            heard.push_back("resized");
+        else
+            continue;
+        times.push_back(e.time_ms());
+    }
+    ASSERT_EQ(heard, (std::vector<std::string>{"press", "release", "focus", "resized"}));
+    EXPECT_GE(times[1] - times[0], 300u);
+    EXPECT_EQ(times[2], times[1]);
+    EXPECT_EQ(times[3], times[1]);
+}
+
+}  // namespace

@@ -37,11 +37,13 @@ void fill(const vale_test::TempDir& t, int n) {
     }
 }
 
-FileDialogOutcome press(FileDialog& d, std::int32_t x, std::int32_t y, std::uint64_t now = 0) {
-    return d.handle_input(GameInput::press(x, y), SCREEN, real_fonts(), now);
+FileDialogOutcome press(FileDialog& d, std::int32_t x, std::int32_t y, std::uint64_t at = 0) {
+    GameInput input = GameInput::press(x, y);
+    input.time_ms = at;
+    return d.handle_input(input, SCREEN, real_fonts());
 }
 FileDialogOutcome key(FileDialog& d, std::int32_t code) {
-    return d.handle_input(GameInput::key(code), SCREEN, real_fonts(), 0);
+    return d.handle_input(GameInput::key(code), SCREEN, real_fonts());
 }
 // The y of a row shown at position i.
 std::int32_t row_y(int i) { return Y + 36 + 18 * i + 5; }
@@ -105,6 +107,25 @@ TEST(FileDialog, RowsAreChosenOnlyWhereTheyAreDrawn) {
     EXPECT_EQ(*chosen.chosen(), d.entries[3].path);
 }
 
+// A double click is a press, its release and a press; a press that ended as
+// a cut (the game hears a cancel) is no first click.
+TEST(FileDialog, APressCutOffIsNoFirstClick) {
+    vale_test::TempDir t;
+    fill(t, 3);
+    const auto end = [](FileDialog& d, GameInput input) { return d.handle_input(input, SCREEN, real_fonts()); };
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "released");
+        FileDialog d = FileDialog::open_load(t.path());
+        EXPECT_TRUE(press(d, X + 50, row_y(1), 1000).is_open());
+        EXPECT_TRUE(end(d, cut ? GameInput::cancel() : GameInput::release(X + 50, row_y(1))).is_open());
+        const auto second = press(d, X + 50, row_y(1), 1100);
+        EXPECT_EQ(second.chosen() != nullptr, !cut);
+        if (!cut) continue;
+        EXPECT_EQ(d.selected, std::optional<std::size_t>(1));
+        EXPECT_NE(press(d, X + 50, row_y(1), 1200).chosen(), nullptr);
+    }
+}
+
 TEST(FileDialog, ScrollBarArrowsTrackThumbAndWheel) {
     vale_test::TempDir t;
     fill(t, 15);
@@ -129,26 +150,26 @@ TEST(FileDialog, ScrollBarArrowsTrackThumbAndWheel) {
     ASSERT_TRUE(thumb.has_value());
     press(d, bar, thumb->first + 10);
     ASSERT_TRUE(d.thumb_drag.has_value());
-    d.handle_input(GameInput::move(bar, thumb->first + 10 + 38), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::move(bar, thumb->first + 10 + 38), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 3u);
-    d.handle_input(GameInput::move(bar, 0), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::move(bar, 0), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 0u);
-    d.handle_input(GameInput::release(bar, 0), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::release(bar, 0), SCREEN, real_fonts());
     EXPECT_FALSE(d.thumb_drag.has_value());
 
-    d.handle_input(GameInput::wheel(100), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::wheel(100), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 3u);
-    d.handle_input(GameInput::wheel(-1), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::wheel(-1), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 2u);
 
     // Dragging the list itself: a row per 18 pixels gathered.
     press(d, X + 50, row_y(5));
     ASSERT_TRUE(d.list_drag.has_value());
-    d.handle_input(GameInput::move(X + 50, row_y(5) + 17), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::move(X + 50, row_y(5) + 17), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 2u);
-    d.handle_input(GameInput::move(X + 50, row_y(5) + 20), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::move(X + 50, row_y(5) + 20), SCREEN, real_fonts());
     EXPECT_EQ(d.scroll, 1u);
-    d.handle_input(GameInput::cancel(), SCREEN, real_fonts(), 0);
+    d.handle_input(GameInput::cancel(), SCREEN, real_fonts());
     EXPECT_FALSE(d.list_drag.has_value());
 
     // Fewer entries than rows: no thumb and no scrolling.
@@ -157,7 +178,7 @@ TEST(FileDialog, ScrollBarArrowsTrackThumbAndWheel) {
     FileDialog small = FileDialog::open_load(few.path());
     EXPECT_FALSE(small.thumb(layout).has_value());
     press(small, bar, Y + 220 + 20);
-    small.handle_input(GameInput::wheel(5), SCREEN, real_fonts(), 0);
+    small.handle_input(GameInput::wheel(5), SCREEN, real_fonts());
     EXPECT_EQ(small.scroll, 0u);
 }
 
@@ -212,7 +233,7 @@ TEST(FileDialog, OverwriteIsAskedFirst) {
     ASSERT_TRUE(d.overwrite.has_value());
     EXPECT_EQ(d.overwrite->text, "p00.vpk is already an existing file.|Do you want to overwrite it?");
     // While it is asked, other input does nothing.
-    EXPECT_TRUE(d.handle_input(GameInput::wheel(3), SCREEN, real_fonts(), 0).is_open());
+    EXPECT_TRUE(d.handle_input(GameInput::wheel(3), SCREEN, real_fonts()).is_open());
     EXPECT_TRUE(key(d, 'q').is_open());
     ASSERT_TRUE(d.overwrite.has_value());
     // Escape means No: back to the dialog with the name kept.

@@ -61,6 +61,20 @@ TEST(HeadlessRunner, TimePassesInWholeStepsAndKeepsTheRest) {
                     .has_value());
 }
 
+// An input is made at the script's time to the millisecond, which the steps
+// reach only in whole steps: what the screens judge by the time between
+// inputs sees the script's own times.
+TEST(HeadlessRunner, InputsAreMadeAtTheScriptsTime) {
+    auto h = make_headless();
+    h->shell->context.touch = true;
+    h->sleep(30);
+    h->input(GameInput::press(300, 300));
+    EXPECT_EQ(h->shell->long_press.pressed_at, 30u);
+    EXPECT_EQ(h->shell->long_press.time_ms, 25u);
+    h->click(300, 300, 10);
+    EXPECT_EQ(h->shell->long_press.pressed_at, 30u + INPUT_WAIT_MS);
+}
+
 TEST(HeadlessRunner, PeriodicLinesFollowTheInterval) {
     auto every = make_headless(100);
     every->sleep(260);

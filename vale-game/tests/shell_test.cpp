@@ -505,6 +505,55 @@ TEST(Captions, LongPressShowsTheCaptionForAWhile) {
     EXPECT_FALSE(sh->tooltip.text.has_value());
 }
 
+// A press and its lift that reach the game together, after a stall, before
+// any step: the long press is judged by the times the player made them.
+TEST(Captions, ALongPressLiftedInItsBurstIsJudgedByItsTimes) {
+    const struct {
+        std::uint64_t held_ms;
+        bool captioned;
+    } cases[]{{shell::LONG_PRESS_MS - 1, false}, {shell::LONG_PRESS_MS, true}, {3000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held_ms);
+        Settings s = seeded();
+        s.touch = true;
+        auto sh = make_shell(s);
+        sh->apply_action(ScreenAction::ToName);
+        GameInput press = GameInput::press(300, 300), lift = GameInput::release(300, 300);
+        press.time_ms = 10000;
+        lift.time_ms = 10000 + c.held_ms;
+        sh->dispatch_input(press);
+        // Held on Back (a press there would act at once).
+        sh->long_press.x = 100, sh->long_press.y = 370;
+        sh->dispatch_input(lift);
+        EXPECT_EQ(sh->tooltip.text.has_value(), c.captioned);
+        if (c.captioned) {
+            EXPECT_EQ(*sh->tooltip.text, "Back");
+        }
+        steps(*sh, 30);
+        EXPECT_EQ(sh->tooltip.text.has_value(), c.captioned) << "the caption stays for its time";
+    }
+}
+
+// Next acts on its press: the press ends with the screen it moved on from.
+// Held on, it shows no caption of the next screen, and its lift there acts
+// on nothing.
+TEST(Captions, APressThatMovesToAnotherScreenEndsThere) {
+    Settings s = seeded();
+    s.touch = true;
+    auto sh = make_shell(s);
+    sh->apply_action(ScreenAction::ToName);
+    sh->dispatch_input(GameInput::press(480, 370));
+    ASSERT_TRUE(std::holds_alternative<screens::LocationScreen>(sh->screen));
+    EXPECT_FALSE(sh->press_held);
+    EXPECT_FALSE(sh->long_press.pending);
+    steps(*sh, 30);
+    EXPECT_FALSE(sh->tooltip.text.has_value() && !sh->tooltip.dismissed) << "a caption of the next screen";
+    GameInput lift = GameInput::release(480, 370);
+    lift.time_ms = 3000;
+    sh->dispatch_input(lift);
+    EXPECT_FALSE(sh->tooltip.text.has_value() && !sh->tooltip.dismissed) << "a caption of the next screen";
+}
+
 // A change of size in touch mode ends the presses held (the window loop
 // cancels them first) and may move the controls: the caption a long press put
 // up goes at once, and so does one whose press is cancelled. One whose press

@@ -64,7 +64,14 @@ void HeadlessShell::sleep(std::uint64_t ms) {
     }
 }
 
-void HeadlessShell::input(const GameInput& record) { shell->dispatch_input(record); }
+void HeadlessShell::input(const GameInput& record) {
+    // Made at the script's time within its command: the game time and what
+    // waits of the command's time for the next step. The steps run as the
+    // time passes, so a script's inputs never come in a burst.
+    GameInput timed = record;
+    timed.time_ms = shell->context.time_ms + leftover_ms;
+    shell->dispatch_input(timed);
+}
 
 void HeadlessShell::move(std::int32_t x, std::int32_t y) {
     input(GameInput::move(x, y));

@@ -63,6 +63,10 @@ ScreenAction ParkView::update(common::GameContext& ctx) {
     auto& world = ctx.simulation.world();
     if (world.park.paused) bank(banked_ms, elapsed);
 
+    // The view under a held direction key or an edge scroll moves by the
+    // steps, never by the times of the input: the part of a hold that fell
+    // inside a stall moves nothing, as the picture stood still for the
+    // player too.
     while (now >= next_tick_at) {
         next_tick_at += PARK_TICK_MS;
         if (scroll_dir < 8) {

@@ -181,11 +181,17 @@ void Shell::dispatch_input(const GameInput& input) {
         case GameInputKind::Press:
             context.pointer = {input.x, input.y};
             press_held = true;
-            if (context.touch) long_press = {true, input.x, input.y, context.time_ms};
+            if (context.touch) long_press = {true, input.x, input.y, context.time_ms, input.time_ms};
             break;
         case GameInputKind::Release:
             context.pointer = {input.x, input.y};
             press_held = false;
+            // Held long enough by the times the player pressed and lifted,
+            // though the steps never saw it held (both came in one burst,
+            // after a stall): the caption shows as it would have while held.
+            if (long_press.pending && input.time_ms >= long_press.pressed_at &&
+                input.time_ms - long_press.pressed_at >= LONG_PRESS_MS)
+                show_long_press_caption();
             end_long_press();
             break;
         case GameInputKind::Cancel:

@@ -38,13 +38,9 @@ void Shell::update() {
     const std::uint64_t now = context.time_ms;
 
     if (tooltip_expiry && now >= *tooltip_expiry) hide_caption();
-    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS) {
-        long_press.pending = false;
-        if (auto caption = caption_at(long_press.x, long_press.y)) {
-            show_caption_until(std::move(caption), now + CAPTION_MS);
-            long_press.captioned = true;
-        }
-    }
+    // A press still held: the steps time it. One lifted in the burst that
+    // brought it is judged at its lift (events.cpp).
+    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS) show_long_press_caption();
 
     ScreenAction action = ScreenAction::None;
     if (auto* park = park_of(screen)) {
@@ -56,6 +52,14 @@ void Shell::update() {
 
     // Finished voices are only bookkeeping here; the events are dropped.
     if (context.sound_player.audio) (void)context.sound_player.audio->mixer.poll();
+}
+
+void Shell::show_long_press_caption() {
+    long_press.pending = false;
+    if (auto caption = caption_at(long_press.x, long_press.y)) {
+        show_caption_until(std::move(caption), context.time_ms + CAPTION_MS);
+        long_press.captioned = true;
+    }
 }
 
 void Shell::stop_voice_slot() {
@@ -78,6 +82,11 @@ void Shell::apply_action(ScreenAction action) {
     }
     screen = std::move(*next);
     vale_base::log_debug(LOG_TARGET, "screen {}", screen_name(screen));
+    // A press that moved the game on (a button that acts on its press) ends
+    // here: its release, and its long press, belong to a screen that is gone,
+    // and would act on, or caption, whatever of the next lies under it.
+    press_held = false;
+    long_press = {};
     const auto [w, h] = logical_size();
     context.logical_size = {w, h};
     if (auto* park = park_of(screen)) park->resize(context);

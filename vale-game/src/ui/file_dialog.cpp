@@ -198,8 +198,7 @@ std::optional<Path> FileDialog::accept() {
 
 void FileDialog::push_char(char32_t c) { append_char(typed_name, c); }
 
-FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts,
-                                           std::uint64_t now) {
+FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts) {
     const FileDialogOutcome open{FileDialogOutcome::Open{}};
     auto chosen_or_open = [&](std::optional<Path> path) {
         return path ? FileDialogOutcome{FileDialogOutcome::Chosen{std::move(*path)}} : open;
@@ -277,6 +276,10 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
             if (px >= x + 13 && px < x + w - 29 && py >= y + 36 && py < y + 36 + big_l - 2) {
                 if (v < count) list_drag = std::pair{py, 0};
                 if (auto row = row_at(l, px, py)) {
+                    // By the presses' own times: two presses a second apart
+                    // that reach the game at once, after a stall, are two
+                    // clicks.
+                    const std::uint64_t now = input.time_ms;
                     const bool double_click = last_click && last_click->first == *row && now >= last_click->second &&
                                               now - last_click->second <= DOUBLE_CLICK_MS;
                     selected = *row;
@@ -307,6 +310,9 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
         default:
             thumb_drag.reset();
             list_drag.reset();
+            // A press cut off (the focus went, Escape) clicked nothing: the
+            // next press on the row is a first click.
+            if (input.kind == GameInputKind::Cancel) last_click.reset();
             return open;
     }
 }

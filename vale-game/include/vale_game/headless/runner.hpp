@@ -34,7 +34,8 @@ public:
     // Lets `ms` of game time pass in whole 25 ms steps; the rest below 25 ms
     // waits for the next call. No step runs once the game has quit.
     void sleep(std::uint64_t ms);
-    // One input record to the shell, as window input reaches it.
+    // One input record to the shell, as window input reaches it, made at the
+    // game time of the script so far (to the millisecond).
     void input(const GameInput& input);
     // A pointer move, then 40 ms.
     void move(std::int32_t x, std::int32_t y);

@@ -74,6 +74,10 @@ struct ScrollList {
     std::uint64_t max_first() const;
     std::int32_t thumb_y() const;
 
+    // `now` is the game time (the step clock), not the press's input time:
+    // an arrow held repeats by the steps (`repeat`), so the part of a hold
+    // that fell inside a stall scrolls nothing, as the picture stood still
+    // for the player too. Nothing here is judged by the time between presses.
     ListPress press_at(std::int32_t px, std::int32_t py, std::uint64_t now, bool touch, bool select_on_press);
     void drag(std::int32_t py);
     // Release or cancel; a caller that acts on the released row reads `press`,

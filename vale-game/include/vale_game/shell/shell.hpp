@@ -37,7 +37,10 @@ inline constexpr std::uint32_t MAX_PARK_WIDTH = 1920, MAX_PARK_HEIGHT = 1200;
 struct LongPress {
     bool pending = false;
     std::int32_t x = 0, y = 0;
+    // The game time of the press, which the steps count on from while it is
+    // held, and the time the player made it, which its lift is judged by.
     std::uint64_t time_ms = 0;
+    std::uint64_t pressed_at = 0;
     // The caption shown is the one this press put up, and the press is still
     // held: cancelled, it takes the caption with it.
     bool captioned = false;
@@ -103,6 +106,8 @@ private:
     void set_caption(std::optional<Caption> caption);
     void hide_caption();
     void show_caption_until(std::optional<Caption> caption, std::uint64_t until);
+    // The caption of the long press's point, held long enough.
+    void show_long_press_caption();
     void stop_voice_slot();
 };
 

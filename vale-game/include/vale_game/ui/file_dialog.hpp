@@ -80,9 +80,9 @@ public:
     static FileDialog open_save(const Path& save_dir, std::string_view park_name);
 
     void draw(vale_render::FrameBuffer& frame, const ui8::BitmapFonts& fonts) const;
-    // `screen` is (0, 0, logical width, logical height); `now` the shell time.
-    FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts,
-                                   std::uint64_t now);
+    // `screen` is (0, 0, logical width, logical height). A double click is
+    // judged by the inputs' times (`GameInput::time_ms`).
+    FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts);
     // The path to load or to write; nothing while no name or row is chosen, or
     // while the overwrite question is asked.
     std::optional<Path> accept();
@@ -100,7 +100,8 @@ public:
     Path save_dir;
     std::vector<saves::SavedPark> entries;
     std::optional<std::size_t> selected;
-    // Row and shell time of the last press on a row.
+    // Row and input time of the last press on a row, while its press may be
+    // the first of a double click.
     std::optional<std::pair<std::size_t, std::uint64_t>> last_click;
     std::string typed_name;
     std::size_t scroll = 0;

@@ -1,0 +1,234 @@
+// The game's own screens decide as the player acted, though the window loop
+// stalls while the player acts (its process stopped, say) and then takes
+// everything at once, before any step of the game runs. The player is a
+// second connection to the tests' own X server, which makes its input as a
+// device's (the server's test extension), so that the server times it as it
+// times a real one; the loop, not stepped meanwhile, stalls as a stopped
+// process does. Played running and stalled, each must end alike.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/game_window.hpp"
+#include "vale_game/saves.hpp"
+#include "vale_platform/testing/xvfb.hpp"
+#include "vale_test/temp_dir.hpp"
+
+// Last: the window system's headers name common words.
+#include <SDL_syswm.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using namespace vale_test_game;
+using vale_platform::test_support::Video;
+using vale_platform::test_support::Xvfb;
+
+// The player's mouse: the server's own test device, driven over a connection
+// of its own. Each act reaches the server before the call returns, at its
+// time.
+class Hand {
+public:
+    Hand() : x_(XOpenDisplay(nullptr)) {}
+    ~Hand() {
+        if (x_) XCloseDisplay(x_);
+    }
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+
+    bool usable() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return x_ && XTestQueryExtension(x_, &event, &error, &major, &minor);
+    }
+    void use(::Window window) {
+        window_ = window;
+        XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
+        XSync(x_, False);
+    }
+    void move_to(int x, int y) {
+        int rx = 0, ry = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), x, y, &rx, &ry, &child);
+        XTestFakeMotionEvent(x_, -1, rx, ry, CurrentTime);
+        XSync(x_, False);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(x_, Button1, down, CurrentTime);
+        XSync(x_, False);
+    }
+
+private:
+    Display* x_;
+    ::Window window_ = 0;
+};
+
+enum class Pace { Running, Stalled };
+
+const char* name_of(Pace pace) { return pace == Pace::Running ? "running" : "stalled"; }
+
+class GameStall : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (auto server = Xvfb::start(&why_)) server_.emplace(std::move(*server));
+    }
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override {
+        if (!server_) GTEST_SKIP() << why_;
+        if (const char* display = std::getenv("DISPLAY")) saved_display_ = display;
+        ::setenv("DISPLAY", server_->display.c_str(), 1);
+    }
+    void TearDown() override {
+        loop_.reset();
+        video_.reset();
+        if (saved_display_)
+            ::setenv("DISPLAY", saved_display_->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+
+    // The walked shell in the loop's window on the server, settled, with the
+    // hand on it. False where the window cannot be opened there.
+    bool open(Walked& w) {
+        loop_.reset();
+        video_.reset();
+        shell_ = &w.shell();
+        video_.emplace("x11");
+        if (!video_->ok()) {
+            ADD_FAILURE() << video_->error();
+            return false;
+        }
+        loop_ = game_window(w);
+        loop_->resume();
+        if (loop_->first_error()) return false;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(loop_->window_id()), &info)) {
+            ADD_FAILURE() << SDL_GetError();
+            return false;
+        }
+        hand_ = std::make_unique<Hand>();
+        if (!hand_->usable()) {
+            ADD_FAILURE() << "the X server takes no input from its test extension";
+            return false;
+        }
+        hand_->use(info.info.x11.window);
+        run_for(SETTLING_MS);
+        return true;
+    }
+
+    // The time between two acts: the loop steps meanwhile, or, stalled, it
+    // reads nothing.
+    void pause(Pace pace, int ms) {
+        if (pace == Pace::Stalled)
+            SDL_Delay(static_cast<Uint32>(ms));
+        else
+            run_for(ms);
+    }
+    void run_for(int ms) {
+        const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms);
+        do loop_->step();
+        while (!loop_->ended() && !SDL_TICKS_PASSED(SDL_GetTicks(), end));
+    }
+    void click(Pace pace, int x, int y) {
+        hand_->move_to(x, y);
+        pause(pace, 30);
+        hand_->button(true);
+        pause(pace, 30);
+        hand_->button(false);
+    }
+
+    park::ParkView& park() { return *park_of(shell_->screen); }
+
+    static constexpr int SETTLING_MS = 300;
+    static inline std::optional<Xvfb> server_;
+    static inline std::string why_;
+    std::optional<std::string> saved_display_;
+    shell::Shell* shell_ = nullptr;
+    std::optional<Video> video_;
+    std::unique_ptr<WindowLoop> loop_;
+    std::unique_ptr<Hand> hand_;
+};
+
+#define OPEN_OR_SKIP(w)                                                                                   \
+    if (!open(w)) {                                                                                       \
+        if (HasFailure()) return;                                                                         \
+        GTEST_SKIP() << "no window on the X server: " << loop_->first_error()->message();                 \
+    }
+
+// Desktop, Park > Open over saved parks: two clicks on a park's row a second
+// apart only select it, however late the game hears them; a real double
+// click opens it, and the park being played is replaced.
+TEST_F(GameStall, TheOpenDialogTakesClicksASecondApartForTwo) {
+    vale_test::TempDir saves;
+    const struct {
+        const char* name;
+        int gap_ms;
+        bool opens;
+    } rows[]{
+        {"a second apart", 1000, false},
+        {"a double click", 120, true},
+    };
+    for (const auto& row : rows) {
+        for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + name_of(pace));
+            Walked w = walked(INTO_THE_PARK, false);
+            ASSERT_TRUE(w.ok);
+            auto& ctx = w.shell().context;
+            ctx.settings.save_dir = saves.path();
+            ASSERT_TRUE(saves::save_park_file(ctx, saves.path() / "first.vpk").has_value());
+            ASSERT_TRUE(saves::save_park_file(ctx, saves.path() / "second.vpk").has_value());
+            park_of(w.shell().screen)->open_file_dialog(park::DialogMode::Load, ctx);
+            OPEN_OR_SKIP(w);
+            ASSERT_EQ(ctx.logical_size, (std::array<std::uint32_t, 2>{640, 480}));
+            const ui::FileDialogLayout layout = ui::file_dialog_layout(false, 640, 480);
+            const park::ParkView* played = &park();
+            const int x = layout.list.x + 40, y = layout.list.y + ui::FILE_ROW_HEIGHT + 5;
+
+            click(pace, x, y);
+            pause(pace, row.gap_ms);
+            click(pace, x, y);
+            run_for(SETTLING_MS);
+
+            ASSERT_NE(park_of(shell_->screen), nullptr);
+            EXPECT_EQ(&park() != played, row.opens) << "the park played was replaced, or not";
+            if (row.opens) continue;
+            ASSERT_TRUE(park().file_dialog.has_value()) << "the dialog closed";
+            EXPECT_EQ(park().file_dialog->selected, std::optional<std::size_t>(1));
+        }
+    }
+}
+
+// Touch, a long press on a side tool button made while the game is stopped:
+// judged between the press and the lift, it shows the button's caption as
+// it does running.
+TEST_F(GameStall, ALongPressMadeInAStallShowsItsCaption) {
+    std::optional<std::string> running;
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        Walked w = walked(INTO_THE_PARK, true);
+        ASSERT_TRUE(w.ok);
+        OPEN_OR_SKIP(w);
+        const auto button = park().panels().category_buttons[4];
+        const int x = button.x + button.width / 2, y = button.y + button.height / 2;
+        hand_->move_to(x, y);
+        pause(pace, 30);
+        hand_->button(true);
+        pause(pace, 700);
+        hand_->button(false);
+        run_for(100);
+
+        ASSERT_TRUE(shell_->tooltip.text.has_value()) << "no caption";
+        if (pace == Pace::Running)
+            running = shell_->tooltip.text;
+        else
+            EXPECT_EQ(shell_->tooltip.text, running);
+    }
+}
+
+}  // namespace

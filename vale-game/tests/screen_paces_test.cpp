@@ -1,0 +1,148 @@
+// The game's screens decide alike whether their steps run between the
+// player's inputs or only after a burst of them, as after a stall: the runs
+// written by hand reach what they aim at, and every run the fuzz harness kept
+// plays alike at both paces.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/screen_paces.hpp"
+#include "vale_base/fs.hpp"
+
+using namespace vale_test_paces;
+
+namespace {
+
+const vale_test_paces::Run& hand_written(std::string_view what) {
+    static const auto runs = hand_written_runs();
+    for (const auto& [name, run] : runs) {
+        if (name == what) return run;
+    }
+    ADD_FAILURE() << "no run " << what;
+    static const vale_test_paces::Run none;
+    return none;
+}
+
+// Every run kept below the folder, by file name.
+std::vector<std::pair<std::string, vale_test_paces::Run>> kept_runs(const std::filesystem::path& dir) {
+    std::vector<std::pair<std::string, vale_test_paces::Run>> runs;
+    std::error_code ec;
+    for (const auto& file : std::filesystem::directory_iterator(dir, ec)) {
+        auto bytes = vale_base::fs::read_file(file.path());
+        EXPECT_TRUE(bytes.has_value()) << file.path();
+        if (bytes) runs.emplace_back(file.path().filename().string(), run_of(bytes->data(), bytes->size()));
+    }
+    return runs;
+}
+
+void expect_alike(const std::vector<std::pair<std::string, vale_test_paces::Run>>& runs) {
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        const Verdict verdict = play_both(run);
+        EXPECT_TRUE(verdict.differences.empty()) << verdict.report;
+    }
+}
+
+}  // namespace
+
+// The acts land on the controls they name: each run reaches its screen and
+// decides there what it means to, slowly.
+TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
+    {
+        SCOPED_TRACE("the title menu's second row opens the second newest park");
+        const Outcome o = play(hand_written("a saved park chosen on the title menu"), Pace::Slowly);
+        EXPECT_EQ(o.screen, "park");
+        EXPECT_EQ(o.park_ranger, "Bea");
+    }
+    {
+        SCOPED_TRACE("a double click in the park's Open dialog loads that park");
+        const Outcome o = play(hand_written("a park opened by a double click in the park's Open dialog"), Pace::Slowly);
+        EXPECT_EQ(o.screen, "park");
+        EXPECT_FALSE(o.dialog_open);
+        EXPECT_EQ(o.park_ranger, "Cy");
+    }
+    {
+        SCOPED_TRACE("a row clicked, then Cancel a second later");
+        const Outcome o = play(hand_written("a row chosen in the park's Open dialog, then cancelled"), Pace::Slowly);
+        EXPECT_FALSE(o.dialog_open);
+        EXPECT_EQ(o.park_ranger, "Dee");
+    }
+    {
+        SCOPED_TRACE("a new park through the name, location and map choice");
+        const Outcome o = play(hand_written("a new park named and started"), Pace::Slowly);
+        EXPECT_EQ(o.screen, "park");
+        EXPECT_EQ(o.park_ranger, "Ranger a");
+        EXPECT_EQ(o.difficulty, 2);
+        EXPECT_EQ(o.tool, 0);
+    }
+    {
+        SCOPED_TRACE("saved under a typed name, then over the first row after a Yes");
+        const Outcome o = play(hand_written("the park saved under a typed name, and again over it"), Pace::Slowly);
+        EXPECT_FALSE(o.dialog_open);
+        EXPECT_EQ(o.files.size(), 4u);
+    }
+    {
+        SCOPED_TRACE("a tool and cards placed on the map");
+        const Outcome o = play(hand_written("cards of a category placed"), Pace::Slowly);
+        ASSERT_TRUE(o.tray.has_value());
+        const Outcome before = play({Start::Park, {}}, Pace::Slowly);
+        EXPECT_GT(o.objects.size(), before.objects.size());
+        EXPECT_LT(o.money, before.money);
+    }
+    {
+        SCOPED_TRACE("the computer's pages");
+        const Outcome o = play(hand_written("the computer's pages"), Pace::Slowly);
+        EXPECT_EQ(o.popup, 0);
+    }
+}
+
+// The runs written by hand, the fuzzer's seeds, and each run the fuzzer
+// kept: slowly and after a stall alike.
+TEST(ScreenPaces, RunsPlayAlikeAtBothPaces) {
+    expect_alike(hand_written_runs());
+    const auto kept = kept_runs(VALE_GAME_FUZZ_DIR "/regressions/screen_paces");
+    expect_alike(kept);
+}
+
+// A run's bytes name the same acts once read back; bytes past the last whole
+// act and acts past the most a run plays are dropped.
+TEST(ScreenPaces, RunsReadBackFromTheirBytes) {
+    for (const auto& [what, run] : hand_written_runs()) {
+        SCOPED_TRACE(what);
+        const auto bytes = bytes_of(run);
+        EXPECT_EQ(run_of(bytes.data(), bytes.size()), run);
+    }
+    const std::vector<std::uint8_t> cut{1, static_cast<std::uint8_t>(Act::Escape), static_cast<std::uint8_t>(Act::Drag), 3};
+    EXPECT_EQ(run_of(cut.data(), cut.size()), (vale_test_paces::Run{Start::Park, {{Act::Escape, 0, 0}}}));
+    std::vector<std::uint8_t> long_run(1 + 2 * MAX_STEPS + 10, static_cast<std::uint8_t>(Act::Wait));
+    EXPECT_EQ(run_of(long_run.data(), long_run.size()).steps.size(), MAX_STEPS);
+}
+
+// Runs the fuzzer found where a screen decides by its step clock, which stands
+// still while a burst of input is handled: they play alike once the screens
+// decide by the time each input was made. Enable these then, and move the
+// runs kept for them into regressions/screen_paces.
+TEST(ScreenPaces, DISABLED_TwoClicksASecondApartOnASavedParkOnlySelectIt) {
+    const auto row = target_named("open:row1");
+    const vale_test_paces::Run run{Start::Park,
+                  {{Act::Click, target_named("menu:Open..."), 0}, {Act::Click, row, 0}, {Act::Wait, 0, 0},
+                   {Act::Click, row, 0}}};
+    for (const Pace pace : {Pace::Slowly, Pace::AfterStall}) {
+        SCOPED_TRACE(pace == Pace::Slowly ? "slowly" : "after a stall");
+        const Outcome o = play(run, pace);
+        EXPECT_TRUE(o.dialog_open);
+        EXPECT_EQ(o.dialog_row, std::optional<std::size_t>(1));
+        EXPECT_EQ(o.park_ranger, "Dee");
+    }
+    // A real double click opens it at either pace.
+    const vale_test_paces::Run twice{Start::Park, {{Act::Click, target_named("menu:Open..."), 0}, {Act::DoubleClick, row, 0}}};
+    EXPECT_EQ(play(twice, Pace::AfterStall).park_ranger, "Bea");
+    EXPECT_EQ(play(twice, Pace::Slowly).park_ranger, "Bea");
+}
+
+TEST(ScreenPaces, DISABLED_RunsKeptForTheTimedScreensPlayAlike) {
+    const auto kept = kept_runs(VALE_GAME_FUZZ_DIR "/awaiting/screen_paces");
+    EXPECT_FALSE(kept.empty());
+    expect_alike(kept);
+}

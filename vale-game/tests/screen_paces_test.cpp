@@ -113,7 +113,8 @@ TEST(ScreenPaces, RunsReadBackFromTheirBytes) {
         const auto bytes = bytes_of(run);
         EXPECT_EQ(run_of(bytes.data(), bytes.size()), run);
     }
-    const std::vector<std::uint8_t> cut{1, static_cast<std::uint8_t>(Act::Escape), static_cast<std::uint8_t>(Act::Drag), 3};
+    const std::vector<std::uint8_t> cut{1, static_cast<std::uint8_t>(Act::Escape), static_cast<std::uint8_t>(Act::Drag),
+                                        3};
     EXPECT_EQ(run_of(cut.data(), cut.size()), (vale_test_paces::Run{Start::Park, {{Act::Escape, 0, 0}}}));
     std::vector<std::uint8_t> long_run(1 + 2 * MAX_STEPS + 10, static_cast<std::uint8_t>(Act::Wait));
     EXPECT_EQ(run_of(long_run.data(), long_run.size()).steps.size(), MAX_STEPS);
@@ -125,9 +126,9 @@ TEST(ScreenPaces, RunsReadBackFromTheirBytes) {
 // runs kept for them into regressions/screen_paces.
 TEST(ScreenPaces, DISABLED_TwoClicksASecondApartOnASavedParkOnlySelectIt) {
     const auto row = target_named("open:row1");
-    const vale_test_paces::Run run{Start::Park,
-                  {{Act::Click, target_named("menu:Open..."), 0}, {Act::Click, row, 0}, {Act::Wait, 0, 0},
-                   {Act::Click, row, 0}}};
+    const vale_test_paces::Run run{
+        Start::Park,
+        {{Act::Click, target_named("menu:Open..."), 0}, {Act::Click, row, 0}, {Act::Wait, 0, 0}, {Act::Click, row, 0}}};
     for (const Pace pace : {Pace::Slowly, Pace::AfterStall}) {
         SCOPED_TRACE(pace == Pace::Slowly ? "slowly" : "after a stall");
         const Outcome o = play(run, pace);
@@ -136,7 +137,8 @@ TEST(ScreenPaces, DISABLED_TwoClicksASecondApartOnASavedParkOnlySelectIt) {
         EXPECT_EQ(o.park_ranger, "Dee");
     }
     // A real double click opens it at either pace.
-    const vale_test_paces::Run twice{Start::Park, {{Act::Click, target_named("menu:Open..."), 0}, {Act::DoubleClick, row, 0}}};
+    const vale_test_paces::Run twice{Start::Park,
+                                     {{Act::Click, target_named("menu:Open..."), 0}, {Act::DoubleClick, row, 0}}};
     EXPECT_EQ(play(twice, Pace::AfterStall).park_ranger, "Bea");
     EXPECT_EQ(play(twice, Pace::Slowly).park_ranger, "Bea");
 }

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "vale_base/fs.hpp"
-#include "vale_game/park/dispatch.hpp"
 #include "vale_game/park/layout.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/saves.hpp"
@@ -63,8 +62,8 @@ public:
         for (std::size_t i = 0; i < SAVED_PARKS.size(); ++i) {
             common::GameContext ctx(game.store, settings_for(dir_.path() / "parks"));
             (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
-            (void)ctx.send_command(vale_sim::cmd::StartPark{std::string(SAVED_PARKS[i].ranger),
-                                                            static_cast<std::uint8_t>(i % 3), 2});
+            (void)ctx.send_command(
+                vale_sim::cmd::StartPark{std::string(SAVED_PARKS[i].ranger), static_cast<std::uint8_t>(i % 3), 2});
             const auto path = dir_.path() / "parks" / SAVED_PARKS[i].file;
             if (!saves::save_park_file(ctx, path)) {
                 std::fprintf(stderr, "could not write the saved park %s\n", path.string().c_str());
@@ -93,6 +92,7 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(saves(), ec);
         std::filesystem::create_directories(saves(), ec);
+        // A fixed time, never the clock's, so that the list's order is the same in every play.
         const auto base = std::filesystem::file_time_type::clock::time_point{} + std::chrono::hours(24 * 365 * 50);
         for (std::size_t i = 0; i < parks_.size(); ++i) {
             const auto path = saves() / SAVED_PARKS[i].file;
@@ -130,7 +130,8 @@ Target centre_of(std::string name, vale_render::Rect r) {
 
 std::vector<Target> make_targets() {
     std::vector<Target> t;
-    for (const auto& b : screens::MAIN_MENU_BUTTONS) t.push_back(centre_of("title:" + std::to_string(b.action), b.rect));
+    for (const auto& b : screens::MAIN_MENU_BUTTONS)
+        t.push_back(centre_of("title:" + std::to_string(b.action), b.rect));
     t.push_back(centre_of("name:field", screens::NAME_FIELD));
     for (std::size_t i = 0; i < screens::DIFFICULTY_BUTTONS.size(); ++i)
         t.push_back(centre_of("name:difficulty" + std::to_string(i), screens::DIFFICULTY_BUTTONS[i].rect));
@@ -178,8 +179,10 @@ std::vector<Target> make_targets() {
     // The file dialog, in its two modes.
     const auto open = ui::file_dialog_layout(false, 640, 480);
     for (std::int32_t k = 0; k < 4; ++k) {
-        t.push_back({"open:row" + std::to_string(k), open.list.x + open.list.width / 2,
-                     open.box.y + 36 + k * ui::FILE_ROW_HEIGHT + ui::FILE_ROW_HEIGHT / 2, {}});
+        t.push_back({"open:row" + std::to_string(k),
+                     open.list.x + open.list.width / 2,
+                     open.box.y + 36 + k * ui::FILE_ROW_HEIGHT + ui::FILE_ROW_HEIGHT / 2,
+                     {}});
     }
     t.push_back(centre_of("open:accept", open.accept_button));
     t.push_back(centre_of("open:cancel", open.cancel_button));
@@ -216,9 +219,10 @@ std::size_t targets_taken(Act act) {
 }
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT_NAMES = {
-    "Move",   "Click", "DoubleClick", "HeldClick", "Drag",   "Tap",   "LongPress", "FingerDrag",
-    "WheelUp", "WheelDown", "Escape", "Enter", "Back", "Backspace", "TypeA", "TypeY", "TypeN",
-    "Paste",  "TapLeft", "HoldUp", "FocusCut", "Pause", "Wait"};
+    "Move",    "Click",     "DoubleClick", "HeldClick", "Drag",     "Tap",       "LongPress", "FingerDrag",
+    "WheelUp", "WheelDown", "Escape",      "Enter",     "Back",     "Backspace", "TypeA",     "TypeY",
+    "TypeN",   "Paste",     "TapLeft",     "HoldUp",    "FocusCut", "Pause",     "Wait"};
+static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // The inputs of a run as the player makes them, `t` the player's clock.
 class Player {
@@ -395,9 +399,15 @@ std::string text_of(const T& v) {
     if constexpr (std::is_same_v<T, std::optional<std::string>>) {
         out << (v ? "\"" + *v + "\"" : std::string("none"));
     } else if constexpr (std::is_same_v<T, std::optional<std::size_t>>) {
-        if (v) out << *v; else out << "none";
+        if (v)
+            out << *v;
+        else
+            out << "none";
     } else if constexpr (std::is_same_v<T, std::optional<std::pair<std::uint8_t, std::uint64_t>>>) {
-        if (v) out << "category " << int(v->first) << " card " << v->second; else out << "none";
+        if (v)
+            out << "category " << int(v->first) << " card " << v->second;
+        else
+            out << "none";
     } else if constexpr (std::is_same_v<T, std::vector<Placed>>) {
         out << v.size() << " objects:";
         for (const auto& p : v) out << " #" << p.id << " type " << p.type << " at " << p.x << "," << p.y;
@@ -530,49 +540,68 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
         {"a saved park opened by a double click on the title menu",
          {T, {on(A::Click, "title:1"), on(A::DoubleClick, "open:row2")}}},
         {"the title menu's dialog scrolled and cancelled",
-         {T, {on(A::Click, "title:1"), bare(A::WheelDown), on(A::Click, "open:down"), on(A::Click, "open:row0"),
-              bare(A::Wait), on(A::Click, "open:cancel")}}},
+         {T,
+          {on(A::Click, "title:1"), bare(A::WheelDown), on(A::Click, "open:down"), on(A::Click, "open:row0"),
+           bare(A::Wait), on(A::Click, "open:cancel")}}},
         {"a new park named and started",
-         {T, {on(A::Click, "title:0"), bare(A::TypeA), on(A::Click, "name:difficulty2"), on(A::Click, "next"),
-              on(A::Click, "world-map:300"), on(A::Click, "next"), on(A::Click, "map-choice:new-map"),
-              on(A::Click, "next"), on(A::Click, "park:Trees"), on(A::Click, "park:map320,240")}}},
+         {T,
+          {on(A::Click, "title:0"), bare(A::TypeA), on(A::Click, "name:difficulty2"), on(A::Click, "next"),
+           on(A::Click, "world-map:300"), on(A::Click, "next"), on(A::Click, "map-choice:new-map"),
+           on(A::Click, "next"), on(A::Click, "park:Trees"), on(A::Click, "park:map320,240")}}},
         {"back from the map choice to the title menu",
-         {T, {on(A::Click, "title:0"), on(A::Click, "next"), on(A::Click, "next"), on(A::Click, "map-choice:back"),
-              on(A::Click, "back"), bare(A::Back), on(A::Click, "back")}}},
+         {T,
+          {on(A::Click, "title:0"), on(A::Click, "next"), on(A::Click, "next"), on(A::Click, "map-choice:back"),
+           on(A::Click, "back"), bare(A::Back), on(A::Click, "back")}}},
         {"the tutorial's message and the exit",
          {T, {on(A::Click, "title:2"), bare(A::Enter), on(A::Click, "title:3")}}},
         {"a row chosen in the park's Open dialog, then cancelled",
          {P, {on(A::Click, "menu:Open..."), on(A::Click, "open:row1"), bare(A::Wait), on(A::Click, "open:cancel")}}},
+        {"rows of the park's Open dialog clicked a second apart, each another",
+         {P,
+          {on(A::Click, "menu:Open..."), on(A::Click, "open:row0"), bare(A::Wait), on(A::Click, "open:row1"),
+           bare(A::Wait), on(A::Click, "open:row2"), bare(A::Pause), on(A::Click, "open:row0"), bare(A::Wait),
+           on(A::Click, "open:cancel")}}},
+        {"rows of the title menu's dialog clicked a moment apart, each another",
+         {T,
+          {on(A::Click, "title:1"), on(A::Click, "open:row2"), bare(A::Pause), on(A::Click, "open:row1"), bare(A::Wait),
+           on(A::Click, "open:row0"), bare(A::Pause), on(A::Click, "open:cancel")}}},
         {"a park opened by a double click in the park's Open dialog",
          {P, {on(A::Click, "menu:Open..."), on(A::DoubleClick, "open:row2")}}},
         {"a park opened with the Open button",
          {P, {on(A::Click, "menu:Open..."), on(A::Click, "open:row0"), bare(A::Pause), on(A::Click, "open:accept")}}},
         {"the park saved under a typed name, and again over it",
-         {P, {on(A::Click, "menu:Save..."), bare(A::Backspace), bare(A::TypeA), bare(A::Enter),
-              on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), on(A::Click, "save:accept"), bare(A::TypeY)}}},
+         {P,
+          {on(A::Click, "menu:Save..."), bare(A::Backspace), bare(A::TypeA), bare(A::Enter),
+           on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), on(A::Click, "save:accept"), bare(A::TypeY)}}},
         {"a new park asked for and refused",
          {P, {on(A::Click, "menu:New"), bare(A::TypeN), on(A::Click, "menu:Exit"), bare(A::Escape)}}},
         {"tools on the map",
-         {P, {on(A::Click, "park:Net"), on(A::Click, "park:map320,240"), on(A::Click, "park:Bulldozer"),
-              on(A::Drag, "park:map250,200", "park:map400,300"), on(A::Click, "park:Microphone"),
-              on(A::Click, "park:map330,330")}}},
+         {P,
+          {on(A::Click, "park:Net"), on(A::Click, "park:map320,240"), on(A::Click, "park:Bulldozer"),
+           on(A::Drag, "park:map250,200", "park:map400,300"), on(A::Click, "park:Microphone"),
+           on(A::Click, "park:map330,330")}}},
         {"cards of a category placed",
-         {P, {on(A::Click, "park:Shrubs"), on(A::Click, "park:card1"), on(A::Click, "park:map250,200"),
-              on(A::Click, "park:tray-right"), on(A::Click, "park:card0"), on(A::HeldClick, "park:map400,300")}}},
+         {P,
+          {on(A::Click, "park:Shrubs"), on(A::Click, "park:card1"), on(A::Click, "park:map250,200"),
+           on(A::Click, "park:tray-right"), on(A::Click, "park:card0"), on(A::HeldClick, "park:map400,300")}}},
         {"the computer's pages",
-         {P, {on(A::Click, "park:Computer"), on(A::Click, "pda:tab1"), on(A::Click, "pda:tab3"), bare(A::WheelDown),
-              on(A::DoubleClick, "at:360,240"), on(A::Click, "pda:tab5"), bare(A::Escape)}}},
+         {P,
+          {on(A::Click, "park:Computer"), on(A::Click, "pda:tab1"), on(A::Click, "pda:tab3"), bare(A::WheelDown),
+           on(A::DoubleClick, "at:360,240"), on(A::Click, "pda:tab5"), bare(A::Escape)}}},
         {"the park map, the about box and the compass",
-         {P, {on(A::Click, "park:Park Map"), on(A::Click, "at:280,240"), bare(A::Escape), on(A::Click, "menu:About Verdale..."),
-              on(A::Click, "at:200,380"), on(A::Click, "park:compass-centre"), on(A::Click, "park:compass-centre"),
-              on(A::Click, "park:strip4")}}},
+         {P,
+          {on(A::Click, "park:Park Map"), on(A::Click, "at:280,240"), bare(A::Escape),
+           on(A::Click, "menu:About Verdale..."), on(A::Click, "at:200,380"), on(A::Click, "park:compass-centre"),
+           on(A::Click, "park:compass-centre"), on(A::Click, "park:strip4")}}},
         {"a finger's taps, long presses and drags in the park",
-         {P, {on(A::Tap, "park:Mammals"), on(A::LongPress, "park:Birds"), on(A::Tap, "park:Trees"),
-              on(A::Tap, "park:card0"), on(A::Tap, "park:map320,240"), on(A::FingerDrag, "park:map250,200", "park:map400,300"),
-              on(A::LongPress, "park:map330,330")}}},
+         {P,
+          {on(A::Tap, "park:Mammals"), on(A::LongPress, "park:Birds"), on(A::Tap, "park:Trees"),
+           on(A::Tap, "park:card0"), on(A::Tap, "park:map320,240"),
+           on(A::FingerDrag, "park:map250,200", "park:map400,300"), on(A::LongPress, "park:map330,330")}}},
         {"keys in the park",
-         {P, {bare(A::TapLeft), bare(A::HoldUp), bare(A::Paste), bare(A::Enter), bare(A::FocusCut), bare(A::TypeA),
-              bare(A::Escape)}}},
+         {P,
+          {bare(A::TapLeft), bare(A::HoldUp), bare(A::Paste), bare(A::Enter), bare(A::FocusCut), bare(A::TypeA),
+           bare(A::Escape)}}},
     };
 }
 
@@ -604,7 +633,8 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
     std::vector<std::pair<std::string_view, std::string>> a, b;
     const bool map_alike = slow.view_at_inputs == after_stall.view_at_inputs;
     visit_fields(slow, map_alike, [&](std::string_view name, const auto& v) { a.emplace_back(name, text_of(v)); });
-    visit_fields(after_stall, map_alike, [&](std::string_view name, const auto& v) { b.emplace_back(name, text_of(v)); });
+    visit_fields(after_stall, map_alike,
+                 [&](std::string_view name, const auto& v) { b.emplace_back(name, text_of(v)); });
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].second != b[i].second)
             out.push_back(std::string(a[i].first) + ": slowly " + a[i].second + ", after a stall " + b[i].second);
@@ -614,7 +644,8 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
 
 std::string describe(const Outcome& o) {
     std::ostringstream out;
-    visit_fields(o, true, [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
+    visit_fields(o, true,
+                 [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
     return out.str();
 }
 

@@ -51,12 +51,12 @@ enum class Act : std::uint8_t {
     TypeA,
     TypeY,
     TypeN,
-    Paste,      // Ctrl+V
-    TapLeft,    // the Left arrow pressed and let go
-    HoldUp,     // the Up arrow held 0.5 s
-    FocusCut,   // the window loses the focus and gets it back
-    Pause,      // 0.3 s without input
-    Wait,       // a second without input
+    Paste,     // Ctrl+V
+    TapLeft,   // the Left arrow pressed and let go
+    HoldUp,    // the Up arrow held 0.5 s
+    FocusCut,  // the window loses the focus and gets it back
+    Pause,     // 0.3 s without input
+    Wait,      // a second without input
     COUNT,
 };
 

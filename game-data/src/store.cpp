@@ -194,6 +194,12 @@ const Sprite* GameData::sprite(std::uint32_t id) const {
     return slot->second.get([&] { return decode_sprite_entry(id); });
 }
 
+const SpriteSpans* GameData::sprite_spans(std::uint32_t id) const {
+    auto slot = sprites.find(id);
+    if (slot == sprites.end()) return nullptr;
+    return slot->second.spans([&] { return decode_sprite_entry(id); });
+}
+
 std::optional<Sprite> GameData::decode_sprite_entry(std::uint32_t id) const {
     auto bytes = resource(ResourceType::Sprite, id);
     if (!bytes) return std::nullopt;

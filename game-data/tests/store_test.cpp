@@ -272,6 +272,30 @@ TEST(Store, SpritesAreDecodedLazilyAndOnce) {
     EXPECT_EQ(store->sprites.count(7), 0u);
 }
 
+TEST(Store, SpriteRunsAreFoundOnceAndOnlyForASprite) {
+    ArchiveWriter a0 = main_archive();
+    a0.group(ResourceType::Sprite, 5000, {sprite_bytes(6, 5), Bytes{}, corrupt_sprite()});
+    auto store = build(a0);
+    ASSERT_TRUE(store);
+
+    // Asking for the runs first decodes the sprite itself, once.
+    const vale_formats::SpriteSpans* runs = store->sprite_spans(5000);
+    ASSERT_NE(runs, nullptr);
+    EXPECT_TRUE(store->sprites.at(5000).filled());
+    const Sprite* sprite = store->sprite(5000);
+    ASSERT_NE(sprite, nullptr);
+    const vale_formats::SpriteSpans expected = vale_formats::build_spans(*sprite);
+    EXPECT_EQ(runs->spans, expected.spans);
+    EXPECT_EQ(runs->row_starts, expected.row_starts);
+    EXPECT_EQ(store->sprite_spans(5000), runs);
+
+    // Null exactly where the sprite is: empty slot, undecodable, no slot.
+    for (const std::uint32_t id : {5001u, 5002u, 7u}) {
+        EXPECT_EQ(store->sprite_spans(id), nullptr) << id;
+        EXPECT_EQ(store->sprite(id), nullptr) << id;
+    }
+}
+
 TEST(Store, CorruptSpriteWarnsOnceAndStaysAbsent) {
     vale_base::install_logger(vale_base::LogFilter{vale_base::Level::Warn, true});
     ArchiveWriter a0 = main_archive();

@@ -6,34 +6,6 @@
 
 namespace vale_render {
 
-namespace {
-
-std::uint16_t clamp_u16(std::size_t v) { return static_cast<std::uint16_t>(std::min<std::size_t>(v, 0xFFFF)); }
-
-}  // namespace
-
-SpriteSpans build_spans(const vale_formats::Sprite& sprite) {
-    SpriteSpans out;
-    const std::size_t stride = std::max<std::size_t>(sprite.width, 1);
-    const std::size_t size = sprite.mask.size();
-    for (std::size_t r = 0; r < sprite.height && r * stride < size; ++r) {
-        const std::uint8_t* row = sprite.mask.data() + r * stride;
-        const std::size_t n = std::min(stride, size - r * stride);
-        std::size_t i = 0;
-        while (i < n) {
-            if (row[i] == 0) {
-                ++i;
-                continue;
-            }
-            const std::size_t start = i++;
-            while (i < n && row[i] == 1) ++i;
-            out.spans.push_back(Span{clamp_u16(start), clamp_u16(i - start)});
-        }
-        out.row_starts.push_back(static_cast<std::uint32_t>(out.spans.size()));
-    }
-    return out;
-}
-
 const SpriteSpans& SpanCache::spans_for(std::uint32_t sprite_id, const vale_formats::Sprite& sprite) {
     auto it = entries_.find(sprite_id);
     if (it == entries_.end()) it = entries_.emplace(sprite_id, build_spans(sprite)).first;
@@ -87,6 +59,13 @@ void blit_spans(FrameBuffer& frame, const vale_formats::Sprite& sprite, const Sp
             }
         }
     }
+}
+
+void blit_stored(FrameBuffer& frame, const game_data::GameData& data, std::uint32_t id, std::int32_t x, std::int32_t y,
+                 const BlitOptions& options) {
+    const auto* sprite = data.sprite(id);
+    if (!sprite) return;
+    blit_spans(frame, *sprite, *data.sprite_spans(id), x, y, options);
 }
 
 }  // namespace vale_render

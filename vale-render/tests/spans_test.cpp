@@ -4,9 +4,13 @@
 #include <random>
 #include <vector>
 
+#include "game_data/store.hpp"
 #include "sprite_art.hpp"
 #include "vale_render/blit.hpp"
 #include "vale_render/spans.hpp"
+#include "vale_test/archive_writer.hpp"
+#include "vale_test/object_table_writer.hpp"
+#include "vale_test/sprite_writer.hpp"
 
 using vale_render::BlitOptions;
 using vale_render::FrameBuffer;
@@ -46,6 +50,17 @@ TEST(BuildSpans, StopsWhereTheMaskEnds) {
     const SpriteSpans spans = build_spans(s);
     EXPECT_EQ(spans.spans, (std::vector<Span>{{0, 3}, {1, 1}}));
     EXPECT_EQ(spans.row_starts, (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+TEST(BuildSpans, OnlyMaskBytesOfOneAreOpaque) {
+    auto s = art::sprite({"abcd"});
+    s.mask[1] = 2;
+    EXPECT_EQ(build_spans(s).spans, (std::vector<Span>{{0, 1}, {2, 2}}));
+    FrameBuffer by_pixel(4, 1);
+    FrameBuffer by_span(4, 1);
+    blit_sprite(by_pixel, s, 0, 0, {});
+    blit_spans(by_span, s, build_spans(s), 0, 0, {});
+    EXPECT_EQ(by_span, by_pixel);
 }
 
 TEST(SpanCache, KeepsTheFirstSpansOfAnIdForGood) {
@@ -144,4 +159,56 @@ TEST(BlitSpans, DrawsExactlyWhatBlitSpriteDraws) {
     }
     // The scenes must draw often enough for the comparison to mean something.
     EXPECT_GT(drawn, 1000) << drawn;
+}
+
+namespace {
+
+// A store whose only sprite is the sample sprite of that size at `id`.
+game_data::SharedGameData store_with_sprite(std::uint32_t id, std::uint16_t width, std::uint16_t height) {
+    vale_test::ArchiveWriter w;
+    w.group(vale_formats::ResourceType::Palette, 0, {vale_test::write_palette({})});
+    w.group(vale_formats::ResourceType::ObjectTable, 1,
+            vale_test::write_object_table_entries(
+                {vale_test::object_record(1, vale_formats::ObjectCategory::Tree, "Oak")}));
+    w.group(vale_formats::ResourceType::Sprite, id,
+            {vale_test::encode_sprite(vale_test::sample_sprite(width, height))});
+    const auto archive = [](const vale_test::ArchiveWriter& a) {
+        return vale_formats::Archive::parse(a.bytes()).value();
+    };
+    auto store = game_data::GameData::from_archives({archive(w), archive({}), archive({}), archive({})});
+    EXPECT_TRUE(store.has_value());
+    return store ? *store : nullptr;
+}
+
+}  // namespace
+
+TEST(BlitStored, DrawsTheStoresSpriteAsBlitSpriteDoes) {
+    const auto store = store_with_sprite(5000, 37, 23);
+    ASSERT_TRUE(store);
+    const vale_formats::Sprite* sprite = store->sprite(5000);
+    ASSERT_NE(sprite, nullptr);
+    vale_render::RemapTable remap{};
+    for (int i = 0; i < 256; ++i) remap[i] = static_cast<std::uint8_t>(255 - i);
+    const BlitOptions cases[] = {
+        {},
+        {.remap = &remap},
+        {.flip = true},
+        {.clip = Rect{12, 3, 20, 30}},
+        {.remap = &remap, .clip = Rect{0, 0, 25, 40}, .flip = true},
+    };
+    for (const std::int32_t x : {-5, 20, 45}) {
+        for (std::size_t c = 0; c < std::size(cases); ++c) {
+            FrameBuffer by_pixel(48, 32);
+            for (std::size_t i = 0; i < by_pixel.pixels.size(); ++i)
+                by_pixel.pixels[i] = static_cast<std::uint8_t>(i * 7);
+            FrameBuffer stored = by_pixel;
+            blit_sprite(by_pixel, *sprite, x, 24, cases[c]);
+            vale_render::blit_stored(stored, *store, 5000, x, 24, cases[c]);
+            EXPECT_EQ(stored, by_pixel) << "x " << x << ", case " << c;
+        }
+    }
+    // An id the store lacks draws nothing.
+    FrameBuffer untouched(48, 32);
+    vale_render::blit_stored(untouched, *store, 5001, 20, 24);
+    EXPECT_EQ(untouched, FrameBuffer(48, 32));
 }

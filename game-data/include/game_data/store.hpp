@@ -29,6 +29,7 @@
 #include "vale_formats/object_table.hpp"
 #include "vale_formats/palette.hpp"
 #include "vale_formats/sprite.hpp"
+#include "vale_formats/sprite_spans.hpp"
 
 namespace game_data {
 
@@ -40,6 +41,7 @@ using vale_formats::FormatError;
 using vale_formats::ObjectTable;
 using vale_formats::ResourceType;
 using vale_formats::Sprite;
+using vale_formats::SpriteSpans;
 
 inline constexpr std::size_t ARCHIVE_COUNT = 4;
 // Animation definitions of object kinds live at this id plus 50 per kind; the
@@ -112,7 +114,9 @@ using IndexKey = std::pair<std::uint32_t, std::uint32_t>;
 
 // One sprite of the cache: filled once, on first request, with the decoded
 // sprite or with nothing, and never changed afterwards. Concurrent first
-// requests decode once; the others wait for the result.
+// requests decode once; the others wait for the result. The sprite's runs of
+// opaque pixels are found the same way, on their own first request: most
+// sprites are only ever drawn through a cache of runs of the park's own.
 class SpriteSlot {
 public:
     SpriteSlot() = default;
@@ -127,6 +131,15 @@ public:
         });
         return value_ ? &*value_ : nullptr;
     }
+    // The runs of the sprite that `fill` gives (see `get`), or null when there
+    // is no sprite.
+    template <class Fill>
+    const SpriteSpans* spans(Fill&& fill) const {
+        const Sprite* sprite = get(std::forward<Fill>(fill));
+        if (!sprite) return nullptr;
+        std::call_once(spans_once_, [&] { spans_ = vale_formats::build_spans(*sprite); });
+        return &spans_;
+    }
     // Whether the slot has been filled (with a sprite or with nothing).
     bool filled() const { return filled_.load(std::memory_order_acquire); }
 
@@ -134,6 +147,8 @@ private:
     mutable std::once_flag once_;
     mutable std::optional<Sprite> value_;
     mutable std::atomic<bool> filled_{false};
+    mutable std::once_flag spans_once_;
+    mutable SpriteSpans spans_;
 };
 
 class GameData {
@@ -164,6 +179,9 @@ public:
     // The first request decodes it; the answer stays the same for the store's
     // lifetime.
     const Sprite* sprite(std::uint32_t id) const;
+    // The runs of opaque pixels of that sprite, found on the first request and
+    // kept for the store's lifetime; null exactly when `sprite` is.
+    const SpriteSpans* sprite_spans(std::uint32_t id) const;
     // The animation definition of object kind n (id 30000 + 50 n), or null.
     const AnimationDef* animation_for_kind(std::uint16_t kind) const;
     // The executable's cursor with that resource id, or null.

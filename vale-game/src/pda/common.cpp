@@ -6,6 +6,7 @@
 #include "../ui8/utf8.hpp"
 #include "vale_game/common/services.hpp"
 #include "vale_game/park/dispatch.hpp"
+#include "vale_render/spans.hpp"
 #include "vale_sim/catalog.hpp"
 #include "vale_sim/world.hpp"
 
@@ -40,7 +41,7 @@ bool within(std::int32_t x, std::int32_t y, std::int32_t x0, std::int32_t x1, st
 ui8::Tooltip to_tooltip(const PdaTooltip& tip) { return {tip.text, tip.anchor, tip.above, false}; }
 
 void draw_bitmap(FrameBuffer& frame, const PdaContext& ctx, std::uint32_t id, std::int32_t x, std::int32_t y) {
-    if (const auto* sprite = ctx.data().sprite(id)) vale_render::blit_sprite(frame, *sprite, x, y, {});
+    vale_render::blit_stored(frame, ctx.data(), id, x, y);
 }
 
 std::array<std::int32_t, 2> bitmap_size(const PdaContext& ctx, std::uint32_t id) {

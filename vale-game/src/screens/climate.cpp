@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "vale_game/ui8/text.hpp"
-#include "vale_render/blit.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::screens {
 
@@ -66,10 +66,8 @@ void draw_climate_chart(vale_render::FrameBuffer& frame, const ui8::BitmapFonts&
                         std::uint8_t climate, std::int32_t dx, std::int32_t dy) {
     if (climate >= CLIMATE_COUNT) return;
     const auto& c = CLIMATES[climate];
-    if (const auto* s = data.sprite(RAIN_FRAME_SPRITE)) vale_render::blit_sprite(frame, *s, dx + 510, dy + 198, {});
-    if (const auto* s = data.sprite(TEMPERATURE_FRAME_SPRITE)) {
-        vale_render::blit_sprite(frame, *s, dx + 536, dy + 198, {});
-    }
+    vale_render::blit_stored(frame, data, RAIN_FRAME_SPRITE, dx + 510, dy + 198);
+    vale_render::blit_stored(frame, data, TEMPERATURE_FRAME_SPRITE, dx + 536, dy + 198);
 
     const BarRows rain = rain_bar_rows(climate);
     fill_rows(frame, dx + 514, 14, rain, dy, RAIN_COLOUR);

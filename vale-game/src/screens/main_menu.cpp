@@ -6,7 +6,7 @@
 
 #include "vale_game/overlay/dialogs.hpp"
 #include "vale_game/ui8/text.hpp"
-#include "vale_render/blit.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::screens {
 
@@ -42,9 +42,7 @@ std::optional<std::size_t> MainMenu::hovered(const common::GameContext& ctx) con
 
 void MainMenu::draw(vale_render::FrameBuffer& frame, const common::GameContext& ctx) const {
     frame.fill_rect(0, 0, frame.width, frame.height, 0);
-    if (const auto* background = ctx.data->sprite(MAIN_MENU_BITMAP)) {
-        vale_render::blit_sprite(frame, *background, 0, 0, {});
-    }
+    vale_render::blit_stored(frame, *ctx.data, MAIN_MENU_BITMAP, 0, 0);
     const auto hover = hovered(ctx);
     for (std::size_t i = 0; i < MAIN_MENU_BUTTONS.size(); ++i) {
         const auto& b = MAIN_MENU_BUTTONS[i];

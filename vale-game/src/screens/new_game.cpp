@@ -6,6 +6,7 @@
 #include "vale_game/text_edit.hpp"
 #include "vale_game/ui8/text.hpp"
 #include "vale_render/minimap.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::screens {
 
@@ -22,7 +23,7 @@ bool inside(const vale_render::Rect& r, std::int32_t x, std::int32_t y) {
 // Clears the frame and draws the screen's background picture, when there is one.
 void draw_background(vale_render::FrameBuffer& frame, const common::GameContext& ctx, std::uint32_t id) {
     frame.fill_rect(0, 0, frame.width, frame.height, 0);
-    if (const auto* picture = ctx.data->sprite(id)) vale_render::blit_sprite(frame, *picture, 0, 0, {});
+    vale_render::blit_stored(frame, *ctx.data, id, 0, 0);
 }
 
 void label(vale_render::FrameBuffer& frame, const common::GameContext& ctx, vale_render::Rect rect,
@@ -107,9 +108,7 @@ void LocationScreen::draw(vale_render::FrameBuffer& frame, const common::GameCon
     draw_background(frame, ctx, LOCATION_BITMAP);
     label(frame, ctx, {85, 70, 480, 35}, "Choose a Park Location", TITLE_FONT, LOCATION_TITLE_COLOUR, true);
     if (ctx.climate >= CLIMATE_COUNT) return;
-    if (const auto* map = ctx.data->sprite(WORLD_MAP_BASE + ctx.climate)) {
-        vale_render::blit_sprite(frame, *map, WORLD_MAP_X, WORLD_MAP_Y, {});
-    }
+    vale_render::blit_stored(frame, *ctx.data, WORLD_MAP_BASE + ctx.climate, WORLD_MAP_X, WORLD_MAP_Y);
     const auto& climate = CLIMATES[ctx.climate];
     const std::int32_t width = ui8::text_width(ctx.fonts, CLIMATE_NAME_FONT, climate.name);
     ui8::draw_text(frame, ctx.fonts, CLIMATE_NAME_FONT, climate.name_x - width / 2,
@@ -168,7 +167,7 @@ void MapChoiceScreen::draw(vale_render::FrameBuffer& frame, const common::GameCo
     const bool hover = inside(NEW_MAP_BUTTON, ctx.pointer[0], ctx.pointer[1]);
     label(frame, ctx, NEW_MAP_BUTTON, "New map", FIELD_FONT, hover ? HOVER : PLAIN, true, ui8::ALIGN_END,
           ui8::ALIGN_START);
-    if (const auto* back = ctx.data->sprite(MAP_CHOICE_BACK_BITMAP)) vale_render::blit_sprite(frame, *back, 84, 366, {});
+    vale_render::blit_stored(frame, *ctx.data, MAP_CHOICE_BACK_BITMAP, 84, 366);
 }
 
 ScreenAction MapChoiceScreen::handle_input(const GameInput& input, common::GameContext& ctx) {

@@ -6,7 +6,7 @@
 #include "vale_base/fs.hpp"
 #include "vale_base/log.hpp"
 #include "vale_base/text.hpp"
-#include "vale_render/blit.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::screens {
 
@@ -124,7 +124,7 @@ void VideoScreen::draw(vale_render::FrameBuffer& frame, vale_render::Palette& pa
         case VideoStage::Logo:
         case VideoStage::Title: {
             const auto id = stage == VideoStage::Logo ? LOGO_BITMAP : TITLE_BITMAP;
-            if (const auto* picture = ctx.data->sprite(id)) vale_render::blit_sprite(frame, *picture, 0, 0, {});
+            vale_render::blit_stored(frame, *ctx.data, id, 0, 0);
             return;
         }
         case VideoStage::Intro:

@@ -2,6 +2,7 @@
 
 #include "vale_formats/text_resources.hpp"
 #include "vale_game/ui8/text.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::ui8 {
 
@@ -69,9 +70,7 @@ std::vector<AboutRow> about_rows(const AboutBox& box, const BitmapFonts& fonts) 
 
 void draw_about_box(const AboutBox& box, vale_render::FrameBuffer& frame, const BitmapFonts& fonts,
                     const game_data::GameData& data) {
-    if (const auto* picture = data.sprite(ABOUT_PICTURE_SPRITE)) {
-        vale_render::blit_sprite(frame, *picture, ABOUT_PICTURE_X, ABOUT_PICTURE_Y, {});
-    }
+    vale_render::blit_stored(frame, data, ABOUT_PICTURE_SPRITE, ABOUT_PICTURE_X, ABOUT_PICTURE_Y);
     const auto& w = ABOUT_CREDITS_WINDOW;
     frame.fill_rect(w.x, w.y, static_cast<std::uint32_t>(w.width), static_cast<std::uint32_t>(w.height),
                     ABOUT_CREDITS_BACKGROUND);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui8/utf8.hpp"
+#include "vale_render/spans.hpp"
 
 namespace vale_game::ui8 {
 
@@ -381,8 +382,8 @@ std::uint32_t season_sprite(std::uint32_t step) {
 
 void draw_date_panel(FrameBuffer& frame, const BitmapFonts& fonts, const game_data::GameData& data,
                      std::uint32_t step, vale_sim::Money money, std::int32_t x, std::int32_t y) {
-    if (const auto* panel = data.sprite(DATE_PANEL_SPRITE)) vale_render::blit_sprite(frame, *panel, x + 8, y + 8, {});
-    if (const auto* season = data.sprite(season_sprite(step))) vale_render::blit_sprite(frame, *season, x + 11, y + 11, {});
+    vale_render::blit_stored(frame, data, DATE_PANEL_SPRITE, x + 8, y + 8);
+    vale_render::blit_stored(frame, data, season_sprite(step), x + 11, y + 11);
     Label date{{x + 39, y + 10, 66, 15}, date_text(step), colour::DATE_TEXT, FONT_DATE_PANEL, ALIGN_END, ALIGN_CENTRE, false};
     draw_label(frame, date, fonts);
     Label cash{{x + 39, y + 25, 66, 16}, format_money(money), colour::DATE_TEXT, FONT_DATE_PANEL, ALIGN_END, ALIGN_CENTRE, false};

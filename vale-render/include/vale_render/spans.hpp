@@ -1,33 +1,24 @@
 #pragma once
-// Runs of opaque pixels per sprite row, computed once per sprite id, so that
-// the park view copies whole runs instead of testing the mask pixel by pixel.
+// Drawing sprites by their runs of opaque pixels (vale_formats/sprite_spans.hpp):
+// whole runs are copied instead of testing the mask pixel by pixel. The park
+// view keeps the runs of its sprites in a cache of its own; every other
+// picture uses the runs the store keeps beside each sprite.
 
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "game_data/store.hpp"
 #include "vale_formats/sprite.hpp"
+#include "vale_formats/sprite_spans.hpp"
 #include "vale_render/blit.hpp"
 #include "vale_render/frame.hpp"
 
 namespace vale_render {
 
-struct Span {
-    std::uint16_t start = 0;
-    std::uint16_t length = 0;
-    friend bool operator==(const Span&, const Span&) = default;
-};
-
-struct SpriteSpans {
-    std::vector<Span> spans;
-    // The runs of row r are spans[row_starts[r] .. row_starts[r + 1]]; one entry
-    // more than the rows built, starting with 0.
-    std::vector<std::uint32_t> row_starts{0};
-};
-
-// The runs of the sprite's mask: at most `height` rows, fewer when the mask
-// ends early.
-SpriteSpans build_spans(const vale_formats::Sprite& sprite);
+using vale_formats::build_spans;
+using vale_formats::Span;
+using vale_formats::SpriteSpans;
 
 class SpanCache {
 public:
@@ -43,5 +34,11 @@ private:
 // Draws exactly the pixels that blit_sprite draws with the same arguments.
 void blit_spans(FrameBuffer& frame, const vale_formats::Sprite& sprite, const SpriteSpans& spans, std::int32_t x,
                 std::int32_t y, const BlitOptions& options);
+
+// Draws sprite `id` of the store as blit_sprite would, by the runs the store
+// found for it on its first request; nothing when the store has no such
+// sprite.
+void blit_stored(FrameBuffer& frame, const game_data::GameData& data, std::uint32_t id, std::int32_t x, std::int32_t y,
+                 const BlitOptions& options = {});
 
 }  // namespace vale_render

@@ -120,11 +120,9 @@ TEST(ScreenPaces, RunsReadBackFromTheirBytes) {
     EXPECT_EQ(run_of(long_run.data(), long_run.size()).steps.size(), MAX_STEPS);
 }
 
-// Runs the fuzzer found where a screen decides by its step clock, which stands
-// still while a burst of input is handled: they play alike once the screens
-// decide by the time each input was made. Enable these then, and move the
-// runs kept for them into regressions/screen_paces.
-TEST(ScreenPaces, DISABLED_TwoClicksASecondApartOnASavedParkOnlySelectIt) {
+// Two clicks a second apart only select the row, however the steps ran
+// between them; a real double click opens it.
+TEST(ScreenPaces, TwoClicksASecondApartOnASavedParkOnlySelectIt) {
     const auto row = target_named("open:row1");
     const vale_test_paces::Run run{
         Start::Park,
@@ -141,10 +139,4 @@ TEST(ScreenPaces, DISABLED_TwoClicksASecondApartOnASavedParkOnlySelectIt) {
                                      {{Act::Click, target_named("menu:Open..."), 0}, {Act::DoubleClick, row, 0}}};
     EXPECT_EQ(play(twice, Pace::AfterStall).park_ranger, "Bea");
     EXPECT_EQ(play(twice, Pace::Slowly).park_ranger, "Bea");
-}
-
-TEST(ScreenPaces, DISABLED_RunsKeptForTheTimedScreensPlayAlike) {
-    const auto kept = kept_runs(VALE_GAME_FUZZ_DIR "/awaiting/screen_paces");
-    EXPECT_FALSE(kept.empty());
-    expect_alike(kept);
 }

@@ -872,13 +872,14 @@ TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
 
 // Once a change of size has ended the mouse's press, the toolkit's pointer is
 // where the mouse is, as after a release: the next turn of the wheel scrolls
-// the list under it at once, and the release clicks nothing. A finger's
-// pointer goes away, as after its lift, and its turn reaches nothing.
+// the list under it at once (the window changed size and back, so that the
+// list lies where it lay), and the release clicks nothing. A finger's pointer
+// goes away, as after its lift, and its turn reaches nothing.
 TEST_F(Bridge, AfterAResizeEndedAPressTheWheelTurnsWhatThePointerIsOver) {
     using A = Act;
     for (const Pace pace : {Pace::Slowly, Pace::Backlog, Pace::Stall}) {
         SCOPED_TRACE(testing::PrintToString(pace));
-        const Outcome mouse = play({A::MoveList, A::ResizeUnderPress, A::WheelBack}, pace);
+        const Outcome mouse = play({A::MoveList, A::ResizeAndBack, A::WheelBack}, pace);
         EXPECT_GT(mouse.list_scroll, 0);
         EXPECT_EQ(mouse.chosen_row, -1);
         EXPECT_EQ(play({A::MoveOn, A::ResizeUnderPress}, pace).resumes, 0);

@@ -691,6 +691,8 @@ const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
          {{1, A::OnDesktop}, {1, A::MoveOn}, {1, A::ClickThenResize}}},
         {"a-drag-along-the-slider-across-a-resize-on-the-desktop-read-after-a-stall",
          {{1, A::OnDesktop}, {1, A::DragAcrossResize}}},
+        {"a-finger-held-on-the-slider-through-a-resize-on-the-desktop-in-a-backlog",
+         {{1, A::ClickThenResize}, {1, A::FingerAcrossResize}, {1, A::OnDesktop}, {1, A::ResizeUnderFinger}}},
         {"wheel-on-the-list-again-after-a-move-off-it-and-back",
          {{1, A::MoveOff},
           {1, A::MoveList},

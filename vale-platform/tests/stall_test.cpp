@@ -80,7 +80,8 @@ public:
         XSync(x_, False);
     }
     // Moves back and forth between two places, `moves` times, as fast as the
-    // server takes them.
+    // server takes them: it queues a few hundred input events at most before
+    // it handles them, and drops what comes beyond.
     void wiggle(ImVec2 a, ImVec2 b, int moves) {
         int ax = 0, ay = 0, bx = 0, by = 0;
         ::Window child = 0;
@@ -90,7 +91,7 @@ public:
                               &by, &child);
         for (int i = 0; i < moves; ++i) {
             XTestFakeMotionEvent(x_, -1, i % 2 ? bx : ax, i % 2 ? by : ay, CurrentTime);
-            if (i % 1000 == 999) XSync(x_, False);
+            if (i % 100 == 99) XSync(x_, False);
         }
         XSync(x_, False);
     }

@@ -236,6 +236,7 @@ void InputBridge::apply(const Change& c) {
             told_mods_ = c.mods;
             return;
         case Change::Kind::Text: io.AddInputCharactersUTF8(c.text->c_str()); return;
+        case Change::Kind::Relayout: return;
         case Change::Kind::Wheel:
             wheel_hold_.turn_taken(taken_at_);
             io.MouseWheelH += c.wheel_x;
@@ -600,6 +601,9 @@ void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
 std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const {
     Plan p;
     if (resize_ends_presses_) p = ending_presses();
+    // A press the overlay holds through it (on the desktop) sees the new
+    // layout in a pass before its release, as when the loop keeps up.
+    if (p.changes.empty()) p.changes.push_back(Change::relayout());
     p.side = Side::Game;
     p.effect = true;
     return p;

@@ -97,8 +97,8 @@ void X11Queue::send(const SDL_Event& event) {
             x.xkey.time = at;
             break;
         case SDL_MOUSEMOTION:
-            // The server sends the pointer's moves as XInput2's where it knows
-            // touch; a finger's mouse comes with the finger.
+            // A server with XInput 2.2 sends the pointer's moves as XInput2's;
+            // a finger's mouse comes with the finger.
             queue(event);
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             x_ = event.motion.x;

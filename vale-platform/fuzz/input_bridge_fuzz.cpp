@@ -3,13 +3,16 @@
 // wheel up, down and sideways, the focus blinking, presses cut off, the
 // pointer leaving, the next press racing the repair of SDL's X11 back end,
 // seconds passing inside a press, a tap or between turns, clicks and taps a
-// second apart, the window's size changed and back under a press): the game,
+// second apart, the window's size changed and back under a press, right
+// after a click or a tap, or across a drag, on a touch screen or a desktop;
+// the overlay's window centred, so that a change of size moves it): the game,
 // the overlay's widgets and what stays held come out the same whether the
 // overlay's passes fall between the window system's events, take them as a
 // backlog at once, or take them as SDL hands them over after a stall of the
 // loop (read at once and stamped with that moment, the window system's own
-// times alongside, changes of size merged), and every press the game hears
-// ends for it. Each byte of the input is one act or none (see act_named_by).
+// times alongside, the window at its last size, changes of size merged), and
+// every press the game hears ends for it. Each byte of the input is one act
+// or none (see act_named_by).
 
 #include <SDL.h>
 #include <imgui.h>

@@ -209,19 +209,30 @@ void WindowState::apply_control() {
     }
 }
 
-std::optional<std::pair<double, double>> WindowState::to_pixels(double x, double y) const {
-    if (!window_) return std::nullopt;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const auto [dw, dh] = drawable_size(window_);
-    const double sx = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
-    const double sy = wh > 0 ? static_cast<double>(dh) / wh : 1.0;
-    return std::pair{x * sx, y * sy};
-}
-
 Placement WindowState::placement() const {
     return Placement::compute(frame_.width, frame_.height, surface_ ? surface_->width() : 0,
                               surface_ ? surface_->height() : 0, control_.fit);
+}
+
+std::pair<std::uint32_t, std::uint32_t> WindowState::input_pixels() const {
+    if (!overlay_) return surface_ ? std::pair{surface_->width(), surface_->height()} : std::pair{0u, 0u};
+    // As the surface clamps the drawable.
+    const WindowLayout& at = overlay_->input().layout();
+    return {std::min(at.pixel_width, max_texture_), std::min(at.pixel_height, max_texture_)};
+}
+
+std::optional<std::pair<double, double>> WindowState::to_pixels(double x, double y) const {
+    if (!window_) return std::nullopt;
+    const WindowLayout at = overlay_ ? overlay_->input().layout() : WindowLayout::of(window_);
+    const double sx = at.width > 0 ? static_cast<double>(at.pixel_width) / at.width : 1.0;
+    const double sy = at.height > 0 ? static_cast<double>(at.pixel_height) / at.height : 1.0;
+    return std::pair{x * sx, y * sy};
+}
+
+Placement WindowState::input_placement() const {
+    const auto [fw, fh] = app_->frame_size().value_or(std::pair{frame_.width, frame_.height});
+    const auto [w, h] = input_pixels();
+    return Placement::compute(fw, fh, surface_ ? w : 0, surface_ ? h : 0, control_.fit);
 }
 
 void WindowState::handle_event(const SDL_Event& event) {
@@ -229,9 +240,7 @@ void WindowState::handle_event(const SDL_Event& event) {
     // A change of size, at its own place among the input: the bridge ends
     // the presses held where that is the rule.
     if (const auto change = size_marks_ ? size_marks_->change_at(event) : std::nullopt) {
-        SDL_Event e{};
-        e.window = *change;
-        bridge(e);
+        relay(change->event, change->layout);
         return;
     }
     switch (event.type) {
@@ -286,6 +295,10 @@ void WindowState::bridge(const SDL_Event& event, std::optional<std::string> text
     if (overlay_->input().push(event, std::move(text), *this)) redraw_needed_ = true;
 }
 
+void WindowState::relay(const SDL_WindowEvent& change, const WindowLayout& layout) {
+    if (overlay_ && overlay_->input().relaid(change, layout, *this)) redraw_needed_ = true;
+}
+
 void WindowState::cut_off_presses() {
     if (overlay_ && overlay_->input().cut_off(*this)) redraw_needed_ = true;
 }
@@ -308,7 +321,7 @@ void WindowState::text(const std::string& text) { deliver_input(InputEvent::Text
 void WindowState::pointer_moved(float x, float y) {
     const auto at = to_pixels(x, y);
     if (!surface_ || !at) return;
-    const auto moved = map_pointer(placement(), at->first, at->second);
+    const auto moved = map_pointer(input_placement(), at->first, at->second);
     last_place_ = {moved.x, moved.y};
     deliver_input(moved);
 }
@@ -324,7 +337,7 @@ bool WindowState::button(Uint8 button, float x, float y, bool down) {
         deliver_input(InputEvent::PointerButton{map_button(button), last_place_.first, last_place_.second, down});
         return true;
     }
-    const auto moved = map_pointer(placement(), at->first, at->second);
+    const auto moved = map_pointer(input_placement(), at->first, at->second);
     last_place_ = {moved.x, moved.y};
     deliver_input(InputEvent::PointerButton{map_button(button), moved.x, moved.y, down});
     return true;
@@ -342,8 +355,9 @@ bool WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
         deliver_input(InputEvent::Touch{id, last_place_.first, last_place_.second, phase});
         return true;
     }
-    const double w = surface_->width(), h = surface_->height();
-    const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * w, static_cast<double>(finger.y) * h);
+    const auto [pw, ph] = input_pixels();
+    const double w = pw, h = ph;
+    const auto [fx, fy] = input_placement().window_to_frame(static_cast<double>(finger.x) * w, static_cast<double>(finger.y) * h);
     last_place_ = {fx, fy};
     deliver_input(InputEvent::Touch{id, fx, fy, phase});
     return true;
@@ -351,20 +365,27 @@ bool WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
 
 void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained}); }
 
+// The game hears of the change in its order with the input, and its window's
+// size and scale are those of the input it hears from now on.
+void WindowState::resized(const WindowLayout& layout) {
+    if (surface_) control_.window_size = input_pixels();
+    if (layout.width > 0 && layout.pixel_width > 0) control_.pixels_per_point = layout.pixels_per_point();
+    redraw_needed_ = true;
+    hand_over(InputEvent::Resized{layout.pixel_width, layout.pixel_height});
+}
+
 void WindowState::handle_window_event(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            // The bridge heard of it at its mark; SDL may have merged it with
-            // changes before it, which the picture needs no more.
+            // The picture takes the size of now. The game heard of each
+            // change at its mark, in its order with the input; SDL may have
+            // merged it with changes before it, which the picture needs no
+            // more. Without marks, the input hears of it here.
             const auto [w, h] = drawable_size(window_);
-            if (surface_) {
-                surface_->resize(w, h, max_texture_);
-                control_.window_size = std::pair{surface_->width(), surface_->height()};
-            }
-            refresh_scale_factor();
+            if (surface_) surface_->resize(w, h, max_texture_);
             redraw_needed_ = true;
             present_due_ = true;
-            hand_over(InputEvent::Resized{w, h});
+            if (!size_marks_ || !size_marks_->marking()) relay(event, WindowLayout::of(window_));
             return;
         }
         case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
@@ -466,7 +487,12 @@ void WindowState::catch_up() {
     // more of the window system's events, whose repair follows; a few rounds
     // leave the rest to the next step.
     for (int round = 0; round < MAX_REPAIR_ROUNDS && mouse_repair_ && !ended_; ++round) {
-        if (!mouse_repair_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0)) break;
+        const bool queued = mouse_repair_->settle(overlay_ ? overlay_->input().mouse_buttons_held() : 0);
+        // Presses whose release SDL had no room for end as cancels.
+        const Uint32 lost = mouse_repair_->take_lost_releases();
+        for (Uint8 button = SDL_BUTTON_LEFT; overlay_ && button <= SDL_BUTTON_X2; ++button)
+            if ((lost & SDL_BUTTON(button)) && overlay_->input().release_lost(button, *this)) redraw_needed_ = true;
+        if (!queued) break;
         SDL_Event event;
         while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
     }

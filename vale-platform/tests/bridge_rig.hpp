@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     // many passes add up to nothing it times.
     Outcome play(const std::vector<Act>& acts, Pace pace) {
         open();
+        // As the loop of a touch screen's window sets it, or a desktop's.
+        overlay_->input().set_resize_ends_presses(std::find(acts.begin(), acts.end(), Act::OnDesktop) == acts.end());
         Script script(SDL_GetWindowID(window_), places_);
         for (const Act act : acts) script.add(act);
         const std::vector<SDL_Event>& events = script.events;
@@ -93,11 +96,10 @@ private:
         window_ = SDL_CreateWindow("bridge", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_HIDDEN);
         if (!window_) return;
         read(0);
+        layout_ = {WIDTH, HEIGHT, WIDTH, HEIGHT};
         rec_ = Recorder{};
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
-        // As the loop of a touch screen's window sets it.
-        overlay_->input().set_resize_ends_presses(true);
         places_ = Places::laid_out(rec_, [this] { pass(); });
         rec_.events.clear();
         // The window system's watches, in the loop's order.
@@ -152,9 +154,7 @@ private:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_SYSWMEVENT || !repair_->passes(e)) continue;
             if (const auto change = marks_->change_at(e)) {
-                SDL_Event at{};
-                at.window = *change;
-                overlay_->input().push(at, std::nullopt, *this);
+                overlay_->input().relaid(change->event, change->layout, *this);
                 continue;
             }
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) continue;
@@ -169,10 +169,16 @@ private:
         }
     }
 
-    // The game, as the window loop hands it its input: a window as large as
-    // its frame.
+    // The game, as the window loop hands it its input: a frame as large as
+    // the window it opens in, centred in the window at the size each input
+    // was made at.
     vale_platform::Placement placement() const {
-        return vale_platform::Placement::compute(WIDTH, HEIGHT, WIDTH, HEIGHT, false);
+        return vale_platform::Placement::compute(WIDTH, HEIGHT, static_cast<std::uint32_t>(layout_.width),
+                                                 static_cast<std::uint32_t>(layout_.height), false);
+    }
+    void resized(const vale_platform::WindowLayout& layout) override {
+        layout_ = layout;
+        hand(vale_platform::InputEvent::Resized{layout.pixel_width, layout.pixel_height});
     }
     void hand(const vale_platform::InputEvent& event) { app_.handle_input(event, control_); }
     void key(const SDL_KeyboardEvent& key, std::optional<std::string> text) override {
@@ -191,8 +197,8 @@ private:
     }
     void wheel(const SDL_MouseWheelEvent& wheel) override { hand(vale_platform::map_wheel(wheel)); }
     bool finger(const SDL_TouchFingerEvent& finger, vale_platform::TouchPhase phase) override {
-        const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * WIDTH,
-                                                          static_cast<double>(finger.y) * HEIGHT);
+        const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * layout_.width,
+                                                          static_cast<double>(finger.y) * layout_.height);
         hand(vale_platform::InputEvent::Touch{static_cast<std::uint64_t>(finger.fingerId), fx, fy, phase});
         return true;
     }
@@ -212,6 +218,7 @@ private:
     TestApp app_{rec_};
     vale_platform::Control control_;
     Places places_;
+    vale_platform::WindowLayout layout_{WIDTH, HEIGHT, WIDTH, HEIGHT};
 };
 
 }  // namespace vale_test_window

@@ -144,7 +144,17 @@ enum class Act : std::uint8_t {
     // toolkit's double-click time); two taps on the field, a second apart.
     ClicksApart = 53,
     TapsApart = 54,
-    // The next act takes 55.
+    // The window's size changes right after a click where the pointer is, or
+    // a tap on the button; a drag along the slider, or a finger's, across a
+    // change of the window's size.
+    ClickThenResize = 55,
+    TapThenResize = 56,
+    DragAcrossResize = 57,
+    FingerAcrossResize = 58,
+    // Anywhere in a run: the whole run plays in a desktop's window, where a
+    // change of size ends no press; otherwise in a touch screen's.
+    OnDesktop = 59,
+    // The next act takes 60.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -216,6 +226,11 @@ constexpr const char* act_name(Act act) {
         case Act::ResizeAndBack: return "ResizeAndBack";
         case Act::ClicksApart: return "ClicksApart";
         case Act::TapsApart: return "TapsApart";
+        case Act::ClickThenResize: return "ClickThenResize";
+        case Act::TapThenResize: return "TapThenResize";
+        case Act::DragAcrossResize: return "DragAcrossResize";
+        case Act::FingerAcrossResize: return "FingerAcrossResize";
+        case Act::OnDesktop: return "OnDesktop";
     }
     return nullptr;
 }
@@ -289,9 +304,9 @@ inline SDL_Event hand_op(HandOp op, ImVec2 at = {}, int which = 0) {
 // Where the acts happen, once the scene is laid out.
 // What the proof's scene shows: the overlay's window with its widgets and
 // text field, and the game's menu that Escape opens in its stead.
-inline constexpr std::array<bool Recorder::*, 5> PROOF_SCENE{
-    &Recorder::show_overlay, &Recorder::panel_field, &Recorder::panel_widgets, &Recorder::menu_on_escape,
-    &Recorder::menu_replaces_panel};
+inline constexpr std::array<bool Recorder::*, 6> PROOF_SCENE{
+    &Recorder::show_overlay,   &Recorder::panel_field,         &Recorder::panel_widgets,
+    &Recorder::menu_on_escape, &Recorder::menu_replaces_panel, &Recorder::panel_centred};
 
 struct Places {
     ImVec2 on, field, close, off{500, 400};
@@ -340,6 +355,8 @@ class Script {
 public:
     // The size of the window the script plays into, as it opens.
     static constexpr int WIDTH = 640, HEIGHT = 480;
+    // The size it changes to and back.
+    static constexpr int LARGER_WIDTH = 800, LARGER_HEIGHT = 600;
 
     Script(Uint32 window, Places places) : window_(window), places_(places) {}
 
@@ -397,18 +414,22 @@ private:
     SDL_Event resized() {
         SDL_Event e = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
         larger_ = !larger_;
-        e.window.data1 = larger_ ? 800 : WIDTH;
-        e.window.data2 = larger_ ? 600 : HEIGHT;
+        e.window.data1 = larger_ ? LARGER_WIDTH : WIDTH;
+        e.window.data2 = larger_ ? LARGER_HEIGHT : HEIGHT;
         return e;
     }
+    // Across the window as large as it is then.
     SDL_Event finger(Uint32 type, SDL_FingerID id, ImVec2 at) const {
-        return script_events::finger_event(type, id, at.x, at.y, WIDTH, HEIGHT);
+        return script_events::finger_event(type, id, at.x, at.y, larger_ ? LARGER_WIDTH : WIDTH,
+                                           larger_ ? LARGER_HEIGHT : HEIGHT);
     }
     // A finger that lands at `from`, passes the points between and lifts at
     // `to`, with the mouse the window system makes of it; what happens while
     // it is held comes straight after it lands, and it lifts `held_ms` later.
+    // The window's size changes after its first `resize_after` moves (0: as
+    // soon as it landed), where it has that many.
     void tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between = {}, const std::vector<SDL_Event>& held = {},
-             Uint32 held_ms = 0);
+             Uint32 held_ms = 0, int resize_after = -1);
 
     // Longer than the toolkit holds the window the wheel last turned (2 s);
     // and half that hold, which two pauses reach.
@@ -533,7 +554,7 @@ inline void Script::add(Act act) {
             add(resized());
             add(script_events::button_event(false));
             return;
-        case Act::ResizeUnderFinger: tap(slider_mid, slider_mid, {}, {resized()}); return;
+        case Act::ResizeUnderFinger: tap(slider_mid, slider_mid, {}, {}, 0, 0); return;
         case Act::WheelSideways: add(script_events::wheel_event(0.0f, -1.0f)); return;
         case Act::WheelSlanted:
             add(script_events::wheel_event(-1.0f));
@@ -570,12 +591,34 @@ inline void Script::add(Act act) {
             time_ += PAUSE_MS;
             tap(places_.field, places_.field);
             return;
+        case Act::ClickThenResize:
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            add(resized());
+            return;
+        case Act::TapThenResize:
+            tap(places_.on, places_.on);
+            add(resized());
+            return;
+        case Act::DragAcrossResize:
+            move(slider_mid);
+            add(script_events::button_event(true));
+            move(ImVec2(slider_mid.x + places_.slider_width / 8, slider_mid.y));
+            add(resized());
+            move(ImVec2(slider_mid.x + places_.slider_width / 4, slider_mid.y));
+            add(script_events::button_event(false));
+            return;
+        case Act::FingerAcrossResize:
+            tap(slider_mid, ImVec2(slider_mid.x + places_.slider_width / 4, slider_mid.y),
+                {ImVec2(slider_mid.x + places_.slider_width / 8, slider_mid.y)}, {}, 0, 1);
+            return;
+        case Act::OnDesktop: return;
     }
 }
 #pragma GCC diagnostic pop
 
 inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, const std::vector<SDL_Event>& held,
-                        Uint32 held_ms) {
+                        Uint32 held_ms, int resize_after) {
     const SDL_FingerID id = ++finger_;
     const auto x = [](ImVec2 p) { return static_cast<int>(p.x); };
     const auto y = [](ImVec2 p) { return static_cast<int>(p.y); };
@@ -583,13 +626,16 @@ inline void Script::tap(ImVec2 from, ImVec2 to, std::vector<ImVec2> between, con
     add(script_events::button_event(true, SDL_BUTTON_LEFT, true, x(from), y(from)));
     add(finger(SDL_FINGERDOWN, id, from));
     for (const SDL_Event& e : held) add(e);
+    if (resize_after == 0) add(resized());
     between.push_back(to);
     ImVec2 last = from;
+    int moves = 0;
     for (const ImVec2 at : between) {
         if (at.x == last.x && at.y == last.y) continue;
         add(script_events::motion_event(x(at), y(at), true));
         add(finger(SDL_FINGERMOTION, id, at));
         last = at;
+        if (++moves == resize_after) add(resized());
     }
     time_ += held_ms;
     add(script_events::button_event(false, SDL_BUTTON_LEFT, true, x(to), y(to)));
@@ -658,6 +704,11 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
          {A::MoveField, A::Click, A::TypeA, A::TypeB, A::ClicksApart, A::TypeA, A::TapsApart, A::TypeB}},
         {"the window's size changed and back under a press on the button and on the picture",
          {A::MoveOn, A::ResizeAndBack, A::MoveOff, A::ResizeAndBack, A::MoveOn, A::Click}},
+        {"on the desktop, a click on the button then a resize, a drag along the slider across one",
+         {A::OnDesktop, A::MoveOn, A::ClickThenResize, A::DragAcrossResize, A::MoveOn, A::ClickThenResize,
+          A::DragAcrossResize}},
+        {"on a touch screen, a tap then a resize, a finger along the slider across one",
+         {A::TapThenResize, A::FingerAcrossResize, A::TapThenResize, A::DragAcrossResize}},
     };
 }();
 

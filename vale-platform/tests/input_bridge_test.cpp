@@ -683,6 +683,16 @@ const std::map<std::string, std::vector<std::pair<int, Act>>> KEPT_RUNS = [] {
           {4, A::TypeA}}},
         {"wheel-after-a-tap-once-the-pointer-left-the-turned-list",
          {{1, A::ClickRow}, {1, A::PressWheel}, {1, A::MoveOn}, {1, A::ClickRow}, {1, A::TapClose}, {1, A::Wheel}}},
+        {"a-finger-along-the-slider-across-a-resize-read-after-a-stall",
+         {{1, A::FingerAcrossResize}, {1, A::ShiftDrag}}},
+        {"a-finger-across-a-resize-then-turns-and-a-tap-read-after-a-stall",
+         {{1, A::FingerAcrossResize}, {1, A::WheelSideways}, {1, A::TapOff}}},
+        {"a-click-on-the-button-then-a-resize-on-the-desktop-read-after-a-stall",
+         {{1, A::OnDesktop}, {1, A::MoveOn}, {1, A::ClickThenResize}}},
+        {"a-drag-along-the-slider-across-a-resize-on-the-desktop-read-after-a-stall",
+         {{1, A::OnDesktop}, {1, A::DragAcrossResize}}},
+        {"a-finger-held-on-the-slider-through-a-resize-on-the-desktop-in-a-backlog",
+         {{1, A::ClickThenResize}, {1, A::FingerAcrossResize}, {1, A::OnDesktop}, {1, A::ResizeUnderFinger}}},
         {"wheel-on-the-list-again-after-a-move-off-it-and-back",
          {{1, A::MoveOff},
           {1, A::MoveList},
@@ -872,13 +882,14 @@ TEST_F(Window, TheWheelsWindowIsLetGoAsLongAfterTheTurnAsTheInputTells) {
 
 // Once a change of size has ended the mouse's press, the toolkit's pointer is
 // where the mouse is, as after a release: the next turn of the wheel scrolls
-// the list under it at once, and the release clicks nothing. A finger's
-// pointer goes away, as after its lift, and its turn reaches nothing.
+// the list under it at once (the window changed size and back, so that the
+// list lies where it lay), and the release clicks nothing. A finger's pointer
+// goes away, as after its lift, and its turn reaches nothing.
 TEST_F(Bridge, AfterAResizeEndedAPressTheWheelTurnsWhatThePointerIsOver) {
     using A = Act;
     for (const Pace pace : {Pace::Slowly, Pace::Backlog, Pace::Stall}) {
         SCOPED_TRACE(testing::PrintToString(pace));
-        const Outcome mouse = play({A::MoveList, A::ResizeUnderPress, A::WheelBack}, pace);
+        const Outcome mouse = play({A::MoveList, A::ResizeAndBack, A::WheelBack}, pace);
         EXPECT_GT(mouse.list_scroll, 0);
         EXPECT_EQ(mouse.chosen_row, -1);
         EXPECT_EQ(play({A::MoveOn, A::ResizeUnderPress}, pace).resumes, 0);

@@ -112,4 +112,42 @@ TEST_F(InputTimesTest, InputReadAfterAStallIsTimedAsItWasMade) {
     }
 }
 
+// Input weeks after the last, more than half the turn of SDL's clock (24.9
+// days), is later: it is timed as it came, not held back at the time of the
+// last.
+TEST_F(InputTimesTest, InputWeeksAfterTheLastIsTimedAsItCame) {
+    constexpr Uint32 WEEKS = 0x80000000u + 24u * 3600u * 1000u;
+    SdlClock clock;
+    vale_platform::InputTimes times(nullptr);
+    X11Queue x11(1);
+    times.use(x11.clock([] { return Uint32{0}; }));
+    std::vector<Uint32> stamped;
+    for (const Uint32 made : {Uint32{1000}, WEEKS + 1000}) {
+        clock.set(made + 1000);
+        x11.send(at(made, events::key_event(true, SDL_SCANCODE_A)));
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) stamped.push_back(e.common.timestamp);
+    }
+    EXPECT_EQ(stamped, (std::vector<Uint32>{1000, WEEKS + 1000}));
+}
+
+// Which of two times of input comes after the other: the times never go back
+// but by a little, so any gap up to the clock's whole turn counts as later.
+TEST(InputTimeOrder, AGapOfWeeksCountsAsLater) {
+    struct Row {
+        Uint32 t, latest;
+        bool after;
+    };
+    const Row rows[]{
+        {1001, 1000, true},
+        {1000, 1000, false},
+        {999, 1000, false},
+        {1000 - vale_platform::MAX_STEP_BACK_MS, 1000, false},
+        {1000 + 0x80000000u + 1, 1000, true},  // more than half the clock's turn later
+        {5, 0xfffffff0u, true},                // across the wrap
+        {0xfffffff0u, 5, false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(vale_platform::comes_after(r.t, r.latest), r.after) << r.t << " after " << r.latest;
+}
+
 }  // namespace

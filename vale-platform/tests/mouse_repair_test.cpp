@@ -230,4 +230,36 @@ TEST_F(CutOff, ATapInPlaceAfterAMinimiseActsWhereThePointerIs) {
     EXPECT_FALSE(state.overlay()->input().presses_held());
 }
 
+// SDL's queue full after a long stall, SDL let go of a button whose release it
+// had no room for: the press the window's input holds ends, once the hand and
+// SDL are both seen to have let go, and no release of it waits in the queue.
+TEST(LostRelease, APressWhoseReleaseSdlDroppedEndsUnlessItWaits) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "its release waits" : "its release was dropped");
+        vale_platform::MouseRepair repair(nullptr);
+        repair.system.hand = [] { return Uint32{0}; };
+        repair.system.place = [](int*, int*) { return Uint32{0}; };
+        repair.system.pump = [] {};
+        repair.system.release = [](Uint8) {};
+        repair.system.tell_place = [](int, int) {};
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (waiting) {
+            SDL_Event release = vale_platform::test_support::button_event(false);
+            SDL_PushEvent(&release);
+        }
+        // The hand let go, as the window system's raw event tells.
+        XEvent x{};
+        x.xcookie.type = GenericEvent;
+        x.xcookie.evtype = XI_RawButtonRelease;
+        queue_window_system_event(&x);
+
+        repair.settle(SDL_BUTTON_LMASK);
+        EXPECT_EQ(repair.take_lost_releases(), waiting ? 0u : Uint32{SDL_BUTTON_LMASK});
+        EXPECT_EQ(repair.take_lost_releases(), 0u) << "told once";
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 }  // namespace

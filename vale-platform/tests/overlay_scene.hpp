@@ -72,6 +72,10 @@ struct Recorder {
     bool menu_on_escape = false;
     bool menu_open = false;
     bool menu_replaces_panel = false;  // the overlay's window is hidden while it is open
+    // The overlay's window keeps its place from the window's centre, as a
+    // centred one does (the game's settings): at (20, 20) in a window of
+    // 640 x 480, and half as far on as the window grows.
+    bool panel_centred = false;
     int menu_escapes = 0, menu_closes = 0;
     ImVec2 close_centre{};
     bool backdrop = false;  // the overlay dims the whole window
@@ -134,7 +138,9 @@ public:
         }
         if (r_->menu_open) menu();
         if (!r_->show_overlay || (r_->menu_open && r_->menu_replaces_panel)) return;
-        ImGui::SetNextWindowPos(ImVec2(20, 20));
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(r_->panel_centred ? ImVec2(std::floor((display.x - 600) / 2), std::floor((display.y - 440) / 2))
+                                                  : ImVec2(20, 20));
         ImGui::SetNextWindowSize(ImVec2(260, r_->panel_widgets ? 400 : r_->panel_field ? 170 : 140));
         ImGui::Begin("Overlay test", nullptr, ImGuiWindowFlags_NoSavedSettings);
         if (ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {

@@ -79,6 +79,22 @@ public:
         XMoveResizeWindow(x_, window_, x + by, y, width - static_cast<unsigned>(by), height);
         XSync(x_, False);
     }
+    // Moves back and forth between two places, `moves` times, as fast as the
+    // server takes them: it queues a few hundred input events at most before
+    // it handles them, and drops what comes beyond.
+    void wiggle(ImVec2 a, ImVec2 b, int moves) {
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(a.x), static_cast<int>(a.y), &ax,
+                              &ay, &child);
+        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(b.x), static_cast<int>(b.y), &bx,
+                              &by, &child);
+        for (int i = 0; i < moves; ++i) {
+            XTestFakeMotionEvent(x_, -1, i % 2 ? bx : ax, i % 2 ? by : ay, CurrentTime);
+            if (i % 100 == 99) XSync(x_, False);
+        }
+        XSync(x_, False);
+    }
     // As a window manager resizes the window from its bottom right corner.
     void resize(int width, int height) {
         XResizeWindow(x_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -131,6 +147,16 @@ protected:
         WindowConfig config = one_to_one();
         config.resize_ends_presses = touch;
         return open_scene(config);
+    }
+    // A fresh scene on the desktop with the overlay's window, centred as the
+    // game's settings are, and its widgets.
+    WindowState& open_centred_widgets() {
+        state_.reset();
+        rec_ = Recorder{};
+        rec_.show_overlay = true;
+        rec_.panel_widgets = true;
+        rec_.panel_centred = true;
+        return open_scene(one_to_one());
     }
     // The pointer at this place of the window, and the loop as it is once
     // the pointer has rested there.
@@ -269,6 +295,87 @@ TEST_F(XServerStall, AfterAResizeFromTheLeftATapInPlaceActsWhereTheMouseIs) {
 
         EXPECT_EQ(rec_.resumes, 1) << "the tap in place acted where the mouse was before the resize";
     }
+}
+
+// The overlay's window is centred, as the game's settings are: a change of
+// the window's size moves it. A click on its slider, then a change of size,
+// sets the slider as it does when the loop keeps up, however late the loop
+// reads both: the pass that takes the click lays the window out at the size
+// the player clicked at. Laid out at the new size, the click would miss.
+TEST_F(XServerStall, ASliderClickThenAResizeSetsItAsRunning) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    std::vector<int> levels;
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        WindowState& state = open_centred_widgets();
+        SKIP_WITHOUT_GL(state);
+        rest_on(ImVec2(rec_.slider_left.x + rec_.slider_width * 3 / 4, rec_.slider_left.y));
+
+        hand_->button(true);
+        pause(pace, 50);
+        hand_->button(false);
+        pause(pace, 100);
+        hand_->resize(800, 600);
+        run_for(SETTLING_MS);
+        levels.push_back(rec_.level);
+    }
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_NE(levels[0], Recorder{}.level) << "running, the click set nothing";
+    EXPECT_EQ(levels[1], levels[0]);
+}
+
+// A drag along the slider across a change of the window's size, on the
+// desktop, where the change ends no press: it ends where it ends when the loop
+// keeps up. Each move is laid out at the size it was made at: the moves
+// before the change where the slider was, those after it where it moved to.
+TEST_F(XServerStall, ASliderDragAcrossAResizeEndsAsRunning) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    std::vector<int> levels;
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        WindowState& state = open_centred_widgets();
+        SKIP_WITHOUT_GL(state);
+        const ImVec2 left = rec_.slider_left;
+        const float width = rec_.slider_width;
+        rest_on(ImVec2(left.x + width / 4, left.y));
+
+        hand_->button(true);
+        pause(pace, 50);
+        hand_->move_to(ImVec2(left.x + width * 3 / 8, left.y));
+        pause(pace, 100);
+        hand_->resize(800, 600);
+        pause(pace, 150);
+        hand_->move_to(ImVec2(left.x + width * 5 / 8, left.y));
+        pause(pace, 50);
+        hand_->button(false);
+        run_for(SETTLING_MS);
+        levels.push_back(rec_.level);
+    }
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_NE(levels[0], Recorder{}.level) << "running, the drag set nothing";
+    EXPECT_EQ(levels[1], levels[0]);
+}
+
+// A click behind 30,000 moves of the pointer, all made while the loop reads
+// nothing: SDL reads them at once, and queues what the game and the overlay
+// are told of them, none of the window system's own events, so that the
+// click still fits in its queue and acts.
+TEST_F(XServerStall, AClickBehindThirtyThousandMovesActs) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    WindowState& state = open_overlay(false);
+    SKIP_WITHOUT_GL(state);
+    rest_on(ImVec2(500, 400));
+
+    hand_->wiggle(ImVec2(500, 400), ImVec2(520, 410), 30000);
+    hand_->move_to(rec_.button_centre);
+    hand_->button(true);
+    hand_->button(false);
+    run_for(SETTLING_MS);
+    // However long SDL takes to read the burst, the loop runs on until the
+    // overlay has taken it.
+    for (int i = 0; i < 50 && state.overlay()->input().pass_wanted(); ++i) run_for(SETTLING_MS);
+
+    EXPECT_EQ(rec_.resumes, 1) << rec_.events.size() << " events the game heard";
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 // a core event (keys, buttons, the wheel, the focus, crossings, the window
 // mapped, unmapped or resized) before the events SDL makes of it, an XInput2
 // one (pointer moves, fingers) after them. A change of the window's size
-// takes out the one still waiting in SDL's queue, as SDL merges them. Played
-// into SDL's queue, where the window's watches see them; the X headers stay
-// in the model's own source, as they name common words.
+// changes SDL's window as SDL reads it, and SDL queues the change itself,
+// taking out the one still waiting in its queue. Played into SDL's queue,
+// where the window's early watches see them and keep the window system's own
+// out; the X headers stay in the model's own source, as they name common
+// words.
 
 #include <SDL.h>
 
@@ -17,12 +19,13 @@
 #include <optional>
 #include <utility>
 
+#include "window/early_watches.hpp"
 #include "window/input_times.hpp"
 
 namespace vale_test_window {
 
-// The window system's event (an XEvent), as SDL hands it over: SDL's watches
-// read it while it is queued.
+// The window system's event (an XEvent), as SDL hands it over: the early
+// watches read it as it is about to be queued, and keep it out.
 void queue_window_system_event(const void* x_event);
 
 // The X server's clock reads SDL's plus this: near its wrap, so that a run
@@ -30,12 +33,12 @@ void queue_window_system_event(const void* x_event);
 inline constexpr Uint32 SERVER_AHEAD = 0xffff0000u;
 
 // SDL's clock as a test sets it: every event queued while it is set is
-// stamped with its time. An SDL event watch: made before the window's own,
-// which then read that stamp as SDL's.
+// stamped with its time. An early watch, as the window's own: made before
+// them, which then read that stamp as SDL's.
 class SdlClock {
 public:
-    SdlClock() { SDL_AddEventWatch(&SdlClock::on_event, this); }
-    ~SdlClock() { SDL_DelEventWatch(&SdlClock::on_event, this); }
+    SdlClock() { vale_platform::add_early_watch(&SdlClock::on_event, this); }
+    ~SdlClock() { vale_platform::remove_early_watch(&SdlClock::on_event, this); }
     SdlClock(const SdlClock&) = delete;
     SdlClock& operator=(const SdlClock&) = delete;
 

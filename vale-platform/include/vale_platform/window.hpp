@@ -92,6 +92,11 @@ public:
     // to show. Called in every redraw of a window that can be seen, and in no
     // other: nothing of the application may advance here.
     virtual void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) = 0;
+    // The size of the frame the next `render` draws, where the application
+    // knows it ahead of drawing: input that comes before that render (after
+    // the window's size changed, say) is mapped onto it. None: the frame's
+    // size as the last render left it.
+    virtual std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const { return std::nullopt; }
     // The application's part of the overlay pass, once per redraw of a window
     // that can be seen, after `render`, with the toolkit's context current.
     virtual void overlay_ui(ImGuiContext& ui, Control& control) = 0;

@@ -29,7 +29,7 @@ void ClickTimes::before_frame() {
     const double now = g_.Time + static_cast<double>(g_.IO.DeltaTime);
     for (std::size_t b = 0; b < pressed_at_.size(); ++b) {
         if (!pressed_at_[b] || !clicked_at_[b]) continue;
-        const Uint32 apart = later(*pressed_at_[b], *clicked_at_[b]) ? *pressed_at_[b] - *clicked_at_[b] : 0;
+        const Uint32 apart = comes_after(*pressed_at_[b], *clicked_at_[b]) ? *pressed_at_[b] - *clicked_at_[b] : 0;
         g_.IO.MouseClickedTime[b] = now - static_cast<double>(apart) / 1000.0;
     }
 }

@@ -53,7 +53,11 @@ float notches(float turn) { return turn > 0 ? 1.0f : turn < 0 ? -1.0f : 0.0f; }
 }  // namespace
 
 InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context)
-    : window_(window), context_(context), wheel_hold_(*context), click_times_(*context) {
+    : context_(context),
+      wheel_hold_(*context),
+      click_times_(*context),
+      layout_(WindowLayout::of(window)),
+      came_layout_(layout_) {
     // Keys that act by themselves in a text field or a window; the letters
     // of the shortcuts act only with a modifier, and space types a space.
     const ImGuiIO& io = context_->IO;
@@ -78,7 +82,7 @@ InputBridge::InputBridge(SDL_Window* window, ImGuiContext* context)
 bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, GameSide& game) {
     ImGui::SetCurrentContext(context_);
     // The window system's clock, as it stamps its events.
-    if (!clock_seen_ || later(event.common.timestamp, came_at_)) came_at_ = event.common.timestamp;
+    if (!clock_seen_ || comes_after(event.common.timestamp, came_at_)) came_at_ = event.common.timestamp;
     clock_seen_ = true;
     Item item{.input = FocusGained{}, .mods = mods_, .at = came_at_};
     switch (event.type) {
@@ -123,16 +127,28 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{}; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (!resize_ends_presses_) return false;
-                    item.input = Relaid{};
-                    break;
                 default: return false;
             }
             break;
         default: return false;
     }
     return came(std::move(item), game);
+}
+
+bool InputBridge::relaid(const SDL_WindowEvent& change, const WindowLayout& layout, GameSide& game) {
+    ImGui::SetCurrentContext(context_);
+    if (!clock_seen_ || comes_after(change.timestamp, came_at_)) came_at_ = change.timestamp;
+    clock_seen_ = true;
+    // On the desktop a change back to the size already laid out changes
+    // nothing; on a touch screen the window changed and came back.
+    if (layout == came_layout_ && !resize_ends_presses_) return false;
+    came_layout_ = layout;
+    return came(Item{.input = Relaid{layout}, .mods = mods_, .at = came_at_}, game);
+}
+
+bool InputBridge::release_lost(Uint8 button, GameSide& game) {
+    ImGui::SetCurrentContext(context_);
+    return came(Item{.input = ReleaseLost{button}, .mods = mods_, .at = came_at_}, game);
 }
 
 bool InputBridge::cut_off(GameSide& game) {
@@ -151,7 +167,7 @@ bool InputBridge::came(Item item, GameSide& game) {
         enqueue(with(ReleaseLost{down->button}), game, repaint);
     const bool lift = std::holds_alternative<FingerUp>(item.input);
     const bool ends = std::holds_alternative<FocusLost>(item.input) || std::holds_alternative<CutOff>(item.input) ||
-                      std::holds_alternative<Relaid>(item.input);
+                      (std::holds_alternative<Relaid>(item.input) && resize_ends_presses_);
     enqueue(std::move(item), game, repaint);
     if (lift) enqueue(with(FingerAway{}), game, repaint);
     if (ends) enqueue(with(PointerBack{}), game, repaint);
@@ -227,6 +243,7 @@ void InputBridge::apply(const Change& c) {
             told_mods_ = c.mods;
             return;
         case Change::Kind::Text: io.AddInputCharactersUTF8(c.text->c_str()); return;
+        case Change::Kind::Relayout: return;
         case Change::Kind::Wheel:
             wheel_hold_.turn_taken(taken_at_);
             io.MouseWheelH += c.wheel_x;
@@ -583,10 +600,27 @@ void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
         if (side == Side::Overlay) side = Side::None;
 }
 
-// Keys held go on: their releases still come.
-std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const { return ending_presses(); }
+// The overlay's windows may move with the window's size (a window centred):
+// where later input lands is decided by the pass at the new size. The game
+// hears of the change once every input before it has been taken, so that a
+// pass that takes input before it lays out at the size before. On a touch
+// screen the presses held end; keys held go on (their releases still come).
+std::optional<InputBridge::Plan> InputBridge::plan(const Relaid&, std::uint8_t) const {
+    Plan p;
+    if (resize_ends_presses_) p = ending_presses();
+    // A press the overlay holds through it (on the desktop) sees the new
+    // layout in a pass before its release, as when the loop keeps up.
+    if (p.changes.empty()) p.changes.push_back(Change::relayout());
+    p.side = Side::Game;
+    p.effect = true;
+    return p;
+}
 
-void InputBridge::commit(const Relaid&, const Plan&, GameSide& game) { end_presses(game); }
+void InputBridge::commit(const Relaid& in, const Plan&, GameSide& game) {
+    if (resize_ends_presses_) end_presses(game);
+    layout_ = in.layout;
+    game.resized(layout_);
+}
 
 // ---- the focus coming and the pointer leaving ---------------------------------
 
@@ -625,6 +659,14 @@ void InputBridge::before_new_frame() {
     io.KeyAlt = (mods & MOD_ALT) != 0;
     io.KeySuper = (mods & MOD_SUPER) != 0;
     io.DeltaTime = std::max(io.DeltaTime, MIN_TIME_STEP);
+    // The back end read the window's size of now; the pass lays out at the
+    // size the input it takes was made at. A minimised window stays of no
+    // size, as the back end has it.
+    if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0 && layout_.width > 0 && layout_.height > 0) {
+        io.DisplaySize = ImVec2(static_cast<float>(layout_.width), static_cast<float>(layout_.height));
+        io.DisplayFramebufferScale = ImVec2(static_cast<float>(layout_.pixel_width) / static_cast<float>(layout_.width),
+                                            static_cast<float>(layout_.pixel_height) / static_cast<float>(layout_.height));
+    }
     wheel_hold_.before_frame(behind(), taken_at_);
     click_times_.before_frame();
 }
@@ -722,9 +764,8 @@ bool InputBridge::settled_now() const {
 // ---- small helpers ---------------------------------------------------------
 
 Point InputBridge::finger_at(const SDL_TouchFingerEvent& finger) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {finger.x * static_cast<float>(w), finger.y * static_cast<float>(h)};
+    // SDL tells a finger's place across the window as it was when it came.
+    return {finger.x * static_cast<float>(came_layout_.width), finger.y * static_cast<float>(came_layout_.height)};
 }
 
 const InputBridge::Press* InputBridge::find_press(bool finger, SDL_TouchID device, Sint64 id) const {

@@ -10,7 +10,9 @@
 // and the game never hears of an input the overlay takes, nor the overlay of
 // one the game takes. What the toolkit decides by time (a double click, the
 // wheel's hold) is decided at the times the input came (`ClickTimes`,
-// `WheelHold`). Two things the bridge cannot know. The path a pointer takes
+// `WheelHold`), and where it lands at the window's size it was made at: a
+// change of size comes at its own place among the input (`SizeMarks`), and
+// the passes before it lay out at the size before. Two things the bridge cannot know. The path a pointer takes
 // between moves that share a pass: they show the toolkit only where they end,
 // so what a widget decides from that path (a finger that scrolls or slides)
 // is decided where the pass finds it, and a path that turns within one frame
@@ -36,6 +38,7 @@
 #include "vale_platform/input.hpp"
 #include "window/click_times.hpp"
 #include "window/input_pass.hpp"
+#include "window/size_marks.hpp"
 #include "window/wheel_hold.hpp"
 
 struct ImGuiContext;
@@ -66,6 +69,8 @@ public:
     // before them: the game hears each input at the time it was made. A call
     // with no time told before it keeps the last.
     virtual void input_at(Uint32 at) { (void)at; }
+    // The window's size changed: the input after this is mapped at this size.
+    virtual void resized(const WindowLayout& layout) { (void)layout; }
 };
 
 class InputBridge {
@@ -76,11 +81,18 @@ public:
     // One input event of the window, in the order they came: keys (a press
     // with the text it typed, which the caller joins to it), text, the mouse,
     // the wheel, fingers, and the window events of input (focus gained and
-    // lost, the pointer leaving the window, the window minimised or hidden,
-    // and its size changed, at the change's own place, where that ends the
-    // presses held).
+    // lost, the pointer leaving the window, the window minimised or hidden).
     // Answers whether the overlay's picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
+    // The window's size changed, at the change's own place among the input
+    // (`SizeMarks`): the input before it is laid out (the passes that take
+    // it, where fingers land) and mapped for the game at the size before, the
+    // input after it at `layout`. Where that is the rule, it ends the presses
+    // held. Answers as `push`.
+    bool relaid(const SDL_WindowEvent& change, const WindowLayout& layout, GameSide& game);
+    // The release of a mouse button's press held was lost (SDL had no room
+    // for it): the press ends as a cancel. Answers as `push`.
+    bool release_lost(Uint8 button, GameSide& game);
     // The presses and keys held now can no longer end by their release: the
     // window is closed or suspended.
     bool cut_off(GameSide& game);
@@ -99,6 +111,10 @@ public:
     // After the pass: what waited for it is decided and applied, as far as
     // the next pass can take it. Answers as `push`.
     bool after_pass(GameSide& game);
+
+    // The window's size as of the input taken: the next pass lays out at it,
+    // and the game maps the input it hears now at it.
+    const WindowLayout& layout() const { return layout_; }
 
     // Whether input waits for a later pass.
     bool input_waiting() const { return !queue_.empty(); }
@@ -158,7 +174,10 @@ private:
     struct FocusGained {};
     struct Left {};
     struct CutOff {};
-    struct Relaid {};
+    // The window's size changed: a pass of its own lays out at the new size.
+    struct Relaid {
+        WindowLayout layout;
+    };
     // Comes after every input that ends the presses held: once the mouse's
     // press has ended, the toolkit's pointer is where the mouse is again, as
     // after its release.
@@ -274,7 +293,6 @@ private:
     // The key's code, where the window system can name it.
     std::optional<std::size_t> known(const SDL_KeyboardEvent& key) const;
 
-    SDL_Window* window_;
     ImGuiContext* context_;
     // Keys the toolkit acts on by themselves (not by the text they type).
     std::bitset<SDL_NUM_SCANCODES> acting_keys_;
@@ -322,6 +340,9 @@ private:
     // mouse goes back to once its press has ended before its release.
     bool resize_ends_presses_ = false;
     std::optional<Point> pointer_back_;
+    // The window's size as of the input taken, and as of the latest that came
+    // (where a finger's place in the window is read).
+    WindowLayout layout_, came_layout_;
 };
 
 }  // namespace vale_platform

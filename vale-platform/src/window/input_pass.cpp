@@ -68,6 +68,9 @@ Kind kind_of(const Change& c) {
         case Change::Kind::Repeat: return {Class::Press, MOD_SHIFT | MODS_OF_SHORTCUTS};
         case Change::Kind::Text: return {Class::Text, MODS_OF_SHORTCUTS};
         case Change::Kind::Wheel: return {Class::Wheel, MOD_SHIFT | MOD_CTRL};
+        // A widget held (a slider) moves to where the pointer lies in the new
+        // layout: what a move does, and a release waits for it.
+        case Change::Kind::Relayout: return {Class::Move, 0};
     }
     return {Class::Key, 0};
 }
@@ -116,6 +119,12 @@ Change Change::typed(const std::string& text, bool own, std::uint8_t mods) {
     c.text = &text;
     c.own = own;
     c.mods = mods;
+    return c;
+}
+
+Change Change::relayout() {
+    Change c;
+    c.kind = Kind::Relayout;
     return c;
 }
 

@@ -37,6 +37,9 @@ struct Change {
         Repeat,  // the system repeated the held key `index`
         Text,    // `text`; `own`: typed by the key press just before it
         Wheel,   // `wheel_x`, `wheel_y` in notches
+        // The window's size changed: the pass lays out anew, where a widget
+        // held follows the pointer as a move would have it.
+        Relayout,
     };
     Kind kind = Kind::Move;
     std::optional<Point> at;
@@ -57,6 +60,7 @@ struct Change {
     static Change repeat(std::size_t code, std::uint8_t mods);
     static Change typed(const std::string& text, bool own, std::uint8_t mods);
     static Change turn(float x, float y, std::uint8_t mods);
+    static Change relayout();
 };
 
 // The changes one pass takes so far.

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "window/early_watches.hpp"
 #include "window/x11_window.hpp"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -14,6 +15,10 @@
 namespace vale_platform {
 
 namespace {
+
+// Offsets between the two clocks differ by their drift and by the delays of
+// reading, far less than half the clocks' turn.
+bool lower(Uint32 a, Uint32 b) { return static_cast<Sint32>(a - b) < 0; }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -29,7 +34,7 @@ InputTimes::System x11_clock(SDL_Window* window) {
     int first_event = 0, first_error = 0;
     if (!XQueryExtension(display, "XInputExtension", &system.xinput, &first_event, &first_error)) system.xinput = -1;
     // Appending nothing changes nothing but the time the property changed.
-    system.ask = [display, target, atom] {
+    system.ask_time = [display, target, atom] {
         static const unsigned char NOTHING = 0;
         const Uint32 asked = SDL_GetTicks();
         XChangeProperty(display, target, atom, XA_INTEGER, 8, PropModeAppend, &NOTHING, 0);
@@ -47,7 +52,7 @@ InputTimes::System x11_clock(SDL_Window*) { return {}; }
 
 // A finger whose landing is stamped again, and how many landings of it are
 // queued: the last is the one the window system's event told of.
-struct Landings {
+struct Restamp {
     SDL_TouchID touch;
     SDL_FingerID finger;
     Uint32 at;
@@ -59,13 +64,13 @@ struct Landings {
 };
 
 int SDLCALL count_landings(void* data, SDL_Event* event) {
-    auto& landings = *static_cast<Landings*>(data);
+    auto& landings = *static_cast<Restamp*>(data);
     if (landings.is(*event)) ++landings.queued;
     return 1;
 }
 
 int SDLCALL stamp_last_landing(void* data, SDL_Event* event) {
-    auto& landings = *static_cast<Landings*>(data);
+    auto& landings = *static_cast<Restamp*>(data);
     if (landings.is(*event) && --landings.queued == 0) event->common.timestamp = landings.at;
     return 1;
 }
@@ -73,44 +78,40 @@ int SDLCALL stamp_last_landing(void* data, SDL_Event* event) {
 }  // namespace
 
 InputTimes::InputTimes(SDL_Window* window) {
-    SDL_AddEventWatch(&InputTimes::on_event, this);
+    add_early_watch(&InputTimes::on_event, this);
     use(x11_clock(window));
 }
 
-InputTimes::~InputTimes() { SDL_DelEventWatch(&InputTimes::on_event, this); }
+InputTimes::~InputTimes() { remove_early_watch(&InputTimes::on_event, this); }
 
 int SDLCALL InputTimes::on_event(void* self, SDL_Event* event) { return static_cast<InputTimes*>(self)->watch(*event); }
 
 void InputTimes::use(System system) {
     system_ = std::move(system);
-    if (!system_.ask) return;
+    if (!system_.ask_time) return;
     // The window system's events reach the watch ahead of what SDL makes of
     // them.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    asked_at_ = system_.ask();
+    asked_at_ = system_.ask_time();
 }
 
 int InputTimes::watch(SDL_Event& event) {
-    if (!system_.ask) return 1;
+    if (!system_.ask_time) return 1;
     if (event.type == SDL_SYSWMEVENT) {
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
-            window_system(&event.syswm.msg->msg.x11.event, event.common.timestamp);
+            read_window_system_event(&event.syswm.msg->msg.x11.event, event.common.timestamp);
         return 1;
     }
-    if (event.type == SDL_FINGERDOWN) landing_ = Landing{event.tfinger.touchId, event.tfinger.fingerId};
-    if (current_)
-        event.common.timestamp = *current_;
-    else if (latest_)
-        event.common.timestamp = *latest_;
+    if (event.type == SDL_FINGERDOWN) landed_ = Finger{event.tfinger.touchId, event.tfinger.fingerId};
+    if (latest_) event.common.timestamp = *latest_;
     return 1;
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-void InputTimes::window_system(const void* event, Uint32 read) {
+void InputTimes::read_window_system_event(const void* event, Uint32 read) {
     const XEvent& x = *static_cast<const XEvent*>(event);
-    current_.reset();
-    const std::optional<Landing> landing = std::exchange(landing_, std::nullopt);
+    const std::optional<Finger> landed = std::exchange(landed_, std::nullopt);
     // What was sent rather than made by the player (by the game itself, say)
     // tells no time of the player's.
     if (x.xany.send_event) return;
@@ -122,8 +123,8 @@ void InputTimes::window_system(const void* event, Uint32 read) {
                 // clock is at least this far ahead of its. The input read
                 // after the answer came after the asking.
                 const Uint32 offset = *asked_at_ - static_cast<Uint32>(x.xproperty.time);
-                if (!offset_ || later(*offset_, offset)) offset_ = offset;
-                if (!latest_ || later(*asked_at_, *latest_)) latest_ = *asked_at_;
+                if (!offset_ || lower(offset, *offset_)) offset_ = offset;
+                if (!latest_ || comes_after(*asked_at_, *latest_)) latest_ = *asked_at_;
                 asked_at_.reset();
             }
             return;
@@ -139,24 +140,24 @@ void InputTimes::window_system(const void* event, Uint32 read) {
             const auto* xi = static_cast<const XIEvent*>(x.xcookie.data);
             if (x.xcookie.extension != system_.xinput || !xi || xi->send_event || xi->time == CurrentTime) return;
             const Uint32 stamp = on_sdl_clock(xi->time, read);
-            if (x.xcookie.evtype != XI_TouchBegin || !landing) return;
+            if (x.xcookie.evtype != XI_TouchBegin || !landed) return;
             const auto* touch = static_cast<const XIDeviceEvent*>(x.xcookie.data);
-            if (landing->touch != touch->sourceid || landing->finger != touch->detail) return;
+            if (landed->touch != touch->sourceid || landed->finger != touch->detail) return;
             // SDL's queue is walked once to count the finger's landings, and
             // once to stamp the last.
-            Landings landings{landing->touch, landing->finger, stamp};
+            Restamp landings{landed->touch, landed->finger, stamp};
             SDL_FilterEvents(&count_landings, &landings);
             SDL_FilterEvents(&stamp_last_landing, &landings);
             return;
         }
         default: return;
     }
-    if (at != CurrentTime) current_ = on_sdl_clock(at, read);
+    if (at != CurrentTime) on_sdl_clock(at, read);
 }
 
 #else
 
-void InputTimes::window_system(const void*, Uint32) {}
+void InputTimes::read_window_system_event(const void*, Uint32) {}
 
 #endif
 
@@ -164,9 +165,9 @@ Uint32 InputTimes::on_sdl_clock(unsigned long at, Uint32 read) {
     // The server's clock is a millisecond count of 32 bits, as SDL's.
     const auto server = static_cast<Uint32>(at);
     const Uint32 least = read - server;
-    if (!offset_ || later(*offset_, least)) offset_ = least;
+    if (!offset_ || lower(least, *offset_)) offset_ = least;
     Uint32 stamp = server + *offset_;
-    if (latest_ && later(*latest_, stamp)) stamp = *latest_;
+    if (latest_ && !comes_after(stamp, *latest_)) stamp = *latest_;
     latest_ = stamp;
     return stamp;
 }

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "window/early_watches.hpp"
 #include "window/x11_window.hpp"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -88,10 +90,10 @@ MouseRepair::MouseRepair(SDL_Window* window) : system(x11_system(window)), windo
     // The window system's events reach the watch when SDL takes them, ahead
     // of what SDL makes of them.
     if (system.release) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_AddEventWatch(&MouseRepair::on_event, this);
+    add_early_watch(&MouseRepair::on_event, this);
 }
 
-MouseRepair::~MouseRepair() { SDL_DelEventWatch(&MouseRepair::on_event, this); }
+MouseRepair::~MouseRepair() { remove_early_watch(&MouseRepair::on_event, this); }
 
 int SDLCALL MouseRepair::on_event(void* self, SDL_Event* event) {
     return static_cast<MouseRepair*>(self)->watch(*event);
@@ -110,12 +112,14 @@ bool MouseRepair::settle(Uint32 held_by_input) {
     const Uint32 hand = system.hand();
     system.pump();
     put_back();
-    const Uint32 missed = system.place(nullptr, nullptr) & ~hand & ~held_by_input & ~pressed_ & ~in_flight_;
+    const Uint32 sdl = system.place(nullptr, nullptr);
+    const Uint32 missed = sdl & ~hand & ~held_by_input & ~pressed_ & ~in_flight_;
     for (Uint8 button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
         if (!(missed & bit_of(button))) continue;
         in_flight_ |= bit_of(button);
         system.release(button);
     }
+    if (const Uint32 let_go = held_by_input & ~sdl & ~hand & ~pressed_ & ~in_flight_) lost_ |= let_go & ~releases_queued();
     return queued_;
 }
 
@@ -128,6 +132,17 @@ bool MouseRepair::passes(const SDL_Event& event) {
     if (event.type != SDL_MOUSEBUTTONUP || !(dropped_ & bit_of(event.button.button))) return true;
     dropped_ &= ~bit_of(event.button.button);
     return false;
+}
+
+// Only asked when the input holds a press that SDL let go of.
+Uint32 MouseRepair::releases_queued() {
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    if (count <= 0) return 0;
+    std::vector<SDL_Event> waiting(static_cast<std::size_t>(count));
+    const int got = SDL_PeepEvents(waiting.data(), count, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    Uint32 bits = 0;
+    for (int i = 0; i < got; ++i) bits |= bit_of(waiting[static_cast<std::size_t>(i)].button.button);
+    return bits;
 }
 
 void MouseRepair::put_back() {

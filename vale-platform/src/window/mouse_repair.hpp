@@ -15,6 +15,11 @@
 //   let go of it by the release it was told) is put back where and when it
 //   happened, once SDL is seen to have dropped it: a later SDL that passes
 //   the press on is not given it twice.
+// - SDL drops what its queue has no room for (a burst read after a long
+//   stall): where it let go of a button whose release it could not queue,
+//   the press the window's input holds would stay held. Once the hand and
+//   SDL are both seen to have let go of it, with no release of it waiting,
+//   the press ends as a cancel: a release that never came acts on nothing.
 // - SDL takes the place where the pointer enters the window for its last
 //   place and drops the move there, so the first place back is missed, and
 //   its buttons carry the old place until the pointer moves again: the move
@@ -67,9 +72,12 @@ public:
     // Answers whether it put events into SDL's queue, which the loop then
     // takes before it waits. Cheap when nothing is due.
     bool settle(Uint32 held_by_input);
+    // The buttons whose presses the window's input holds though their
+    // release was lost, as `settle` last found them; cleared by the asking.
+    Uint32 take_lost_releases() { return std::exchange(lost_, 0); }
 
-    // The window system's events as they come (an SDL event watch), for the
-    // tests that play them. Answers 1, as a watch does.
+    // The window system's events as they come (an early watch, ahead of
+    // SDL's queue), for the tests that play them. Answers 1, as a watch does.
     int watch(const SDL_Event& event);
 
     // Whether an event SDL made reaches the window's input: not the release
@@ -97,6 +105,8 @@ private:
     // SDL took the last change of the window system without passing it on:
     // it is put back.
     void put_back();
+    // The buttons whose releases wait in SDL's queue.
+    Uint32 releases_queued();
 
     SDL_Window* window_;
     // The hand or the window changed in a way that may leave SDL holding a
@@ -128,6 +138,9 @@ private:
     // Whose press SDL ignored as the click that gave the focus: their release
     // is ignored too, and is not put back.
     Uint32 focus_clicks_ = 0;
+    // Held by the window's input, let go by the hand and SDL, and no
+    // release of them waiting in SDL's queue.
+    Uint32 lost_ = 0;
     // The places SDL was told and has not taken yet, in order; whether the
     // window system's last event was one of them, whose move SDL makes next;
     // the moves SDL made of them, which never reach the window's input.

@@ -81,6 +81,8 @@ private:
     void handle_window_event(const SDL_WindowEvent& event);
     // Input goes to the game or the overlay through the overlay's bridge.
     void bridge(const SDL_Event& event, std::optional<std::string> text = std::nullopt);
+    // A change of the window's size, at its place among the input.
+    void relay(const SDL_WindowEvent& change, const WindowLayout& layout);
     void cut_off_presses();
     // Before the window closes or is suspended.
     void end_input();
@@ -99,12 +101,19 @@ private:
     bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
     void focus(bool gained) override;
     void input_at(Uint32 at) override { input_clock_.came(at); }
+    void resized(const WindowLayout& layout) override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
     std::optional<Duration> display_refresh() const;
-    std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
+    // The picture's placement in the window as it is now.
     Placement placement() const;
+    // Input is mapped at the window's size it was made at, as the input
+    // bridge has it for the input it hands over now, onto the frame the game
+    // draws next.
+    std::optional<std::pair<double, double>> to_pixels(double x, double y) const;
+    Placement input_placement() const;
+    std::pair<std::uint32_t, std::uint32_t> input_pixels() const;
 
     WindowConfig config_;
     std::unique_ptr<App> app_;
@@ -114,10 +123,10 @@ private:
     // system: it outlives them.
     std::optional<XErrorGuard> x_errors_;
     std::unique_ptr<OverlayUi> overlay_;
-    // Watches of the window system's events, called in this order: as the
-    // next of its events comes, the repair puts back what SDL dropped of the
-    // last one, and the times, which have not seen the next one yet, stamp
-    // it with the time of the event it belongs to.
+    // Early watches of the window system's events (`add_early_watch`), called
+    // in this order: as the next of its events comes, the repair puts back
+    // what SDL dropped of the last one, and the times, which have not seen
+    // the next one yet, stamp it with the time of the event it belongs to.
     std::unique_ptr<MouseRepair> mouse_repair_;
     std::unique_ptr<InputTimes> input_times_;
     std::unique_ptr<SizeMarks> size_marks_;

@@ -29,7 +29,7 @@ void WheelHold::turn_taken(Uint32 at) { turned_at_ = at; }
 
 void WheelHold::time_to(Uint32 now, float step) {
     if (!g_.WheelingWindow) return;
-    const Uint32 held_for = later(now, since_) ? now - since_ : 0;
+    const Uint32 held_for = comes_after(now, since_) ? now - since_ : 0;
     if (held_for >= WHEEL_LOCK_MS) {
         g_.WheelingWindow = nullptr;
         g_.WheelingWindowTimer = 0.0f;

@@ -18,7 +18,7 @@ void queue(SDL_Event e) { SDL_PushEvent(&e); }
 void queue(const XEvent& x) { queue_window_system_event(&x); }
 
 // An XInput2 event of the given kind, with the server's time: its data lives
-// only while it is queued, as SDL frees it once its watches saw it.
+// only while it is about to be queued, as SDL frees it once its filter saw it.
 void queue_xi(int evtype, Time at, int device = 0, int detail = 0) {
     XIDeviceEvent data{};
     data.type = GenericEvent;
@@ -70,7 +70,7 @@ vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
     system.window = CLOCK_WINDOW;
     system.atom = CLOCK_ATOM;
     system.xinput = XINPUT;
-    system.ask = [this, now = std::move(now)] {
+    system.ask_time = [this, now = std::move(now)] {
         const Uint32 asked = now();
         answer_ = asked + SERVER_AHEAD;
         return asked;
@@ -97,8 +97,8 @@ void X11Queue::send(const SDL_Event& event) {
             x.xkey.time = at;
             break;
         case SDL_MOUSEMOTION:
-            // The server sends the pointer's moves as XInput2's where it knows
-            // touch; a finger's mouse comes with the finger.
+            // A server with XInput 2.2 sends the pointer's moves as XInput2's;
+            // a finger's mouse comes with the finger.
             queue(event);
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             x_ = event.motion.x;
@@ -150,6 +150,12 @@ void X11Queue::send(const SDL_Event& event) {
                     x.xconfigure.width = event.window.data1;
                     x.xconfigure.height = event.window.data2;
                     queue(x);
+                    // SDL takes the window's new size as it reads it, and
+                    // queues the change itself.
+                    if (SDL_Window* window = SDL_GetWindowFromID(window_)) {
+                        SDL_SetWindowSize(window, event.window.data1, event.window.data2);
+                        return;
+                    }
                     Uint32 window = window_;
                     SDL_FilterEvents(&drop_size_change, &window);
                     queue(event);

@@ -60,6 +60,7 @@ public:
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override;
     void update(vale_platform::Control& control) override;
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return logical_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override;
 
     // One 25 ms step of game time.

@@ -26,6 +26,7 @@ TEST(InputClock, CarriesTheTimesOnWithoutAWrapOrAStepBack) {
         {"from the first time on", {1000, 1000, 1250, 2250}, {1000, 1000, 1250, 2250}},
         {"across the wrap", {0xFFFFFF00u, 0xFFFFFFFFu, 0x10u}, {0xFFFFFF00u, 0xFFFFFFFFu, 0x100000010u}},
         {"a time before the latest keeps the latest", {5000, 4000, 5100}, {5000, 5000, 5100}},
+        {"weeks after the latest is later", {1000, 1000u + 0x90000000u}, {1000, 1000u + 0x90000000u}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -143,7 +143,7 @@ struct Outcome {
 // Runs written by hand that reach each screen, its dialogs and its controls:
 // the fuzzer's seeds, which play alike at both paces.
 std::vector<std::pair<std::string, Run>> hand_written_runs();
-// A run of `steps` acts drawn from the seed, aimed at any control.
+// A run of `steps` acts drawn at random from `seed`, aimed at any control.
 Run random_run(std::uint32_t seed, std::size_t steps);
 
 // What differs between the two outcomes in what the player decided, each

@@ -22,7 +22,7 @@ public:
     void came(Uint32 at) {
         if (!last_) {
             now_ = at;
-        } else if (later(at, *last_)) {
+        } else if (comes_after(at, *last_)) {
             now_ += static_cast<Uint32>(at - *last_);
         } else {
             return;

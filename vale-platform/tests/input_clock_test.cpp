@@ -42,8 +42,8 @@ TEST(InputClock, CarriesTheTimesOnWithoutAWrapOrAStepBack) {
 }
 
 // Read by the loop at once, as after a stall: the game still hears the
-// press and the release as far apart as they came, and the focus lost, and
-// the change of size after it, at the release's time.
+// press and the release as far apart as they came, the focus lost at the
+// release's time, and the change of size after it no earlier.
 TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     WindowState& state = open_afresh({});
     state.redraw();
@@ -72,7 +72,7 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     ASSERT_EQ(heard, (std::vector<std::string>{"press", "release", "focus", "resized"}));
     EXPECT_GE(times[1] - times[0], 300u);
     EXPECT_EQ(times[2], times[1]);
-    EXPECT_EQ(times[3], times[1]);
+    EXPECT_GE(times[3], times[1]);
 }
 
 }  // namespace

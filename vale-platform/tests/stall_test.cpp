@@ -371,9 +371,11 @@ TEST_F(XServerStall, AClickBehindThirtyThousandMovesActs) {
     hand_->button(true);
     hand_->button(false);
     run_for(SETTLING_MS);
-    // However long SDL takes to read the burst, the loop runs on until the
-    // overlay has taken it.
-    for (int i = 0; i < 50 && state.overlay()->input().pass_wanted(); ++i) run_for(SETTLING_MS);
+    // However long the server takes to send the burst and SDL to read it
+    // (a loaded machine), the loop runs on until the overlay has taken it
+    // and the click is heard, or ten seconds have passed.
+    for (int i = 0; i < 50 && (state.overlay()->input().pass_wanted() || rec_.resumes == 0); ++i)
+        run_for(SETTLING_MS);
 
     EXPECT_EQ(rec_.resumes, 1) << rec_.events.size() << " events the game heard";
 }

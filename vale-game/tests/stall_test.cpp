@@ -21,7 +21,8 @@
 
 // Last: the window system's headers name common words.
 #include <SDL_syswm.h>
-#include <X11/extensions/XTest.h>
+#include "vale_platform/testing/x_hand.hpp"
+
 
 namespace {
 
@@ -29,43 +30,7 @@ using namespace vale_test_game;
 using vale_platform::test_support::Video;
 using vale_platform::test_support::Xvfb;
 
-// The player's mouse: the server's own test device, driven over a connection
-// of its own. Each act reaches the server before the call returns, at its
-// time.
-class Hand {
-public:
-    Hand() : x_(XOpenDisplay(nullptr)) {}
-    ~Hand() {
-        if (x_) XCloseDisplay(x_);
-    }
-    Hand(const Hand&) = delete;
-    Hand& operator=(const Hand&) = delete;
-
-    bool usable() const {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return x_ && XTestQueryExtension(x_, &event, &error, &major, &minor);
-    }
-    void use(::Window window) {
-        window_ = window;
-        XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
-        XSync(x_, False);
-    }
-    void move_to(int x, int y) {
-        int rx = 0, ry = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(x_, -1, rx, ry, CurrentTime);
-        XSync(x_, False);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(x_, Button1, down, CurrentTime);
-        XSync(x_, False);
-    }
-
-private:
-    Display* x_;
-    ::Window window_ = 0;
-};
+using Hand = vale_platform::test_support::XHand;
 
 enum class Pace { Running, Stalled };
 

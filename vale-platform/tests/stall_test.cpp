@@ -21,89 +21,23 @@
 // Last: the window system's headers name common words.
 #include "x_server.hpp"
 
-#include <X11/extensions/XTest.h>
+#include "vale_platform/testing/x_hand.hpp"
+
 #include <X11/keysym.h>
 
 namespace {
 
 using namespace vale_test_window;
 
-// The player's mouse and keyboard: the server's own test devices, driven over
-// a connection of their own. Each act reaches the server before the call
-// returns, at its time.
-class Hand {
+// The player's mouse and keyboard, at the overlay's places.
+class Hand : public vale_platform::test_support::XHand {
 public:
-    Hand() : x_(XOpenDisplay(nullptr)) {}
-    ~Hand() {
-        if (x_) XCloseDisplay(x_);
-    }
-    Hand(const Hand&) = delete;
-    Hand& operator=(const Hand&) = delete;
-
-    // Whether the server takes input made this way.
-    bool usable() const {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return x_ && XTestQueryExtension(x_, &event, &error, &major, &minor);
-    }
-    // The window the hand acts on, which takes the keyboard.
-    void use(::Window window) {
-        window_ = window;
-        XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
-        XSync(x_, False);
-    }
-    void move_to(ImVec2 at) {
-        int x = 0, y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(at.x), static_cast<int>(at.y), &x,
-                              &y, &child);
-        XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
-        XSync(x_, False);
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(x_, Button1, down, CurrentTime);
-        XSync(x_, False);
-    }
-    void type(KeySym letter) {
-        const KeyCode code = XKeysymToKeycode(x_, letter);
-        XTestFakeKeyEvent(x_, code, True, CurrentTime);
-        XTestFakeKeyEvent(x_, code, False, CurrentTime);
-        XSync(x_, False);
-    }
-    // As a window manager resizes the window from its left edge: the window's
-    // left edge moves right by this much, its right edge stays.
-    void narrow_from_left(int by) {
-        ::Window root = 0;
-        int x = 0, y = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        XGetGeometry(x_, window_, &root, &x, &y, &width, &height, &border, &depth);
-        XMoveResizeWindow(x_, window_, x + by, y, width - static_cast<unsigned>(by), height);
-        XSync(x_, False);
-    }
-    // Moves back and forth between two places, `moves` times, as fast as the
-    // server takes them: it queues a few hundred input events at most before
-    // it handles them, and drops what comes beyond.
+    using XHand::move_to;
+    using XHand::wiggle;
+    void move_to(ImVec2 at) { move_to(static_cast<int>(at.x), static_cast<int>(at.y)); }
     void wiggle(ImVec2 a, ImVec2 b, int moves) {
-        int ax = 0, ay = 0, bx = 0, by = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(a.x), static_cast<int>(a.y), &ax,
-                              &ay, &child);
-        XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), static_cast<int>(b.x), static_cast<int>(b.y), &bx,
-                              &by, &child);
-        for (int i = 0; i < moves; ++i) {
-            XTestFakeMotionEvent(x_, -1, i % 2 ? bx : ax, i % 2 ? by : ay, CurrentTime);
-            if (i % 100 == 99) XSync(x_, False);
-        }
-        XSync(x_, False);
+        wiggle(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y), moves);
     }
-    // As a window manager resizes the window from its bottom right corner.
-    void resize(int width, int height) {
-        XResizeWindow(x_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        XSync(x_, False);
-    }
-
-private:
-    Display* x_;
-    ::Window window_ = 0;
 };
 
 // The loop keeps up with the player, or stalls through the acts and takes

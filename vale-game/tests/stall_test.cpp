@@ -45,16 +45,12 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << why_;
-        if (const char* display = std::getenv("DISPLAY")) saved_display_ = display;
-        ::setenv("DISPLAY", server_->display.c_str(), 1);
+        display_.emplace(server_->display);
     }
     void TearDown() override {
         loop_.reset();
         video_.reset();
-        if (saved_display_)
-            ::setenv("DISPLAY", saved_display_->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
+        display_.reset();
     }
 
     // The walked shell in the loop's window on the server, settled, with the
@@ -113,7 +109,7 @@ protected:
     static constexpr int SETTLING_MS = 300;
     static inline std::optional<Xvfb> server_;
     static inline std::string why_;
-    std::optional<std::string> saved_display_;
+    std::optional<vale_platform::test_support::DisplayNamed> display_;
     shell::Shell* shell_ = nullptr;
     std::optional<Video> video_;
     std::unique_ptr<WindowLoop> loop_;

@@ -35,8 +35,7 @@ protected:
 
     void SetUp() override {
         if (!server_) GTEST_SKIP() << why_;
-        if (const char* display = std::getenv("DISPLAY")) saved_display_ = display;
-        ::setenv("DISPLAY", server_->display.c_str(), 1);
+        display_.emplace(server_->display);
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -46,10 +45,7 @@ protected:
     void TearDown() override {
         Window::TearDown();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (saved_display_)
-            ::setenv("DISPLAY", saved_display_->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
+        display_.reset();
     }
 
     // The window loop's window (SDL shows it before it returns it), with what
@@ -82,7 +78,7 @@ protected:
 
     static inline std::optional<Xvfb> server_;
     static inline std::string why_;
-    std::optional<std::string> saved_display_;
+    std::optional<vale_platform::test_support::DisplayNamed> display_;
 };
 
 #define SKIP_WITHOUT_GL(state)                                     \

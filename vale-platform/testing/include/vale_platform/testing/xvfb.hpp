@@ -111,4 +111,25 @@ private:
     pid_t pid_ = -1;
 };
 
+// Names a display in DISPLAY while it lives, for what opens a connection
+// without naming one (SDL, the player's hand), and puts back what was there.
+class DisplayNamed {
+public:
+    explicit DisplayNamed(const std::string& display) {
+        if (const char* before = std::getenv("DISPLAY")) before_ = before;
+        ::setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~DisplayNamed() {
+        if (before_)
+            ::setenv("DISPLAY", before_->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+    DisplayNamed(const DisplayNamed&) = delete;
+    DisplayNamed& operator=(const DisplayNamed&) = delete;
+
+private:
+    std::optional<std::string> before_;
+};
+
 }  // namespace vale_platform::test_support

@@ -513,20 +513,26 @@ bool WindowState::overlay_pass() {
 void WindowState::present(const PresentCause& cause, const OverlayUi::Output& overlay_output) {
     const std::uint32_t width = surface_->width(), height = surface_->height();
     OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, width, height);
-    const PresentPlan plan = presented_.plan(cause, shapes);
-    const bool region = plan.kind == PresentPlan::Kind::Region;
+    const PresentPlan plan = presented_.plan(cause, shapes, surface_->copies_regions());
+    using Kind = PresentPlan::Kind;
+    const bool copied = plan.kind == Kind::RegionCopied;
+    const bool region = plan.kind == Kind::Region || copied;
     if (plan.upload) pipeline_->upload(frame_, palette_, placement(), config_.border);
     pipeline_->draw(width, height, region ? std::optional(plan.drawn) : std::nullopt);
     if (region && overlay_output.draw_data) hold_to_region(*overlay_output.draw_data, plan.drawn);
     if (overlay_) overlay_->paint(overlay_output);
-    const bool kept = plan.kind != PresentPlan::Kind::Whole && pipeline_->keep(plan.region, width, height);
-    if (region) pipeline_->show_kept();
+    const bool kept = (plan.kind == Kind::WholeKept || plan.kind == Kind::Region) &&
+                      pipeline_->keep(plan.region, width, height);
+    if (plan.kind == Kind::Region) pipeline_->show_kept();
     if (after_draw) after_draw();
-    surface_->present();
+    if (copied)
+        surface_->present_region(plan.region);
+    else
+        surface_->present();
     presented_.remember(frame_, palette_, width, height, control_.fit, drawing_);
     presented_.remember_shapes(std::move(shapes), plan, kept);
     present_due_ = false;
-    presented_last_ = true;
+    presented_last_ = !copied;
     ++presents_;
 }
 

@@ -345,11 +345,50 @@ TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
     const vale_render::FrameBuffer frame(8, 4);
     const vale_render::Palette palette = vale_render::grey_palette();
     for (const Step& step : steps) {
-        const PresentPlan plan = presented.plan(step.cause, step.overlay);
+        const PresentPlan plan = presented.plan(step.cause, step.overlay, false);
         EXPECT_EQ(plan, step.plan) << step.what;
         std::vector<std::byte> no_drawing;
         presented.remember(frame, palette, whole.width, whole.height, false, no_drawing);
         presented.remember_shapes(step.overlay, plan, step.kept && plan.kind != Kind::Whole);
+    }
+}
+
+// A window that takes a region by itself keeps what it shows: from the first
+// change of the overlay alone, each is drawn and copied where it lies, and
+// nothing is kept. A changed or lost picture, or a change that is not located,
+// is still drawn whole and swapped.
+TEST(Redraw, AWindowThatCopiesARegionIsGivenEachChangeOfTheOverlayAloneWhereItLies) {
+    using Kind = PresentPlan::Kind;
+    const PixelRect whole{0, 0, 16, 8};
+    const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
+    const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
+    const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
+    const PresentPlan drawn_whole{}, whole_again{.upload = false},
+        around_caret{.kind = Kind::RegionCopied, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
+    struct Step {
+        const char* what;
+        PresentCause cause;
+        const OverlayShapes& overlay;
+        PresentPlan plan;
+    };
+    const Step steps[] = {
+        {"the first picture", overlay, off, drawn_whole},
+        {"the overlay alone, once", overlay, on, around_caret},
+        {"and again", overlay, off, around_caret},
+        {"a new font texture under the same drawing", overlay, off, whole_again},
+        {"the picture", picture, on, drawn_whole},
+        {"the overlay alone after the picture", overlay, off, around_caret},
+        {"a lost picture", forced, on, drawn_whole},
+    };
+    vale_platform::PresentedPicture presented;
+    const vale_render::FrameBuffer frame(8, 4);
+    const vale_render::Palette palette = vale_render::grey_palette();
+    for (const Step& step : steps) {
+        const PresentPlan plan = presented.plan(step.cause, step.overlay, true);
+        EXPECT_EQ(plan, step.plan) << step.what;
+        std::vector<std::byte> no_drawing;
+        presented.remember(frame, palette, whole.width, whole.height, false, no_drawing);
+        presented.remember_shapes(step.overlay, plan, false);
     }
 }
 

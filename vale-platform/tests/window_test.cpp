@@ -53,11 +53,22 @@ TEST_F(Window, SmokeDrawsTheFrameWithAnOverlayWindowOnTop) {
     EXPECT_LT(inside[0], 60);
 }
 
+// Setting a cursor is a request to the window system: beside the overlay's
+// window, where the game's shows, nothing is set at each redraw.
 TEST_F(Window, TheGamesCursorComesBackWhenTheOverlayCloses) {
     rec_.show_overlay = true;
     rec_.cursor = vale_platform::CursorRequest{std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, 0, 0, 5};
     WindowState& state = open();
     state.control().set_cursor(rec_.cursor);
+    SDL_WarpMouseInWindow(state.window(), 600, 450);
+    pump();
+    state.redraw();
+    state.redraw();
+    ASSERT_FALSE(state.overlay()->wants_pointer());
+    cursors_.calls.clear();
+    for (int i = 0; i < 3; ++i) state.redraw();
+    EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the game's cursor beside the overlay's window";
+
     SDL_WarpMouseInWindow(state.window(), 100, 100);
     pump();
     state.redraw();

@@ -173,10 +173,14 @@ OverlayUi::After OverlayUi::handle_platform_output(const Output& output) {
         const bool over = output.has_primitives && wants_pointer();
         if (over) {
             const ImGuiMouseCursor cursor = ImGui::GetMouseCursor();
-            if (cursor >= 0 && cursor < static_cast<int>(cursors_.size()) && cursors_[cursor])
+            // The game may have set its own meanwhile: the window's is asked.
+            if (cursor >= 0 && cursor < static_cast<int>(cursors_.size()) && cursors_[cursor] &&
+                SDL_GetCursor() != cursors_[cursor])
                 SDL_SetCursor(cursors_[cursor]);
+            own_cursor_shown_ = true;
         }
-        after.reapply_app_cursor = !over;
+        after.reapply_app_cursor = !over && own_cursor_shown_;
+        if (after.reapply_app_cursor) own_cursor_shown_ = false;
     }
     drew_last_frame_ = output.has_primitives;
     after.repaint_now = output.repaint_now;

@@ -53,7 +53,9 @@ public:
         bool repaint_now = false;
     };
     // After every pass, presented or not: the toolkit's cursor over its
-    // windows, the game's elsewhere.
+    // windows, the game's elsewhere. Each is set only when another shows:
+    // setting a cursor is a request to the window system, and an idle
+    // overlay would send one at every step.
     After handle_platform_output(const Output& output);
 
     bool wants_pointer() const;
@@ -79,6 +81,9 @@ private:
     // Whether the last pass drew anything.
     bool drew_last_frame_ = false;
     std::array<SDL_Cursor*, 9> cursors_{};
+    // The pointer was over the toolkit's windows, where its cursor shows, and
+    // the game's was not set again since.
+    bool own_cursor_shown_ = false;
     bool draws_ = true;
     std::optional<double> pinned_clock_;
     std::unique_ptr<InputBridge> input_;

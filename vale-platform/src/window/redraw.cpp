@@ -117,19 +117,21 @@ void PresentedPicture::remember(const vale_render::FrameBuffer& frame, const val
     overlay_.swap(overlay);
 }
 
-PresentPlan PresentedPicture::plan(const PresentCause& cause, const OverlayShapes& overlay) const {
+PresentPlan PresentedPicture::plan(const PresentCause& cause, const OverlayShapes& overlay,
+                                   bool copies_regions) const {
     using Kind = PresentPlan::Kind;
     if (!known_ || cause.forced || cause.picture_changed) return {};
-    const std::optional<PixelRect> changed = kept_ ? changed_region(shapes_, overlay) : std::nullopt;
+    const std::optional<PixelRect> changed =
+        kept_ || copies_regions ? changed_region(shapes_, overlay) : std::nullopt;
     if (changed)
-        return {.kind = Kind::Region,
+        return {.kind = copies_regions ? Kind::RegionCopied : Kind::Region,
                 .upload = false,
                 .region = grown(*changed, 0, target_width_, target_height_),
                 .drawn = grown(*changed, 1, target_width_, target_height_)};
     // Keeping pays once the overlay changes alone again. A change that is
     // not located (a font texture made anew under the same drawing) keeps
     // the whole picture again.
-    if (!kept_ && !overlay_alone_) return {.upload = false};
+    if (copies_regions || (!kept_ && !overlay_alone_)) return {.upload = false};
     const PixelRect whole{0, 0, static_cast<std::int32_t>(target_width_), static_cast<std::int32_t>(target_height_)};
     return {.kind = Kind::WholeKept, .upload = false, .region = whole, .drawn = whole};
 }

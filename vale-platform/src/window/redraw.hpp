@@ -34,7 +34,8 @@ struct LoopState {
     bool redraw_needed = false;
     // The overlay holds input back for passes the step's own did not cover.
     bool input_waiting = false;
-    // The last redraw presented its picture.
+    // The last redraw presented its picture by a swap. A region copied to
+    // the window does not wait for the display, and counts as no present.
     bool presented = false;
 };
 
@@ -100,9 +101,12 @@ std::optional<PixelRect> changed_region(const OverlayShapes& before, const Overl
 // `drawn`, of which `region` (where the drawing changed) replaces its part of
 // the kept copy, which then fills the window. `drawn` is `region` grown by a
 // pixel: the toolkit rounds its clip rectangles to whole pixels, and must not
-// leave a pixel of the region without its part of the overlay.
+// leave a pixel of the region without its part of the overlay. Where the
+// window takes a region of the back buffer by itself, it keeps what it shows
+// and no copy is needed: each change of the overlay alone is drawn in `drawn`
+// and `region` alone is copied to the window (`RegionCopied`).
 struct PresentPlan {
-    enum class Kind : std::uint8_t { Whole, WholeKept, Region };
+    enum class Kind : std::uint8_t { Whole, WholeKept, Region, RegionCopied };
     Kind kind = Kind::Whole;
     bool upload = true;
     PixelRect region{}, drawn{};
@@ -125,8 +129,9 @@ public:
                   std::uint32_t target_width, std::uint32_t target_height, bool fit,
                   std::vector<std::byte>& overlay);
 
-    // How to present for this cause, with the overlay drawing these shapes.
-    PresentPlan plan(const PresentCause& cause, const OverlayShapes& overlay) const;
+    // How to present for this cause, with the overlay drawing these shapes,
+    // on a window that does or does not take a region by itself.
+    PresentPlan plan(const PresentCause& cause, const OverlayShapes& overlay, bool copies_regions) const;
     // After a present drawn by `plan`: the shapes it drew, and whether the
     // kept copy holds the picture it showed.
     void remember_shapes(OverlayShapes overlay, const PresentPlan& plan, bool kept);

@@ -4,12 +4,38 @@
 #include <utility>
 
 #include "vale_base/log.hpp"
+#include "window/x11_window.hpp"
+
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<epoxy/glx.h>)
+#define VALE_PLATFORM_GLX 1
+// Last: the window system's headers name common words.
+#include <epoxy/glx.h>
+#endif
 
 namespace vale_platform {
 
 namespace {
 
 constexpr std::string_view TARGET = "vale_platform::window::surface";
+
+#if defined(VALE_PLATFORM_GLX)
+// The context is current on the window whenever it presents.
+void copy_through_glx(const PixelRect& region, std::uint32_t target_height) {
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || !drawable || region.empty()) return;
+    // Rows count from the bottom, as for the scissor box.
+    glXCopySubBufferMESA(display, drawable, region.x, static_cast<int>(target_height) - region.y - region.height,
+                         region.width, region.height);
+}
+
+// Only a GLX context on an X11 window: SDL may run its X11 windows on EGL.
+bool glx_copies_regions(SDL_Window* window) {
+    const auto x11 = x11_window(window);
+    if (!x11 || !glXGetCurrentContext() || !glXGetCurrentDrawable()) return false;
+    return epoxy_has_glx_extension(x11->display, DefaultScreen(x11->display), "GLX_MESA_copy_sub_buffer");
+}
+#endif
 
 }  // namespace
 
@@ -24,6 +50,9 @@ Surface Surface::configure(SDL_Window* window, bool vsync, std::uint32_t max_sid
         vale_base::log_debug(TARGET, "swap interval not set: {}", SDL_GetError());
     Surface s;
     s.window_ = window;
+#if defined(VALE_PLATFORM_GLX)
+    if (glx_copies_regions(window)) s.copy_region_ = copy_through_glx;
+#endif
     s.shown_ = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
     const auto [w, h] = drawable_size(window);
     s.resize(w, h, max_side);
@@ -38,5 +67,9 @@ void Surface::resize(std::uint32_t width, std::uint32_t height, std::uint32_t ma
 Surface::Frame Surface::acquire() const { return usable() ? Frame::Draw : Frame::Skip; }
 
 void Surface::present() const { SDL_GL_SwapWindow(window_); }
+
+void Surface::present_region(const PixelRect& region) const {
+    if (copy_region_) copy_region_(region, height_);
+}
 
 }  // namespace vale_platform

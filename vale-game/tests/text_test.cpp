@@ -76,6 +76,26 @@ TEST(DrawText, GlyphsStandOnTheBaseline) {
     EXPECT_EQ(vale_test_ui::count_colour(frame, 5), 0u);
 }
 
+// A list's column cuts its text short, inside a glyph too.
+TEST(DrawText, ClippedTextStopsBeforeTheRightEdge) {
+    struct Case { std::int32_t clip_right; vale_render::Rect ink; std::size_t pixels; };
+    const Case cases[] = {
+        {12, {10, 21, 2, 7}, 14},        // inside the first block
+        {17, {10, 21, 7, 7}, 42},        // the first whole, two columns of the second
+        {100, {10, 21, 9, 7}, 56},       // beyond the frame: the frame's edge holds
+        {10, {0, 0, 0, 0}, 0},           // at the pen
+        {INT32_MIN, {0, 0, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        FrameBuffer frame(40, 40);
+        vale_game::ui8::draw_text_clipped(frame, fonts(), 1, 10, 20, "ab", 5, c.clip_right);
+        EXPECT_EQ(vale_test_ui::count_colour(frame, 5), c.pixels) << c.clip_right;
+        if (c.pixels) {
+            EXPECT_EQ(ink_box(frame, 5), c.ink) << c.clip_right;
+        }
+    }
+}
+
 TEST(Label, LinesAreAlignedInTheRectangle) {
     struct Case {
         const char* text;

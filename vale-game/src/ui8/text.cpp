@@ -99,14 +99,20 @@ void draw_text_clipped(FrameBuffer& frame, const BitmapFonts& fonts, std::uint8_
     for_each_char(text, [&](char32_t c) {
         const Glyph* g = font->glyph(c);
         if (!g) return;
-        for (std::int32_t r = 0; r < g->height; ++r) {
+        // The columns inside the frame and the clip, found once a glyph: the
+        // rows below then copy without a test a pixel, which the compiler
+        // turns into whole vectors (every label is drawn again at each step).
+        const std::int64_t left = pen + g->left;
+        const std::int64_t first = std::clamp<std::int64_t>(-left, 0, g->width);
+        const std::int64_t end = std::clamp<std::int64_t>(right - left, first, g->width);
+        for (std::int32_t r = 0; r < g->height && first < end; ++r) {
             const std::int64_t py = baseline + r - g->top;
             if (py < 0 || py >= fh) continue;
             const std::uint8_t* row = g->mask.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g->width);
             std::uint8_t* out = frame.pixels.data() + py * fw;
-            for (std::int32_t col = 0; col < g->width; ++col) {
-                const std::int64_t px = pen + col + g->left;
-                if (row[col] && px >= 0 && px < right) out[px] = colour;
+            for (std::int64_t col = first; col < end; ++col) {
+                std::uint8_t& pixel = out[left + col];
+                pixel = row[col] ? colour : pixel;
             }
         }
         pen += g->advance;

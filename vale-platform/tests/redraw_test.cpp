@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "window/overlay.hpp"
@@ -303,54 +304,66 @@ TEST(Redraw, TheOverlayChangedInTheRegionAroundTheShapesThatDiffer) {
     for (const Case& c : cases) EXPECT_EQ(vale_platform::changed_region(c.before, c.after), c.region) << c.what;
 }
 
+// A caret that blinks beside a button, on a 16 × 8 target.
+struct CaretScene {
+    const PixelRect whole{0, 0, 16, 8};
+    const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
+    const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
+    const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
+    const PresentPlan drawn_whole{}, whole_again{.upload = false};
+};
+
+struct PlanStep {
+    const char* what;
+    PresentCause cause;
+    const OverlayShapes& overlay;
+    PresentPlan plan;
+    bool kept = true;  // whether keeping the picture works
+};
+
+// Plans each step's present and remembers it as the window loop does.
+void expect_plans(std::span<const PlanStep> steps, bool copies_regions) {
+    vale_platform::PresentedPicture presented;
+    const vale_render::FrameBuffer frame(8, 4);
+    const vale_render::Palette palette = vale_render::grey_palette();
+    for (const PlanStep& step : steps) {
+        const PresentPlan plan = presented.plan(step.cause, step.overlay, copies_regions);
+        EXPECT_EQ(plan, step.plan) << step.what;
+        std::vector<std::byte> no_drawing;
+        presented.remember(frame, palette, 16, 8, false, no_drawing);
+        const bool kept = !copies_regions && step.kept && plan.kind != PresentPlan::Kind::Whole;
+        presented.remember_shapes(step.overlay, plan, kept);
+    }
+}
+
 // A changed or lost picture is drawn whole. The overlay changing alone twice
 // in a row has the picture kept, and from then on a change of the overlay
 // alone is drawn only around it; once in between changes of the picture it
 // is drawn whole, without keeping what the next change of the picture spoils.
 TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
     using Kind = PresentPlan::Kind;
-    const PixelRect whole{0, 0, 16, 8};
-    const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
-    const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
-    const OverlayShapes edge = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {15, 0, 1, 3}}});
-    const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
-    const PresentPlan drawn_whole{}, whole_again{.upload = false},
-        kept{.kind = Kind::WholeKept, .upload = false, .region = whole, .drawn = whole},
+    const CaretScene s;
+    const OverlayShapes edge = shapes({{'d', s.whole}, {'a', {1, 1, 4, 2}}, {'|', {15, 0, 1, 3}}});
+    const PresentPlan kept{.kind = Kind::WholeKept, .upload = false, .region = s.whole, .drawn = s.whole},
         around_caret{.kind = Kind::Region, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
-    struct Step {
-        const char* what;
-        PresentCause cause;
-        const OverlayShapes& overlay;
-        PresentPlan plan;
-        bool kept = true;  // whether keeping the picture works
+    const PlanStep steps[] = {
+        {"the first picture", s.overlay, s.off, s.drawn_whole},
+        {"the overlay alone, once", s.overlay, s.on, s.whole_again},
+        {"and again", s.overlay, s.off, kept},
+        {"and again", s.overlay, s.on, around_caret},
+        {"and again", s.overlay, s.off, around_caret},
+        {"a change at the target's edge", s.overlay, edge, {Kind::Region, false, {15, 0, 1, 3}, {14, 0, 2, 4}}},
+        {"a new font texture under the same drawing", s.overlay, edge, kept},
+        {"the picture", s.picture, s.off, s.drawn_whole},
+        {"the overlay alone after the picture", s.overlay, s.on, s.whole_again},
+        {"the picture again", s.picture, s.on, s.drawn_whole},
+        {"the overlay alone", s.overlay, s.off, s.whole_again},
+        {"and again, when no copy can be kept", s.overlay, s.on, kept, false},
+        {"and again", s.overlay, s.off, kept},
+        {"and again", s.overlay, s.on, around_caret},
+        {"a lost picture", s.forced, s.on, s.drawn_whole},
     };
-    const Step steps[] = {
-        {"the first picture", overlay, off, drawn_whole},
-        {"the overlay alone, once", overlay, on, whole_again},
-        {"and again", overlay, off, kept},
-        {"and again", overlay, on, around_caret},
-        {"and again", overlay, off, around_caret},
-        {"a change at the target's edge", overlay, edge, {Kind::Region, false, {15, 0, 1, 3}, {14, 0, 2, 4}}},
-        {"a new font texture under the same drawing", overlay, edge, kept},
-        {"the picture", picture, off, drawn_whole},
-        {"the overlay alone after the picture", overlay, on, whole_again},
-        {"the picture again", picture, on, drawn_whole},
-        {"the overlay alone", overlay, off, whole_again},
-        {"and again, when no copy can be kept", overlay, on, kept, false},
-        {"and again", overlay, off, kept},
-        {"and again", overlay, on, around_caret},
-        {"a lost picture", forced, on, drawn_whole},
-    };
-    vale_platform::PresentedPicture presented;
-    const vale_render::FrameBuffer frame(8, 4);
-    const vale_render::Palette palette = vale_render::grey_palette();
-    for (const Step& step : steps) {
-        const PresentPlan plan = presented.plan(step.cause, step.overlay, false);
-        EXPECT_EQ(plan, step.plan) << step.what;
-        std::vector<std::byte> no_drawing;
-        presented.remember(frame, palette, whole.width, whole.height, false, no_drawing);
-        presented.remember_shapes(step.overlay, plan, step.kept && plan.kind != Kind::Whole);
-    }
+    expect_plans(steps, false);
 }
 
 // A window that takes a region by itself keeps what it shows: from the first
@@ -358,38 +371,19 @@ TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
 // nothing is kept. A changed or lost picture, or a change that is not located,
 // is still drawn whole and swapped.
 TEST(Redraw, AWindowThatCopiesARegionIsGivenEachChangeOfTheOverlayAloneWhereItLies) {
-    using Kind = PresentPlan::Kind;
-    const PixelRect whole{0, 0, 16, 8};
-    const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
-    const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
-    const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
-    const PresentPlan drawn_whole{}, whole_again{.upload = false},
-        around_caret{.kind = Kind::RegionCopied, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
-    struct Step {
-        const char* what;
-        PresentCause cause;
-        const OverlayShapes& overlay;
-        PresentPlan plan;
+    const CaretScene s;
+    const PresentPlan around_caret{
+        .kind = PresentPlan::Kind::RegionCopied, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
+    const PlanStep steps[] = {
+        {"the first picture", s.overlay, s.off, s.drawn_whole},
+        {"the overlay alone, once", s.overlay, s.on, around_caret},
+        {"and again", s.overlay, s.off, around_caret},
+        {"a new font texture under the same drawing", s.overlay, s.off, s.whole_again},
+        {"the picture", s.picture, s.on, s.drawn_whole},
+        {"the overlay alone after the picture", s.overlay, s.off, around_caret},
+        {"a lost picture", s.forced, s.on, s.drawn_whole},
     };
-    const Step steps[] = {
-        {"the first picture", overlay, off, drawn_whole},
-        {"the overlay alone, once", overlay, on, around_caret},
-        {"and again", overlay, off, around_caret},
-        {"a new font texture under the same drawing", overlay, off, whole_again},
-        {"the picture", picture, on, drawn_whole},
-        {"the overlay alone after the picture", overlay, off, around_caret},
-        {"a lost picture", forced, on, drawn_whole},
-    };
-    vale_platform::PresentedPicture presented;
-    const vale_render::FrameBuffer frame(8, 4);
-    const vale_render::Palette palette = vale_render::grey_palette();
-    for (const Step& step : steps) {
-        const PresentPlan plan = presented.plan(step.cause, step.overlay, true);
-        EXPECT_EQ(plan, step.plan) << step.what;
-        std::vector<std::byte> no_drawing;
-        presented.remember(frame, palette, whole.width, whole.height, false, no_drawing);
-        presented.remember_shapes(step.overlay, plan, false);
-    }
+    expect_plans(steps, true);
 }
 
 // The shapes a drawing paints, each triangle with the pixels it may touch:

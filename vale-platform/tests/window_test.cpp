@@ -60,21 +60,21 @@ TEST_F(Window, TheGamesCursorComesBackWhenTheOverlayCloses) {
     rec_.cursor = vale_platform::CursorRequest{std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, 0, 0, 5};
     WindowState& state = open();
     state.control().set_cursor(rec_.cursor);
-    SDL_WarpMouseInWindow(state.window(), 600, 450);
-    pump();
-    state.redraw();
-    state.redraw();
+    // The pointer rests there, and what its coming set is forgotten.
+    const auto rest_at = [&](int x, int y) {
+        SDL_WarpMouseInWindow(state.window(), x, y);
+        pump();
+        state.redraw();
+        state.redraw();
+        cursors_.calls.clear();
+    };
+    rest_at(600, 450);
     ASSERT_FALSE(state.overlay()->wants_pointer());
-    cursors_.calls.clear();
     for (int i = 0; i < 3; ++i) state.redraw();
     EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the game's cursor beside the overlay's window";
 
-    SDL_WarpMouseInWindow(state.window(), 100, 100);
-    pump();
-    state.redraw();
-    state.redraw();
+    rest_at(100, 100);
     ASSERT_TRUE(state.overlay()->wants_pointer());
-    cursors_.calls.clear();
     state.redraw();
     EXPECT_EQ(cursors_.calls, std::vector<std::string>{}) << "the overlay's own cursor stays over its window";
 

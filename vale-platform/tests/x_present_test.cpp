@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Last: the window system's headers name common words.
@@ -37,33 +38,72 @@ std::size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std
     return n;
 }
 
-TEST_F(XServerWindow, AChangeOfTheOverlayAloneIsCopiedToTheWindowWhereItLies) {
-    rec_.backdrop = true;
-    rec_.show_overlay = true;
-    WindowState& state = open_shown();
-    SKIP_WITHOUT_GL(state);
-    if (!state.surface()->copies_regions()) GTEST_SKIP() << "the server's GL copies no region to the window";
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(state.window(), &info)) << SDL_GetError();
-    const auto shown = [&] { return window_pixels(connection(), info.info.x11.window, 640, 480); };
+class XServerPresent : public XServerWindow {
+protected:
+    // The window with the overlay dimming it, on a renderer that copies
+    // regions; null where the test cannot run.
+    WindowState* open_copying() {
+        rec_.backdrop = true;
+        rec_.show_overlay = true;
+        WindowState& state = open_shown();
+        if (state.ended()) {
+            skip_why_ = "no OpenGL 3.3 core context on the X server";
+            return nullptr;
+        }
+        if (!state.surface()->copies_regions()) {
+            skip_why_ = "the server's GL copies no region to the window";
+            return nullptr;
+        }
+        return &state;
+    }
+    std::vector<std::uint32_t> shown(int width, int height) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(state_->window(), &info)) return {};
+        return window_pixels(connection(), info.info.x11.window, width, height);
+    }
+    // Blinks the square: every change shows at once, and is drawn small.
+    void toggle_mark() {
+        const std::uint64_t before = state_->presents();
+        rec_.mark = !rec_.mark;
+        state_->redraw();
+        ASSERT_EQ(state_->presents(), before + 1) << "every change shows at once";
+        EXPECT_LT(state_->pipeline()->pixels_drawn(), 640u * 480 / 100);
+    }
+    // What the window shows differs in this many pixels from what drawing
+    // it whole again shows.
+    std::size_t differs_from_whole(int width, int height) {
+        const std::vector<std::uint32_t> before = shown(width, height);
+        push(window_event(*state_, SDL_WINDOWEVENT_EXPOSED));
+        pump();
+        state_->redraw();
+        EXPECT_EQ(state_->pipeline()->pixels_drawn(), std::uint64_t(width) * std::uint64_t(height)) << "drawn whole";
+        return differing(before, shown(width, height));
+    }
 
+    std::string skip_why_;
+};
+
+TEST_F(XServerPresent, AChangeOfTheOverlayAloneIsCopiedToTheWindowWhereItLies) {
+    if (!open_copying()) GTEST_SKIP() << skip_why_;
     // The square shows after the first change, and is gone after the second.
     for (int change = 1; change <= 2; ++change) {
-        const std::uint64_t before = state.presents();
-        rec_.mark = !rec_.mark;
-        state.redraw();
-        ASSERT_EQ(state.presents(), before + 1) << "every change shows at once";
-        EXPECT_LT(state.pipeline()->pixels_drawn(), 640u * 480 / 100) << change;
-        const std::vector<std::uint32_t> copied = shown();
-        ASSERT_EQ(copied.size(), 640u * 480);
-
-        push(window_event(state, SDL_WINDOWEVENT_EXPOSED));
-        pump();
-        state.redraw();
-        ASSERT_EQ(state.pipeline()->pixels_drawn(), 640u * 480) << "drawn whole";
-        EXPECT_EQ(differing(copied, shown()), 0u) << "the square shown: " << rec_.mark;
+        toggle_mark();
+        EXPECT_EQ(differs_from_whole(640, 480), 0u) << "the square shown: " << rec_.mark;
     }
+}
+
+// The software renderer learns of a new size only at a swap, which copies do
+// not make: the first picture at the new size must still fill the window.
+TEST_F(XServerPresent, AfterCopiesThePictureAtANewSizeFillsTheWindow) {
+    WindowState* state = open_copying();
+    if (!state) GTEST_SKIP() << skip_why_;
+    toggle_mark();
+    toggle_mark();
+    SDL_SetWindowSize(state->window(), 800, 600);
+    ASSERT_TRUE(resized_to(800, 600));
+    state->redraw();
+    EXPECT_EQ(differs_from_whole(800, 600), 0u);
 }
 
 }  // namespace

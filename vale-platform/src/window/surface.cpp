@@ -29,11 +29,18 @@ void copy_through_glx(const PixelRect& region, std::uint32_t target_height) {
                          region.width, region.height);
 }
 
-// Only a GLX context on an X11 window: SDL may run its X11 windows on EGL.
+// Only a GLX context on an X11 window (SDL may run its X11 windows on EGL),
+// and only a software renderer: where a GPU draws, drawing the kept copy
+// costs next to nothing, and the swap stays the one way to the screen.
 bool glx_copies_regions(SDL_Window* window) {
     const auto x11 = x11_window(window);
     if (!x11 || !glXGetCurrentContext() || !glXGetCurrentDrawable()) return false;
-    return epoxy_has_glx_extension(x11->display, DefaultScreen(x11->display), "GLX_MESA_copy_sub_buffer");
+    const int screen = DefaultScreen(x11->display);
+    if (!epoxy_has_glx_extension(x11->display, screen, "GLX_MESA_copy_sub_buffer") ||
+        !epoxy_has_glx_extension(x11->display, screen, "GLX_MESA_query_renderer"))
+        return false;
+    unsigned accelerated = 1;
+    return glXQueryCurrentRendererIntegerMESA(GLX_RENDERER_ACCELERATED_MESA, &accelerated) && accelerated == 0;
 }
 #endif
 
@@ -60,16 +67,27 @@ Surface Surface::configure(SDL_Window* window, bool vsync, std::uint32_t max_sid
 }
 
 void Surface::resize(std::uint32_t width, std::uint32_t height, std::uint32_t max_side) {
-    width_ = std::min(width, max_side);
-    height_ = std::min(height, max_side);
+    const std::uint32_t w = std::min(width, max_side), h = std::min(height, max_side);
+    // Mesa's software renderer learns of the window's new size only at a
+    // swap, and would draw the next picture at the old one. After copies,
+    // its back buffer holds the picture the window shows: swapping it shows
+    // nothing new.
+    if (copied_since_swap_ && (w != width_ || h != height_) && SDL_GL_GetCurrentWindow() == window_) present();
+    width_ = w;
+    height_ = h;
 }
 
 Surface::Frame Surface::acquire() const { return usable() ? Frame::Draw : Frame::Skip; }
 
-void Surface::present() const { SDL_GL_SwapWindow(window_); }
+void Surface::present() {
+    SDL_GL_SwapWindow(window_);
+    copied_since_swap_ = false;
+}
 
-void Surface::present_region(const PixelRect& region) const {
-    if (copy_region_) copy_region_(region, height_);
+void Surface::present_region(const PixelRect& region) {
+    if (!copy_region_) return;
+    copy_region_(region, height_);
+    copied_since_swap_ = true;
 }
 
 }  // namespace vale_platform

@@ -5,10 +5,10 @@
 // still run the game's steps but draw nothing.
 //
 // Where the window system can copy a region of the back buffer to the window
-// by itself (X11 with GLX_MESA_copy_sub_buffer, as Mesa's drivers offer), a
-// small change is shown without the swap, which would put every pixel of the
-// window again: on a software renderer a blinking caret then costs its own
-// pixels, not the window's.
+// by itself (Mesa's software renderer on X11, with GLX_MESA_copy_sub_buffer),
+// a small change is shown without the swap, which would put every pixel of
+// the window again: a blinking caret then costs its own pixels, not the
+// window's.
 
 #include <SDL.h>
 
@@ -30,12 +30,12 @@ public:
 
     enum class Frame : std::uint8_t { Draw, Skip };
     Frame acquire() const;
-    void present() const;
+    void present();
     // The window takes a region of the back buffer without a swap; the rest
     // of what it shows stays.
     bool copies_regions() const { return copy_region_ != nullptr; }
     // Needs `copies_regions()`; the region counts rows from the top.
-    void present_region(const PixelRect& region) const;
+    void present_region(const PixelRect& region);
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
@@ -45,6 +45,7 @@ private:
     SDL_Window* window_ = nullptr;
     // Copies the region (rows counted from the top) of a target this high.
     void (*copy_region_)(const PixelRect& region, std::uint32_t target_height) = nullptr;
+    bool copied_since_swap_ = false;
     std::uint32_t width_ = 0, height_ = 0;
     bool shown_ = true;
 };

@@ -70,7 +70,10 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
         times.push_back(e.time_ms());
     }
     ASSERT_EQ(heard, (std::vector<std::string>{"press", "release", "focus", "resized"}));
-    EXPECT_GE(times[1] - times[0], 300u);
+    // Within a few milliseconds: SDL stamps whole milliseconds of a clock
+    // that its delay does not sleep by (the system may slew one, not the
+    // other); a loaded machine read 299.
+    EXPECT_GE(times[1] - times[0], 295u);
     EXPECT_EQ(times[2], times[1]);
     EXPECT_GE(times[3], times[1]);
 }

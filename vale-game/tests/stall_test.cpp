@@ -16,6 +16,7 @@
 
 #include "common/game_window.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_platform/testing/stall_pace.hpp"
 #include "vale_platform/testing/xvfb.hpp"
 #include "vale_test/temp_dir.hpp"
 
@@ -32,9 +33,7 @@ using vale_platform::test_support::Xvfb;
 
 using Hand = vale_platform::test_support::XHand;
 
-enum class Pace { Running, Stalled };
-
-const char* name_of(Pace pace) { return pace == Pace::Running ? "running" : "stalled"; }
+using vale_platform::test_support::Pace;
 
 class GameStall : public testing::Test {
 protected:
@@ -83,19 +82,8 @@ protected:
         return true;
     }
 
-    // The time between two acts: the loop steps meanwhile, or, stalled, it
-    // reads nothing.
-    void pause(Pace pace, int ms) {
-        if (pace == Pace::Stalled)
-            SDL_Delay(static_cast<Uint32>(ms));
-        else
-            run_for(ms);
-    }
-    void run_for(int ms) {
-        const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms);
-        do loop_->step();
-        while (!loop_->ended() && !SDL_TICKS_PASSED(SDL_GetTicks(), end));
-    }
+    void pause(Pace pace, int ms) { vale_platform::test_support::pause(*loop_, pace, ms); }
+    void run_for(int ms) { vale_platform::test_support::run_for(*loop_, ms); }
     void click(Pace pace, int x, int y) {
         hand_->move_to(x, y);
         pause(pace, 30);

@@ -21,6 +21,7 @@
 // Last: the window system's headers name common words.
 #include "x_server.hpp"
 
+#include "vale_platform/testing/stall_pace.hpp"
 #include "vale_platform/testing/x_hand.hpp"
 
 #include <X11/keysym.h>
@@ -40,11 +41,7 @@ public:
     }
 };
 
-// The loop keeps up with the player, or stalls through the acts and takes
-// them at once after the last.
-enum class Pace { Running, Stalled };
-
-const char* name_of(Pace pace) { return pace == Pace::Running ? "running" : "stalled"; }
+using vale_platform::test_support::Pace;
 
 class XServerStall : public XServerWindow {
 protected:
@@ -99,19 +96,27 @@ protected:
         run_for(SETTLING_MS);
     }
 
-    // The time between two acts: the loop steps meanwhile as `run` steps it,
-    // or, stalled, it reads nothing.
-    void pause(Pace pace, int ms) {
-        if (pace == Pace::Stalled)
-            SDL_Delay(static_cast<Uint32>(ms));
-        else
-            run_for(ms);
-    }
-    // At least one step, whatever the time.
-    void run_for(int ms) {
-        const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(ms);
-        do state_->step();
-        while (!state_->ended() && !SDL_TICKS_PASSED(SDL_GetTicks(), end));
+    void pause(Pace pace, int ms) { vale_platform::test_support::pause(*state_, pace, ms); }
+    void run_for(int ms) { vale_platform::test_support::run_for(*state_, ms); }
+
+    // The level the centred widgets' slider ends at after the acts, played
+    // running and then stalled (from the slider's left end and its width);
+    // skipped where no OpenGL 3.3 core context can be made.
+    template <class Acts>
+    std::vector<int> slider_levels(Acts acts) {
+        std::vector<int> levels;
+        for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+            SCOPED_TRACE(name_of(pace));
+            WindowState& state = open_centred_widgets();
+            if (state.ended()) {
+                [&] { SKIP_WITHOUT_GL(state); }();
+                return {};
+            }
+            acts(pace, rec_.slider_left, rec_.slider_width);
+            run_for(SETTLING_MS);
+            levels.push_back(rec_.level);
+        }
+        return levels;
     }
 
     // What the game heard of the left button's presses, in order.
@@ -238,21 +243,15 @@ TEST_F(XServerStall, AfterAResizeFromTheLeftATapInPlaceActsWhereTheMouseIs) {
 // the player clicked at. Laid out at the new size, the click would miss.
 TEST_F(XServerStall, ASliderClickThenAResizeSetsItAsRunning) {
     ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
-    std::vector<int> levels;
-    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
-        SCOPED_TRACE(name_of(pace));
-        WindowState& state = open_centred_widgets();
-        SKIP_WITHOUT_GL(state);
-        rest_on(ImVec2(rec_.slider_left.x + rec_.slider_width * 3 / 4, rec_.slider_left.y));
-
+    const std::vector<int> levels = slider_levels([&](Pace pace, ImVec2 left, float width) {
+        rest_on(ImVec2(left.x + width * 3 / 4, left.y));
         hand_->button(true);
         pause(pace, 50);
         hand_->button(false);
         pause(pace, 100);
         hand_->resize(800, 600);
-        run_for(SETTLING_MS);
-        levels.push_back(rec_.level);
-    }
+    });
+    if (IsSkipped()) return;
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_NE(levels[0], Recorder{}.level) << "running, the click set nothing";
     EXPECT_EQ(levels[1], levels[0]);
@@ -264,15 +263,8 @@ TEST_F(XServerStall, ASliderClickThenAResizeSetsItAsRunning) {
 // before the change where the slider was, those after it where it moved to.
 TEST_F(XServerStall, ASliderDragAcrossAResizeEndsAsRunning) {
     ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
-    std::vector<int> levels;
-    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
-        SCOPED_TRACE(name_of(pace));
-        WindowState& state = open_centred_widgets();
-        SKIP_WITHOUT_GL(state);
-        const ImVec2 left = rec_.slider_left;
-        const float width = rec_.slider_width;
+    const std::vector<int> levels = slider_levels([&](Pace pace, ImVec2 left, float width) {
         rest_on(ImVec2(left.x + width / 4, left.y));
-
         hand_->button(true);
         pause(pace, 50);
         hand_->move_to(ImVec2(left.x + width * 3 / 8, left.y));
@@ -282,9 +274,8 @@ TEST_F(XServerStall, ASliderDragAcrossAResizeEndsAsRunning) {
         hand_->move_to(ImVec2(left.x + width * 5 / 8, left.y));
         pause(pace, 50);
         hand_->button(false);
-        run_for(SETTLING_MS);
-        levels.push_back(rec_.level);
-    }
+    });
+    if (IsSkipped()) return;
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_NE(levels[0], Recorder{}.level) << "running, the drag set nothing";
     EXPECT_EQ(levels[1], levels[0]);

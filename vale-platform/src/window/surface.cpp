@@ -58,7 +58,7 @@ Surface Surface::configure(SDL_Window* window, bool vsync, std::uint32_t max_sid
     Surface s;
     s.window_ = window;
 #if defined(VALE_PLATFORM_GLX)
-    if (glx_copies_regions(window)) s.copy_region_ = copy_through_glx;
+    s.copies_regions_ = glx_copies_regions(window);
 #endif
     s.shown_ = (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
     const auto [w, h] = drawable_size(window);
@@ -85,8 +85,12 @@ void Surface::present() {
 }
 
 void Surface::present_region(const PixelRect& region) {
-    if (!copy_region_) return;
-    copy_region_(region, height_);
+    if (!copies_regions_) return;
+#if defined(VALE_PLATFORM_GLX)
+    copy_through_glx(region, height_);
+#else
+    (void)region;
+#endif
     copied_since_swap_ = true;
 }
 

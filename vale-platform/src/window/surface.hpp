@@ -33,7 +33,7 @@ public:
     void present();
     // The window takes a region of the back buffer without a swap; the rest
     // of what it shows stays.
-    bool copies_regions() const { return copy_region_ != nullptr; }
+    bool copies_regions() const { return copies_regions_; }
     // Needs `copies_regions()`; the region counts rows from the top.
     void present_region(const PixelRect& region);
 
@@ -43,8 +43,7 @@ public:
 
 private:
     SDL_Window* window_ = nullptr;
-    // Copies the region (rows counted from the top) of a target this high.
-    void (*copy_region_)(const PixelRect& region, std::uint32_t target_height) = nullptr;
+    bool copies_regions_ = false;
     bool copied_since_swap_ = false;
     std::uint32_t width_ = 0, height_ = 0;
     bool shown_ = true;

@@ -41,6 +41,15 @@ std::unique_ptr<shell::Shell> make_shell(Settings s = seeded()) {
     return std::make_unique<shell::Shell>(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
 }
 
+// In touch mode, on the name screen.
+std::unique_ptr<shell::Shell> touch_shell_on_name() {
+    Settings s = seeded();
+    s.touch = true;
+    auto sh = make_shell(s);
+    sh->apply_action(ScreenAction::ToName);
+    return sh;
+}
+
 void steps(shell::Shell& sh, int n) {
     for (int i = 0; i < n; ++i) sh.update();
 }
@@ -471,10 +480,7 @@ TEST(Captions, CaptionUnderThePointerWaitsAfterAScreenChange) {
 }
 
 TEST(Captions, LongPressShowsTheCaptionForAWhile) {
-    Settings s = seeded();
-    s.touch = true;
-    auto sh = make_shell(s);
-    sh->apply_action(ScreenAction::ToName);
+    auto sh = touch_shell_on_name();
     // A finger press starts a long press (a press on the button itself would
     // act at once, so the press is placed on it directly).
     sh->dispatch_input(GameInput::press(300, 300));
@@ -514,10 +520,7 @@ TEST(Captions, ALongPressLiftedInItsBurstIsJudgedByItsTimes) {
     } cases[]{{shell::LONG_PRESS_MS - 1, false}, {shell::LONG_PRESS_MS, true}, {3000, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held_ms);
-        Settings s = seeded();
-        s.touch = true;
-        auto sh = make_shell(s);
-        sh->apply_action(ScreenAction::ToName);
+        auto sh = touch_shell_on_name();
         GameInput press = GameInput::press(300, 300), lift = GameInput::release(300, 300);
         press.time_ms = 10000;
         lift.time_ms = 10000 + c.held_ms;
@@ -538,10 +541,7 @@ TEST(Captions, ALongPressLiftedInItsBurstIsJudgedByItsTimes) {
 // Held on, it shows no caption of the next screen, and its lift there acts
 // on nothing.
 TEST(Captions, APressThatMovesToAnotherScreenEndsThere) {
-    Settings s = seeded();
-    s.touch = true;
-    auto sh = make_shell(s);
-    sh->apply_action(ScreenAction::ToName);
+    auto sh = touch_shell_on_name();
     sh->dispatch_input(GameInput::press(480, 370));
     ASSERT_TRUE(std::holds_alternative<screens::LocationScreen>(sh->screen));
     EXPECT_FALSE(sh->press_held);
@@ -581,10 +581,7 @@ TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Settings s = seeded();
-        s.touch = true;
-        auto sh = make_shell(s);
-        sh->apply_action(ScreenAction::ToName);
+        auto sh = touch_shell_on_name();
         Control control;
         const auto input = [&](const InputEvent& e) { sh->handle_input(e, control); };
         input(c.by_mouse ? InputEvent(InputEvent::PointerButton{{}, 300, 300, true})
@@ -602,10 +599,7 @@ TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
     }
 
     // A long press still pending when the size changes shows nothing later.
-    Settings s = seeded();
-    s.touch = true;
-    auto sh = make_shell(s);
-    sh->apply_action(ScreenAction::ToName);
+    auto sh = touch_shell_on_name();
     Control control;
     sh->handle_input(InputEvent::Touch{1, 300, 300, TouchPhase::Started}, control);
     sh->long_press.x = 100, sh->long_press.y = 370;

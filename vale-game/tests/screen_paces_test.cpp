@@ -80,15 +80,15 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         SCOPED_TRACE("saved under a typed name, then over the first row after a Yes");
         const Outcome o = play(hand_written("the park saved under a typed name, and again over it"), Pace::Slowly);
         EXPECT_FALSE(o.dialog_open);
-        EXPECT_EQ(o.files.size(), 4u);
+        EXPECT_EQ(o.map.files.size(), 4u);
     }
     {
         SCOPED_TRACE("a tool and cards placed on the map");
         const Outcome o = play(hand_written("cards of a category placed"), Pace::Slowly);
         ASSERT_TRUE(o.tray.has_value());
         const Outcome before = play({Start::Park, {}}, Pace::Slowly);
-        EXPECT_GT(o.objects.size(), before.objects.size());
-        EXPECT_LT(o.money, before.money);
+        EXPECT_GT(o.map.objects.size(), before.map.objects.size());
+        EXPECT_LT(o.map.money, before.map.money);
     }
     {
         SCOPED_TRACE("the computer's pages");

@@ -1,33 +1,43 @@
 #include "common/screen_paces.hpp"
 
+#include <SDL.h>
+#include <imgui.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string_view>
 
 #include "vale_base/fs.hpp"
+#include "vale_game/config.hpp"
+#include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/park/layout.hpp"
 #include "vale_game/park/park_view.hpp"
+#include "vale_game/park/ports.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/screens/main_menu.hpp"
 #include "vale_game/screens/new_game.hpp"
 #include "vale_game/shell/shell.hpp"
+#include "vale_game/startup.hpp"
 #include "vale_game/ui/file_dialog.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
+#include "vale_platform/placement.hpp"
+#include "vale_platform/testing/sdl_events.hpp"
+#include "vale_platform/testing/window_loop.hpp"
 #include "vale_test/sample_game_store.hpp"
+#include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
 
 namespace vale_test_paces {
 
 using namespace vale_game;
-using vale_platform::InputEvent;
-using vale_platform::Key;
-using vale_platform::TouchPhase;
+namespace test_support = vale_platform::test_support;
 
 namespace {
 
@@ -38,14 +48,35 @@ struct SavedParkFile {
 };
 constexpr std::array<SavedParkFile, 3> SAVED_PARKS{{{"ada.vpk", "Ada"}, {"bea.vpk", "Bea"}, {"cy.vpk", "Cy"}}};
 
-Settings settings_for(const std::filesystem::path& save_dir) {
+// The window's sizes, taken in turn by each resize: the first is the one it
+// opens at. The park's frame follows the window's size (a larger park), the
+// other screens' frame is scaled.
+constexpr std::array<std::pair<int, int>, 3> WINDOW_SIZES{{{640, 480}, {1280, 960}, {800, 600}}};
+
+// The loop redraws at least this often when it keeps up: never more steps
+// at once than the loop's cap, so that nothing is dropped.
+constexpr std::uint64_t SLOW_REDRAW_MS = 100;
+// The window system's clock at the run's start: far from the game's step
+// clock, so that the game compares input times only with each other.
+constexpr Uint32 WINDOW_SYSTEM_BASE = 3'000'000'000u;
+// No player answers a question in less than this after it opened: a
+// question takes no answer made before it could have been seen.
+constexpr std::uint64_t QUESTION_GUARD_MS = 250;
+// A touch that moved this far (squared, in points) dragged.
+constexpr float DRAGGED_SQUARED = 20.0f * 20.0f;
+
+Settings settings_for(const std::filesystem::path& save_dir, bool touch) {
     Settings s;
     s.seed = 5;
     s.save_dir = save_dir;
+    s.touch = touch;
     // The advisor's scenes start by the clock and take the next press.
     s.mallo_off = true;
     return s;
 }
+
+bool touch_start(Start start) { return start == Start::TouchTitleMenu || start == Start::TouchPark; }
+bool park_start(Start start) { return start == Start::Park || start == Start::TouchPark; }
 
 // Game time alone moves nothing the player decides: the world stands still.
 void hold_still(shell::Shell& sh) {
@@ -60,7 +91,7 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(dir_.path() / "parks", ec);
         for (std::size_t i = 0; i < SAVED_PARKS.size(); ++i) {
-            common::GameContext ctx(game.store, settings_for(dir_.path() / "parks"));
+            common::GameContext ctx(game.store, settings_for(dir_.path() / "parks", false));
             (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
             (void)ctx.send_command(
                 vale_sim::cmd::StartPark{std::string(SAVED_PARKS[i].ranger), static_cast<std::uint8_t>(i % 3), 2});
@@ -74,11 +105,18 @@ public:
             parks_.push_back(std::move(*bytes));
         }
         std::filesystem::remove_all(dir_.path() / "parks", ec);
-        // The park a start plays in, started once and loaded for each play.
-        common::GameContext park(game.store, settings_for(saves()));
+        // The park a start plays in, started once and loaded for each play,
+        // with letters in its inbox: questions, a read one, an answered one.
+        common::GameContext park(game.store, settings_for(saves(), false));
         (void)park.send_command(vale_sim::cmd::GenerateMap{});
         (void)park.send_command(vale_sim::cmd::StartPark{"Dee", 1, 5});
         (void)park.send_command(vale_sim::cmd::SetPaused{true});
+        auto& world = vale_sim::world_of(park.simulation);
+        world.messages = {
+            {5, 0, 3, false, false},  {4, 0, 26, false, false}, {3, 0, 42, true, false},
+            {2, 0, 37, false, false}, {1, 0, 53, true, true},
+        };
+        world.next_message_id = 6;
         park_ = park.simulation.save();
         mail_ = park.simulation.world().messages.size();
         fonts_ = park.fonts;
@@ -99,13 +137,18 @@ public:
             if (!vale_base::fs::write_file(path, parks_[i])) std::abort();
             std::filesystem::last_write_time(path, base - std::chrono::minutes(i), ec);
         }
-        common::GameContext ctx(vale_test::shared_sample_game().store, settings_for(saves()));
-        if (start == Start::Park && !ctx.simulation.load(park_)) std::abort();
+        common::GameContext ctx(vale_test::shared_sample_game().store, settings_for(saves(), touch_start(start)));
+        if (park_start(start)) {
+            if (auto loaded = ctx.simulation.load(park_); !loaded) {
+                std::fprintf(stderr, "could not load the start park: %s\n", loaded.error().message().c_str());
+                std::abort();
+            }
+        }
         // The mail a park starts with is old: no icon blinks in by the clock
         // once a park is started or opened.
         ctx.mail_seen = mail_;
         auto sh = std::make_unique<shell::Shell>(std::move(ctx));
-        sh->apply_action(start == Start::Park ? ScreenAction::EnterPark : ScreenAction::ToMainMenu);
+        sh->apply_action(park_start(start) ? ScreenAction::EnterPark : ScreenAction::ToMainMenu);
         return sh;
     }
 
@@ -128,7 +171,8 @@ Target centre_of(std::string name, vale_render::Rect r) {
     return {std::move(name), r.x + r.width / 2, r.y + r.height / 2, std::nullopt};
 }
 
-std::vector<Target> make_targets() {
+// The 8-bit screens' controls.
+std::vector<Target> screen_targets() {
     std::vector<Target> t;
     for (const auto& b : screens::MAIN_MENU_BUTTONS)
         t.push_back(centre_of("title:" + std::to_string(b.action), b.rect));
@@ -211,134 +255,508 @@ std::size_t targets_taken(Act act) {
         case Act::DoubleClick:
         case Act::HeldClick:
         case Act::Tap:
-        case Act::LongPress: return 1;
+        case Act::LongPress:
+        case Act::TripleClick:
+        case Act::ShortHold:
+        case Act::LongHold:
+        case Act::PressAcrossEnter:
+        case Act::TouchAcrossEscape:
+        case Act::ResizeInPress:
+        case Act::ResizeInTouch: return 1;
         case Act::Drag:
-        case Act::FingerDrag: return 2;
+        case Act::FingerDrag:
+        case Act::SplitDoubleClick:
+        case Act::FocusCutPress:
+        case Act::FocusCutTouch: return 2;
         default: return 0;
     }
 }
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT_NAMES = {
-    "Move",    "Click",     "DoubleClick", "HeldClick", "Drag",     "Tap",       "LongPress", "FingerDrag",
-    "WheelUp", "WheelDown", "Escape",      "Enter",     "Back",     "Backspace", "TypeA",     "TypeY",
-    "TypeN",   "Paste",     "TapLeft",     "HoldUp",    "FocusCut", "Pause",     "Wait"};
+constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT_NAMES = {"Move",
+                                                                                          "Click",
+                                                                                          "DoubleClick",
+                                                                                          "HeldClick",
+                                                                                          "Drag",
+                                                                                          "Tap",
+                                                                                          "LongPress",
+                                                                                          "FingerDrag",
+                                                                                          "WheelUp",
+                                                                                          "WheelDown",
+                                                                                          "Escape",
+                                                                                          "Enter",
+                                                                                          "Back",
+                                                                                          "Backspace",
+                                                                                          "TypeA",
+                                                                                          "TypeY",
+                                                                                          "TypeN",
+                                                                                          "Paste",
+                                                                                          "TapLeft",
+                                                                                          "HoldUp",
+                                                                                          "FocusCut",
+                                                                                          "Pause",
+                                                                                          "Wait",
+                                                                                          "TripleClick",
+                                                                                          "SplitDoubleClick",
+                                                                                          "ShortHold",
+                                                                                          "LongHold",
+                                                                                          "PressAcrossEnter",
+                                                                                          "TouchAcrossEscape",
+                                                                                          "FocusCutPress",
+                                                                                          "FocusCutTouch",
+                                                                                          "Resize",
+                                                                                          "ResizeInPress",
+                                                                                          "ResizeInTouch",
+                                                                                          "RepeatBackspace",
+                                                                                          "RepeatDown",
+                                                                                          "StallStarts",
+                                                                                          "StallEnds"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
-// The inputs of a run as the player makes them, `t` the player's clock.
+// What the player's hand does at a moment: an event of the window system,
+// or the window taking another size. A focus event is addressed to the
+// window once it exists.
+struct HandEvent {
+    std::uint64_t at = 0;
+    SDL_Event event{};
+    std::optional<std::pair<int, int>> size;
+    bool to_window = false;
+    // With a stall, the loop reads nothing while this is made.
+    bool stalled = false;
+};
+
+// The events of a run as the player makes them, `t` the player's clock, in
+// window pixels of the window's size at the time.
 class Player {
 public:
+    Player(const std::vector<Target>& all, bool stall_throughout) : all_(all), stalled_(stall_throughout) {}
+
     void step(const Step& s) {
-        const auto& all = targets();
+        const auto& all = all_;
         const Target& a = all[s.target % all.size()];
         const Target& b = all[s.to % all.size()];
         t_ += 150;
         switch (s.act) {
-            case Act::Move: approach(a, false), move(a.x, a.y, 0); break;
+            case Act::Move: approach(a, false), move(a, 0); break;
             case Act::Click: approach(a, false), click(a, 0); break;
             case Act::DoubleClick:
                 approach(a, false), click(a, 0);
                 click(a, 60);
                 break;
+            case Act::TripleClick:
+                approach(a, false), click(a, 0);
+                click(a, 60);
+                click(a, 60);
+                break;
+            case Act::SplitDoubleClick:
+                approach(a, false), click(a, 0);
+                click(b, 60);
+                key(SDL_SCANCODE_ESCAPE, nullptr, KMOD_NONE, 60, 150);
+                break;
             case Act::HeldClick:
-                approach(a, false), move(a.x, a.y, 0);
-                button(a.x, a.y, true, 40);
-                button(a.x, a.y, false, 600);
+                approach(a, false), move(a, 0);
+                button(a, true, 40);
+                button(a, false, 600);
                 break;
             case Act::Drag:
-                approach(a, false), move(a.x, a.y, 0);
-                button(a.x, a.y, true, 40);
-                for (int k = 1; k <= 3; ++k) move(a.x + (b.x - a.x) * k / 3, a.y + (b.y - a.y) * k / 3, 50);
-                button(b.x, b.y, false, 50);
+                approach(a, false), move(a, 0);
+                button(a, true, 40);
+                for (int k = 1; k <= 3; ++k) move(between(a, b, k), 50);
+                button(b, false, 50);
                 break;
-            case Act::Tap:
-                approach(a, true), touch(a.x, a.y, TouchPhase::Started, 0);
-                touch(a.x, a.y, TouchPhase::Ended, 70);
+            case Act::PressAcrossEnter:
+                approach(a, false), move(a, 0);
+                button(a, true, 40);
+                key(SDL_SCANCODE_RETURN, nullptr, KMOD_NONE, 60, 100);
+                button(a, false, 200);
                 break;
-            case Act::LongPress:
-                approach(a, true), touch(a.x, a.y, TouchPhase::Started, 0);
-                touch(a.x, a.y, TouchPhase::Ended, 600);
+            case Act::FocusCutPress:
+                approach(a, false), move(a, 0);
+                button(a, true, 40);
+                focus(false, 100);
+                move(b, 50);
+                button(b, false, 50);
+                focus(true, 100);
                 break;
+            case Act::ResizeInPress:
+                approach(a, false), move(a, 0);
+                button(a, true, 40);
+                resize(100);
+                button(a, false, 100);
+                break;
+            case Act::Tap: approach(a, true), tap(a, 70); break;
+            case Act::LongPress: approach(a, true), tap(a, 600); break;
+            case Act::ShortHold: approach(a, true), tap(a, shell::LONG_PRESS_MS - 50); break;
+            case Act::LongHold: approach(a, true), tap(a, shell::LONG_PRESS_MS + 50); break;
             case Act::FingerDrag:
-                approach(a, true), touch(a.x, a.y, TouchPhase::Started, 0);
-                for (int k = 1; k <= 3; ++k)
-                    touch(a.x + (b.x - a.x) * k / 3, a.y + (b.y - a.y) * k / 3, TouchPhase::Moved, 50);
-                touch(b.x, b.y, TouchPhase::Ended, 50);
+                approach(a, true), finger(a, SDL_FINGERDOWN, 0);
+                for (int k = 1; k <= 3; ++k) finger(between(a, b, k), SDL_FINGERMOTION, 50);
+                finger(b, SDL_FINGERUP, 50);
                 break;
-            case Act::WheelUp: emit(InputEvent::Wheel{0.0f, 1.0f}, 0); break;
-            case Act::WheelDown: emit(InputEvent::Wheel{0.0f, -1.0f}, 0); break;
-            case Act::Escape: key(Key::named(Key::Code::Escape), std::nullopt, false, 60); break;
-            case Act::Enter: key(Key::named(Key::Code::Enter), std::nullopt, false, 60); break;
-            case Act::Back: key(Key::named(Key::Code::Back), std::nullopt, false, 60); break;
-            case Act::Backspace: key(Key::named(Key::Code::Backspace), std::nullopt, false, 60); break;
-            case Act::TypeA: key(Key::character(U'a'), "a", false, 60); break;
-            case Act::TypeY: key(Key::character(U'y'), "y", false, 60); break;
-            case Act::TypeN: key(Key::character(U'n'), "n", false, 60); break;
-            case Act::Paste: key(Key::character(U'v'), std::nullopt, true, 60); break;
-            case Act::TapLeft: key(Key::named(Key::Code::Left), std::nullopt, false, 60); break;
-            case Act::HoldUp: key(Key::named(Key::Code::Up), std::nullopt, false, 500); break;
+            case Act::TouchAcrossEscape:
+                approach(a, true), finger(a, SDL_FINGERDOWN, 0);
+                key(SDL_SCANCODE_ESCAPE, nullptr, KMOD_NONE, 60, 100);
+                finger(a, SDL_FINGERUP, 200);
+                break;
+            case Act::FocusCutTouch:
+                approach(a, true), finger(a, SDL_FINGERDOWN, 0);
+                focus(false, 100);
+                finger(b, SDL_FINGERMOTION, 50);
+                finger(b, SDL_FINGERUP, 50);
+                focus(true, 100);
+                break;
+            case Act::ResizeInTouch:
+                approach(a, true), finger(a, SDL_FINGERDOWN, 0);
+                resize(100);
+                finger(a, SDL_FINGERUP, 100);
+                break;
+            case Act::WheelUp: emit(test_support::wheel_event(1.0f), 0); break;
+            case Act::WheelDown: emit(test_support::wheel_event(-1.0f), 0); break;
+            case Act::Escape: key(SDL_SCANCODE_ESCAPE, nullptr, KMOD_NONE, 60); break;
+            case Act::Enter: key(SDL_SCANCODE_RETURN, nullptr, KMOD_NONE, 60); break;
+            case Act::Back: key(SDL_SCANCODE_AC_BACK, nullptr, KMOD_NONE, 60); break;
+            case Act::Backspace: key(SDL_SCANCODE_BACKSPACE, nullptr, KMOD_NONE, 60); break;
+            case Act::TypeA: key(SDL_SCANCODE_A, "a", KMOD_NONE, 60); break;
+            case Act::TypeY: key(SDL_SCANCODE_Y, "y", KMOD_NONE, 60); break;
+            case Act::TypeN: key(SDL_SCANCODE_N, "n", KMOD_NONE, 60); break;
+            case Act::Paste: key(SDL_SCANCODE_V, nullptr, KMOD_LCTRL, 60); break;
+            case Act::TapLeft: key(SDL_SCANCODE_LEFT, nullptr, KMOD_NONE, 60); break;
+            case Act::HoldUp: key(SDL_SCANCODE_UP, nullptr, KMOD_NONE, 500); break;
+            case Act::RepeatBackspace: repeated(SDL_SCANCODE_BACKSPACE); break;
+            case Act::RepeatDown: repeated(SDL_SCANCODE_DOWN); break;
             case Act::FocusCut:
-                emit(InputEvent::Focus{false}, 0);
-                emit(InputEvent::Focus{true}, 100);
+                focus(false, 0);
+                focus(true, 100);
                 break;
+            case Act::Resize: resize(0); break;
             case Act::Pause: t_ += 300; break;
             case Act::Wait: t_ += 1000; break;
+            case Act::StallStarts: stalled_ = true; break;
+            case Act::StallEnds: stalled_ = false; break;
             case Act::COUNT: break;
         }
     }
 
-    std::vector<InputEvent> inputs;
+    std::vector<HandEvent> events;
 
 private:
-    template <class T>
-    void emit(T value, std::uint64_t after) {
+    struct Point {
+        int x = 0, y = 0;
+    };
+    // Where a control lies in the window at its size now: an 8-bit one as
+    // the 640 × 480 frame is placed there, an overlay widget at its place
+    // from the window's centre.
+    Point place(const Target& a) const {
+        if (a.overlay) return {a.x + (w_ - 640) / 2, a.y + (h_ - 480) / 2};
+        const auto p = vale_platform::Placement::compute(640, 480, static_cast<std::uint32_t>(w_),
+                                                         static_cast<std::uint32_t>(h_), false);
+        const int scale = static_cast<int>(std::max<std::uint32_t>(1, p.dest_width / 640));
+        return {p.x + a.x * scale + scale / 2, p.y + a.y * scale + scale / 2};
+    }
+    Point between(const Target& a, const Target& b, int k) const {
+        const Point pa = place(a), pb = place(b);
+        return {pa.x + (pb.x - pa.x) * k / 3, pa.y + (pb.y - pa.y) * k / 3};
+    }
+
+    void emit(SDL_Event e, std::uint64_t after, bool to_window = false) {
         t_ += after;
-        inputs.emplace_back(std::move(value), t_);
+        events.push_back({t_, e, std::nullopt, to_window, stalled_});
     }
-    void move(std::int32_t x, std::int32_t y, std::uint64_t after) {
-        emit(InputEvent::PointerMoved{x, y, true}, after);
+    void move(Point p, std::uint64_t after) { emit(test_support::motion_event(p.x, p.y), after); }
+    void move(const Target& a, std::uint64_t after) { move(place(a), after); }
+    void button(Point p, bool down, std::uint64_t after) {
+        emit(test_support::button_event(down, SDL_BUTTON_LEFT, false, p.x, p.y), after);
     }
-    void button(std::int32_t x, std::int32_t y, bool pressed, std::uint64_t after) {
-        emit(InputEvent::PointerButton{{}, x, y, pressed}, after);
-    }
+    void button(const Target& a, bool down, std::uint64_t after) { button(place(a), down, after); }
     void click(const Target& a, std::uint64_t after) {
-        move(a.x, a.y, after);
-        button(a.x, a.y, true, 40);
-        button(a.x, a.y, false, 80);
+        move(a, after);
+        button(a, true, 40);
+        button(a, false, 80);
     }
-    void touch(std::int32_t x, std::int32_t y, TouchPhase phase, std::uint64_t after) {
-        emit(InputEvent::Touch{1, x, y, phase}, after);
+    // As the window system sends a finger: the mouse it makes of it, then the finger.
+    void finger(Point p, Uint32 type, std::uint64_t after) {
+        emit(test_support::motion_event(p.x, p.y, true), after);
+        if (type != SDL_FINGERMOTION)
+            emit(test_support::button_event(type == SDL_FINGERDOWN, SDL_BUTTON_LEFT, true, p.x, p.y), 0);
+        emit(test_support::finger_event(type, 1, static_cast<float>(p.x), static_cast<float>(p.y), w_, h_), 0);
     }
-    void key(Key k, std::optional<std::string> text, bool ctrl, std::uint64_t held) {
-        vale_platform::Modifiers mods;
-        mods.ctrl = ctrl;
-        emit(InputEvent::Key{std::move(text), k, mods, true, false}, 0);
-        emit(InputEvent::Key{std::nullopt, k, mods, false, false}, held);
+    void finger(const Target& a, Uint32 type, std::uint64_t after) { finger(place(a), type, after); }
+    void tap(const Target& a, std::uint64_t held) {
+        finger(a, SDL_FINGERDOWN, 0);
+        finger(a, SDL_FINGERUP, held);
+    }
+    void key(SDL_Scancode code, const char* text, Uint16 mod, std::uint64_t held, std::uint64_t after = 0) {
+        emit(test_support::key_event(true, code, mod), after);
+        if (text) emit(test_support::text_event(text), 0);
+        emit(test_support::key_event(false, code, mod), held);
+    }
+    // Held 0.7 s: the system repeats the key after half a second, every 50 ms.
+    void repeated(SDL_Scancode code) {
+        emit(test_support::key_event(true, code), 0);
+        for (int k = 0; k < 4; ++k) emit(test_support::key_event(true, code, KMOD_NONE, true), k == 0 ? 500 : 50);
+        emit(test_support::key_event(false, code), 50);
+    }
+    void focus(bool gained, std::uint64_t after) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        emit(e, after, true);
+    }
+    void resize(std::uint64_t after) {
+        size_ = (size_ + 1) % WINDOW_SIZES.size();
+        std::tie(w_, h_) = WINDOW_SIZES[size_];
+        t_ += after;
+        events.push_back({t_, SDL_Event{}, WINDOW_SIZES[size_], false, stalled_});
     }
     // A menu item is chosen from its menu, opened by its title first.
-    void approach(const Target& a, bool finger) {
+    void approach(const Target& a, bool by_finger) {
         if (!a.title) return;
-        const auto [x, y] = *a.title;
-        if (finger) {
-            touch(x, y, TouchPhase::Started, 0);
-            touch(x, y, TouchPhase::Ended, 70);
-        } else {
-            click({"", x, y, {}}, 0);
-        }
+        const Target title{"", a.title->first, a.title->second, std::nullopt};
+        if (by_finger)
+            tap(title, 70);
+        else
+            click(title, 0);
         t_ += 150;
     }
 
+    const std::vector<Target>& all_;
     std::uint64_t t_ = 0;
+    bool stalled_ = false;
+    std::size_t size_ = 0;
+    int w_ = WINDOW_SIZES[0].first, h_ = WINDOW_SIZES[0].second;
 };
 
-std::uint64_t fnv(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+std::vector<HandEvent> hand_events(const Run& run, Pace pace, const std::vector<Target>& all) {
+    // A run that marks no stall is stalled throughout.
+    const bool marked =
+        std::any_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::StallStarts; });
+    Player player(all, !marked);
+    for (const Step& s : run.steps) player.step(s);
+    if (pace == Pace::Slowly)
+        for (HandEvent& e : player.events) e.stalled = false;
+    return std::move(player.events);
+}
+
+std::uint64_t fnv(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
 }
 
-Outcome outcome_of(shell::Shell& sh, std::vector<std::pair<std::int32_t, std::int32_t>> views) {
-    const auto& ctx = sh.context;
-    Outcome o;
+// Every event SDL queues takes the time the player made the input it belongs
+// to, on the window system's clock, as SDL's X11 back end stamps it.
+int SDLCALL restamp(void* at, SDL_Event* event) {
+    event->common.timestamp = *static_cast<const Uint32*>(at);
+    return 1;
+}
+
+struct Restamping {
+    explicit Restamping(Uint32* at) : at_(at) { SDL_AddEventWatch(restamp, at_); }
+    ~Restamping() { SDL_DelEventWatch(restamp, at_); }
+    Restamping(const Restamping&) = delete;
+    Restamping& operator=(const Restamping&) = delete;
+    Uint32* at_;
+};
+
+// Where a caption was put up: the screen, the park, and the popup or the
+// card tray it belongs to.
+struct CaptionOrigin {
+    std::string screen;
+    const void* park = nullptr;
+    std::uint8_t popup = 0;
+    bool card = false;
+};
+
+// The shell as the loop drives it, watched at every input, step and pass:
+// what must hold at any pace is checked there, and what the comparison
+// needs of the inputs is recorded.
+class Watch final : public vale_platform::App {
+public:
+    explicit Watch(std::unique_ptr<shell::Shell> sh) : sh_(std::move(sh)) {}
+
+    shell::Shell& shell() { return *sh_; }
+    void set_loop(const test_support::WindowLoop* loop) { loop_ = loop; }
+    Outcome out;
+
+    void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
+        const auto* p = park_of(sh_->screen);
+        out.view_at_inputs.emplace_back(p ? p->origin_x : -1, p ? p->origin_y : -1);
+        sh_->handle_input(event, control);
+        after(control);
+    }
+    void update(vale_platform::Control& control) override {
+        sh_->update(control);
+        after(control);
+    }
+    void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
+        sh_->render(frame, palette);
+    }
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
+    void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
+        check_taps();
+        sh_->overlay_ui(ui, control);
+        after(control);
+    }
+
+    MapGiven map_given() {
+        MapGiven m;
+        if (const auto* p = park_of(sh_->screen)) {
+            (void)p;
+            const auto& park = sh_->context.simulation.world().park;
+            m.money = park.money;
+            for (const auto& [id, object] : park.objects())
+                m.objects.push_back({id, object.object_type, object.tile.x, object.tile.y});
+        }
+        m.files = files();
+        return m;
+    }
+
+private:
+    // The save folder's files; a park's with a hash of its bytes, read again
+    // only once it was written.
+    std::vector<std::pair<std::string, std::uint64_t>> files() {
+        std::vector<std::pair<std::string, std::uint64_t>> out;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(rig().saves(), ec)) {
+            const std::string name = entry.path().filename().string();
+            // A picture shows the park as the clock has moved it: only its name counts.
+            std::uint64_t hash = 0;
+            if (entry.path().extension() == ".vpk") {
+                const auto key = std::pair{entry.last_write_time(ec).time_since_epoch().count(),
+                                           static_cast<std::int64_t>(entry.file_size(ec))};
+                auto& known = hashes_[name];
+                if (known.first != key) {
+                    const auto bytes = vale_base::fs::read_file(entry.path());
+                    known = {key, bytes ? fnv(bytes->data(), bytes->size()) : 0};
+                }
+                hash = known.second;
+            }
+            out.emplace_back(name, hash);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    void broken(std::string what) {
+        if (std::find(out.broken.begin(), out.broken.end(), what) == out.broken.end())
+            out.broken.push_back(std::move(what));
+    }
+
+    void after(vale_platform::Control& control) {
+        hold_still(*sh_);
+        if (control.minimize && !minimising_) ++out.minimise_requests;
+        minimising_ = control.minimize;
+        out.fullscreen = control.fullscreen;
+        out.fit = control.fit;
+        check_caption();
+        check_question();
+    }
+
+    CaptionOrigin origin_now() {
+        CaptionOrigin o{std::string(screen_name(sh_->screen)), park_of(sh_->screen), 0, false};
+        if (const auto* p = park_of(sh_->screen)) o.popup = static_cast<std::uint8_t>(p->popup);
+        return o;
+    }
+
+    // A caption shown belongs to the screen, and the popup or the card tray,
+    // it was put up for: it goes when they close.
+    void check_caption() {
+        const auto& tip = sh_->tooltip;
+        if (!tip.text || tip.dismissed) {
+            caption_.reset();
+            return;
+        }
+        if (!caption_ || caption_->first != *tip.text) {
+            CaptionOrigin o = origin_now();
+            o.card = o.popup == 0 && sh_->tooltip_id >= 1000;
+            caption_ = std::pair{*tip.text, o};
+            if (out.captions.empty() || out.captions.back() != *tip.text) out.captions.push_back(*tip.text);
+            return;
+        }
+        const CaptionOrigin& was = caption_->second;
+        const CaptionOrigin now = origin_now();
+        const auto* p = park_of(sh_->screen);
+        const bool holds = was.screen == now.screen && was.park == now.park &&
+                           (was.popup == 0 || was.popup == now.popup) && (!was.card || (p && p->tray));
+        if (!holds) {
+            broken("the caption \"" + caption_->first + "\" put up on the " + was.screen +
+                   (was.popup ? " over its popup " + std::to_string(was.popup) : std::string()) +
+                   (was.card ? " over its card tray" : "") + " still shows on the " + now.screen +
+                   (now.popup ? " over its popup " + std::to_string(now.popup) : std::string()));
+        }
+    }
+
+    // A question guarding the files, the park or the game is open.
+    bool asking() const {
+        const auto picker_asks = [](const std::optional<overlay::FilePicker>& f) {
+            return f && (f->pending_delete || f->pending_overwrite);
+        };
+        if (const auto* p = park_of(sh_->screen))
+            return (p->message_box && p->message_box->kind != ui8::MessageBoxKind::Ok) ||
+                   (p->file_dialog && p->file_dialog->overwrite) || picker_asks(p->file_picker);
+        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen))
+            return (menu->file_dialog && menu->file_dialog->overwrite) || picker_asks(menu->file_picker);
+        return false;
+    }
+    // What such a question guards: the files, the park in play, the game.
+    std::uint64_t stake() {
+        std::ostringstream s;
+        s << screen_name(sh_->screen) << ' ' << static_cast<const void*>(park_of(sh_->screen)) << ' '
+          << sh_->context.quit;
+        for (const auto& [name, hash] : files()) s << ' ' << name << ' ' << hash;
+        const std::string text = s.str();
+        return fnv(text.data(), text.size());
+    }
+
+    // Nothing is saved over, deleted or given up by an answer made within
+    // the guard time after the question opened, by the times the player
+    // made the inputs.
+    void check_question() {
+        if (!loop_) return;
+        const std::uint64_t now = loop_->input_time();
+        const bool open = asking();
+        if (asked_) {
+            if (stake() != asked_->stake) {
+                if (now - asked_->at < QUESTION_GUARD_MS)
+                    broken("a question was answered " + std::to_string(now - asked_->at) +
+                           " ms after it opened, and its answer saved over, deleted or gave up");
+                asked_.reset();
+            } else if (!open && !asked_->closed_at) {
+                asked_->closed_at = now;
+            } else if (asked_->closed_at && (open || now != *asked_->closed_at)) {
+                // Its answer acted or did not before the next input.
+                asked_.reset();
+            }
+        }
+        if (!asked_ && open) asked_ = Asked{now, stake(), std::nullopt};
+    }
+
+    // In touch mode only a tap can be the first tap of a double tap.
+    void check_taps() {
+        if (!sh_->context.touch) return;
+        const ImGuiIO& io = ImGui::GetIO();
+        if (io.MouseClickedCount[0] >= 2 && last_press_dragged_)
+            broken("a touch that dragged counted as the first tap of a double tap");
+        if (io.MouseReleased[0]) last_press_dragged_ = io.MouseDragMaxDistanceSqr[0] >= DRAGGED_SQUARED;
+    }
+
+    std::unique_ptr<shell::Shell> sh_;
+    const test_support::WindowLoop* loop_ = nullptr;
+    std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
+    bool minimising_ = false;
+    std::optional<std::pair<std::string, CaptionOrigin>> caption_;
+    struct Asked {
+        std::uint64_t at = 0;
+        std::uint64_t stake = 0;
+        std::optional<std::uint64_t> closed_at;
+    };
+    std::optional<Asked> asked_;
+    bool last_press_dragged_ = false;
+};
+
+Outcome outcome_of(Watch& w) {
+    shell::Shell& sh = w.shell();
+    auto& ctx = sh.context;
+    Outcome o = std::move(w.out);
     o.screen = std::string(screen_name(sh.screen));
     o.quit = ctx.quit;
     o.ranger_name = ctx.ranger_name;
@@ -346,7 +764,7 @@ Outcome outcome_of(shell::Shell& sh, std::vector<std::pair<std::int32_t, std::in
     o.climate = ctx.climate;
     o.touch = ctx.touch;
     o.settings_open = ctx.settings_open;
-    o.view_at_inputs = std::move(views);
+    if (sh.tooltip.text && !sh.tooltip.dismissed) o.caption = *sh.tooltip.text;
     const auto take_dialog = [&](const std::optional<ui::FileDialog>& d) {
         if (!d) return;
         o.dialog_open = true;
@@ -356,41 +774,188 @@ Outcome outcome_of(shell::Shell& sh, std::vector<std::pair<std::int32_t, std::in
         o.dialog_name = d->typed_name;
         o.overwrite_asked = d->overwrite.has_value();
     };
+    const auto take_picker = [&](const std::optional<overlay::FilePicker>& f) {
+        if (!f) return;
+        std::ostringstream s;
+        s << (f->save_mode ? "saves" : "opens") << " row " << (f->selected ? std::to_string(*f->selected) : "none")
+          << " name \"" << f->name << "\" of " << f->entries.size()
+          << (f->pending_delete ? " asks to delete " + std::to_string(*f->pending_delete) : "")
+          << (f->pending_overwrite ? " asks to overwrite" : "") << (f->error ? " error " + *f->error : "");
+        o.picker = s.str();
+    };
     if (const auto* menu = std::get_if<screens::MainMenu>(&sh.screen)) {
         if (menu->message) o.message = menu->message->text;
         take_dialog(menu->file_dialog);
+        take_picker(menu->file_picker);
     }
     if (const auto* name = std::get_if<screens::NameScreen>(&sh.screen)) o.name_editor_open = name->editor_open;
-    if (const auto* p = park_of(sh.screen)) {
+    if (auto* p = park_of(sh.screen)) {
         take_dialog(p->file_dialog);
+        take_picker(p->file_picker);
         if (p->message_box) o.message = p->message_box->text;
         o.tool = p->tool;
         o.popup = static_cast<std::uint8_t>(p->popup);
-        o.pda_page = p->pda ? ctx.pda_page : 0;
+        if (p->pda) {
+            o.pda_page = ctx.pda_page;
+            vale_render::FrameBuffer page(640, 480);
+            p->pda->draw_page(page, ctx);
+            o.pda_picture = fnv(page.pixels.data(), page.pixels.size());
+        }
         o.about_open = p->about.has_value();
         o.menu_open = p->menu_bar.open;
         o.open_menu = p->menu_bar.open ? p->menu_bar.open_menu : 0;
+        o.touch_menu_open = p->touch_menu_open;
         if (p->tray) o.tray = std::pair{p->tray->category, p->tray->selected};
         o.panels_hidden = p->panels_hidden;
         const auto& park = ctx.simulation.world().park;
         o.map_categories = park.map_categories;
         o.park_ranger = park.ranger_name;
-        o.money = park.money;
-        for (const auto& [id, object] : park.objects())
-            o.objects.push_back({id, object.object_type, object.tile.x, object.tile.y});
+        std::ostringstream mail;
+        for (const auto& m : ctx.simulation.world().messages)
+            mail << " #" << m.id << (m.read ? " read" : "") << (m.answered ? " answered" : "");
+        o.mail = mail.str();
+        const auto menu = p->menu_state(ctx);
+        o.switches = std::string(menu.sound_off ? "sound off" : "sound on") +
+                     (menu.background_sounds_off ? ", background off" : ", background on") +
+                     (menu.advisor_off ? ", advisor off" : ", advisor on") +
+                     (menu.disasters_off ? ", disasters off" : ", disasters on");
     }
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(rig().saves(), ec)) {
-        // A picture shows the park as the clock has moved it: only its name counts.
-        const bool park_file = entry.path().extension() == ".vpk";
-        std::uint64_t hash = 0;
-        if (park_file) {
-            if (auto bytes = vale_base::fs::read_file(entry.path())) hash = fnv(*bytes);
-        }
-        o.files.emplace_back(entry.path().filename().string(), hash);
-    }
-    std::sort(o.files.begin(), o.files.end());
+    o.map = w.map_given();
     return o;
+}
+
+// Plays the run in a window loop of its own, resolving its controls in
+// `all`; `before_end`, when given, sees the loop once the run is played.
+Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
+                     const std::function<void(test_support::WindowLoop&)>& before_end = {}) {
+    auto sh = rig().start(run.start);
+    const bool touch = sh->context.touch;
+    const std::vector<HandEvent> events = hand_events(run, pace, all);
+    const test_support::Video video;
+    if (!video.ok()) {
+        std::fprintf(stderr, "no video: %s\n", video.error().c_str());
+        std::abort();
+    }
+    auto watched = std::make_unique<Watch>(std::move(sh));
+    Watch& w = *watched;
+    config::MergedConfig merged;
+    merged.scale = 1;
+    Outcome o;
+    {
+        test_support::WindowLoop loop(game_window_config(merged, touch), std::move(watched));
+        w.set_loop(&loop);
+        const auto base = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+        std::uint64_t now = 0;
+        loop.set_clock([&] { return base + std::chrono::milliseconds(now); });
+        Uint32 stamp = WINDOW_SYSTEM_BASE;
+        const Restamping restamping(&stamp);
+        loop.resume();
+        if (loop.first_error()) {
+            std::fprintf(stderr, "no window: %s\n", loop.first_error()->message().c_str());
+            std::abort();
+        }
+        const auto redraw = [&] {
+            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
+            loop.redraw();
+        };
+        // Keeping up: the loop redraws up to the time, its steps between.
+        const auto run_to = [&](std::uint64_t t) {
+            while (now < t && !loop.ended()) {
+                now = std::min(t, now + SLOW_REDRAW_MS);
+                redraw();
+            }
+        };
+        // After a stall: the whole burst at once, then one redraw, which runs
+        // at most the loop's cap of steps for the time that passed.
+        const auto take_burst = [&] {
+            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
+            loop.pump();
+            if (!loop.ended()) redraw();
+        };
+        redraw();
+        bool in_stall = false;
+        for (const HandEvent& e : events) {
+            if (loop.ended()) break;
+            if (in_stall && !e.stalled) take_burst();
+            in_stall = e.stalled;
+            if (!e.stalled) run_to(e.at);
+            now = std::max(now, e.at);
+            stamp = WINDOW_SYSTEM_BASE + static_cast<Uint32>(e.at);
+            if (e.size) {
+                SDL_SetWindowSize(SDL_GetWindowFromID(loop.window_id()), e.size->first, e.size->second);
+            } else {
+                SDL_Event event = e.event;
+                if (e.to_window) event.window.windowID = loop.window_id();
+                SDL_PushEvent(&event);
+            }
+            if (!e.stalled) {
+                loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
+                loop.pump();
+            }
+        }
+        if (in_stall && !loop.ended()) take_burst();
+        // Half a second after the last input, for what its steps still settle.
+        run_to(now + 500);
+        if (before_end) before_end(loop);
+        o = outcome_of(w);
+    }
+    return o;
+}
+
+std::uint8_t index_in(const std::vector<Target>& all, std::string_view name) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == name) return static_cast<std::uint8_t>(i);
+    }
+    std::fprintf(stderr, "no target named %.*s\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+// The overlay's widgets as the loop lays them out once the taps, on the
+// controls named, reached them from the start.
+void add_overlay_widgets(std::vector<Target>& all, std::string_view prefix, Start start,
+                         const std::vector<std::string_view>& taps) {
+    Run run{start, {}};
+    for (const std::string_view name : taps) run.steps.push_back({Act::Tap, index_in(all, name), 0});
+    std::vector<overlay::WidgetRecord> widgets;
+    (void)play_in_loop(run, Pace::Slowly, all, [&](test_support::WindowLoop& loop) {
+        overlay::set_widget_recorder(&widgets);
+        for (int i = 0; i < 3; ++i) loop.redraw();
+        overlay::set_widget_recorder(nullptr);
+    });
+    std::vector<Target> found;
+    for (const auto& w : widgets) {
+        // Unlabelled, or scrolled out of the window.
+        if (w.label.find_first_not_of(' ') == std::string::npos || w.max_y > 480 || w.min_y < 0) continue;
+        Target t{std::string(prefix) + ":" + w.label, static_cast<std::int32_t>((w.min_x + w.max_x) / 2),
+                 static_cast<std::int32_t>((w.min_y + w.max_y) / 2), std::nullopt, true};
+        // A widget drawn again in a later pass, or under another face of its label.
+        const auto same = std::find_if(found.begin(), found.end(),
+                                       [&](const Target& f) { return f.name == t.name || (f.x == t.x && f.y == t.y); });
+        if (same == found.end())
+            found.push_back(std::move(t));
+        else
+            *same = std::move(t);
+    }
+    if (std::getenv("VALE_PACES_LIST_WIDGETS"))
+        for (const auto& t : found) std::fprintf(stderr, "%s at %d,%d\n", t.name.c_str(), t.x, t.y);
+    all.insert(all.end(), found.begin(), found.end());
+}
+
+std::vector<Target> make_targets() {
+    std::vector<Target> all = screen_targets();
+    add_overlay_widgets(all, "bar", Start::TouchPark, {});
+    add_overlay_widgets(all, "game-menu", Start::TouchPark, {"bar:☰ Menu"});
+    add_overlay_widgets(all, "settings", Start::TouchPark, {"bar:☰ Menu", "game-menu:Settings..."});
+    add_overlay_widgets(all, "confirm", Start::TouchPark, {"bar:☰ Menu", "game-menu:New Park"});
+    add_overlay_widgets(all, "save-picker", Start::TouchPark, {"bar:☰ Menu", "game-menu:Save Park..."});
+    add_overlay_widgets(all, "picker", Start::TouchTitleMenu, {"title:1"});
+    add_overlay_widgets(all, "delete", Start::TouchTitleMenu, {"title:1", "picker:Delete"});
+    add_overlay_widgets(all, "editor", Start::TouchTitleMenu, {"title:0", "name:field"});
+    if (all.size() > 256) {
+        std::fprintf(stderr, "%zu targets: a byte names at most 256\n", all.size());
+        std::abort();
+    }
+    return all;
 }
 
 template <class T>
@@ -408,13 +973,17 @@ std::string text_of(const T& v) {
             out << "category " << int(v->first) << " card " << v->second;
         else
             out << "none";
-    } else if constexpr (std::is_same_v<T, std::vector<Placed>>) {
-        out << v.size() << " objects:";
-        for (const auto& p : v) out << " #" << p.id << " type " << p.type << " at " << p.x << "," << p.y;
-    } else if constexpr (std::is_same_v<T, std::vector<std::pair<std::string, std::uint64_t>>>) {
-        for (const auto& [name, hash] : v) out << " " << name << " (" << std::hex << hash << std::dec << ")";
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+        for (const auto& s : v) out << " \"" << s << "\"";
+    } else if constexpr (std::is_same_v<T, MapGiven>) {
+        out << "money " << v.money << ", " << v.objects.size() << " objects:";
+        for (const auto& p : v.objects) out << " #" << p.id << " type " << p.type << " at " << p.x << "," << p.y;
+        out << ", files:";
+        for (const auto& [name, hash] : v.files) out << " " << name << " (" << std::hex << hash << std::dec << ")";
     } else if constexpr (std::is_same_v<T, std::uint8_t>) {
         out << int(v);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        out << std::hex << v << std::dec;
     } else {
         out << v;
     }
@@ -422,11 +991,8 @@ std::string text_of(const T& v) {
 }
 
 // Each compared field with its name, for both the differences and the report.
-// Where the view stood elsewhere at an input, what lies under the pointer
-// differed: what the map gave (money, objects, a message, the saved bytes) is
-// left out.
 template <class Visit>
-void visit_fields(const Outcome& o, bool map_alike, Visit&& visit) {
+void visit_fields(const Outcome& o, Visit&& visit) {
     visit("screen", o.screen);
     visit("quit", o.quit);
     visit("new game's ranger name", o.ranger_name);
@@ -435,32 +1001,33 @@ void visit_fields(const Outcome& o, bool map_alike, Visit&& visit) {
     visit("touch mode", o.touch);
     visit("settings window open", o.settings_open);
     visit("name editor open", o.name_editor_open);
+    visit("message", o.message);
     visit("file dialog open", o.dialog_open);
     visit("file dialog saves", o.dialog_saves);
     visit("file dialog's row", o.dialog_row);
     visit("file dialog's scroll", o.dialog_scroll);
     visit("file dialog's name", o.dialog_name);
     visit("overwrite asked", o.overwrite_asked);
+    visit("file picker", o.picker);
     visit("tool", o.tool);
     visit("popup", o.popup);
     visit("computer's page", o.pda_page);
+    visit("computer's picture", o.pda_picture);
+    visit("mail", o.mail);
     visit("about box open", o.about_open);
     visit("menu open", o.menu_open);
     visit("open menu", o.open_menu);
+    visit("touch game menu open", o.touch_menu_open);
     visit("card tray", o.tray);
     visit("panels hidden", o.panels_hidden);
     visit("park map categories", o.map_categories);
     visit("park's ranger", o.park_ranger);
-    if (map_alike) {
-        visit("message", o.message);
-        visit("money", o.money);
-        visit("objects", o.objects);
-        visit("files", o.files);
-    } else {
-        std::vector<std::pair<std::string, std::uint64_t>> names;
-        for (const auto& [name, hash] : o.files) names.emplace_back(name, 0);
-        visit("files", names);
-    }
+    visit("switches", o.switches);
+    visit("full screen", o.fullscreen);
+    visit("fit", o.fit);
+    visit("minimise requests", o.minimise_requests);
+    visit("caption", o.caption);
+    visit("captions shown", o.captions);
 }
 
 }  // namespace
@@ -470,14 +1037,7 @@ const std::vector<Target>& targets() {
     return all;
 }
 
-std::uint8_t target_named(std::string_view name) {
-    const auto& all = targets();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (all[i].name == name) return static_cast<std::uint8_t>(i);
-    }
-    std::fprintf(stderr, "no target named %.*s\n", static_cast<int>(name.size()), name.data());
-    std::abort();
-}
+std::uint8_t target_named(std::string_view name) { return index_in(targets(), name); }
 
 Run run_of(const std::uint8_t* data, std::size_t size) {
     Run run;
@@ -508,8 +1068,10 @@ std::vector<std::uint8_t> bytes_of(const Run& run) {
 }
 
 std::string describe(const Run& run) {
+    constexpr std::array<std::string_view, START_COUNT> STARTS{
+        "from the title menu:", "from a park:", "from the touch title menu:", "from a touch park:"};
     std::ostringstream out;
-    out << (run.start == Start::Park ? "from a park:" : "from the title menu:");
+    out << STARTS[static_cast<std::size_t>(run.start) % START_COUNT];
     const auto& all = targets();
     for (const Step& s : run.steps) {
         out << ' ' << ACT_NAMES[static_cast<std::size_t>(s.act)];
@@ -520,13 +1082,6 @@ std::string describe(const Run& run) {
     }
     return out.str();
 }
-
-std::vector<InputEvent> inputs_of(const Run& run) {
-    Player player;
-    for (const Step& s : run.steps) player.step(s);
-    return std::move(player.inputs);
-}
-
 std::vector<std::pair<std::string, Run>> hand_written_runs() {
     const auto on = [](Act act, std::string_view target, std::string_view to = {}) {
         return Step{act, target_named(target), to.empty() ? std::uint8_t{0} : target_named(to)};
@@ -630,51 +1185,44 @@ Run random_run(std::uint32_t seed, std::size_t steps) {
 
 std::vector<std::string> differences(const Outcome& slow, const Outcome& after_stall) {
     std::vector<std::string> out;
+    for (const auto& b : slow.broken) out.push_back("slowly, " + b);
+    for (const auto& b : after_stall.broken) out.push_back("after a stall, " + b);
     std::vector<std::pair<std::string_view, std::string>> a, b;
-    const bool map_alike = slow.view_at_inputs == after_stall.view_at_inputs;
-    visit_fields(slow, map_alike, [&](std::string_view name, const auto& v) { a.emplace_back(name, text_of(v)); });
-    visit_fields(after_stall, map_alike,
-                 [&](std::string_view name, const auto& v) { b.emplace_back(name, text_of(v)); });
+    visit_fields(slow, [&](std::string_view name, const auto& v) { a.emplace_back(name, text_of(v)); });
+    visit_fields(after_stall, [&](std::string_view name, const auto& v) { b.emplace_back(name, text_of(v)); });
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].second != b[i].second)
             out.push_back(std::string(a[i].first) + ": slowly " + a[i].second + ", after a stall " + b[i].second);
+    }
+    // Where the view stood elsewhere at an input, what lies under the
+    // pointer differed: what the map gave is left out, but for the files'
+    // names.
+    if (slow.view_at_inputs == after_stall.view_at_inputs) {
+        if (slow.map != after_stall.map)
+            out.push_back("what the map gave: slowly " + text_of(slow.map) + ", after a stall " +
+                          text_of(after_stall.map));
+    } else {
+        const auto names = [](const MapGiven& m) {
+            std::vector<std::string> n;
+            for (const auto& [name, hash] : m.files) n.push_back(name);
+            return n;
+        };
+        if (names(slow.map) != names(after_stall.map))
+            out.push_back("files: slowly" + text_of(names(slow.map)) + ", after a stall" +
+                          text_of(names(after_stall.map)));
     }
     return out;
 }
 
 std::string describe(const Outcome& o) {
     std::ostringstream out;
-    visit_fields(o, true,
-                 [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
+    visit_fields(o, [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
+    out << "  what the map gave: " << text_of(o.map) << "\n  inputs heard: " << o.view_at_inputs.size() << "\n";
+    for (const auto& b : o.broken) out << "  broken: " << b << "\n";
     return out.str();
 }
 
-Outcome play(const Run& run, Pace pace) {
-    auto sh = rig().start(run.start);
-    vale_platform::Control control;
-    const std::uint64_t t0 = sh->context.time_ms;
-    const std::vector<InputEvent> inputs = inputs_of(run);
-    // Half a second after the last input, for what its steps still settle.
-    const std::uint64_t end = t0 + (inputs.empty() ? 0 : inputs.back().time_ms()) + 500;
-    const auto steps_to = [&](std::uint64_t t) {
-        while (sh->context.time_ms + shell::STEP_MS <= t && !control.exit) {
-            sh->update(control);
-            hold_still(*sh);
-        }
-    };
-    std::vector<std::pair<std::int32_t, std::int32_t>> views;
-    for (const InputEvent& input : inputs) {
-        if (control.exit) break;
-        const std::uint64_t at = t0 + input.time_ms();
-        if (pace == Pace::Slowly) steps_to(at);
-        const auto* p = park_of(sh->screen);
-        views.emplace_back(p ? p->origin_x : -1, p ? p->origin_y : -1);
-        sh->handle_input(InputEvent(input.value(), at), control);
-        hold_still(*sh);
-    }
-    steps_to(end);
-    return outcome_of(*sh, std::move(views));
-}
+Outcome play(const Run& run, Pace pace) { return play_in_loop(run, pace, targets()); }
 
 Verdict play_both(const Run& run) {
     const Outcome slow = play(run, Pace::Slowly);
@@ -683,7 +1231,7 @@ Verdict play_both(const Run& run) {
     v.differences = differences(slow, burst);
     if (v.differences.empty()) return v;
     std::ostringstream out;
-    out << "a run decided otherwise after a stall than slowly\n" << describe(run) << "\n";
+    out << "a run decided otherwise after a stall than slowly, or broke what must hold\n" << describe(run) << "\n";
     for (const auto& d : v.differences) out << "- " << d << "\n";
     out << "to keep: printf '";
     for (const std::uint8_t b : bytes_of(run)) {

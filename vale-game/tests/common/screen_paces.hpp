@@ -1,24 +1,37 @@
 #pragma once
-// A player's acts on the sample game's screens through the shell, played at
-// two paces: slowly, with the game's 25 ms steps run between the inputs up to
-// the time of each, and as after a stall, every input handled at once at the
-// times the player made them and then the steps of the whole span. What the
-// player decided must come out alike: the screen, the dialog open and its
-// row, the tool, what was placed where, the park in play and the files saved.
+// A player's acts on the sample game's screens, played through the real
+// window loop (SDL's offscreen driver, Mesa's software renderer) as the game
+// runs: each input through the overlay's input bridge and its passes, the
+// steps paced by the loop's clock. Two paces: slowly, the loop redrawing
+// between the inputs up to the time of each, and with a stall, the loop
+// reading nothing from where the stall starts to where it ends, then taking
+// the whole burst at once and running at most the loop's cap of steps after
+// it, the rest dropped. The inputs carry the times the player made them, on
+// the window system's clock, whose base is not the steps'. What the player
+// decided must come out alike: the screen, the dialogs and overlay windows,
+// their rows, the tool, the menus' switches, what the game asked of the
+// window, the captions, the computer's lists and letters, the message box,
+// the park in play and the files saved.
 //
-// A run is bytes: the first picks the start (the title menu or a park, each
-// with saved parks in the save folder), then each byte names an act, and an
-// act aimed at a control takes the next byte (two for a drag) as the control,
-// by index in `targets()`. The fuzz harness and the tests read runs alike.
+// Some things must hold at each pace on their own, and are checked at every
+// input and pass: a caption shown belongs to the screen or popup it was put
+// up for; nothing is saved over, deleted or given up by an answer made
+// within a question's guard time after it opened; in touch mode a press that
+// dragged is no first tap of a double tap.
+//
+// A run is bytes: the first picks the start (the title menu or a park, on
+// the desktop or a touch screen, each with saved parks in the save folder),
+// then each byte names an act, and an act aimed at a control takes the next
+// byte (two for an act between two controls) as the control, by index in
+// `targets()`. The fuzz harness and the tests read runs alike.
 //
 // Left out is what game time alone moves: the simulation is held paused in
-// every park (money by the clock, animals, mail and disasters stay still), so
-// the world changes only by what the player does, and captions and
-// animations are not compared, nor what a picture exported shows. What the
-// steps pace under a held key or a held compass (the view) is not compared
-// either; where it made the view stand elsewhere when a later input came, the
-// two paces may rightly act on other cells, and what the map gave (money,
-// objects, a message, the saved parks' bytes) is then left out too.
+// every park (money by the clock, animals, mail and disasters stay still),
+// and animations and what a picture exported shows are not compared. What
+// the steps pace under a held key or a held compass (the view) is not
+// compared either; where it made the view stand elsewhere when an input
+// came, the two paces may rightly act on other cells, and what the map gave
+// (money, objects, the saved parks' bytes) is left out.
 
 #include <cstdint>
 #include <optional>
@@ -26,12 +39,10 @@
 #include <utility>
 #include <vector>
 
-#include "vale_platform/input.hpp"
-
 namespace vale_test_paces {
 
-enum class Start : std::uint8_t { TitleMenu = 0, Park = 1 };
-inline constexpr std::uint8_t START_COUNT = 2;
+enum class Start : std::uint8_t { TitleMenu = 0, Park = 1, TouchTitleMenu = 2, TouchPark = 3 };
+inline constexpr std::uint8_t START_COUNT = 4;
 
 enum class Act : std::uint8_t {
     Move,         // the pointer onto the control
@@ -51,12 +62,27 @@ enum class Act : std::uint8_t {
     TypeA,
     TypeY,
     TypeN,
-    Paste,     // Ctrl+V
-    TapLeft,   // the Left arrow pressed and let go
-    HoldUp,    // the Up arrow held 0.5 s
-    FocusCut,  // the window loses the focus and gets it back
-    Pause,     // 0.3 s without input
-    Wait,      // a second without input
+    Paste,              // Ctrl+V
+    TapLeft,            // the Left arrow pressed and let go
+    HoldUp,             // the Up arrow held 0.5 s
+    FocusCut,           // the window loses the focus and gets it back
+    Pause,              // 0.3 s without input
+    Wait,               // a second without input
+    TripleClick,        // three clicks 0.12 s apart
+    SplitDoubleClick,   // a click on one control and one on another 0.12 s later, then Escape
+    ShortHold,          // a finger held just short of the long-press time
+    LongHold,           // a finger held just past it
+    PressAcrossEnter,   // a press held while Return is typed, released where it was
+    TouchAcrossEscape,  // a finger held while Escape is typed, lifted where it landed
+    FocusCutPress,      // a press, the focus lost, the release elsewhere, the focus back
+    FocusCutTouch,      // the same with a finger
+    Resize,             // the window takes its next size
+    ResizeInPress,      // a press held while the window takes its next size
+    ResizeInTouch,      // the same with a finger
+    RepeatBackspace,    // Backspace held 0.7 s, the system repeating it
+    RepeatDown,         // the Down arrow held 0.7 s, the system repeating it
+    StallStarts,        // with a stall, the loop reads nothing from here
+    StallEnds,          // with a stall, the loop takes the burst here
     COUNT,
 };
 
@@ -73,14 +99,20 @@ struct Run {
     friend bool operator==(const Run&, const Run&) = default;
 };
 
-// A control or a point of a screen, in frame pixels of the 640 × 480 frame.
-// A menu item is reached through its menu's title, clicked first.
+// A control or a point of a screen, in frame pixels of the 640 × 480 frame,
+// or, for the overlay's widgets, in points of the 640 × 480 window they were
+// found in. A menu item is reached through its menu's title, clicked first.
 struct Target {
     std::string name;
     std::int32_t x = 0, y = 0;
     std::optional<std::pair<std::int32_t, std::int32_t>> title;
+    bool overlay = false;
 };
 
+// The 8-bit screens' controls, then the widgets of the overlay's windows
+// (the touch bar and game menu, the settings, the touch file picker in both
+// modes, the touch name editor), found once by their labels as the loop lays
+// them out.
 const std::vector<Target>& targets();
 std::uint8_t target_named(std::string_view name);
 
@@ -91,10 +123,6 @@ Run run_of(const std::uint8_t* data, std::size_t size);
 std::vector<std::uint8_t> bytes_of(const Run& run);
 std::string describe(const Run& run);
 
-// The platform's inputs of a run, each at the time the player made it, in
-// milliseconds from the start.
-std::vector<vale_platform::InputEvent> inputs_of(const Run& run);
-
 enum class Pace : std::uint8_t { Slowly, AfterStall };
 
 struct Placed {
@@ -102,6 +130,15 @@ struct Placed {
     std::uint32_t type = 0;
     std::int32_t x = 0, y = 0;
     friend bool operator==(const Placed&, const Placed&) = default;
+};
+
+// What the map gave so far.
+struct MapGiven {
+    std::int64_t money = 0;
+    std::vector<Placed> objects;
+    // The files of the save folder, by name, with a hash of a park's bytes.
+    std::vector<std::pair<std::string, std::uint64_t>> files;
+    friend bool operator==(const MapGiven&, const MapGiven&) = default;
 };
 
 struct Outcome {
@@ -120,24 +157,40 @@ struct Outcome {
     std::size_t dialog_scroll = 0;
     std::string dialog_name;
     bool overwrite_asked = false;
+    // The touch file picker, the title menu's or the park's.
+    std::string picker;
     // The park.
     std::uint8_t tool = 255;
     std::uint8_t popup = 0;
     std::uint8_t pda_page = 0;
+    // A hash of the computer's page as it draws: its list's scroll and
+    // selection, the letter open.
+    std::uint64_t pda_picture = 0;
+    // The inbox: each letter with whether it was read and answered.
+    std::string mail;
     bool about_open = false;
     bool menu_open = false;
     std::size_t open_menu = 0;
+    bool touch_menu_open = false;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> tray;  // category, selected card
     bool panels_hidden = false;
     std::uint8_t map_categories = 0;
     std::string park_ranger;
-    std::int64_t money = 0;
-    std::vector<Placed> objects;
-    // The files of the save folder, by name, with a hash of their bytes.
-    std::vector<std::pair<std::string, std::uint64_t>> files;
-    // Where the view stood at each input: not compared, it tells whether
-    // what the map gave can be.
+    // The menus' switches: sound, background sounds, the advisor, disasters.
+    std::string switches;
+    // What the game asked of the window: full screen, fit, and how often to
+    // be minimised.
+    bool fullscreen = false, fit = false;
+    std::size_t minimise_requests = 0;
+    // The caption showing at the end, and each caption that showed, in order.
+    std::optional<std::string> caption;
+    std::vector<std::string> captions;
+    MapGiven map;
+    // Where the view stood at each input the game heard: not compared, it
+    // tells whether what the map gave can be.
     std::vector<std::pair<std::int32_t, std::int32_t>> view_at_inputs;
+    // What did not hold at this pace.
+    std::vector<std::string> broken;
 };
 
 // Runs written by hand that reach each screen, its dialogs and its controls:
@@ -147,7 +200,8 @@ std::vector<std::pair<std::string, Run>> hand_written_runs();
 Run random_run(std::uint32_t seed, std::size_t steps);
 
 // What differs between the two outcomes in what the player decided, each
-// line naming the field; empty when they agree.
+// line naming the field, and what did not hold at either pace; empty when
+// all is well.
 std::vector<std::string> differences(const Outcome& slow, const Outcome& after_stall);
 std::string describe(const Outcome& outcome);
 

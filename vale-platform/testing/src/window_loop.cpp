@@ -51,4 +51,10 @@ bool WindowLoop::input_waiting() const { return state_->overlay() && state_->ove
 std::uint32_t WindowLoop::window_id() const { return state_->window() ? SDL_GetWindowID(state_->window()) : 0; }
 void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std::move(clock); }
 
+void WindowLoop::pin_overlay_clock(double seconds) {
+    if (state_->overlay()) state_->overlay()->pin_clock(seconds);
+}
+
+std::uint64_t WindowLoop::input_time() const { return state_->input_clock().now(); }
+
 }  // namespace vale_platform::test_support

@@ -79,6 +79,13 @@ public:
     // The loop's clock (the steps' pace and the wake-up instants); the
     // steady clock until set.
     void set_clock(std::function<Instant()> clock);
+    // The overlay toolkit's clock reads this many seconds at its next pass
+    // instead of following the wall clock, so that a run plays alike on a
+    // loaded machine; no effect before the window exists.
+    void pin_overlay_clock(double seconds);
+    // When the player made the latest input the loop handed over, by the
+    // window system's clock as the game hears it.
+    std::uint64_t input_time() const;
 
 private:
     std::unique_ptr<WindowState> state_;

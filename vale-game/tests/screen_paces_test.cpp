@@ -95,6 +95,27 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         const Outcome o = play(hand_written("the computer's pages"), Pace::Slowly);
         EXPECT_EQ(o.popup, 0);
     }
+    // The overlay's windows answer as in the game's window loop.
+    {
+        SCOPED_TRACE("the touch game menu's switches and the settings");
+        const Outcome o = play(hand_written("the touch game menu, the settings and the picker"), Pace::Slowly);
+        EXPECT_TRUE(o.fit);
+        EXPECT_EQ(o.switches, "sound off, background off, advisor off, disasters on");
+        EXPECT_FALSE(o.touch_menu_open);
+        EXPECT_FALSE(o.settings_open);
+    }
+    {
+        SCOPED_TRACE("the touch name editor");
+        const Outcome o = play(hand_written("the touch name editor typed in and closed"), Pace::Slowly);
+        EXPECT_EQ(o.ranger_name, "y");
+        EXPECT_FALSE(o.name_editor_open);
+    }
+    {
+        SCOPED_TRACE("the touch picker's delete refused");
+        const Outcome o = play(hand_written("the touch picker's delete asked and refused"), Pace::Slowly);
+        EXPECT_EQ(o.map.files.size(), 3u);
+        EXPECT_EQ(o.picker, "");
+    }
 }
 
 // The runs written by hand, the fuzzer's seeds, and each run the fuzzer

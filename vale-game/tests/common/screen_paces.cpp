@@ -388,9 +388,10 @@ public:
             case Act::ShortHold: approach(a, true), tap(a, shell::LONG_PRESS_MS - 50); break;
             case Act::LongHold: approach(a, true), tap(a, shell::LONG_PRESS_MS + 50); break;
             case Act::FingerDrag:
+                // A quick swipe, over within a double tap's time.
                 approach(a, true), finger(a, SDL_FINGERDOWN, 0);
-                for (int k = 1; k <= 3; ++k) finger(between(a, b, k), SDL_FINGERMOTION, 50);
-                finger(b, SDL_FINGERUP, 50);
+                for (int k = 1; k <= 3; ++k) finger(between(a, b, k), SDL_FINGERMOTION, 20);
+                finger(b, SDL_FINGERUP, 20);
                 break;
             case Act::TouchAcrossEscape:
                 approach(a, true), finger(a, SDL_FINGERDOWN, 0);
@@ -1088,7 +1089,7 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
     };
     const auto bare = [](Act act) { return Step{act, 0, 0}; };
     using A = Act;
-    const Start T = Start::TitleMenu, P = Start::Park;
+    const Start T = Start::TitleMenu, P = Start::Park, TT = Start::TouchTitleMenu, TP = Start::TouchPark;
     return {
         {"a saved park chosen on the title menu",
          {T, {on(A::Click, "title:1"), on(A::Click, "open:row1"), on(A::Click, "open:accept")}}},
@@ -1157,6 +1158,52 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
          {P,
           {bare(A::TapLeft), bare(A::HoldUp), bare(A::Paste), bare(A::Enter), bare(A::FocusCut), bare(A::TypeA),
            bare(A::Escape)}}},
+        {"a double click split over two rows of the Open dialog, then Escape",
+         {P, {on(A::Click, "menu:Open..."), on(A::SplitDoubleClick, "open:row0", "open:row1")}}},
+        {"a triple click on a saved park in the title menu's dialog",
+         {T, {on(A::Click, "title:1"), on(A::TripleClick, "open:row1")}}},
+        {"taps and holds either side of the long-press time",
+         {TP,
+          {on(A::ShortHold, "park:Birds"), on(A::LongHold, "park:Mammals"), on(A::ShortHold, "park:strip0"),
+           on(A::LongHold, "park:Trees"), on(A::LongHold, "park:card1")}}},
+        {"presses held across a change of screen",
+         {T,
+          {on(A::Click, "title:0"), on(A::PressAcrossEnter, "name:difficulty1"), on(A::TouchAcrossEscape, "next"),
+           on(A::PressAcrossEnter, "back")}}},
+        {"presses cut by the focus",
+         {TP,
+          {on(A::Tap, "park:Trees"), on(A::FocusCutTouch, "park:map250,200", "park:map400,300"),
+           on(A::FocusCutPress, "park:map330,330", "park:map320,240"), on(A::Tap, "park:map320,240")}}},
+        {"resizes alone and inside a press and a touch",
+         {TP,
+          {on(A::Tap, "park:Trees"), bare(A::Resize), on(A::ResizeInTouch, "park:map320,240"),
+           on(A::ResizeInPress, "park:map250,200"), bare(A::Resize), on(A::Tap, "park:map400,300")}}},
+        {"a stall from the middle of the run to before its end",
+         {P,
+          {on(A::Click, "park:Trees"), on(A::Click, "park:map320,240"), bare(A::StallStarts),
+           on(A::Click, "park:map250,200"), bare(A::Wait), on(A::DoubleClick, "park:map400,300"), bare(A::StallEnds),
+           on(A::Click, "park:Bulldozer"), on(A::Click, "park:map320,240")}}},
+        {"keys repeated in the name field",
+         {T,
+          {on(A::Click, "title:0"), on(A::Click, "name:field"), bare(A::RepeatBackspace), bare(A::TypeA),
+           bare(A::RepeatDown), bare(A::Enter)}}},
+        {"the touch game menu, the settings and the picker",
+         {TP,
+          {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Sound Effects"), on(A::Tap, "game-menu:Settings..."),
+           on(A::Tap, "settings:Fit Screen"), on(A::Tap, "settings:Done"), on(A::Tap, "bar:☰ Menu"),
+           on(A::Tap, "game-menu:Music"), on(A::Tap, "game-menu:Resume")}}},
+        {"the touch picker's delete asked and refused",
+         {TT,
+          {on(A::Tap, "title:1"), on(A::Tap, "picker:cy.vpk"), on(A::Tap, "picker:Delete"), bare(A::Wait),
+           on(A::Tap, "delete:Cancel"), on(A::Tap, "picker:Cancel")}}},
+        {"the touch name editor typed in and closed",
+         {TT,
+          {on(A::Tap, "title:0"), on(A::Tap, "name:field"), on(A::Tap, "editor:Clear"), bare(A::TypeA),
+           bare(A::Backspace), bare(A::TypeY), on(A::Tap, "editor:Done")}}},
+        {"the computer's letters",
+         {P,
+          {on(A::Click, "park:Computer"), on(A::Click, "pda:tab3"), on(A::Click, "at:280,170"), bare(A::Wait),
+           on(A::Click, "at:280,310"), bare(A::WheelDown), on(A::DoubleClick, "at:360,240")}}},
     };
 }
 

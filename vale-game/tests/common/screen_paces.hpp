@@ -52,7 +52,7 @@ enum class Act : std::uint8_t {
     Drag,         // a press on one control, moved onto another and released there
     Tap,          // a finger's tap (the first touch turns the game to touch mode)
     LongPress,    // a finger held still 0.6 s
-    FingerDrag,   // a finger from one control to another
+    FingerDrag,   // a finger swiped from one control to another in 0.08 s
     WheelUp,
     WheelDown,
     Escape,

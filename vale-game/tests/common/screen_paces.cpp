@@ -64,6 +64,9 @@ constexpr Uint32 WINDOW_SYSTEM_BASE = 3'000'000'000u;
 constexpr std::uint64_t QUESTION_GUARD_MS = 250;
 // A touch that moved this far (squared, in points) dragged.
 constexpr float DRAGGED_SQUARED = 20.0f * 20.0f;
+// Set, each play prints the input the game hears and what it shows after
+// each change, to follow a run whose paces differ.
+const bool TRACING = std::getenv("VALE_PACES_TRACE") != nullptr;
 
 Settings settings_for(const std::filesystem::path& save_dir, bool touch) {
     Settings s;
@@ -537,6 +540,35 @@ std::vector<HandEvent> hand_events(const Run& run, Pace pace, const std::vector<
     return std::move(player.events);
 }
 
+std::string describe_input(const vale_platform::InputEvent& event) {
+    using E = vale_platform::InputEvent;
+    std::ostringstream o;
+    o << "at " << event.time_ms() - WINDOW_SYSTEM_BASE << ' ';
+    std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, E::PointerMoved>)
+                o << "moved to " << v.x << ',' << v.y;
+            else if constexpr (std::is_same_v<V, E::PointerButton>)
+                o << (v.pressed ? "pressed at " : "released at ") << v.x << ',' << v.y;
+            else if constexpr (std::is_same_v<V, E::Touch>)
+                o << "finger " << int(v.phase) << " at " << v.x << ',' << v.y;
+            else if constexpr (std::is_same_v<V, E::Key>)
+                o << "key " << int(v.key.code) << '/' << int(v.key.ch) << (v.pressed ? " down" : " up")
+                  << (v.repeat ? " again" : "");
+            else if constexpr (std::is_same_v<V, E::Resized>)
+                o << "resized to " << v.width << 'x' << v.height;
+            else if constexpr (std::is_same_v<V, E::Focus>)
+                o << (v.gained ? "focus gained" : "focus lost");
+            else if constexpr (std::is_same_v<V, E::Wheel>)
+                o << "wheel " << v.dy;
+            else
+                o << "input " << E::Variant(v).index();
+        },
+        event.value());
+    return o.str();
+}
+
 std::uint64_t fnv(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
@@ -581,11 +613,14 @@ public:
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
         const auto* p = park_of(sh_->screen);
         out.view_at_inputs.emplace_back(p ? p->origin_x : -1, p ? p->origin_y : -1);
+        if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
         sh_->handle_input(event, control);
+        trace("input");
         after(control);
     }
     void update(vale_platform::Control& control) override {
         sh_->update(control);
+        trace("step");
         after(control);
     }
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
@@ -595,6 +630,7 @@ public:
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
         check_taps();
         sh_->overlay_ui(ui, control);
+        trace("pass");
         after(control);
     }
 
@@ -612,6 +648,27 @@ public:
     }
 
 private:
+    // What the player sees of the game, where it changed since the last
+    // input, step or pass.
+    void trace(const char* where) {
+        if (!TRACING) return;
+        std::ostringstream o;
+        o << screen_name(sh_->screen);
+        if (const auto* p = park_of(sh_->screen)) {
+            o << " popup " << int(p->popup) << " tool " << int(p->tool) << (p->menu_bar.open ? " menu" : "")
+              << (p->touch_menu_open ? " touch-menu" : "") << (p->file_dialog ? " dialog" : "")
+              << (p->file_picker ? " picker" : "") << (p->about ? " about" : "");
+            if (p->message_box) o << " message \"" << p->message_box->text << '"';
+        }
+        if (sh_->context.settings_open) o << " settings";
+        if (sh_->tooltip.text && !sh_->tooltip.dismissed) o << " caption \"" << *sh_->tooltip.text << '"';
+        if (o.str() == traced_) return;
+        traced_ = o.str();
+        const std::uint64_t at =
+            loop_ && loop_->input_time() >= WINDOW_SYSTEM_BASE ? loop_->input_time() - WINDOW_SYSTEM_BASE : 0;
+        std::fprintf(stderr, "  after %s at %llu: %s\n", where, static_cast<unsigned long long>(at), traced_.c_str());
+    }
+
     // The save folder's files; a park's with a hash of its bytes, read again
     // only once it was written.
     std::vector<std::pair<std::string, std::uint64_t>> files() {
@@ -752,6 +809,7 @@ private:
     };
     std::optional<Asked> asked_;
     bool last_press_dragged_ = false;
+    std::string traced_;
 };
 
 Outcome outcome_of(Watch& w) {
@@ -830,6 +888,7 @@ Outcome outcome_of(Watch& w) {
 Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
                      const std::function<void(test_support::WindowLoop&)>& before_end = {}) {
     auto sh = rig().start(run.start);
+    if (TRACING) std::fprintf(stderr, "%s:\n", pace == Pace::Slowly ? "slowly" : "after a stall");
     const bool touch = sh->context.touch;
     const std::vector<HandEvent> events = hand_events(run, pace, all);
     const test_support::Video video;
@@ -866,11 +925,21 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
                 redraw();
             }
         };
+        // The queued input handed over as the loop's step does: a step's
+        // worth of passes, and while input still waits, a redraw at once and
+        // the next step's.
+        const auto take_input = [&] {
+            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
+            loop.pump();
+            while (loop.input_waiting() && !loop.ended()) {
+                redraw();
+                loop.pump();
+            }
+        };
         // After a stall: the whole burst at once, then one redraw, which runs
         // at most the loop's cap of steps for the time that passed.
         const auto take_burst = [&] {
-            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
-            loop.pump();
+            take_input();
             if (!loop.ended()) redraw();
         };
         redraw();
@@ -889,10 +958,7 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
                 if (e.to_window) event.window.windowID = loop.window_id();
                 SDL_PushEvent(&event);
             }
-            if (!e.stalled) {
-                loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
-                loop.pump();
-            }
+            if (!e.stalled) take_input();
         }
         if (in_stall && !loop.ended()) take_burst();
         // Half a second after the last input, for what its steps still settle.

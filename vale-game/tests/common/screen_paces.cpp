@@ -891,6 +891,9 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
     if (TRACING) std::fprintf(stderr, "%s:\n", pace == Pace::Slowly ? "slowly" : "after a stall");
     const bool touch = sh->context.touch;
     const std::vector<HandEvent> events = hand_events(run, pace, all);
+    // Mesa's software renderer draws on the caller's thread: its own threads
+    // only cost a play, whose window is small, a quarter of its time.
+    setenv("LP_NUM_THREADS", "0", 0);
     const test_support::Video video;
     if (!video.ok()) {
         std::fprintf(stderr, "no video: %s\n", video.error().c_str());

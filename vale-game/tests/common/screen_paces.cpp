@@ -629,10 +629,16 @@ public:
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
         check_taps();
+        widgets_.clear();
+        overlay::set_widget_recorder(&widgets_);
         sh_->overlay_ui(ui, control);
+        overlay::set_widget_recorder(nullptr);
+        check_lit();
         trace("pass");
         after(control);
     }
+    // The overlay's widgets as the last pass drew them.
+    const std::vector<overlay::WidgetRecord>& widgets() const { return widgets_; }
 
     MapGiven map_given() {
         MapGiven m;
@@ -797,8 +803,17 @@ private:
         if (io.MouseReleased[0]) last_press_dragged_ = io.MouseDragMaxDistanceSqr[0] >= DRAGGED_SQUARED;
     }
 
+    // In touch mode nothing lights by hover: a control lights only while it
+    // is pressed, never where the pointer was left resting.
+    void check_lit() {
+        if (!sh_->context.touch) return;
+        for (const auto& w : widgets_)
+            if (w.lit) broken("the overlay's \"" + w.label + "\" lit in touch mode with no press on it");
+    }
+
     std::unique_ptr<shell::Shell> sh_;
     const test_support::WindowLoop* loop_ = nullptr;
+    std::vector<overlay::WidgetRecord> widgets_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
     bool minimising_ = false;
     std::optional<std::pair<std::string, CaptionOrigin>> caption_;
@@ -884,9 +899,10 @@ Outcome outcome_of(Watch& w) {
 }
 
 // Plays the run in a window loop of its own, resolving its controls in
-// `all`; `before_end`, when given, sees the loop once the run is played.
+// `all`; `before_end`, when given, sees the overlay's widgets once the run
+// is played.
 Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
-                     const std::function<void(test_support::WindowLoop&)>& before_end = {}) {
+                     const std::function<void(const std::vector<overlay::WidgetRecord>&)>& before_end = {}) {
     auto sh = rig().start(run.start);
     if (TRACING) std::fprintf(stderr, "%s:\n", pace == Pace::Slowly ? "slowly" : "after a stall");
     const bool touch = sh->context.touch;
@@ -966,7 +982,7 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
         if (in_stall && !loop.ended()) take_burst();
         // Half a second after the last input, for what its steps still settle.
         run_to(now + 500);
-        if (before_end) before_end(loop);
+        if (before_end) before_end(w.widgets());
         o = outcome_of(w);
     }
     return o;
@@ -987,11 +1003,8 @@ void add_overlay_widgets(std::vector<Target>& all, std::string_view prefix, Star
     Run run{start, {}};
     for (const std::string_view name : taps) run.steps.push_back({Act::Tap, index_in(all, name), 0});
     std::vector<overlay::WidgetRecord> widgets;
-    (void)play_in_loop(run, Pace::Slowly, all, [&](test_support::WindowLoop& loop) {
-        overlay::set_widget_recorder(&widgets);
-        for (int i = 0; i < 3; ++i) loop.redraw();
-        overlay::set_widget_recorder(nullptr);
-    });
+    (void)play_in_loop(run, Pace::Slowly, all,
+                       [&](const std::vector<overlay::WidgetRecord>& drawn) { widgets = drawn; });
     std::vector<Target> found;
     for (const auto& w : widgets) {
         // Unlabelled, or scrolled out of the window.

@@ -1019,8 +1019,6 @@ void add_overlay_widgets(std::vector<Target>& all, std::string_view prefix, Star
         else
             *same = std::move(t);
     }
-    if (std::getenv("VALE_PACES_LIST_WIDGETS"))
-        for (const auto& t : found) std::fprintf(stderr, "%s at %d,%d\n", t.name.c_str(), t.x, t.y);
     all.insert(all.end(), found.begin(), found.end());
 }
 
@@ -1034,6 +1032,10 @@ std::vector<Target> make_targets() {
     add_overlay_widgets(all, "picker", Start::TouchTitleMenu, {"title:1"});
     add_overlay_widgets(all, "delete", Start::TouchTitleMenu, {"title:1", "picker:Delete"});
     add_overlay_widgets(all, "editor", Start::TouchTitleMenu, {"title:0", "name:field"});
+    // Each control with the byte that names it, to write a run by hand.
+    if (std::getenv("VALE_PACES_LIST_TARGETS"))
+        for (std::size_t i = 0; i < all.size(); ++i)
+            std::fprintf(stderr, "%02zx %s at %d,%d\n", i, all[i].name.c_str(), all[i].x, all[i].y);
     if (all.size() > 256) {
         std::fprintf(stderr, "%zu targets: a byte names at most 256\n", all.size());
         std::abort();

@@ -161,3 +161,38 @@ TEST(ScreenPaces, TwoClicksASecondApartOnASavedParkOnlySelectIt) {
     EXPECT_EQ(play(twice, Pace::AfterStall).park_ranger, "Bea");
     EXPECT_EQ(play(twice, Pace::Slowly).park_ranger, "Bea");
 }
+
+// What the map gave is compared at each input of the player's both paces
+// heard, up to the first where the view stood elsewhere, and at the end
+// only where it never did.
+TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElsewhere) {
+    const MapGiven before{10000, {}, {{"ada.vpk", 1}}};
+    const MapGiven placed{9900, {{7, 3, 12, 40}}, {{"ada.vpk", 1}}};
+    const MapGiven saved{9900, {{7, 3, 12, 40}}, {{"ada.vpk", 2}}};
+    const std::pair<std::int32_t, std::int32_t> here{0, 0}, elsewhere{0, 16};
+    const auto outcome = [](std::vector<Outcome::Heard> heard, MapGiven end) {
+        Outcome o;
+        o.heard = std::move(heard);
+        o.map = std::move(end);
+        return o;
+    };
+    const struct {
+        const char* what;
+        Outcome slow, after_stall;
+        bool differs;
+    } cases[]{
+        {"placed otherwise before the view moved",
+         outcome({{100, here, before}, {200, here, placed}, {300, here, saved}}, saved),
+         outcome({{100, here, before}, {200, here, before}, {300, elsewhere, saved}}, saved), true},
+        {"placed otherwise once the view stood elsewhere",
+         outcome({{100, here, before}, {200, here, placed}, {300, here, placed}}, saved),
+         outcome({{100, here, before}, {200, elsewhere, before}, {300, elsewhere, before}}, before), false},
+        {"saved otherwise after the last input, the view never elsewhere",
+         outcome({{100, here, before}, {200, here, placed}}, saved),
+         outcome({{100, here, before}, {200, here, placed}}, placed), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
+    }
+}

@@ -604,7 +604,7 @@ struct CaptionOrigin {
 // needs of the inputs is recorded.
 class Watch final : public vale_platform::App {
 public:
-    explicit Watch(std::unique_ptr<shell::Shell> sh) : sh_(std::move(sh)) {}
+    Watch(std::unique_ptr<shell::Shell> sh, Pace pace) : sh_(std::move(sh)), pace_(pace) {}
 
     shell::Shell& shell() { return *sh_; }
     void set_loop(const test_support::WindowLoop* loop) { loop_ = loop; }
@@ -612,11 +612,14 @@ public:
 
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
         const auto* p = park_of(sh_->screen);
-        out.view_at_inputs.emplace_back(p ? p->origin_x : -1, p ? p->origin_y : -1);
+        const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
+        const bool captioned = showing_caption();
         sh_->handle_input(event, control);
         trace("input");
         after(control);
+        check_long_press(event, captioned);
+        out.heard.push_back({event.time_ms(), view, map_given()});
     }
     void update(vale_platform::Control& control) override {
         sh_->update(control);
@@ -803,6 +806,22 @@ private:
         if (io.MouseReleased[0]) last_press_dragged_ = io.MouseDragMaxDistanceSqr[0] >= DRAGGED_SQUARED;
     }
 
+    bool showing_caption() const { return sh_->tooltip.text && !sh_->tooltip.dismissed; }
+
+    // Slowly, the steps see a finger held still: one held past the
+    // long-press time shows its caption while it is down, not only once it
+    // is lifted.
+    void check_long_press(const vale_platform::InputEvent& event, bool captioned) {
+        const auto* touch = event.get<vale_platform::InputEvent::Touch>();
+        if (pace_ != Pace::Slowly || !touch) return;
+        if (touch->phase == vale_platform::TouchPhase::Started) touched_at_ = event.time_ms();
+        if (touch->phase != vale_platform::TouchPhase::Ended || !touched_at_) return;
+        const std::uint64_t held = event.time_ms() - *touched_at_;
+        touched_at_.reset();
+        if (held >= shell::LONG_PRESS_MS + SLOW_REDRAW_MS && !captioned && showing_caption())
+            broken("a finger held still " + std::to_string(held) + " ms showed its caption only once lifted");
+    }
+
     // In touch mode nothing lights by hover: a control lights only while it
     // is pressed, never where the pointer was left resting.
     void check_lit() {
@@ -812,7 +831,9 @@ private:
     }
 
     std::unique_ptr<shell::Shell> sh_;
+    Pace pace_;
     const test_support::WindowLoop* loop_ = nullptr;
+    std::optional<std::uint64_t> touched_at_;
     std::vector<overlay::WidgetRecord> widgets_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
     bool minimising_ = false;
@@ -915,7 +936,7 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
         std::fprintf(stderr, "no video: %s\n", video.error().c_str());
         std::abort();
     }
-    auto watched = std::make_unique<Watch>(std::move(sh));
+    auto watched = std::make_unique<Watch>(std::move(sh), pace);
     Watch& w = *watched;
     config::MergedConfig merged;
     merged.scale = 1;
@@ -1325,30 +1346,41 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
         if (a[i].second != b[i].second)
             out.push_back(std::string(a[i].first) + ": slowly " + a[i].second + ", after a stall " + b[i].second);
     }
-    // Where the view stood elsewhere at an input, what lies under the
-    // pointer differed: what the map gave is left out, but for the files'
-    // names.
-    if (slow.view_at_inputs == after_stall.view_at_inputs) {
+    // What the map gave, at each input of the player's that both heard up
+    // to the first where the view stood elsewhere, and at the end where it
+    // never did; from there on, only the files' names.
+    const auto& a_heard = slow.heard;
+    const auto& b_heard = after_stall.heard;
+    std::size_t i = 0;
+    for (; i < a_heard.size() && i < b_heard.size(); ++i) {
+        const auto &a_in = a_heard[i], &b_in = b_heard[i];
+        if (a_in.at != b_in.at || a_in.view != b_in.view) break;
+        if (a_in.map != b_in.map) {
+            out.push_back("what the map gave by the input at " + std::to_string(a_in.at - WINDOW_SYSTEM_BASE) +
+                          " ms: slowly " + text_of(a_in.map) + ", after a stall " + text_of(b_in.map));
+            return out;
+        }
+    }
+    if (i == a_heard.size() && i == b_heard.size()) {
         if (slow.map != after_stall.map)
             out.push_back("what the map gave: slowly " + text_of(slow.map) + ", after a stall " +
                           text_of(after_stall.map));
-    } else {
-        const auto names = [](const MapGiven& m) {
-            std::vector<std::string> n;
-            for (const auto& [name, hash] : m.files) n.push_back(name);
-            return n;
-        };
-        if (names(slow.map) != names(after_stall.map))
-            out.push_back("files: slowly" + text_of(names(slow.map)) + ", after a stall" +
-                          text_of(names(after_stall.map)));
+        return out;
     }
+    const auto names = [](const MapGiven& m) {
+        std::vector<std::string> n;
+        for (const auto& [name, hash] : m.files) n.push_back(name);
+        return n;
+    };
+    if (names(slow.map) != names(after_stall.map))
+        out.push_back("files: slowly" + text_of(names(slow.map)) + ", after a stall" + text_of(names(after_stall.map)));
     return out;
 }
 
 std::string describe(const Outcome& o) {
     std::ostringstream out;
     visit_fields(o, [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
-    out << "  what the map gave: " << text_of(o.map) << "\n  inputs heard: " << o.view_at_inputs.size() << "\n";
+    out << "  what the map gave: " << text_of(o.map) << "\n  inputs heard: " << o.heard.size() << "\n";
     for (const auto& b : o.broken) out << "  broken: " << b << "\n";
     return out.str();
 }

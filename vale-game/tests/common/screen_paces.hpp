@@ -29,9 +29,9 @@
 // every park (money by the clock, animals, mail and disasters stay still),
 // and animations and what a picture exported shows are not compared. What
 // the steps pace under a held key or a held compass (the view) is not
-// compared either; where it made the view stand elsewhere when an input
-// came, the two paces may rightly act on other cells, and what the map gave
-// (money, objects, the saved parks' bytes) is left out.
+// compared either; from the first input at which it made the view stand
+// elsewhere, the two paces may rightly act on other cells, and what the map
+// gave from then on (money, objects, the saved parks' bytes) is left out.
 
 #include <cstdint>
 #include <optional>
@@ -186,9 +186,17 @@ struct Outcome {
     std::optional<std::string> caption;
     std::vector<std::string> captions;
     MapGiven map;
-    // Where the view stood at each input the game heard: not compared, it
-    // tells whether what the map gave can be.
-    std::vector<std::pair<std::int32_t, std::int32_t>> view_at_inputs;
+    // Each input the game heard, by when the player made it, with where the
+    // view stood as it came and what the map had given once the game handled
+    // it: the paces are compared input by input of the player's, up to the
+    // first where the view stood elsewhere, from where the two may rightly
+    // act on other cells.
+    struct Heard {
+        std::uint64_t at = 0;
+        std::pair<std::int32_t, std::int32_t> view;
+        MapGiven map;
+    };
+    std::vector<Heard> heard;
     // What did not hold at this pace.
     std::vector<std::string> broken;
 };

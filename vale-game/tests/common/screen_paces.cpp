@@ -270,7 +270,8 @@ std::size_t targets_taken(Act act) {
         case Act::FingerDrag:
         case Act::SplitDoubleClick:
         case Act::FocusCutPress:
-        case Act::FocusCutTouch: return 2;
+        case Act::FocusCutTouch:
+        case Act::HoldThenSwipe: return 2;
         default: return 0;
     }
 }
@@ -312,7 +313,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "RepeatBackspace",
                                                                                           "RepeatDown",
                                                                                           "StallStarts",
-                                                                                          "StallEnds"};
+                                                                                          "StallEnds",
+                                                                                          "HoldThenSwipe"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -394,6 +396,12 @@ public:
                 // A quick swipe, over within a double tap's time.
                 approach(a, true), finger(a, SDL_FINGERDOWN, 0);
                 for (int k = 1; k <= 3; ++k) finger(between(a, b, k), SDL_FINGERMOTION, 20);
+                finger(b, SDL_FINGERUP, 20);
+                break;
+            case Act::HoldThenSwipe:
+                approach(a, true), finger(a, SDL_FINGERDOWN, 0);
+                for (int k = 1; k <= 3; ++k)
+                    finger(between(a, b, k), SDL_FINGERMOTION, k == 1 ? shell::LONG_PRESS_MS + 150 : 20);
                 finger(b, SDL_FINGERUP, 20);
                 break;
             case Act::TouchAcrossEscape:

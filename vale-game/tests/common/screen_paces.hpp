@@ -83,6 +83,7 @@ enum class Act : std::uint8_t {
     RepeatDown,         // the Down arrow held 0.7 s, the system repeating it
     StallStarts,        // with a stall, the loop reads nothing from here
     StallEnds,          // with a stall, the loop takes the burst here
+    HoldThenSwipe,      // a finger held still past the long-press time, then swiped onto another control
     COUNT,
 };
 

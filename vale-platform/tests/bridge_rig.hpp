@@ -50,8 +50,12 @@ public:
     // many passes add up to nothing it times.
     Outcome play(const std::vector<Act>& acts, Pace pace) {
         open();
-        // As the loop of a touch screen's window sets it, or a desktop's.
-        overlay_->input().set_resize_ends_presses(std::find(acts.begin(), acts.end(), Act::OnDesktop) == acts.end());
+        // As the loop of a touch screen's window sets it, or a desktop's; and
+        // the application tells the toolkit it runs on a touch screen, as the
+        // game does in touch mode.
+        const bool touch_screen = std::find(acts.begin(), acts.end(), Act::OnDesktop) == acts.end();
+        overlay_->input().set_resize_ends_presses(touch_screen);
+        if (touch_screen) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
         Script script(SDL_GetWindowID(window_), places_);
         for (const Act act : acts) script.add(act);
         const std::vector<SDL_Event>& events = script.events;

@@ -2,7 +2,8 @@
 // minimised, hidden, or relaid on a touch screen) clicked nothing: the next
 // click on the overlay's text field, however soon, is a first click, which
 // places the caret, not the second of a double click, which would select the
-// word for the next letter to replace.
+// word for the next letter to replace. On a touch screen a press that dragged
+// is no first click either.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,23 @@ protected:
         push(text_input(text));
         push(key(false, code));
     }
+    // The panel's field holding "ab", its last click long enough ago.
+    WindowState& field_with_ab(WindowConfig config = one_to_one()) {
+        WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::panel_field}, config);
+        // Long enough for the redraws between the press before and the click
+        // after it, however slow, to fall within it.
+        ImGui::GetIO().MouseDoubleClickTime = 1.0f;
+        state.redraw();
+        state.redraw();
+        push(motion(rec_.panel_field_centre));
+        click();
+        type(SDL_SCANCODE_A, "a");
+        type(SDL_SCANCODE_B, "b");
+        settle();
+        // Beyond the double-click time after that click.
+        SDL_Delay(1100);
+        return state;
+    }
 };
 
 TEST_F(CutClicks, APressCutOffIsNoFirstClick) {
@@ -45,19 +63,7 @@ TEST_F(CutClicks, APressCutOffIsNoFirstClick) {
         SCOPED_TRACE(c.what);
         WindowConfig config = one_to_one();
         config.resize_ends_presses = c.relaid;
-        WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::panel_field}, config);
-        // Long enough for the redraws between the cut press and the click
-        // after it, however slow, to fall within it.
-        ImGui::GetIO().MouseDoubleClickTime = 1.0f;
-        state.redraw();
-        state.redraw();
-        push(motion(rec_.panel_field_centre));
-        click();
-        type(SDL_SCANCODE_A, "a");
-        type(SDL_SCANCODE_B, "b");
-        settle();
-        // Beyond the double-click time after that click.
-        SDL_Delay(1100);
+        WindowState& state = field_with_ab(config);
         push(button(true));
         if (c.cut) {
             push(window_event(state, *c.cut));
@@ -70,6 +76,38 @@ TEST_F(CutClicks, APressCutOffIsNoFirstClick) {
         }
         push(button(false));
         settle();
+        click();
+        type(SDL_SCANCODE_A, "a");
+        settle();
+        EXPECT_STREQ(rec_.panel_name, c.text);
+    }
+}
+
+// A press that dragged and the tap after it where it began: on the desktop
+// the toolkit counts them as a double click (the word is selected, and the
+// letter typed replaces it); on a touch screen only a tap is a first tap, so
+// the tap places the caret and the letter is added. A press that moved less
+// than the toolkit's drag threshold is still a tap there.
+TEST_F(CutClicks, OnATouchScreenOnlyATapIsAFirstTap) {
+    const struct {
+        const char* what;
+        bool touch;
+        float moved;
+        const char* text;
+    } cases[]{
+        {"the desktop, dragged", false, 50, "a"},
+        {"a touch screen, dragged", true, 50, "aba"},
+        {"a touch screen, moved within the threshold", true, 3, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field_with_ab();
+        if (c.touch) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
+        const ImVec2 at = rec_.panel_field_centre;
+        push(button(true));
+        push(motion(ImVec2(at.x + c.moved, at.y)));
+        push(button(false));
+        push(motion(at));
         click();
         type(SDL_SCANCODE_A, "a");
         settle();

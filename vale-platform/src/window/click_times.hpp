@@ -11,11 +11,17 @@
 // The toolkit then decides as at the press's own time, and counts on from
 // there. A press cut off before its release (the focus went, the window was
 // hidden, minimised or relaid, or Escape came while it was held) clicked
-// nothing: the next press is a first click, however soon it comes.
+// nothing: the next press is a first click, however soon it comes. On a touch
+// screen (the toolkit's `ImGuiConfigFlags_IsTouchScreen`, which the
+// application sets) only a tap is a first click: a press that dragged past the
+// toolkit's drag threshold (a selection, a scroll, a slider moved) is not, and
+// the tap after it at the place it began is a first click again. Elsewhere a
+// drag counts as the toolkit counts it.
 
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 struct ImGuiContext;
@@ -36,6 +42,9 @@ public:
     void after_frame();
 
 private:
+    // The toolkit counts the next press as a first click.
+    void forget_click(std::size_t button);
+
     ImGuiContext& g_;
     // For each button: the time of the press the next pass takes, and of the
     // toolkit's last click.

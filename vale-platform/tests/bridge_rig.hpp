@@ -19,6 +19,7 @@
 #include "bridge_script.hpp"
 #include "vale_platform/placement.hpp"
 #include "window/events.hpp"
+#include "window/input_clock.hpp"
 #include "window/input_times.hpp"
 #include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
@@ -102,6 +103,7 @@ private:
         read(0);
         layout_ = {WIDTH, HEIGHT, WIDTH, HEIGHT};
         rec_ = Recorder{};
+        clock_ = {};
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         places_ = Places::laid_out(rec_, [this] { pass(); });
@@ -207,6 +209,10 @@ private:
         return true;
     }
     void focus(bool gained) override { hand(vale_platform::InputEvent::Focus{gained}); }
+    // The loop's clock of the input: the script's own times, as SDL reads
+    // them at the pace it plays.
+    void input_at(Uint32 at) override { clock_.came(at); }
+    std::uint64_t input_time(Uint32 at) const override { return clock_.time_of(at); }
 
     // Before the run's watches, so that they read its stamps as SDL's.
     SdlClock sdl_clock_;
@@ -220,6 +226,7 @@ private:
     Hand hand_;
     Recorder rec_;
     TestApp app_{rec_};
+    vale_platform::InputClock clock_;
     vale_platform::Control control_;
     Places places_;
     vale_platform::WindowLayout layout_{WIDTH, HEIGHT, WIDTH, HEIGHT};

@@ -3,11 +3,14 @@
 // click on the overlay's text field, however soon, is a first click, which
 // places the caret, not the second of a double click, which would select the
 // word for the next letter to replace. On a touch screen a press that dragged
-// is no first click either.
+// is no first click either. And a pass tells the application when the input
+// it acts on was made: a click's press, a key.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "window_fixture.hpp"
 
@@ -112,6 +115,38 @@ TEST_F(CutClicks, OnATouchScreenOnlyATapIsAFirstTap) {
         type(SDL_SCANCODE_A, "a");
         settle();
         EXPECT_STREQ(rec_.panel_name, c.text);
+    }
+}
+
+// The pass that takes a click's release acts on the click, which the player
+// made when they pressed; a pass that takes a key acts on the key. The loop
+// tells each at that time, whether it reads the input as it comes or all at
+// once after a stall.
+TEST_F(CutClicks, APassIsToldWhenTheInputItActsOnWasMade) {
+    for (const bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "after a stall" : "as it comes");
+        WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::take_keyboard});
+        state.redraw();
+        state.redraw();
+        const Uint32 t0 = SDL_GetTicks() + 1000;
+        const auto at = [](SDL_Event e, Uint32 t) {
+            e.common.timestamp = t;
+            return e;
+        };
+        const SDL_Event events[]{at(motion(rec_.button_centre), t0), at(button(true), t0 + 10),
+                                 at(button(false), t0 + 400), at(key(true, SDL_SCANCODE_ESCAPE), t0 + 900),
+                                 at(key(false, SDL_SCANCODE_ESCAPE), t0 + 950)};
+        for (const SDL_Event& e : events) {
+            state.handle_event(e);
+            if (stalled) continue;
+            state.catch_up();
+            state.redraw();
+        }
+        state.catch_up();
+        for (int i = 0; i < 3; ++i) state.redraw();
+        ASSERT_EQ(rec_.resumes, 1);
+        ASSERT_EQ(rec_.escapes, 1);
+        EXPECT_EQ(rec_.acted_at, (std::vector<std::uint64_t>{t0 + 10, t0 + 900}));
     }
 }
 

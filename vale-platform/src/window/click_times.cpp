@@ -40,6 +40,7 @@ void ClickTimes::after_frame() {
     const ImGuiIO& io = g_.IO;
     const bool touch = (io.ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
     for (std::size_t b = 0; b < pressed_at_.size(); ++b) {
+        if (pressed_at_[b]) held_at_[b] = pressed_at_[b];
         if (pressed_at_[b] && io.MouseClicked[b]) clicked_at_[b] = pressed_at_[b];
         pressed_at_[b].reset();
         // The toolkit measures how far a held press has gone from where it
@@ -48,6 +49,7 @@ void ClickTimes::after_frame() {
             io.MouseDragMaxDistanceSqr[b] >= io.MouseDragThreshold * io.MouseDragThreshold)
             forget_click(b);
     }
+    released_press_ = io.MouseReleased[0] ? held_at_[0] : std::nullopt;
 }
 
 }  // namespace vale_platform

@@ -42,8 +42,10 @@ FileDialogOutcome press(FileDialog& d, std::int32_t x, std::int32_t y, std::uint
     input.time_ms = at;
     return d.handle_input(input, SCREEN, real_fonts());
 }
-FileDialogOutcome key(FileDialog& d, std::int32_t code) {
-    return d.handle_input(GameInput::key(code), SCREEN, real_fonts());
+FileDialogOutcome key(FileDialog& d, std::int32_t code, std::uint64_t at = 0) {
+    GameInput input = GameInput::key(code);
+    input.time_ms = at;
+    return d.handle_input(input, SCREEN, real_fonts());
 }
 // The y of a row shown at position i.
 std::int32_t row_y(int i) { return Y + 36 + 18 * i + 5; }
@@ -229,28 +231,29 @@ TEST(FileDialog, OverwriteIsAskedFirst) {
     vale_test::TempDir t;
     fill(t, 1);
     FileDialog d = FileDialog::open_save(t.path(), "p00");
-    EXPECT_TRUE(key(d, KEY_ENTER).is_open());
+    // Each answer a second after the question: it has been read.
+    EXPECT_TRUE(key(d, KEY_ENTER, 1000).is_open());
     ASSERT_TRUE(d.overwrite.has_value());
     EXPECT_EQ(d.overwrite->text, "p00.vpk is already an existing file.|Do you want to overwrite it?");
     // While it is asked, other input does nothing.
     EXPECT_TRUE(d.handle_input(GameInput::wheel(3), SCREEN, real_fonts()).is_open());
-    EXPECT_TRUE(key(d, 'q').is_open());
+    EXPECT_TRUE(key(d, 'q', 2000).is_open());
     ASSERT_TRUE(d.overwrite.has_value());
     // Escape means No: back to the dialog with the name kept.
-    EXPECT_TRUE(key(d, KEY_ESCAPE).is_open());
+    EXPECT_TRUE(key(d, KEY_ESCAPE, 2000).is_open());
     EXPECT_FALSE(d.overwrite.has_value());
     EXPECT_EQ(d.typed_name, "p00.vpk");
     // Enter means Yes.
-    key(d, KEY_ENTER);
-    const auto yes = key(d, KEY_ENTER);
+    key(d, KEY_ENTER, 3000);
+    const auto yes = key(d, KEY_ENTER, 4000);
     ASSERT_NE(yes.chosen(), nullptr);
     EXPECT_EQ(*yes.chosen(), t.path() / "p00.vpk");
     // Its buttons answer presses too.
-    key(d, KEY_ENTER);
+    key(d, KEY_ENTER, 5000);
     const auto layout = d.overwrite->layout(SCREEN, real_fonts());
     ASSERT_EQ(layout.buttons.size(), 2u);
     const Rect no = layout.buttons[1].rect;
-    EXPECT_TRUE(press(d, no.x + 2, no.y + 2).is_open());
+    EXPECT_TRUE(press(d, no.x + 2, no.y + 2, 6000).is_open());
     EXPECT_FALSE(d.overwrite.has_value());
 }
 

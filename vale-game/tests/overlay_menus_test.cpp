@@ -594,14 +594,18 @@ struct PickerRig {
     }
     std::function<void()> body() {
         return [this] {
-            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS);
+            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS, input_ms += FRAME_INPUT_MS);
             if (!o.is_open()) outcome = o;
         };
     }
+    // Each frame's input a second after the last: the player reads every
+    // question before answering it.
+    static constexpr std::uint64_t FRAME_INPUT_MS = 1000;
     vale_test::TempDir dir;
     HeadlessUi ui;
     FilePicker picker;
     FileDialogOutcome outcome{FileDialogOutcome::Open{}};
+    std::uint64_t input_ms = 0;
 };
 
 }  // namespace
@@ -826,11 +830,11 @@ TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
              show_settings_window(ui, ctx);
          }},
         {"###touch_file_picker", "touch_file_picker_list", "Load Park",
-         [&](ImGuiContext& ui) { (void)load.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)load.show(ui, NO_INSETS, 0); }},
         {"###touch_file_picker", "touch_file_picker_list", "Save Park",
-         [&](ImGuiContext& ui) { (void)save.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)save.show(ui, NO_INSETS, 0); }},
         {"###touch_file_picker", "touch_file_picker_list", "Load Park",
-         [&](ImGuiContext& ui) { (void)failed.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)failed.show(ui, NO_INSETS, 0); }},
     };
     for (const auto& [width, height] : {std::pair{640.0f, 480.0f}, std::pair{800.0f, 600.0f},
                                         std::pair{1024.0f, 768.0f}, std::pair{1920.0f, 1080.0f}}) {

@@ -44,6 +44,7 @@ bool is_cancel(const InputEvent& event) {
 void Shell::handle_input(const InputEvent& event, Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
+    context.input_ms = event.time_ms();
     if (ends_press(event, context.touch)) end_press();
     window_event(event);
     sync_window_size(control);
@@ -166,6 +167,7 @@ bool Shell::screen_input_held() const {
 }
 
 void Shell::dispatch_input(const GameInput& input) {
+    context.input_ms = input.time_ms;
     auto end_long_press = [&] {
         long_press.pending = false;
         long_press.captioned = false;

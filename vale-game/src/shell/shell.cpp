@@ -195,6 +195,7 @@ void Shell::render(vale_render::FrameBuffer& frame, vale_render::Palette& palett
 void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
+    context.input_ms = control.overlay_input_ms;
     // The settings window joins here with its own module; while it is open
     // the screens' overlays are held back.
     overlay::show_settings_window(ui, context);

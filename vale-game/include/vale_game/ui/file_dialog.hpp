@@ -81,11 +81,13 @@ public:
 
     void draw(vale_render::FrameBuffer& frame, const ui8::BitmapFonts& fonts) const;
     // `screen` is (0, 0, logical width, logical height). A double click is
-    // judged by the inputs' times (`GameInput::time_ms`).
+    // judged by the inputs' times (`GameInput::time_ms`), and so is an answer
+    // to the overwrite question.
     FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts);
     // The path to load or to write; nothing while no name or row is chosen, or
-    // while the overwrite question is asked.
-    std::optional<Path> accept();
+    // while the overwrite question is asked. `made_at`: when the player made
+    // the input that accepts, which the question it may raise is judged from.
+    std::optional<Path> accept(std::uint64_t made_at);
     // Appends one character to the typed name.
     void push_char(char32_t c);
 

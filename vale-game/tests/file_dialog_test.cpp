@@ -128,6 +128,40 @@ TEST(FileDialog, APressCutOffIsNoFirstClick) {
     }
 }
 
+// In touch mode only a tap is the first tap of a double tap: a press on a row
+// that drags 10 pixels or more (scrolling the list, say) is not, and the tap
+// after it only selects. One that moves less is still a tap; with the mouse
+// a drag counts as a click.
+TEST(FileDialog, InTouchModeADraggedPressIsNoFirstTap) {
+    vale_test::TempDir t;
+    fill(t, 3);
+    const struct {
+        const char* what;
+        bool touch;
+        std::int32_t moved;
+        bool chosen;
+    } cases[]{
+        {"touch, dragged", true, 10, false},
+        {"touch, moved within the slop", true, 9, true},
+        {"the mouse, dragged", false, 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialog d = FileDialog::open_load(t.path());
+        const auto input = [&](GameInput in, std::uint64_t at) {
+            in.time_ms = at;
+            return d.handle_input(in, SCREEN, real_fonts(), c.touch);
+        };
+        const std::int32_t x = X + 50, y = row_y(1);
+        EXPECT_TRUE(input(GameInput::press(x, y), 1000).is_open());
+        EXPECT_TRUE(input(GameInput::move(x + c.moved, y), 1050).is_open());
+        EXPECT_TRUE(input(GameInput::release(x + c.moved, y), 1100).is_open());
+        EXPECT_TRUE(input(GameInput::move(x, y), 1150).is_open());
+        EXPECT_EQ(input(GameInput::press(x, y), 1200).chosen() != nullptr, c.chosen);
+        EXPECT_EQ(d.selected, std::optional<std::size_t>(1));
+    }
+}
+
 TEST(FileDialog, ScrollBarArrowsTrackThumbAndWheel) {
     vale_test::TempDir t;
     fill(t, 15);

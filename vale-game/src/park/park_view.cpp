@@ -88,7 +88,7 @@ vale_render::Viewport ParkView::viewport() const {
 ScreenAction ParkView::handle_input(const GameInput& input, common::GameContext& ctx) {
     if (file_dialog) {
         held_keys = 0;
-        const auto outcome = file_dialog->handle_input(input, frame_rect(ctx), ctx.fonts);
+        const auto outcome = file_dialog->handle_input(input, frame_rect(ctx), ctx.fonts, ctx.touch);
         if (outcome.is_open()) return ScreenAction::None;
         const DialogMode mode = dialog_mode;
         std::optional<Path> chosen;

@@ -57,7 +57,7 @@ void MainMenu::draw(vale_render::FrameBuffer& frame, const common::GameContext& 
 
 ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext& ctx) {
     if (file_dialog) {
-        const auto outcome = file_dialog->handle_input(input, screen_rect(ctx), ctx.fonts);
+        const auto outcome = file_dialog->handle_input(input, screen_rect(ctx), ctx.fonts, ctx.touch);
         if (outcome.is_open()) return ScreenAction::None;
         if (const auto* path = outcome.chosen()) {
             ctx.settings.park = *path;

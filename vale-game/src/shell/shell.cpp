@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <imgui.h>
+
 #include "vale_audio/mixer.hpp"
 #include "vale_base/log.hpp"
 #include "vale_game/overlay/dialogs.hpp"
@@ -196,6 +198,14 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = control.overlay_input_ms;
+    // The toolkit's own switch for a touch screen: the overlay lights nothing
+    // by hover then, and the window loop counts only taps as first taps.
+    ImGui::SetCurrentContext(&ui);
+    ImGuiIO& io = ImGui::GetIO();
+    if (context.touch)
+        io.ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
+    else
+        io.ConfigFlags &= ~ImGuiConfigFlags_IsTouchScreen;
     // The settings window joins here with its own module; while it is open
     // the screens' overlays are held back.
     overlay::show_settings_window(ui, context);

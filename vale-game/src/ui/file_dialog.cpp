@@ -199,7 +199,8 @@ std::optional<Path> FileDialog::accept(std::uint64_t made_at) {
 
 void FileDialog::push_char(char32_t c) { append_char(typed_name, c); }
 
-FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts) {
+FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts,
+                                           bool touch) {
     const FileDialogOutcome open{FileDialogOutcome::Open{}};
     auto accepted = [&] {
         std::optional<Path> path = accept(input.time_ms);
@@ -234,6 +235,16 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                     scroll_to(((top - track_top) * (count - v) + (t - q) / 2) / (t - q));
                 } else {
                     scroll_to(0);
+                }
+            }
+            // A touch on a row that drags (scrolls the list, say) is no tap:
+            // no first tap of a double tap, whatever comes within its time.
+            if (touch && row_press) {
+                const std::int64_t dx = std::int64_t{input.x} - row_press->first;
+                const std::int64_t dy = std::int64_t{input.y} - row_press->second;
+                if (dx * dx + dy * dy >= TAP_SLOP_SQUARED) {
+                    last_click.reset();
+                    row_press.reset();
                 }
             }
             if (list_drag) {
@@ -282,6 +293,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                     selected = *row;
                     if (save_mode) typed_name = entries[*row].name;
                     last_click = std::pair{*row, now};
+                    row_press = std::pair{px, py};
                     if (double_click) return accepted();
                 }
             }
@@ -307,6 +319,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
         default:
             thumb_drag.reset();
             list_drag.reset();
+            row_press.reset();
             // A press cut off (the focus went, Escape) clicked nothing: the
             // next press on the row is a first click.
             if (input.kind == GameInputKind::Cancel) last_click.reset();

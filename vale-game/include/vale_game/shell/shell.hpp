@@ -30,8 +30,8 @@ inline constexpr std::uint64_t STEP_MS = 25;
 inline constexpr std::uint64_t LONG_PRESS_MS = 450;
 // How long a touch caption, or one a screen asked for, stays up.
 inline constexpr std::uint64_t CAPTION_MS = 2500;
-// A move of 10 pixels or more (squared: 100) ends a pending long press.
-inline constexpr std::int64_t LONG_PRESS_SLOP_SQUARED = 100;
+// A drag ends a pending long press.
+inline constexpr std::int64_t LONG_PRESS_SLOP_SQUARED = TAP_SLOP_SQUARED;
 inline constexpr std::uint32_t MAX_PARK_WIDTH = 1920, MAX_PARK_HEIGHT = 1200;
 
 struct LongPress {

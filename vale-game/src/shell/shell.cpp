@@ -51,6 +51,7 @@ void Shell::update() {
         action = (*video)->update(context);
     }
     apply_action(action);
+    drop_caption_gone();
 
     // Finished voices are only bookkeeping here; the events are dropped.
     if (context.sound_player.audio) (void)context.sound_player.audio->mixer.poll();
@@ -59,7 +60,7 @@ void Shell::update() {
 void Shell::show_long_press_caption() {
     long_press.pending = false;
     if (auto caption = caption_at(long_press.x, long_press.y)) {
-        show_caption_until(std::move(caption), context.time_ms + CAPTION_MS);
+        show_caption_until(std::move(caption), {long_press.x, long_press.y}, context.time_ms + CAPTION_MS);
         long_press.captioned = true;
     }
 }
@@ -94,7 +95,7 @@ void Shell::apply_action(ScreenAction action) {
     if (auto* park = park_of(screen)) park->resize(context);
 
     tooltip_expiry.reset();
-    set_caption(caption_at(context.pointer[0], context.pointer[1]));
+    set_caption(caption_at(context.pointer[0], context.pointer[1]), context.pointer);
     // Shown only once the pointer reaches another item.
     tooltip.dismissed = true;
 }
@@ -224,6 +225,7 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
         apply_action(action);
     }
     sync_logical_size();
+    drop_caption_gone();
     update_cursor(control);
 }
 

@@ -80,8 +80,9 @@ public:
     common::GameContext context;
     std::optional<std::uint64_t> tooltip_expiry;
     ui8::Tooltip tooltip;
-    // The `id` of the caption in `tooltip`.
+    // The `id` of the caption in `tooltip`, and the point it is the caption of.
     std::uint32_t tooltip_id = 0;
+    std::array<std::int32_t, 2> tooltip_point{};
     LongPress long_press;
     TouchState touch_state;
     // The screen heard a press whose release or cancel it has not heard.
@@ -104,9 +105,14 @@ private:
     bool back_key();
     // The overlay holds the input, so the screen must not see it.
     bool screen_input_held() const;
-    void set_caption(std::optional<Caption> caption);
+    // The caption of the point `at`, or none.
+    void set_caption(std::optional<Caption> caption, std::array<std::int32_t, 2> at);
     void hide_caption();
-    void show_caption_until(std::optional<Caption> caption, std::uint64_t until);
+    void show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until);
+    // A caption lasts only as long as its screen offers it at its point: it
+    // goes when the popup, tray or menu it belongs to closes, or another
+    // opens over it, however that came about.
+    void drop_caption_gone();
     // The caption of the long press's point, held long enough.
     void show_long_press_caption();
     void stop_voice_slot();

@@ -42,8 +42,10 @@ FileDialogOutcome press(FileDialog& d, std::int32_t x, std::int32_t y, std::uint
     input.time_ms = at;
     return d.handle_input(input, SCREEN, real_fonts());
 }
-FileDialogOutcome key(FileDialog& d, std::int32_t code) {
-    return d.handle_input(GameInput::key(code), SCREEN, real_fonts());
+FileDialogOutcome key(FileDialog& d, std::int32_t code, std::uint64_t at = 0) {
+    GameInput input = GameInput::key(code);
+    input.time_ms = at;
+    return d.handle_input(input, SCREEN, real_fonts());
 }
 // The y of a row shown at position i.
 std::int32_t row_y(int i) { return Y + 36 + 18 * i + 5; }
@@ -123,6 +125,40 @@ TEST(FileDialog, APressCutOffIsNoFirstClick) {
         if (!cut) continue;
         EXPECT_EQ(d.selected, std::optional<std::size_t>(1));
         EXPECT_NE(press(d, X + 50, row_y(1), 1200).chosen(), nullptr);
+    }
+}
+
+// In touch mode only a tap is the first tap of a double tap: a press on a row
+// that drags 10 pixels or more (scrolling the list, say) is not, and the tap
+// after it only selects. One that moves less is still a tap; with the mouse
+// a drag counts as a click.
+TEST(FileDialog, InTouchModeADraggedPressIsNoFirstTap) {
+    vale_test::TempDir t;
+    fill(t, 3);
+    const struct {
+        const char* what;
+        bool touch;
+        std::int32_t moved;
+        bool chosen;
+    } cases[]{
+        {"touch, dragged", true, 10, false},
+        {"touch, moved within the slop", true, 9, true},
+        {"the mouse, dragged", false, 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialog d = FileDialog::open_load(t.path());
+        const auto input = [&](GameInput in, std::uint64_t at) {
+            in.time_ms = at;
+            return d.handle_input(in, SCREEN, real_fonts(), c.touch);
+        };
+        const std::int32_t x = X + 50, y = row_y(1);
+        EXPECT_TRUE(input(GameInput::press(x, y), 1000).is_open());
+        EXPECT_TRUE(input(GameInput::move(x + c.moved, y), 1050).is_open());
+        EXPECT_TRUE(input(GameInput::release(x + c.moved, y), 1100).is_open());
+        EXPECT_TRUE(input(GameInput::move(x, y), 1150).is_open());
+        EXPECT_EQ(input(GameInput::press(x, y), 1200).chosen() != nullptr, c.chosen);
+        EXPECT_EQ(d.selected, std::optional<std::size_t>(1));
     }
 }
 
@@ -229,28 +265,29 @@ TEST(FileDialog, OverwriteIsAskedFirst) {
     vale_test::TempDir t;
     fill(t, 1);
     FileDialog d = FileDialog::open_save(t.path(), "p00");
-    EXPECT_TRUE(key(d, KEY_ENTER).is_open());
+    // Each answer a second after the question: it has been read.
+    EXPECT_TRUE(key(d, KEY_ENTER, 1000).is_open());
     ASSERT_TRUE(d.overwrite.has_value());
     EXPECT_EQ(d.overwrite->text, "p00.vpk is already an existing file.|Do you want to overwrite it?");
     // While it is asked, other input does nothing.
     EXPECT_TRUE(d.handle_input(GameInput::wheel(3), SCREEN, real_fonts()).is_open());
-    EXPECT_TRUE(key(d, 'q').is_open());
+    EXPECT_TRUE(key(d, 'q', 2000).is_open());
     ASSERT_TRUE(d.overwrite.has_value());
     // Escape means No: back to the dialog with the name kept.
-    EXPECT_TRUE(key(d, KEY_ESCAPE).is_open());
+    EXPECT_TRUE(key(d, KEY_ESCAPE, 2000).is_open());
     EXPECT_FALSE(d.overwrite.has_value());
     EXPECT_EQ(d.typed_name, "p00.vpk");
     // Enter means Yes.
-    key(d, KEY_ENTER);
-    const auto yes = key(d, KEY_ENTER);
+    key(d, KEY_ENTER, 3000);
+    const auto yes = key(d, KEY_ENTER, 4000);
     ASSERT_NE(yes.chosen(), nullptr);
     EXPECT_EQ(*yes.chosen(), t.path() / "p00.vpk");
     // Its buttons answer presses too.
-    key(d, KEY_ENTER);
+    key(d, KEY_ENTER, 5000);
     const auto layout = d.overwrite->layout(SCREEN, real_fonts());
     ASSERT_EQ(layout.buttons.size(), 2u);
     const Rect no = layout.buttons[1].rect;
-    EXPECT_TRUE(press(d, no.x + 2, no.y + 2).is_open());
+    EXPECT_TRUE(press(d, no.x + 2, no.y + 2, 6000).is_open());
     EXPECT_FALSE(d.overwrite.has_value());
 }
 

@@ -25,6 +25,8 @@
 #include "vale_game/overlay/game_menu.hpp"
 #include "vale_game/overlay/settings_window.hpp"
 #include "vale_game/overlay/style.hpp"
+#include "vale_game/screens/new_game.hpp"
+#include "vale_game/shell/shell.hpp"
 #include "vale_game/startup.hpp"
 #include "vale_game/text_edit.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
@@ -503,6 +505,70 @@ TEST(OverlaySettings, DoneAndTheBackdropClose) {
     EXPECT_FALSE(rig.written());
 }
 
+// In touch mode nothing lights by hover: Done lights only while pressed, and
+// not once a press on it was cut off (the window loop lets go of the press
+// with the pointer nowhere, then puts the pointer back where the mouse
+// rests). On the desktop the pointer resting on it lights it.
+TEST(OverlayLook, InTouchModeDoneLightsOnlyWhilePressed) {
+    enum class Pointer { Resting, Pressed, AfterACutPress };
+    const struct {
+        const char* name;
+        bool touch;
+        bool settings;  // the settings window's Done, else the name editor's
+        Pointer pointer;
+        bool lit;
+    } cases[]{
+        {"the desktop, resting on it", false, false, Pointer::Resting, true},
+        {"the name editor, resting on it", true, false, Pointer::Resting, false},
+        {"the name editor, pressed", true, false, Pointer::Pressed, true},
+        {"the name editor, after a cut press", true, false, Pointer::AfterACutPress, false},
+        {"the settings, resting on it", true, true, Pointer::Resting, false},
+        {"the settings, pressed", true, true, Pointer::Pressed, true},
+        {"the settings, after a cut press", true, true, Pointer::AfterACutPress, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s;
+        s.seed = 3;
+        s.touch = c.touch;
+        shell::Shell sh(common::GameContext(vale_test::shared_sample_game().store, std::move(s)));
+        sh.apply_action(ScreenAction::ToName);
+        auto& name = std::get<screens::NameScreen>(sh.screen);
+        name.editor_open = !c.settings;
+        sh.context.settings_open = c.settings;
+        HeadlessUi ui(800, 600);
+        vale_platform::Control control;
+        const auto pass = [&] { sh.overlay_ui(ui.ui(), control); };
+        ui.frame(pass);
+        ui.frame(pass);
+        const WidgetRecord* done = ui.find("Done");
+        ASSERT_NE(done, nullptr);
+        const WidgetRecord at = *done;
+        const ImVec2 mid((at.min_x + at.max_x) / 2, (at.min_y + at.max_y) / 2);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mid;
+        io.MouseDown[0] = c.pointer != Pointer::Resting;
+        ui.frame(pass);
+        if (c.pointer == Pointer::AfterACutPress) {
+            io.MouseDown[0] = false;
+            io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            ui.frame(pass);
+            io.MousePos = mid;
+            ui.frame(pass);
+        }
+        ui.frame(pass);
+        // At rest its outline is the widgets' own; lit, the accent's.
+        bool outlined = false;
+        const ImDrawData* dd = ImGui::GetDrawData();
+        for (int l = 0; l < dd->CmdListsCount; ++l)
+            for (const ImDrawVert& v : dd->CmdLists[l]->VtxBuffer)
+                outlined |= v.col == to_u32(OVERLAY_OUTLINE) && v.pos.x >= at.min_x - 3 && v.pos.x <= at.max_x + 3 &&
+                            v.pos.y >= at.min_y - 3 && v.pos.y <= at.max_y + 3;
+        EXPECT_EQ(!outlined, c.lit);
+        EXPECT_EQ(name.editor_open || sh.context.settings_open, true) << "Done was clicked";
+    }
+}
+
 TEST(OverlaySettings, TouchSlidersSetTheGainAndTheFile) {
     SettingsRig rig(true);
     rig.ui.click_widget("Effects vol:", rig.body(), 0.3f);
@@ -594,14 +660,18 @@ struct PickerRig {
     }
     std::function<void()> body() {
         return [this] {
-            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS);
+            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS, input_ms += FRAME_INPUT_MS);
             if (!o.is_open()) outcome = o;
         };
     }
+    // Each frame's input a second after the last: the player reads every
+    // question before answering it.
+    static constexpr std::uint64_t FRAME_INPUT_MS = 1000;
     vale_test::TempDir dir;
     HeadlessUi ui;
     FilePicker picker;
     FileDialogOutcome outcome{FileDialogOutcome::Open{}};
+    std::uint64_t input_ms = 0;
 };
 
 }  // namespace
@@ -826,11 +896,11 @@ TEST(OverlayScrollAreas, TheLastItemLiesInsideTheWindowAtEverySize) {
              show_settings_window(ui, ctx);
          }},
         {"###touch_file_picker", "touch_file_picker_list", "Load Park",
-         [&](ImGuiContext& ui) { (void)load.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)load.show(ui, NO_INSETS, 0); }},
         {"###touch_file_picker", "touch_file_picker_list", "Save Park",
-         [&](ImGuiContext& ui) { (void)save.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)save.show(ui, NO_INSETS, 0); }},
         {"###touch_file_picker", "touch_file_picker_list", "Load Park",
-         [&](ImGuiContext& ui) { (void)failed.show(ui, NO_INSETS); }},
+         [&](ImGuiContext& ui) { (void)failed.show(ui, NO_INSETS, 0); }},
     };
     for (const auto& [width, height] : {std::pair{640.0f, 480.0f}, std::pair{800.0f, 600.0f},
                                         std::pair{1024.0f, 768.0f}, std::pair{1920.0f, 1080.0f}}) {

@@ -62,7 +62,7 @@ TEST(OverlayConfirmDialog, AnswersWithItsButtons) {
     MessageBoxButton answer = MessageBoxButton::None;
     auto show = [&](MessageBoxKind kind) {
         return [&, kind] {
-            const MessageBoxButton b = show_confirm_dialog(ui.ui(), NO_INSETS, "Save the park?|It is new.", kind);
+            const MessageBoxButton b = show_confirm_dialog(ui.ui(), NO_INSETS, "Save the park?|It is new.", kind, true);
             if (b != MessageBoxButton::None) answer = b;
         };
     };
@@ -99,13 +99,13 @@ TEST(OverlayConfirmDialog, EscapeAnswersTheWayOutWithoutShowing) {
                                                                  {MessageBoxKind::YesNoCancel, MessageBoxButton::Cancel}};
     for (const auto& [kind, want] : cases) {
         MessageBoxButton got = MessageBoxButton::None;
-        ui.frame([&] { got = show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", kind); }, {KEY_ESC});
+        ui.frame([&] { got = show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", kind, true); }, {KEY_ESC});
         EXPECT_EQ(got, want);
         EXPECT_TRUE(ui.widgets.empty());
         ui.frame([] {});  // the key goes up
     }
-    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo); });
-    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo); });
+    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo, true); });
+    ui.frame([&] { (void)show_confirm_dialog(ui.ui(), NO_INSETS, "Leave?", MessageBoxKind::YesNo, true); });
     EXPECT_EQ(ui.window_width("Verdale###touch_confirm_dialog"), 268.0f);
 }
 

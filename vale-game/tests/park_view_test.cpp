@@ -66,7 +66,13 @@ struct Park {
         view = std::make_unique<ParkView>(ctx);
     }
 
-    ScreenAction input(const GameInput& in) { return view->handle_input(in, ctx); }
+    // Each input a second after the last: every question has been read by
+    // the time it is answered.
+    ScreenAction input(GameInput in) {
+        in.time_ms = input_ms += 1000;
+        return view->handle_input(in, ctx);
+    }
+    std::uint64_t input_ms = 0;
     void run(MenuCommand c) { view->run_menu_command(ui8::command_id(c), ctx); }
     ScreenAction click(Point p) {
         ctx.pointer = {p.x, p.y};

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "common/headless_ui.hpp"
 #include "common/shell_clicks.hpp"
 #include "vale_formats/object_table.hpp"
 #include "vale_game/pda/pda.hpp"
@@ -608,6 +612,79 @@ TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
     EXPECT_FALSE(sh->long_press.pending);
     steps(*sh, 30);
     EXPECT_FALSE(sh->tooltip.text.has_value());
+}
+
+// A caption goes with the popup, tray or menu it belongs to, however that
+// closes, and when a menu opens over it: in touch mode it would otherwise
+// stay its time over the park, on the desktop until the pointer moved.
+TEST(Captions, ACaptionGoesWithWhatItBelongsTo) {
+    const auto escape = [](shell::Shell& sh) {
+        Control control;
+        sh.handle_input(key_event(Key::named(Key::Code::Escape)), control);
+    };
+    const auto tap_outside = [](shell::Shell& sh) { vale_test_ui::click(sh, 2, 470); };
+    const auto computer = [](shell::Shell& sh) {
+        vale_test_ui::click_on(sh, park_of(sh.screen)->panels().right_buttons[park::BUTTON_COMPUTER]);
+    };
+    const auto park_map = [](shell::Shell& sh) {
+        vale_test_ui::click_on(sh, park_of(sh.screen)->panels().right_buttons[park::BUTTON_PARK_MAP]);
+    };
+    const auto trees = [](shell::Shell& sh) {
+        vale_test_ui::click_on(sh, park_of(sh.screen)->panels().category_buttons[0]);
+    };
+    const auto by_text = [](std::string text) { return [text](const Caption& c) { return c.text == text; }; };
+    const struct {
+        const char* name;
+        bool touch;
+        std::function<void(shell::Shell&)> open;
+        std::function<bool(const Caption&)> caption;
+        std::function<void(shell::Shell&)> close;
+    } cases[]{
+        {"the computer, by Escape", true, computer, by_text("Park Information"), escape},
+        {"the computer, by a tap outside it", true, computer, by_text("Park Information"), tap_outside},
+        {"the computer on the desktop, by Escape", false, computer, by_text("Park Information"), escape},
+        {"the Park Map, by Escape", true, park_map, by_text("Shrubs on/off"), escape},
+        {"the Park Map, by a tap outside it", true, park_map, by_text("Shrubs on/off"), tap_outside},
+        {"the card tray, by Escape", true, trees, [](const Caption& c) { return c.id >= 1000; }, escape},
+        {"the card tray, by the touch bar's button", true, trees, [](const Caption& c) { return c.id >= 1000; },
+         [](shell::Shell& sh) {
+             vale_test_ui::HeadlessUi ui(1280, 960);
+             Control control;
+             const auto pass = [&] { sh.overlay_ui(ui.ui(), control); };
+             ui.frame(pass);
+             ui.frame(pass);
+             ui.click_widget("✕ Trees", pass);
+         }},
+        {"the park's bar, when Escape opens the game menu over it", true, [](shell::Shell&) {}, by_text("Computer"),
+         escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings s = seeded();
+        s.touch = c.touch;
+        auto sh = make_shell(s);
+        sh->apply_action(ScreenAction::EnterPark);
+        c.open(*sh);
+        std::optional<std::array<std::int32_t, 2>> at;
+        for (std::int32_t y = 0; y < 480 && !at; y += 3)
+            for (std::int32_t x = 0; x < 640 && !at; x += 3)
+                if (const auto caption = sh->caption_at(x, y); caption && c.caption(*caption)) at = {x, y};
+        ASSERT_TRUE(at) << "no such caption";
+        if (c.touch) {
+            // Held there long enough, and lifted.
+            sh->long_press = {true, (*at)[0], (*at)[1], sh->context.time_ms};
+            steps(*sh, 19);
+            sh->long_press = {};
+        } else {
+            sh->dispatch_input(GameInput::move((*at)[0], (*at)[1]));
+        }
+        ASSERT_TRUE(sh->tooltip.text.has_value());
+        ASSERT_FALSE(sh->tooltip.dismissed);
+        c.close(*sh);
+        EXPECT_FALSE(sh->tooltip.text.has_value()) << *sh->tooltip.text;
+        steps(*sh, 1);
+        EXPECT_FALSE(sh->tooltip.text.has_value());
+    }
 }
 
 // ---- cursor and window requests ------------------------------------------------

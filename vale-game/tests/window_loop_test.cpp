@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -344,10 +345,31 @@ TEST_F(TouchBar, AResizeUnderAFingerHeldOnASliderSetsNothing) {
     }
 }
 
+// From the logo to the name screen, its name editor open in touch mode.
+constexpr const char* INTO_THE_NAME_EDITOR =
+    "click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 300 140\n";
+
+// A key pressed with the text it types, and let go.
+void push_typed(SDL_Scancode code, const char* text) {
+    push_key(code, true);
+    if (text) {
+        SDL_Event e = test_support::text_event(text);
+        SDL_PushEvent(&e);
+    }
+    push_key(code, false);
+}
+
+// The loop takes what was pushed, and the passes what waits for them.
+void take_all(WindowLoop& loop) {
+    loop.pump();
+    for (int i = 0; i < 32 && loop.input_waiting(); ++i) loop.redraw();
+    loop.redraw();
+}
+
 // The touch name editor in the real loop: keys typed in one burst give the
 // name that slow typing gives.
 TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
-    Walked w = walked("click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nclick 300 140\n", true);
+    Walked w = walked(INTO_THE_NAME_EDITOR, true);
     ASSERT_TRUE(w.ok);
     shell::Shell& shell = w.shell();
     ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
@@ -362,18 +384,52 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
     for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
     const std::pair<SDL_Scancode, const char*> keys[] = {
         {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE, nullptr}, {SDL_SCANCODE_C, "c"}};
-    for (const auto& [code, text] : keys) {
-        push_key(code, true);
-        if (text) {
-            SDL_Event e = test_support::text_event(text);
-            SDL_PushEvent(&e);
-        }
-        push_key(code, false);
-    }
-    loop.pump();
-    for (int i = 0; i < 32 && loop.input_waiting(); ++i) loop.redraw();
-    loop.redraw();
+    for (const auto& [code, text] : keys) push_typed(code, text);
+    take_all(loop);
     EXPECT_EQ(shell.context.ranger_name, "Ranger ac");
+}
+
+// The touch name editor in the real loop: a press on the name that drags
+// (selecting), then a tap where it began and a letter. Only a tap is a first
+// tap in touch mode: the tap places the caret and the letter is added, where
+// a double tap would select the word for the letter to replace.
+TEST(WindowLoop, InTheTouchNameEditorADragThenATapPlacesTheCaret) {
+    for (const bool by_finger : {false, true}) {
+        SCOPED_TRACE(by_finger ? "a finger" : "the mouse in touch mode");
+        Walked w = walked(INTO_THE_NAME_EDITOR, true);
+        ASSERT_TRUE(w.ok);
+        shell::Shell& shell = w.shell();
+        ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
+        const Video video;
+        ASSERT_TRUE(video.ok()) << video.error();
+        const auto window = game_window(w);
+        WindowLoop& loop = *window;
+        loop.resume();
+        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+        const auto field = widget_of(loop, "ranger_name");
+        ASSERT_TRUE(field);
+        // On "Ranger", a few letters in.
+        const int x = static_cast<int>(field->min_x) + 40, y = static_cast<int>((field->min_y + field->max_y) / 2);
+        const auto push = [&](Uint32 finger, Uint32 mouse, int at_x) {
+            if (by_finger)
+                push_finger(finger, at_x, y);
+            else
+                push_mouse(mouse, at_x, y);
+        };
+        if (!by_finger) push_mouse(SDL_MOUSEMOTION, x, y);
+        push(SDL_FINGERDOWN, SDL_MOUSEBUTTONDOWN, x);
+        push(SDL_FINGERMOTION, SDL_MOUSEMOTION, x + 50);
+        push(SDL_FINGERUP, SDL_MOUSEBUTTONUP, x + 50);
+        if (!by_finger) push_mouse(SDL_MOUSEMOTION, x, y);
+        push(SDL_FINGERDOWN, SDL_MOUSEBUTTONDOWN, x);
+        push(SDL_FINGERUP, SDL_MOUSEBUTTONUP, x);
+        push_typed(SDL_SCANCODE_X, "x");
+        take_all(loop);
+        std::string name = shell.context.ranger_name;
+        ASSERT_EQ(name.size(), 8u) << name;
+        name.erase(name.find('x'), 1);
+        EXPECT_EQ(name, "Ranger ");
+    }
 }
 
 // Touch mode, the main menu: "Play a Saved Park" opens the file picker, its

@@ -19,6 +19,7 @@
 #include "bridge_script.hpp"
 #include "vale_platform/placement.hpp"
 #include "window/events.hpp"
+#include "window/input_clock.hpp"
 #include "window/input_times.hpp"
 #include "window/mouse_repair.hpp"
 #include "window/overlay.hpp"
@@ -50,8 +51,12 @@ public:
     // many passes add up to nothing it times.
     Outcome play(const std::vector<Act>& acts, Pace pace) {
         open();
-        // As the loop of a touch screen's window sets it, or a desktop's.
-        overlay_->input().set_resize_ends_presses(std::find(acts.begin(), acts.end(), Act::OnDesktop) == acts.end());
+        // As the loop of a touch screen's window sets it, or a desktop's; and
+        // the application tells the toolkit it runs on a touch screen, as the
+        // game does in touch mode.
+        const bool touch_screen = std::find(acts.begin(), acts.end(), Act::OnDesktop) == acts.end();
+        overlay_->input().set_resize_ends_presses(touch_screen);
+        if (touch_screen) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
         Script script(SDL_GetWindowID(window_), places_);
         for (const Act act : acts) script.add(act);
         const std::vector<SDL_Event>& events = script.events;
@@ -98,6 +103,7 @@ private:
         read(0);
         layout_ = {WIDTH, HEIGHT, WIDTH, HEIGHT};
         rec_ = Recorder{};
+        clock_ = {};
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         places_ = Places::laid_out(rec_, [this] { pass(); });
@@ -203,6 +209,10 @@ private:
         return true;
     }
     void focus(bool gained) override { hand(vale_platform::InputEvent::Focus{gained}); }
+    // The loop's clock of the input: the script's own times, as SDL reads
+    // them at the pace it plays.
+    void input_at(Uint32 at) override { clock_.came(at); }
+    std::uint64_t input_time(Uint32 at) const override { return clock_.time_of(at); }
 
     // Before the run's watches, so that they read its stamps as SDL's.
     SdlClock sdl_clock_;
@@ -216,6 +226,7 @@ private:
     Hand hand_;
     Recorder rec_;
     TestApp app_{rec_};
+    vale_platform::InputClock clock_;
     vale_platform::Control control_;
     Places places_;
     vale_platform::WindowLayout layout_{WIDTH, HEIGHT, WIDTH, HEIGHT};

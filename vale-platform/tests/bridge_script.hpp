@@ -806,6 +806,9 @@ struct Outcome {
     bool held = false;
     // Presses the game heard that never ended for it, by a release or a cancel.
     int unended = 0;
+    // When the input of each click on the button and each Escape the overlay
+    // took was made, as its pass was told.
+    std::vector<std::uint64_t> acted_at;
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -817,7 +820,8 @@ inline void PrintTo(const Outcome& o, std::ostream* os) {
         << ", panel \"" << o.panel << "\", level " << o.level << ", amount " << o.amount << ", row " << o.chosen_row
         << ", list scroll " << o.list_scroll << " (sideways " << o.list_scroll_x << "), shelf scroll " << o.shelf_scroll
         << ", strip scroll " << o.strip_scroll_x << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended "
-        << o.unended;
+        << o.unended << ", acted at";
+    for (const std::uint64_t at : o.acted_at) *os << " " << at;
 }
 
 inline std::string describe(const vale_platform::InputEvent& event) {
@@ -897,6 +901,7 @@ inline Outcome outcome_of(const Recorder& r, bool held) {
     o.held = held || std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool d) { return d; }) ||
              std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool d) { return d; });
     o.unended = unended_presses(r.events);
+    o.acted_at = r.acted_at;
     return o;
 }
 

@@ -624,7 +624,10 @@ protected:
         for (int i = 0; i < BridgeRig::MAX_PASSES && state_->overlay()->input_waiting(); ++i) state_->redraw();
         EXPECT_FALSE(state_->overlay()->input_waiting());
         for (int i = 0; i < BridgeRig::SETTLING_PASSES; ++i) state_->redraw();
-        return outcome_of(rec_, state_->overlay()->input().presses_held());
+        Outcome o = outcome_of(rec_, state_->overlay()->input().presses_held());
+        // On the script's clock, as the harness has them.
+        for (std::uint64_t& t : o.acted_at) t -= start;
+        return o;
     }
 
     Places places_;

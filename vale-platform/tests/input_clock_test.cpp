@@ -41,6 +41,20 @@ TEST(InputClock, CarriesTheTimesOnWithoutAWrapOrAStepBack) {
     }
 }
 
+// An earlier input is as far before the latest on the clock as it came
+// before it, across the wrap too; one that would come after the latest is
+// the latest's.
+TEST(InputClock, TimesAnEarlierInputFromTheLatest) {
+    InputClock clock;
+    EXPECT_EQ(clock.time_of(500), 0u) << "nothing came yet";
+    clock.came(0xFFFFFF00u);
+    clock.came(0x10u);
+    EXPECT_EQ(clock.time_of(0x10u), 0x100000010u);
+    EXPECT_EQ(clock.time_of(0xFFFFFFF0u), 0xFFFFFFF0u);
+    EXPECT_EQ(clock.time_of(0x8u), 0x100000008u);
+    EXPECT_EQ(clock.time_of(0x20u), 0x100000010u) << "after the latest";
+}
+
 // Read by the loop at once, as after a stall: the game still hears the
 // press and the release as far apart as they came, the focus lost at the
 // release's time, and the change of size after it no earlier.

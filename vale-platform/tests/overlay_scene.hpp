@@ -33,6 +33,8 @@ struct Recorder {
     std::uint8_t shade = 50;  // the test card's dark squares
     int escapes = 0;          // Escape presses the overlay saw
     int resumes = 0;          // clicks on the overlay's button
+    // When the input of each of these was made, as the loop told the pass.
+    std::vector<std::uint64_t> acted_at;
     int hovers = 0;           // passes in which the pointer was over it
     ImVec2 button_centre{};
     char name[32] = {};          // the overlay's text field
@@ -116,7 +118,10 @@ public:
         ++r_->overlay_passes;
         if (r_->exit_on_render) control.exit = true;
         if (r_->take_keyboard) ImGui::CaptureKeyboardFromApp(true);
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) ++r_->escapes;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+            ++r_->escapes;
+            r_->acted_at.push_back(control.overlay_input_ms);
+        }
         if (r_->backdrop)
             ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImGui::GetIO().DisplaySize,
                                                           IM_COL32(0, 0, 0, 120));
@@ -152,7 +157,10 @@ public:
         if (ImFont* bold = vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PushFont(bold);
         ImGui::TextUnformatted("Settings");
         if (vale_platform::overlay_font(vale_platform::OverlayFont::HeadingBold)) ImGui::PopFont();
-        if (ImGui::Button("Resume", ImVec2(120, 44))) ++r_->resumes;
+        if (ImGui::Button("Resume", ImVec2(120, 44))) {
+            ++r_->resumes;
+            r_->acted_at.push_back(control.overlay_input_ms);
+        }
         if (ImGui::IsItemHovered()) ++r_->hovers;
         r_->button_centre = centre_of_item();
         if (r_->mark)

@@ -16,6 +16,10 @@ inline constexpr std::int32_t KEY_ENTER = 13;
 inline constexpr std::int32_t KEY_BACKSPACE = 8;
 inline constexpr std::int32_t KEY_PASTE = 22;   // Ctrl+V
 
+// A press that moves 10 pixels or more (squared: 100) from where it landed
+// is a drag, not a tap.
+inline constexpr std::int64_t TAP_SLOP_SQUARED = 100;
+
 enum class GameInputKind : std::uint8_t {
     Move = 0,
     Press = 1,

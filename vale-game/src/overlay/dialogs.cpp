@@ -86,9 +86,9 @@ int name_field_callback(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,
-                                     std::string_view text, MessageBoxKind kind) {
+                                     std::string_view text, MessageBoxKind kind, bool answerable) {
     ImGui::SetCurrentContext(&ui);
-    if (escape_pressed()) {
+    if (escape_pressed() && answerable) {
         switch (kind) {
             case MessageBoxKind::Ok: return MessageBoxButton::Ok;
             case MessageBoxKind::YesNo: return MessageBoxButton::No;
@@ -124,7 +124,7 @@ MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uin
             break;
     }
     end_modal_window();
-    return answer;
+    return answerable ? answer : MessageBoxButton::None;
 }
 
 void ranger_name_editor(std::string& ranger_name, bool& focus_request, bool& done) {

@@ -217,7 +217,7 @@ void FilePicker::list(std::optional<std::int64_t> now) {
     }
 }
 
-void FilePicker::body(FileDialogOutcome& outcome) {
+void FilePicker::body(FileDialogOutcome& outcome, bool answerable) {
     if (pending_overwrite) {
         add_space(6.0f);
         ImGui::PushTextWrapPos(0.0f);
@@ -225,12 +225,12 @@ void FilePicker::body(FileDialogOutcome& outcome) {
         ImGui::TextUnformatted(fmt::format("{} already exists. Overwrite it?", file).c_str());
         ImGui::PopTextWrapPos();
         add_space(8.0f);
-        if (overlay_danger_button("Overwrite", 130.0f)) {
+        if (overlay_danger_button("Overwrite", 130.0f) && answerable) {
             outcome = {FileDialogOutcome::Chosen{*pending_overwrite}};
             pending_overwrite.reset();
         }
         ImGui::SameLine();
-        if (overlay_button("Back", 110.0f)) pending_overwrite.reset();
+        if (overlay_button("Back", 110.0f) && answerable) pending_overwrite.reset();
         return;
     }
     if (pending_delete && *pending_delete >= entries.size()) pending_delete.reset();
@@ -240,12 +240,12 @@ void FilePicker::body(FileDialogOutcome& outcome) {
         ImGui::TextUnformatted(fmt::format("Delete saved park \"{}\"?", entries[*pending_delete].name).c_str());
         ImGui::PopTextWrapPos();
         add_space(8.0f);
-        if (overlay_danger_button("Delete", 120.0f)) {
+        if (overlay_danger_button("Delete", 120.0f) && answerable) {
             delete_entry(*pending_delete);
             return;
         }
         ImGui::SameLine();
-        if (overlay_button("Cancel", 110.0f)) pending_delete.reset();
+        if (overlay_button("Cancel", 110.0f) && answerable) pending_delete.reset();
         return;
     }
 
@@ -291,9 +291,13 @@ void FilePicker::body(FileDialogOutcome& outcome) {
     if (accepted && usable) outcome = accept();
 }
 
-FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets) {
+FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,
+                                   std::uint64_t input_ms) {
     ImGui::SetCurrentContext(&ui);
-    if (escape_pressed()) {
+    const bool asked = asking();
+    const bool answerable = !asked || ui8::answer_seen(asked_at, input_ms);
+    // Escape answers a question no sooner than its buttons do.
+    if (escape_pressed() && answerable) {
         if (pending_overwrite)
             pending_overwrite.reset();
         else if (pending_delete)
@@ -331,7 +335,10 @@ FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint3
     ImGui::Separator();
     if (error) coloured_text(*error, OVERLAY_ERROR_TEXT);
     FileDialogOutcome answer{FileDialogOutcome::Open{}};
-    body(answer);
+    body(answer, answerable);
+    // Raised by the input of this frame (the accept button, Enter in the
+    // name field, Delete): its answers are judged from that input.
+    if (!asked && asking()) asked_at = input_ms;
     if (!answer.is_open()) outcome = answer;
     end_modal_window();
     return outcome;

@@ -36,6 +36,13 @@ ImFont* font_or_default(vale_platform::OverlayFont which) {
     return f ? f : ImGui::GetFont();
 }
 
+// Whether a control lights while the pointer rests on it. Not on a touch
+// screen (the toolkit's `ImGuiConfigFlags_IsTouchScreen`, which the shell
+// sets in touch mode): there a control lights only while it is pressed, and
+// a pointer left resting on it (a press cut off, then put back where the
+// mouse is) lights nothing.
+bool lit_by_hover() { return (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_IsTouchScreen) == 0; }
+
 struct ButtonLook {
     Colour text = OVERLAY_TEXT;
     // None: the style's fill of the state.
@@ -62,7 +69,7 @@ bool look_button(std::string_view text, float min_width, float min_height, const
     const bool clicked = ImGui::InvisibleButton(label.c_str(), size);
     const ImVec2 max(min.x + size.x, min.y + size.y);
     const bool held = ImGui::IsItemActive();
-    const bool hovered = ImGui::IsItemHovered();
+    const bool hovered = lit_by_hover() && ImGui::IsItemHovered();
 
     Colour fill = held ? OVERLAY_PRESSED_FILL : hovered ? OVERLAY_HOVER_FILL : OVERLAY_WIDGET_FILL;
     std::pair<float, Colour> outline = held      ? std::pair{2.0f, OVERLAY_ACCENT}
@@ -322,7 +329,7 @@ void draw_scroll_bar(ImGuiWindow& area, bool scrolling) {
     ScrollBarState state = ScrollBarState::Dormant;
     if (g.ActiveId == ImGui::GetWindowScrollbarID(&area, ImGuiAxis_Y))
         state = ScrollBarState::Dragged;
-    else if (scrolling || g.HoveredWindow == &area)
+    else if (scrolling || (lit_by_hover() && g.HoveredWindow == &area))
         state = ScrollBarState::Active;
     const ScrollBarLook look = scroll_bar_look(state);
     if (look.track_opacity <= 0 && look.handle_opacity <= 0) return;

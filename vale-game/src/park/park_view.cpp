@@ -88,7 +88,7 @@ vale_render::Viewport ParkView::viewport() const {
 ScreenAction ParkView::handle_input(const GameInput& input, common::GameContext& ctx) {
     if (file_dialog) {
         held_keys = 0;
-        const auto outcome = file_dialog->handle_input(input, frame_rect(ctx), ctx.fonts);
+        const auto outcome = file_dialog->handle_input(input, frame_rect(ctx), ctx.fonts, ctx.touch);
         if (outcome.is_open()) return ScreenAction::None;
         const DialogMode mode = dialog_mode;
         std::optional<Path> chosen;
@@ -98,15 +98,9 @@ ScreenAction ParkView::handle_input(const GameInput& input, common::GameContext&
     }
     if (message_box) {
         held_keys = 0;
-        auto button = ui8::MessageBoxButton::None;
-        if (input.kind == GameInputKind::Move) {
-            if (!ctx.touch) menu_bar.hover(input.x, input.y, ctx.fonts, menu_bar_state_of(ctx));
-        } else if (input.kind == GameInputKind::Press) {
-            button = message_box->button_at(frame_rect(ctx), ctx.fonts, input.x, input.y);
-        } else if (input.kind == GameInputKind::Key) {
-            button = message_box->key_to_button(input.x);
-        }
-        return answer_message_box(button, ctx);
+        if (input.kind == GameInputKind::Move && !ctx.touch)
+            menu_bar.hover(input.x, input.y, ctx.fonts, menu_bar_state_of(ctx));
+        return answer_message_box(message_box->answer(input, frame_rect(ctx), ctx.fonts), ctx);
     }
     switch (input.kind) {
         case GameInputKind::Press: return press(input.x, input.y, ctx);
@@ -215,10 +209,10 @@ ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext
             const auto written = export_pda_page(*pda, print->title, ctx);
             if (written) {
                 show_message(fmt::format("{} saved to {}.", print->title, written->string()), ui8::MessageBoxKind::Ok,
-                             MessagePurpose::Information);
+                             MessagePurpose::Information, ctx);
             } else {
-                show_message(fmt::format("Could not save {}: {}", print->title, written.error()), ui8::MessageBoxKind::Ok,
-                             MessagePurpose::Information);
+                show_message(fmt::format("Could not save {}: {}", print->title, written.error()),
+                             ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
             }
         }
         return ScreenAction::None;
@@ -357,7 +351,7 @@ void ParkView::key(std::int32_t code, common::GameContext& ctx) {
     }
     if (about || advisor->scene_playing()) return;
     if (code == KEY_PASTE) {
-        show_message(std::string(version_text()), ui8::MessageBoxKind::Ok, MessagePurpose::Information);
+        show_message(std::string(version_text()), ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
         return;
     }
     if (code < 0) return;
@@ -543,8 +537,13 @@ void ParkView::apply_tool(std::int32_t x, std::int32_t y, common::GameContext& c
     advisor->play_events(events, ctx);
 }
 
-void ParkView::show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose) {
-    message_box = ParkMessageBox{std::move(text), kind, purpose};
+void ParkView::show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose,
+                            const common::GameContext& ctx) {
+    // The questions guard the park (its loss, or leaving it unsaved): no
+    // answer made before the player could read them. A notice takes any.
+    std::optional<std::uint64_t> asked_at;
+    if (purpose != MessagePurpose::Information) asked_at = ctx.input_ms;
+    message_box = ParkMessageBox{std::move(text), kind, purpose, asked_at};
 }
 
 void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
@@ -555,7 +554,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
         case MenuCommand::Minimize: ctx.minimize_request = true; break;
         case MenuCommand::New:
             show_message("Are you sure you want to give up the current game?", ui8::MessageBoxKind::YesNo,
-                         MessagePurpose::GiveUp);
+                         MessagePurpose::GiveUp, ctx);
             break;
         case MenuCommand::Open: open_file_dialog(DialogMode::Load, ctx); break;
         case MenuCommand::Save: open_file_dialog(DialogMode::Save, ctx); break;
@@ -563,7 +562,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             const auto written = overlay::export_certificate(ctx);
             show_message(written ? fmt::format("Certificate saved to {}.", written->string())
                                  : fmt::format("Could not save certificate: {}", written.error()),
-                         ui8::MessageBoxKind::Ok, MessagePurpose::Information);
+                         ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
             break;
         }
         case MenuCommand::PageSetup: break;
@@ -571,7 +570,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             const auto written = export_park_view(*this, ctx);
             show_message(written ? fmt::format("Park view saved to {}.", written->string())
                                  : fmt::format("Could not save park view: {}", written.error()),
-                         ui8::MessageBoxKind::Ok, MessagePurpose::Information);
+                         ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
             break;
         }
         case MenuCommand::Exit: confirm_exit(ctx); break;
@@ -625,9 +624,10 @@ void ParkView::confirm_exit(common::GameContext& ctx) {
     held_keys = 0;
     if (ctx.simulation.world().park.calendar.step > 17) {
         show_message("Do you want to save your game before leaving Verdale?", ui8::MessageBoxKind::YesNoCancel,
-                     MessagePurpose::SaveBeforeLeaving);
+                     MessagePurpose::SaveBeforeLeaving, ctx);
     } else {
-        show_message("Are you sure you want to exit Verdale?", ui8::MessageBoxKind::YesNo, MessagePurpose::ExitQuestion);
+        show_message("Are you sure you want to exit Verdale?", ui8::MessageBoxKind::YesNo, MessagePurpose::ExitQuestion,
+                     ctx);
     }
 }
 
@@ -653,13 +653,13 @@ ScreenAction ParkView::finish_file_dialog(DialogMode mode, const Path& path, com
     if (saved) {
         if (mode == DialogMode::SaveThenQuit) return ScreenAction::Quit;
         show_message(fmt::format("Your park was saved as {}.", saved->filename().string()), ui8::MessageBoxKind::Ok,
-                     MessagePurpose::Information);
+                     MessagePurpose::Information, ctx);
         return ScreenAction::None;
     }
     vale_base::log_warn(LOG_TARGET, "saving the park to {} failed: {}", path.string(), saved.error().message());
     show_message(fmt::format("Your park could not be saved to disk.  It is probably write-protected or full. ({})",
                              saved.error().message()),
-                 ui8::MessageBoxKind::Ok, MessagePurpose::Information);
+                 ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
     return ScreenAction::None;
 }
 
@@ -686,7 +686,7 @@ overlay::MenuState ParkView::menu_state(const common::GameContext& ctx) const {
 ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     if (!ctx.touch && !touch_menu_open && !file_picker) return ScreenAction::None;
     if (file_picker) {
-        const auto outcome = file_picker->show(ui, ctx.insets);
+        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms);
         if (outcome.is_open()) return ScreenAction::None;
         std::optional<Path> chosen;
         if (const Path* p = outcome.chosen()) chosen = *p;
@@ -695,7 +695,8 @@ ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     }
     // With touch the message box is asked as the overlay's confirmation dialog.
     if (ctx.touch && message_box) {
-        const auto button = overlay::show_confirm_dialog(ui, ctx.insets, message_box->text, message_box->kind);
+        const auto button = overlay::show_confirm_dialog(ui, ctx.insets, message_box->text, message_box->kind,
+                                                         message_box->takes_answer_made_at(ctx.input_ms));
         return answer_message_box(button, ctx);
     }
     const overlay::MenuState state = menu_state(ctx);

@@ -57,7 +57,7 @@ void MainMenu::draw(vale_render::FrameBuffer& frame, const common::GameContext& 
 
 ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext& ctx) {
     if (file_dialog) {
-        const auto outcome = file_dialog->handle_input(input, screen_rect(ctx), ctx.fonts);
+        const auto outcome = file_dialog->handle_input(input, screen_rect(ctx), ctx.fonts, ctx.touch);
         if (outcome.is_open()) return ScreenAction::None;
         if (const auto* path = outcome.chosen()) {
             ctx.settings.park = *path;
@@ -68,13 +68,7 @@ ScreenAction MainMenu::handle_input(const GameInput& input, common::GameContext&
         return ScreenAction::None;
     }
     if (message) {
-        auto button = ui8::MessageBoxButton::None;
-        if (input.kind == GameInputKind::Press) {
-            button = message->button_at(screen_rect(ctx), ctx.fonts, input.x, input.y);
-        } else if (input.kind == GameInputKind::Key) {
-            button = message->key_to_button(input.x);
-        }
-        if (button != ui8::MessageBoxButton::None) message.reset();
+        if (message->answer(input, screen_rect(ctx), ctx.fonts) != ui8::MessageBoxButton::None) message.reset();
         return ScreenAction::None;
     }
     if (input.kind != GameInputKind::Press) return ScreenAction::None;
@@ -115,7 +109,7 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     // An open picker is shown even if touch mode was switched off meanwhile,
     // since it holds the input until it is answered.
     if (file_picker) {
-        const auto outcome = file_picker->show(ui, ctx.insets);
+        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms);
         if (outcome.is_open()) return ScreenAction::None;
         std::optional<Path> chosen;
         if (const Path* path = outcome.chosen()) chosen = *path;
@@ -126,7 +120,8 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     }
     if (!ctx.touch) return ScreenAction::None;
     if (message) {
-        if (overlay::show_confirm_dialog(ui, ctx.insets, message->text, message->kind) != ui8::MessageBoxButton::None) {
+        if (overlay::show_confirm_dialog(ui, ctx.insets, message->text, message->kind,
+                                         message->takes_answer_made_at(ctx.input_ms)) != ui8::MessageBoxButton::None) {
             message.reset();
         }
         return ScreenAction::None;

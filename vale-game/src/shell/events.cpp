@@ -44,6 +44,7 @@ bool is_cancel(const InputEvent& event) {
 void Shell::handle_input(const InputEvent& event, Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
+    context.input_ms = event.time_ms();
     if (ends_press(event, context.touch)) end_press();
     window_event(event);
     sync_window_size(control);
@@ -73,6 +74,7 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
             dispatch_input(input);
         }
     }
+    drop_caption_gone();
     update_cursor(control);
 }
 
@@ -166,6 +168,7 @@ bool Shell::screen_input_held() const {
 }
 
 void Shell::dispatch_input(const GameInput& input) {
+    context.input_ms = input.time_ms;
     auto end_long_press = [&] {
         long_press.pending = false;
         long_press.captioned = false;
@@ -210,7 +213,7 @@ void Shell::dispatch_input(const GameInput& input) {
     if (context.caption_request) {
         context.caption_request = false;
         if (auto caption = caption_at(context.pointer[0], context.pointer[1]))
-            show_caption_until(std::move(caption), context.time_ms + CAPTION_MS);
+            show_caption_until(std::move(caption), context.pointer, context.time_ms + CAPTION_MS);
     } else if ((input.kind == GameInputKind::Move || input.kind == GameInputKind::Press) && !context.touch) {
         // Desktop hover captions have no expiry: they stay while the pointer
         // rests on the item, and one the player dismissed stays dismissed
@@ -222,13 +225,14 @@ void Shell::dispatch_input(const GameInput& input) {
             tooltip.dismissed = false;
             tooltip_expiry.reset();
         }
-        set_caption(std::move(caption));
+        set_caption(std::move(caption), context.pointer);
     }
     if (context.hide_tooltip) {
         context.hide_tooltip = false;
         tooltip.dismissed = true;
         tooltip_expiry.reset();
     }
+    drop_caption_gone();
 }
 
 std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
@@ -240,7 +244,7 @@ std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
     return std::nullopt;
 }
 
-void Shell::set_caption(std::optional<Caption> caption) {
+void Shell::set_caption(std::optional<Caption> caption, std::array<std::int32_t, 2> at) {
     // Whatever shows now, it is no longer the held press's caption.
     long_press.captioned = false;
     if (!caption) {
@@ -252,19 +256,26 @@ void Shell::set_caption(std::optional<Caption> caption) {
     tooltip.anchor = caption->anchor;
     tooltip.above = caption->above;
     tooltip_id = caption->id;
+    tooltip_point = at;
 }
 
 void Shell::hide_caption() {
-    set_caption(std::nullopt);
+    set_caption(std::nullopt, {});
     tooltip_expiry.reset();
     tooltip.dismissed = false;
 }
 
-void Shell::show_caption_until(std::optional<Caption> caption, std::uint64_t until) {
+void Shell::show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until) {
     if (!caption) return;
-    set_caption(std::move(caption));
+    set_caption(std::move(caption), at);
     tooltip.dismissed = false;
     tooltip_expiry = until;
+}
+
+void Shell::drop_caption_gone() {
+    if (!tooltip.text) return;
+    const auto offered = caption_at(tooltip_point[0], tooltip_point[1]);
+    if (!offered || offered->id != tooltip_id) hide_caption();
 }
 
 void Shell::update_cursor(Control& control) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <imgui.h>
+
 #include "vale_audio/mixer.hpp"
 #include "vale_base/log.hpp"
 #include "vale_game/overlay/dialogs.hpp"
@@ -49,6 +51,7 @@ void Shell::update() {
         action = (*video)->update(context);
     }
     apply_action(action);
+    drop_caption_gone();
 
     // Finished voices are only bookkeeping here; the events are dropped.
     if (context.sound_player.audio) (void)context.sound_player.audio->mixer.poll();
@@ -57,7 +60,7 @@ void Shell::update() {
 void Shell::show_long_press_caption() {
     long_press.pending = false;
     if (auto caption = caption_at(long_press.x, long_press.y)) {
-        show_caption_until(std::move(caption), context.time_ms + CAPTION_MS);
+        show_caption_until(std::move(caption), {long_press.x, long_press.y}, context.time_ms + CAPTION_MS);
         long_press.captioned = true;
     }
 }
@@ -92,7 +95,7 @@ void Shell::apply_action(ScreenAction action) {
     if (auto* park = park_of(screen)) park->resize(context);
 
     tooltip_expiry.reset();
-    set_caption(caption_at(context.pointer[0], context.pointer[1]));
+    set_caption(caption_at(context.pointer[0], context.pointer[1]), context.pointer);
     // Shown only once the pointer reaches another item.
     tooltip.dismissed = true;
 }
@@ -195,6 +198,15 @@ void Shell::render(vale_render::FrameBuffer& frame, vale_render::Palette& palett
 void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
+    context.input_ms = control.overlay_input_ms;
+    // The toolkit's own switch for a touch screen: the overlay lights nothing
+    // by hover then, and the window loop counts only taps as first taps.
+    ImGui::SetCurrentContext(&ui);
+    ImGuiIO& io = ImGui::GetIO();
+    if (context.touch)
+        io.ConfigFlags |= ImGuiConfigFlags_IsTouchScreen;
+    else
+        io.ConfigFlags &= ~ImGuiConfigFlags_IsTouchScreen;
     // The settings window joins here with its own module; while it is open
     // the screens' overlays are held back.
     overlay::show_settings_window(ui, context);
@@ -213,6 +225,7 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
         apply_action(action);
     }
     sync_logical_size();
+    drop_caption_gone();
     update_cursor(control);
 }
 

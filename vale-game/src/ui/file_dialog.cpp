@@ -179,7 +179,7 @@ void FileDialog::draw(vale_render::FrameBuffer& frame, const ui8::BitmapFonts& f
     if (overwrite) overwrite->draw(frame, fonts);
 }
 
-std::optional<Path> FileDialog::accept() {
+std::optional<Path> FileDialog::accept(std::uint64_t made_at) {
     if (!save_mode) {
         if (selected && *selected < entries.size()) return entries[*selected].path;
         return std::nullopt;
@@ -189,8 +189,9 @@ std::optional<Path> FileDialog::accept() {
     Path path = save_dir / name;
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec) {
-        overwrite = ui8::MessageBox<Path>{fmt::format("{} is already an existing file.|Do you want to overwrite it?", name),
-                                          ui8::MessageBoxKind::YesNo, std::move(path)};
+        overwrite =
+            ui8::MessageBox<Path>{fmt::format("{} is already an existing file.|Do you want to overwrite it?", name),
+                                  ui8::MessageBoxKind::YesNo, std::move(path), made_at};
         return std::nullopt;
     }
     return path;
@@ -198,19 +199,16 @@ std::optional<Path> FileDialog::accept() {
 
 void FileDialog::push_char(char32_t c) { append_char(typed_name, c); }
 
-FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts) {
+FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, const ui8::BitmapFonts& fonts,
+                                           bool touch) {
     const FileDialogOutcome open{FileDialogOutcome::Open{}};
-    auto chosen_or_open = [&](std::optional<Path> path) {
+    auto accepted = [&] {
+        std::optional<Path> path = accept(input.time_ms);
         return path ? FileDialogOutcome{FileDialogOutcome::Chosen{std::move(*path)}} : open;
     };
 
     if (overwrite) {
-        ui8::MessageBoxButton button = ui8::MessageBoxButton::None;
-        if (input.kind == GameInputKind::Press) {
-            button = overwrite->button_at(screen, fonts, input.x, input.y);
-        } else if (input.kind == GameInputKind::Key) {
-            button = overwrite->key_to_button(input.x);
-        }
+        const ui8::MessageBoxButton button = overwrite->answer(input, screen, fonts);
         if (button == ui8::MessageBoxButton::None) return open;
         Path path = std::move(overwrite->payload);
         overwrite.reset();
@@ -239,6 +237,16 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                     scroll_to(0);
                 }
             }
+            // A touch on a row that drags (scrolls the list, say) is no tap:
+            // no first tap of a double tap, whatever comes within its time.
+            if (touch && row_press) {
+                const std::int64_t dx = std::int64_t{input.x} - row_press->first;
+                const std::int64_t dy = std::int64_t{input.y} - row_press->second;
+                if (dx * dx + dy * dy >= TAP_SLOP_SQUARED) {
+                    last_click.reset();
+                    row_press.reset();
+                }
+            }
             if (list_drag) {
                 auto& [last_y, gathered] = *list_drag;
                 gathered += last_y - input.y;
@@ -254,7 +262,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
             const std::int32_t px = input.x, py = input.y;
             const bool button_row = py >= y + h - 35 && py < y + h - 12;
             if (button_row && px >= x + w - 92 && px < x + w - 12) return {FileDialogOutcome::Cancelled{}};
-            if (button_row && px >= x + w - 182 && px < x + w - 102) return chosen_or_open(accept());
+            if (button_row && px >= x + w - 182 && px < x + w - 102) return accepted();
             if (px >= x + w - 29 && px < x + w - 13) {
                 if (py >= y + 36 && py < y + 52) {
                     scroll_to(current - 1);
@@ -285,7 +293,8 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                     selected = *row;
                     if (save_mode) typed_name = entries[*row].name;
                     last_click = std::pair{*row, now};
-                    if (double_click) return chosen_or_open(accept());
+                    row_press = std::pair{px, py};
+                    if (double_click) return accepted();
                 }
             }
             return open;
@@ -296,7 +305,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                 if (save_mode) pop_char(typed_name);
                 return open;
             }
-            if (code == 10 || code == KEY_ENTER) return chosen_or_open(accept());
+            if (code == 10 || code == KEY_ENTER) return accepted();
             if (code == KEY_ESCAPE) return {FileDialogOutcome::Cancelled{}};
             if (save_mode && code >= 32 && !(code >= 127 && code <= 159) && code <= 0x10FFFF) {
                 const auto c = static_cast<char32_t>(code);
@@ -310,6 +319,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
         default:
             thumb_drag.reset();
             list_drag.reset();
+            row_press.reset();
             // A press cut off (the focus went, Escape) clicked nothing: the
             // next press on the row is a first click.
             if (input.kind == GameInputKind::Cancel) last_click.reset();

@@ -68,6 +68,12 @@ struct Control {
     std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size;
     // Written by the loop: window pixels per logical point.
     float pixels_per_point = 1.0f;
+    // Written by the loop for each overlay pass: when the player made the
+    // input the pass acts on, on the clock of `InputEvent::time_ms`. For a
+    // click (the pass ends the press of the primary button) the time of its
+    // press, else the time of the latest input the pass takes (or took
+    // before, when it takes none).
+    std::uint64_t overlay_input_ms = 0;
     bool exit = false;
     bool minimize = false;  // one-shot
     bool fit = false;

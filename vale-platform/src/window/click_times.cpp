@@ -15,13 +15,15 @@ void ClickTimes::press_taken(int button, Uint32 at) {
         pressed_at_[static_cast<std::size_t>(button)] = at;
 }
 
-void ClickTimes::presses_cut() {
+void ClickTimes::forget_click(std::size_t button) {
     // The toolkit counts a click after one it took at any time before
     // within its double-click time; no time is that long before.
-    for (std::size_t b = 0; b < clicked_at_.size(); ++b) {
-        clicked_at_[b].reset();
-        g_.IO.MouseClickedTime[b] = -FLT_MAX;
-    }
+    clicked_at_[button].reset();
+    g_.IO.MouseClickedTime[button] = -FLT_MAX;
+}
+
+void ClickTimes::presses_cut() {
+    for (std::size_t b = 0; b < clicked_at_.size(); ++b) forget_click(b);
 }
 
 void ClickTimes::before_frame() {
@@ -35,10 +37,19 @@ void ClickTimes::before_frame() {
 }
 
 void ClickTimes::after_frame() {
+    const ImGuiIO& io = g_.IO;
+    const bool touch = (io.ConfigFlags & ImGuiConfigFlags_IsTouchScreen) != 0;
     for (std::size_t b = 0; b < pressed_at_.size(); ++b) {
-        if (pressed_at_[b] && g_.IO.MouseClicked[b]) clicked_at_[b] = pressed_at_[b];
+        if (pressed_at_[b]) held_at_[b] = pressed_at_[b];
+        if (pressed_at_[b] && io.MouseClicked[b]) clicked_at_[b] = pressed_at_[b];
         pressed_at_[b].reset();
+        // The toolkit measures how far a held press has gone from where it
+        // began, as far as the passes show it.
+        if (touch && io.MouseDown[b] && clicked_at_[b] &&
+            io.MouseDragMaxDistanceSqr[b] >= io.MouseDragThreshold * io.MouseDragThreshold)
+            forget_click(b);
     }
+    released_press_ = io.MouseReleased[0] ? held_at_[0] : std::nullopt;
 }
 
 }  // namespace vale_platform

@@ -11,11 +11,20 @@
 // The toolkit then decides as at the press's own time, and counts on from
 // there. A press cut off before its release (the focus went, the window was
 // hidden, minimised or relaid, or Escape came while it was held) clicked
-// nothing: the next press is a first click, however soon it comes.
+// nothing: the next press is a first click, however soon it comes. On a touch
+// screen (the toolkit's `ImGuiConfigFlags_IsTouchScreen`, which the
+// application sets) only a tap is a first click: a press that dragged past the
+// toolkit's drag threshold (a selection, a scroll, a slider moved) is not, and
+// the tap after it at the place it began is a first click again. Elsewhere a
+// drag counts as the toolkit counts it.
+//
+// The pass that takes a click's release also tells when its press came
+// (`click_pressed_at`): what a widget acts on at the click was made then.
 
 #include <SDL.h>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 struct ImGuiContext;
@@ -34,12 +43,19 @@ public:
     // Around the toolkit's NewFrame.
     void before_frame();
     void after_frame();
+    // After the NewFrame of a pass in which the toolkit's primary button let
+    // go of its press: when that press came. None in other passes.
+    std::optional<Uint32> click_pressed_at() const { return released_press_; }
 
 private:
+    // The toolkit counts the next press as a first click.
+    void forget_click(std::size_t button);
+
     ImGuiContext& g_;
-    // For each button: the time of the press the next pass takes, and of the
-    // toolkit's last click.
-    std::array<std::optional<Uint32>, 3> pressed_at_{}, clicked_at_{};
+    // For each button: the time of the press the next pass takes, of the
+    // toolkit's last click, and of the press it holds or held last.
+    std::array<std::optional<Uint32>, 3> pressed_at_{}, clicked_at_{}, held_at_{};
+    std::optional<Uint32> released_press_;
 };
 
 }  // namespace vale_platform

@@ -71,6 +71,9 @@ public:
     virtual void input_at(Uint32 at) { (void)at; }
     // The window's size changed: the input after this is mapped at this size.
     virtual void resized(const WindowLayout& layout) { (void)layout; }
+    // The time on the game's own clock of an input that came at `at` by the
+    // bridge's, no later than the last told with `input_at`.
+    virtual std::uint64_t input_time(Uint32 at) const { return at; }
 };
 
 class InputBridge {
@@ -115,6 +118,10 @@ public:
     // The window's size as of the input taken: the next pass lays out at it,
     // and the game maps the input it hears now at it.
     const WindowLayout& layout() const { return layout_; }
+    // During a pass: when the player made the input it acts on. A widget acts
+    // on a click, made when its press came; so the press of the click the
+    // toolkit's primary button ends in the pass, else the latest input taken.
+    Uint32 acted_on_at() const { return click_times_.click_pressed_at().value_or(taken_at_); }
 
     // Whether input waits for a later pass.
     bool input_waiting() const { return !queue_.empty(); }

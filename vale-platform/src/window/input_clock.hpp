@@ -32,6 +32,14 @@ public:
     // The time of the latest input; what has no time of its own (the
     // window's size, a close, a suspension) is timed by it too.
     std::uint64_t now() const { return now_; }
+    // The time of an earlier input that came at `at`: as long before the
+    // latest as it came before it. One that would come after the latest
+    // takes the latest's; none comes before 0.
+    std::uint64_t time_of(Uint32 at) const {
+        if (!last_ || !comes_after(*last_, at)) return now_;
+        const Uint32 before = *last_ - at;
+        return before < now_ ? now_ - before : 0;
+    }
 
 private:
     std::optional<Uint32> last_;

@@ -102,6 +102,7 @@ private:
     bool finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) override;
     void focus(bool gained) override;
     void input_at(Uint32 at) override { input_clock_.came(at); }
+    std::uint64_t input_time(Uint32 at) const override { return input_clock_.time_of(at); }
     void resized(const WindowLayout& layout) override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);

@@ -109,6 +109,12 @@ public:
     // The shell's clock, 25 ms per step.
     std::uint64_t time_ms = 0;
     std::array<std::int32_t, 2> pointer{-1, -1};
+    // When the player made the input being handled, on the input clock
+    // (`GameInput::time_ms`): the shell sets it for each input it hands a
+    // screen, each window event, and each overlay pass (the press of a click
+    // a widget takes in it, else the latest input). A question opened by the
+    // input keeps it, to take no answer made too soon after.
+    std::uint64_t input_ms = 0;
     std::array<std::uint32_t, 2> logical_size{FRAME_WIDTH, FRAME_HEIGHT};
     vale_render::Palette palette{};
     std::array<std::uint32_t, 4> insets{};

@@ -46,8 +46,11 @@ public:
     // Save mode: the own format only; the park's name proposed as file name.
     static FilePicker open_save(const Path& folder, std::string_view park_name);
 
-    // Runs the picker for one frame.
-    FileDialogOutcome show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets);
+    // Runs the picker for one frame. `input_ms`: when the player made the
+    // input this frame acts on (`GameContext::input_ms`); the overwrite
+    // question and the delete confirmation take no answer made too soon after
+    // the input that raised them (`ui8::QUESTION_GUARD_MS`).
+    FileDialogOutcome show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, std::uint64_t input_ms);
     // What the accept button or Enter in the name field does: may raise the
     // overwrite question instead of answering.
     FileDialogOutcome accept();
@@ -67,12 +70,17 @@ public:
     std::string name;
     std::optional<Path> pending_overwrite;
     std::optional<std::string> error;
+    // When the player made the input that raised the question shown.
+    std::uint64_t asked_at = 0;
     bool save_mode = false;
     // Gives the ages their "now"; tests set their own.
     std::function<std::optional<std::int64_t>()> clock = system_clock_ns;
 
 private:
-    void body(FileDialogOutcome& outcome);
+    // The overwrite question or the delete confirmation is up.
+    bool asking() const { return pending_overwrite || (pending_delete && *pending_delete < entries.size()); }
+    // `answerable`: the question shown may take an answer now.
+    void body(FileDialogOutcome& outcome, bool answerable);
     void list(std::optional<std::int64_t> now);
 };
 

@@ -152,7 +152,10 @@ public:
     void run_menu_command(std::uint8_t id, common::GameContext& ctx);
     void open_file_dialog(DialogMode mode, common::GameContext& ctx);
     ScreenAction finish_file_dialog(DialogMode mode, const Path& path, common::GameContext& ctx);
-    void show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose);
+    // A question (any purpose but Information) takes no answer made too soon
+    // after the input being handled (`GameContext::input_ms`), which opened it.
+    void show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose,
+                      const common::GameContext& ctx);
     // The snapshot the touch menu and the touch bar show this frame.
     overlay::MenuState menu_state(const common::GameContext& ctx) const;
 

@@ -30,8 +30,8 @@ inline constexpr std::uint64_t STEP_MS = 25;
 inline constexpr std::uint64_t LONG_PRESS_MS = 450;
 // How long a touch caption, or one a screen asked for, stays up.
 inline constexpr std::uint64_t CAPTION_MS = 2500;
-// A move of 10 pixels or more (squared: 100) ends a pending long press.
-inline constexpr std::int64_t LONG_PRESS_SLOP_SQUARED = 100;
+// A drag ends a pending long press.
+inline constexpr std::int64_t LONG_PRESS_SLOP_SQUARED = TAP_SLOP_SQUARED;
 inline constexpr std::uint32_t MAX_PARK_WIDTH = 1920, MAX_PARK_HEIGHT = 1200;
 
 struct LongPress {
@@ -80,8 +80,9 @@ public:
     common::GameContext context;
     std::optional<std::uint64_t> tooltip_expiry;
     ui8::Tooltip tooltip;
-    // The `id` of the caption in `tooltip`.
+    // The `id` of the caption in `tooltip`, and the point it is the caption of.
     std::uint32_t tooltip_id = 0;
+    std::array<std::int32_t, 2> tooltip_point{};
     LongPress long_press;
     TouchState touch_state;
     // The screen heard a press whose release or cancel it has not heard.
@@ -104,9 +105,14 @@ private:
     bool back_key();
     // The overlay holds the input, so the screen must not see it.
     bool screen_input_held() const;
-    void set_caption(std::optional<Caption> caption);
+    // The caption of the point `at`, or none.
+    void set_caption(std::optional<Caption> caption, std::array<std::int32_t, 2> at);
     void hide_caption();
-    void show_caption_until(std::optional<Caption> caption, std::uint64_t until);
+    void show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until);
+    // A caption lasts only as long as its screen offers it at its point: it
+    // goes when the popup, tray or menu it belongs to closes, or another
+    // opens over it, however that came about.
+    void drop_caption_gone();
     // The caption of the long press's point, held long enough.
     void show_long_press_caption();
     void stop_voice_slot();

@@ -81,11 +81,15 @@ public:
 
     void draw(vale_render::FrameBuffer& frame, const ui8::BitmapFonts& fonts) const;
     // `screen` is (0, 0, logical width, logical height). A double click is
-    // judged by the inputs' times (`GameInput::time_ms`).
-    FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts);
+    // judged by the inputs' times (`GameInput::time_ms`), and so is an answer
+    // to the overwrite question. With `touch`, a press on a row that drags
+    // is no first tap of a double tap.
+    FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts,
+                                   bool touch = false);
     // The path to load or to write; nothing while no name or row is chosen, or
-    // while the overwrite question is asked.
-    std::optional<Path> accept();
+    // while the overwrite question is asked. `made_at`: when the player made
+    // the input that accepts, which the question it may raise is judged from.
+    std::optional<Path> accept(std::uint64_t made_at);
     // Appends one character to the typed name.
     void push_char(char32_t c);
 
@@ -103,6 +107,8 @@ public:
     // Row and input time of the last press on a row, while its press may be
     // the first of a double click.
     std::optional<std::pair<std::size_t, std::uint64_t>> last_click;
+    // Where the press on a row landed, while it is held.
+    std::optional<std::pair<std::int32_t, std::int32_t>> row_press;
     std::string typed_name;
     std::size_t scroll = 0;
     // Pointer offset from the thumb's top while the thumb is dragged.

@@ -8,14 +8,25 @@
 // key first while it is open, and drop it on any answer but NO_BUTTON. The
 // layout is computed afresh for every draw and press, so a change of the
 // screen size moves the box.
+//
+// A question that guards an overwrite, a delete or the loss of the park takes
+// no answer the player made before they could see it: a press or key made
+// within QUESTION_GUARD_MS of the input that opened it (the third click of a
+// triple click that opened it with its first two, a Return typed twice)
+// answers nothing, and the question stays. It is judged by the times the
+// player made the inputs, so a burst read at once after a stall is judged as
+// the same inputs read as they came. The touch forms of these questions (the
+// overlay's confirmation dialog and file picker) keep the same rule.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vale_game/game_input.hpp"
 #include "vale_game/ui8/fonts.hpp"
 #include "vale_render/blit.hpp"
 #include "vale_render/frame.hpp"
@@ -29,6 +40,15 @@ enum class MessageBoxButton : std::uint8_t { Ok = 0, Yes = 1, No = 2, Cancel = 3
 std::string_view button_label(MessageBoxButton button);
 // The kind's buttons, left to right.
 std::span<const MessageBoxButton> buttons_of(MessageBoxKind kind);
+
+// The double-click time: an answer made sooner after the question's opening
+// input was made before the question could be seen.
+inline constexpr std::uint64_t QUESTION_GUARD_MS = 500;
+
+// Whether an answer made at `made_at` comes late enough after a question
+// opened by an input made at `asked_at` (both on the input clock,
+// `GameInput::time_ms`).
+bool answer_seen(std::uint64_t asked_at, std::uint64_t made_at);
 
 inline constexpr std::int32_t MESSAGE_BUTTON_WIDTH = 75;
 inline constexpr std::int32_t MESSAGE_BUTTON_HEIGHT = 23;
@@ -64,7 +84,12 @@ struct MessageBox {
     std::string text;
     MessageBoxKind kind = MessageBoxKind::Ok;
     Payload payload{};
+    // A question that guards: when the player made the input that opened it.
+    // None: a notice, which takes any answer.
+    std::optional<std::uint64_t> asked_at{};
 
+    // Whether an answer made at this time is taken.
+    bool takes_answer_made_at(std::uint64_t made_at) const { return !asked_at || answer_seen(*asked_at, made_at); }
     MessageBoxLayout layout(vale_render::Rect area, const BitmapFonts& fonts) const {
         return message_box_layout(text, kind, area, fonts);
     }
@@ -76,6 +101,14 @@ struct MessageBox {
         return message_box_button_at(text, kind, area, fonts, x, y);
     }
     MessageBoxButton key_to_button(std::int32_t code) const { return message_box_key_to_button(kind, code); }
+    // The answer of an input: a press by the button under it, a key by
+    // `key_to_button`; None for any other input, and for one made too soon.
+    MessageBoxButton answer(const GameInput& input, vale_render::Rect area, const BitmapFonts& fonts) const {
+        if (!takes_answer_made_at(input.time_ms)) return MessageBoxButton::None;
+        if (input.kind == GameInputKind::Press) return button_at(area, fonts, input.x, input.y);
+        if (input.kind == GameInputKind::Key) return key_to_button(input.x);
+        return MessageBoxButton::None;
+    }
 };
 
 }  // namespace vale_game::ui8

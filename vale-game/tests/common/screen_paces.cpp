@@ -27,6 +27,7 @@
 #include "vale_game/startup.hpp"
 #include "vale_game/ui/file_dialog.hpp"
 #include "vale_game/ui8/menu_bar.hpp"
+#include "vale_game/ui8/message_box.hpp"
 #include "vale_platform/placement.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
 #include "vale_platform/testing/window_loop.hpp"
@@ -59,9 +60,6 @@ constexpr std::uint64_t SLOW_REDRAW_MS = 100;
 // The window system's clock at the run's start: far from the game's step
 // clock, so that the game compares input times only with each other.
 constexpr Uint32 WINDOW_SYSTEM_BASE = 3'000'000'000u;
-// No player answers a question in less than this after it opened: a
-// question takes no answer made before it could have been seen.
-constexpr std::uint64_t QUESTION_GUARD_MS = 250;
 // A touch that moved this far (squared, in points) dragged.
 constexpr float DRAGGED_SQUARED = 20.0f * 20.0f;
 // Set, each play prints the input the game hears and what it shows after
@@ -615,13 +613,13 @@ public:
     Watch(std::unique_ptr<shell::Shell> sh, Pace pace) : sh_(std::move(sh)), pace_(pace) {}
 
     shell::Shell& shell() { return *sh_; }
-    void set_loop(const test_support::WindowLoop* loop) { loop_ = loop; }
     Outcome out;
 
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
         const auto* p = park_of(sh_->screen);
         const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
+        input_ms_ = event.time_ms();
         const bool captioned = showing_caption();
         sh_->handle_input(event, control);
         trace("input");
@@ -639,6 +637,7 @@ public:
     }
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
+        input_ms_ = control.overlay_input_ms;
         check_taps();
         widgets_.clear();
         overlay::set_widget_recorder(&widgets_);
@@ -681,8 +680,7 @@ private:
         if (sh_->tooltip.text && !sh_->tooltip.dismissed) o << " caption \"" << *sh_->tooltip.text << '"';
         if (o.str() == traced_) return;
         traced_ = o.str();
-        const std::uint64_t at =
-            loop_ && loop_->input_time() >= WINDOW_SYSTEM_BASE ? loop_->input_time() - WINDOW_SYSTEM_BASE : 0;
+        const std::uint64_t at = input_ms_ >= WINDOW_SYSTEM_BASE ? input_ms_ - WINDOW_SYSTEM_BASE : 0;
         std::fprintf(stderr, "  after %s at %llu: %s\n", where, static_cast<unsigned long long>(at), traced_.c_str());
     }
 
@@ -786,12 +784,11 @@ private:
     // the guard time after the question opened, by the times the player
     // made the inputs.
     void check_question() {
-        if (!loop_) return;
-        const std::uint64_t now = loop_->input_time();
+        const std::uint64_t now = input_ms_;
         const bool open = asking();
         if (asked_) {
             if (stake() != asked_->stake) {
-                if (now - asked_->at < QUESTION_GUARD_MS)
+                if (now - asked_->at < ui8::QUESTION_GUARD_MS)
                     broken("a question was answered " + std::to_string(now - asked_->at) +
                            " ms after it opened, and its answer saved over, deleted or gave up");
                 asked_.reset();
@@ -840,7 +837,9 @@ private:
 
     std::unique_ptr<shell::Shell> sh_;
     Pace pace_;
-    const test_support::WindowLoop* loop_ = nullptr;
+    // When the player made the input the game acts on now: the one it
+    // hears, or the one the overlay's pass acts on.
+    std::uint64_t input_ms_ = 0;
     std::optional<std::uint64_t> touched_at_;
     std::vector<overlay::WidgetRecord> widgets_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
@@ -951,7 +950,6 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
     Outcome o;
     {
         test_support::WindowLoop loop(game_window_config(merged, touch), std::move(watched));
-        w.set_loop(&loop);
         const auto base = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
         std::uint64_t now = 0;
         loop.set_clock([&] { return base + std::chrono::milliseconds(now); });

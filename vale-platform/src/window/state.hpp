@@ -59,7 +59,6 @@ public:
     const OverlayUi* overlay() const { return overlay_.get(); }
     MouseRepair* mouse_repair() { return mouse_repair_.get(); }
     InputTimes* input_times() { return input_times_.get(); }
-    const InputClock& input_clock() const { return input_clock_; }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;

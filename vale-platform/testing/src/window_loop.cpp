@@ -55,6 +55,4 @@ void WindowLoop::pin_overlay_clock(double seconds) {
     if (state_->overlay()) state_->overlay()->pin_clock(seconds);
 }
 
-std::uint64_t WindowLoop::input_time() const { return state_->input_clock().now(); }
-
 }  // namespace vale_platform::test_support

@@ -83,9 +83,6 @@ public:
     // instead of following the wall clock, so that a run plays alike on a
     // loaded machine; no effect before the window exists.
     void pin_overlay_clock(double seconds);
-    // When the player made the latest input the loop handed over, by the
-    // window system's clock as the game hears it.
-    std::uint64_t input_time() const;
 
 private:
     std::unique_ptr<WindowState> state_;

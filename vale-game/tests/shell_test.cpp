@@ -515,17 +515,25 @@ TEST(Captions, LongPressShowsTheCaptionForAWhile) {
     EXPECT_FALSE(sh->tooltip.text.has_value());
 }
 
-// A press and its lift that reach the game together, after a stall, before
-// any step: the long press is judged by the times the player made them.
-TEST(Captions, ALongPressLiftedInItsBurstIsJudgedByItsTimes) {
+// A press and its lift, or its move away, that reach the game together,
+// after a stall, before any step: the long press is judged by the times the
+// player made them.
+TEST(Captions, ALongPressEndedInItsBurstIsJudgedByItsTimes) {
     const struct {
         std::uint64_t held_ms;
+        bool moved_away;
         bool captioned;
-    } cases[]{{shell::LONG_PRESS_MS - 1, false}, {shell::LONG_PRESS_MS, true}, {3000, true}};
+    } cases[]{{shell::LONG_PRESS_MS - 1, false, false},
+              {shell::LONG_PRESS_MS, false, true},
+              {3000, false, true},
+              {shell::LONG_PRESS_MS - 1, true, false},
+              {shell::LONG_PRESS_MS, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.held_ms);
+        SCOPED_TRACE(c.moved_away ? "moved away" : "lifted");
         auto sh = touch_shell_on_name();
-        GameInput press = GameInput::press(300, 300), lift = GameInput::release(300, 300);
+        GameInput press = GameInput::press(300, 300);
+        GameInput lift = c.moved_away ? GameInput::move(300, 200) : GameInput::release(300, 300);
         press.time_ms = 10000;
         lift.time_ms = 10000 + c.held_ms;
         sh->dispatch_input(press);

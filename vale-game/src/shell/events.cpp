@@ -173,12 +173,22 @@ void Shell::dispatch_input(const GameInput& input) {
         long_press.pending = false;
         long_press.captioned = false;
     };
+    // Held still long enough by the times the player pressed and then lifted
+    // or moved, though the steps never saw it held (both came in one burst,
+    // after a stall): the caption shows as it would have while held.
+    const bool held_long = long_press.pending && input.time_ms >= long_press.pressed_at &&
+                           input.time_ms - long_press.pressed_at >= LONG_PRESS_MS;
     switch (input.kind) {
         case GameInputKind::Move: {
             context.pointer = {input.x, input.y};
             const std::int64_t dx = std::int64_t{input.x} - long_press.x;
             const std::int64_t dy = std::int64_t{input.y} - long_press.y;
-            if (long_press.pending && dx * dx + dy * dy >= LONG_PRESS_SLOP_SQUARED) end_long_press();
+            if (long_press.pending && dx * dx + dy * dy >= LONG_PRESS_SLOP_SQUARED) {
+                if (held_long)
+                    show_long_press_caption();
+                else
+                    end_long_press();
+            }
             break;
         }
         case GameInputKind::Press:
@@ -189,12 +199,7 @@ void Shell::dispatch_input(const GameInput& input) {
         case GameInputKind::Release:
             context.pointer = {input.x, input.y};
             press_held = false;
-            // Held long enough by the times the player pressed and lifted,
-            // though the steps never saw it held (both came in one burst,
-            // after a stall): the caption shows as it would have while held.
-            if (long_press.pending && input.time_ms >= long_press.pressed_at &&
-                input.time_ms - long_press.pressed_at >= LONG_PRESS_MS)
-                show_long_press_caption();
+            if (held_long) show_long_press_caption();
             end_long_press();
             break;
         case GameInputKind::Cancel:

@@ -866,7 +866,9 @@ Outcome outcome_of(Watch& w) {
     o.climate = ctx.climate;
     o.touch = ctx.touch;
     o.settings_open = ctx.settings_open;
-    if (sh.tooltip.text && !sh.tooltip.dismissed) o.caption = *sh.tooltip.text;
+    // A caption that goes by the clock goes by game time, which a stall
+    // holds back: only one that stays while the pointer rests is compared.
+    if (sh.tooltip.text && !sh.tooltip.dismissed && !sh.tooltip_expiry) o.caption = *sh.tooltip.text;
     const auto take_dialog = [&](const std::optional<ui::FileDialog>& d) {
         if (!d) return;
         o.dialog_open = true;

@@ -183,7 +183,9 @@ struct Outcome {
     // be minimised.
     bool fullscreen = false, fit = false;
     std::size_t minimise_requests = 0;
-    // The caption showing at the end, and each caption that showed, in order.
+    // The caption showing at the end where it stays while the pointer rests
+    // (one put up for a while goes by game time), and each caption that
+    // showed, in order.
     std::optional<std::string> caption;
     std::vector<std::string> captions;
     MapGiven map;

@@ -16,8 +16,11 @@
 // Some things must hold at each pace on their own, and are checked at every
 // input and pass: a caption shown belongs to the screen or popup it was put
 // up for; nothing is saved over, deleted or given up by an answer made
-// within a question's guard time after it opened; in touch mode a press that
-// dragged is no first tap of a double tap.
+// within the game's guard time after the question opened; in touch mode a
+// press that dragged is no first tap of a double tap, and nothing of the
+// overlay is drawn lit by the pointer resting on it. Slowly, where the steps
+// see a finger held still past the long-press time, its caption shows before
+// it is lifted.
 //
 // A run is bytes: the first picks the start (the title menu or a park, on
 // the desktop or a touch screen, each with saved parks in the save folder),

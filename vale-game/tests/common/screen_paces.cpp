@@ -254,6 +254,7 @@ std::size_t targets_taken(Act act) {
         case Act::Move:
         case Act::Click:
         case Act::DoubleClick:
+        case Act::SlowDoubleClick:
         case Act::HeldClick:
         case Act::Tap:
         case Act::LongPress:
@@ -312,7 +313,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "RepeatDown",
                                                                                           "StallStarts",
                                                                                           "StallEnds",
-                                                                                          "HoldThenSwipe"};
+                                                                                          "HoldThenSwipe",
+                                                                                          "SlowDoubleClick"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -344,6 +346,10 @@ public:
             case Act::DoubleClick:
                 approach(a, false), click(a, 0);
                 click(a, 60);
+                break;
+            case Act::SlowDoubleClick:
+                approach(a, false), click(a, 0);
+                click(a, 480);
                 break;
             case Act::TripleClick:
                 approach(a, false), click(a, 0);

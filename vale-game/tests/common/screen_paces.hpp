@@ -87,6 +87,7 @@ enum class Act : std::uint8_t {
     StallStarts,        // with a stall, the loop reads nothing from here
     StallEnds,          // with a stall, the loop takes the burst here
     HoldThenSwipe,      // a finger held still past the long-press time, then swiped onto another control
+    SlowDoubleClick,    // two clicks whose presses are 0.6 s apart, just past the double-click time
     COUNT,
 };
 

@@ -288,9 +288,9 @@ void WindowState::handle_event(const SDL_Event& event) {
 }
 
 void WindowState::bridge(const SDL_Event& event, std::optional<std::string> text) {
+    if (mouse_repair_ && !mouse_repair_->take(event)) return;
     // Before the window exists nothing can be pointed at or typed into.
     if (!overlay_) return;
-    if (mouse_repair_ && !mouse_repair_->passes(event)) return;
     // What the overlay took must show on its next pass.
     if (overlay_->input().push(event, std::move(text), *this)) redraw_needed_ = true;
 }

@@ -13,8 +13,6 @@ constexpr ::Window CLOCK_WINDOW = 1;
 constexpr Atom CLOCK_ATOM = 1;
 constexpr int XINPUT = 131;
 
-void queue(SDL_Event e) { SDL_PushEvent(&e); }
-
 void queue(const XEvent& x) { queue_window_system_event(&x); }
 
 // An XInput2 event of the given kind, with the server's time: its data lives
@@ -62,7 +60,19 @@ void queue_window_system_event(const void* x_event) {
     SDL_Event e{};
     e.type = SDL_SYSWMEVENT;
     e.syswm.msg = &msg;
-    queue(e);
+    SDL_PushEvent(&e);
+}
+
+void X11Queue::put(SDL_Event e) const {
+    if (!full_) {
+        SDL_PushEvent(&e);
+        return;
+    }
+    // As SDL_PushEvent, but the queue has no room.
+    e.common.timestamp = SDL_GetTicks();
+    SDL_EventFilter filter = nullptr;
+    void* data = nullptr;
+    if (SDL_GetEventFilter(&filter, &data)) filter(data, &e);
 }
 
 vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
@@ -88,8 +98,19 @@ void X11Queue::send(const SDL_Event& event) {
         answer_.reset();
         queue(x);
     }
+    if (event.type == QUEUE_FILLED) {
+        full_ = true;
+        return;
+    }
     const Time at = event.common.timestamp + SERVER_AHEAD;
     XEvent x{};
+    SDL_Event made = event;
+    // Where SDL has the pointer, which its presses, releases and turns carry.
+    const auto place = [&](int& px, int& py) {
+        px = x_;
+        py = y_;
+        if (place_) place_(&px, &py);
+    };
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -99,10 +120,10 @@ void X11Queue::send(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             // A server with XInput 2.2 sends the pointer's moves as XInput2's;
             // a finger's mouse comes with the finger.
-            queue(event);
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             x_ = event.motion.x;
             y_ = event.motion.y;
+            put(event);
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             queue_xi(XI_Motion, at);
             return;
         case SDL_MOUSEBUTTONDOWN:
@@ -111,19 +132,22 @@ void X11Queue::send(const SDL_Event& event) {
             x.xbutton.type = event.type == SDL_MOUSEBUTTONDOWN ? ButtonPress : ButtonRelease;
             x.xbutton.time = at;
             x.xbutton.button = x_button(event.button.button);
-            x.xbutton.x = x_;
-            x.xbutton.y = y_;
-            if (place_) place_(&x.xbutton.x, &x.xbutton.y);
+            place(x.xbutton.x, x.xbutton.y);
+            made.button.x = x.xbutton.x;
+            made.button.y = x.xbutton.y;
             break;
         case SDL_MOUSEWHEEL:
             x.xbutton.type = ButtonPress;
             x.xbutton.time = at;
             x.xbutton.button = wheel_button(event.wheel);
+            place(x.xbutton.x, x.xbutton.y);
+            made.wheel.mouseX = x.xbutton.x;
+            made.wheel.mouseY = x.xbutton.y;
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            queue(event);
+            put(event);
             queue_xi(event.type == SDL_FINGERDOWN ? XI_TouchBegin
                      : event.type == SDL_FINGERUP ? XI_TouchEnd
                                                   : XI_TouchUpdate,
@@ -158,7 +182,7 @@ void X11Queue::send(const SDL_Event& event) {
                     }
                     Uint32 window = window_;
                     SDL_FilterEvents(&drop_size_change, &window);
-                    queue(event);
+                    put(event);
                     return;
                 }
                 default: break;
@@ -169,7 +193,7 @@ void X11Queue::send(const SDL_Event& event) {
         default: break;
     }
     if (x.type) queue(x);
-    queue(event);
+    put(made);
 }
 
 }  // namespace vale_test_window

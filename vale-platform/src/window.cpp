@@ -176,7 +176,7 @@ void WindowState::suspend() {
 
 void WindowState::hand_over(InputEvent event) {
     // At the time of the input the bridge handed over last, or, for what
-    // has no time of its own (the size, a close, a suspension), of the
+    // has no time of its own (the size, a suspension), of the
     // latest input: the game decides by the times between inputs as the
     // player made them, a burst read after a stall too.
     app_->handle_input(InputEvent(event.value(), input_clock_.now()), control_);
@@ -249,6 +249,9 @@ void WindowState::handle_event(const SDL_Event& event) {
             return;
         case SDL_QUIT:
             end_input();
+            // A close asks a question (save before leaving?) that nothing
+            // made before it may answer: it comes at its own time.
+            input_clock_.came(event.common.timestamp);
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
@@ -405,6 +408,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             return;
         case SDL_WINDOWEVENT_CLOSE:
             end_input();
+            input_clock_.came(event.timestamp);
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;

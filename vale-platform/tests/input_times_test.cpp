@@ -38,6 +38,12 @@ SDL_Event window_event(Uint8 which, Uint32 time, int width = 0, int height = 0) 
     return e;
 }
 
+SDL_Event quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
 // The input a player made, each event stamped with the time it was made.
 struct Case {
     const char* what;
@@ -86,6 +92,14 @@ TEST_F(InputTimesTest, InputReadAfterAStallIsTimedAsItWasMade) {
          5000,
          true,
          {1000, 1000, 1000, 1800}},
+        // The window manager tells when the player asked for the close; a
+        // quit, which no input made, comes when SDL read it.
+        {"a close and a quit",
+         {at(1000, events::key_event(true, SDL_SCANCODE_A)), window_event(SDL_WINDOWEVENT_CLOSE, 2000),
+          at(3000, quit())},
+         5000,
+         true,
+         {1000, 2000, 5000}},
         {"across the wrap of the server's clock",
          {at(65000, events::key_event(true, SDL_SCANCODE_A)), at(66000, events::key_event(false, SDL_SCANCODE_A))},
          70000,

@@ -31,6 +31,8 @@ InputTimes::System x11_clock(SDL_Window* window) {
     InputTimes::System system;
     system.window = target;
     system.atom = atom;
+    system.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    system.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     int first_event = 0, first_error = 0;
     if (!XQueryExtension(display, "XInputExtension", &system.xinput, &first_event, &first_error)) system.xinput = -1;
     // Appending nothing changes nothing but the time the property changed.
@@ -111,7 +113,7 @@ int InputTimes::watch(SDL_Event& event) {
     }
     if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP)
         finger_ = Finger{event.type, event.tfinger.touchId, event.tfinger.fingerId};
-    if (latest_) event.common.timestamp = *latest_;
+    if (latest_ && event.type != SDL_QUIT) event.common.timestamp = *latest_;
     return 1;
 }
 
@@ -120,6 +122,16 @@ int InputTimes::watch(SDL_Event& event) {
 void InputTimes::read_window_system_event(const void* event, Uint32 read) {
     const XEvent& x = *static_cast<const XEvent*>(event);
     const std::optional<Finger> finger = std::exchange(finger_, std::nullopt);
+    // The window manager sends its request to close with the time of the
+    // player's act that asked for it; CurrentTime where it knows none.
+    if (x.type == ClientMessage) {
+        const XClientMessageEvent& m = x.xclient;
+        if (m.window == system_.window && m.message_type == system_.protocols && m.format == 32 &&
+            static_cast<unsigned long>(m.data.l[0]) == system_.delete_window &&
+            static_cast<Time>(m.data.l[1]) != CurrentTime)
+            on_sdl_clock(static_cast<Time>(m.data.l[1]), read);
+        return;
+    }
     // What was sent rather than made by the player (by the game itself, say)
     // tells no time of the player's.
     if (x.xany.send_event) return;

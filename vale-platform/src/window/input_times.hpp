@@ -12,10 +12,15 @@
 // XInput2 (pointer moves, on any server with XInput 2.2, and fingers) after
 // them, so they keep the time of the input before, but a finger's landing
 // and its lift, stamped again once their time comes (the moves of a finger
-// are many, and each would walk SDL's queue). Every other event (the focus,
-// the window's size, an event the game sent itself) keeps the time of the
-// input before it too: no stamp goes back. Elsewhere SDL's own stamps stay,
-// and input that came during a stall is timed as it was read.
+// are many, and each would walk SDL's queue). A close the window manager
+// asks for comes at the time of the player's act that asked for it (a click
+// on the frame's button, a key), which its request tells. Every other event
+// (the focus, the window's size, an event the game sent itself) keeps the
+// time of the input before it too: no stamp goes back; but a quit (a signal
+// to end), which no input made, keeps SDL's own, the moment it was read, so
+// that an input the player made before it cannot answer what it asks.
+// Elsewhere SDL's own stamps stay, and input that came during a stall is
+// timed as it was read.
 //
 // The offset between the clocks comes first from the server's answer to a
 // property change of the window, asked for as the watch starts, which comes
@@ -56,6 +61,10 @@ public:
         // The code of XInput2, whose events tell pointer moves and fingers;
         // the events of other extensions carry no time of the input.
         int xinput = -1;
+        // The window manager's request to close the window
+        // (WM_PROTOCOLS, WM_DELETE_WINDOW), which carries the time of the
+        // player's act that asked for it.
+        unsigned long protocols = 0, delete_window = 0;
     };
 
     // Watches the window's events (an early watch, ahead of SDL's queue); on

@@ -11,6 +11,9 @@ namespace {
 // and the code of XInput2.
 constexpr ::Window CLOCK_WINDOW = 1;
 constexpr Atom CLOCK_ATOM = 1;
+// WM_PROTOCOLS and WM_DELETE_WINDOW, by which the window manager asks the
+// window to close.
+constexpr Atom PROTOCOLS_ATOM = 2, DELETE_WINDOW_ATOM = 3;
 constexpr int XINPUT = 131;
 
 void queue(const XEvent& x) { queue_window_system_event(&x); }
@@ -80,6 +83,8 @@ vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
     system.window = CLOCK_WINDOW;
     system.atom = CLOCK_ATOM;
     system.xinput = XINPUT;
+    system.protocols = PROTOCOLS_ATOM;
+    system.delete_window = DELETE_WINDOW_ATOM;
     system.ask_time = [this, now = std::move(now)] {
         const Uint32 asked = now();
         answer_ = asked + SERVER_AHEAD;
@@ -169,6 +174,17 @@ void X11Queue::send(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_HIDDEN: x.type = UnmapNotify; break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN: x.type = MapNotify; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    // Sent by the window manager, with the time of the
+                    // player's click on the frame's button.
+                    x.xclient.type = ClientMessage;
+                    x.xclient.send_event = True;
+                    x.xclient.window = CLOCK_WINDOW;
+                    x.xclient.message_type = PROTOCOLS_ATOM;
+                    x.xclient.format = 32;
+                    x.xclient.data.l[0] = static_cast<long>(DELETE_WINDOW_ATOM);
+                    x.xclient.data.l[1] = static_cast<long>(at);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     x.xconfigure.type = ConfigureNotify;
                     x.xconfigure.width = event.window.data1;

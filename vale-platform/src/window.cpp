@@ -511,25 +511,25 @@ bool WindowState::overlay_pass() {
 }
 
 void WindowState::present(const PresentCause& cause, const OverlayUi::Output& overlay_output) {
-    const std::uint32_t width = surface_->width(), height = surface_->height();
-    OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, width, height);
+    const Target target = surface_->target();
+    OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, target.width, target.height);
     const PresentPlan plan = presented_.plan(cause, shapes, surface_->copies_regions());
     using Kind = PresentPlan::Kind;
     const bool copied = plan.kind == Kind::RegionCopied;
     const bool region = plan.kind == Kind::Region || copied;
     if (plan.upload) pipeline_->upload(frame_, palette_, placement(), config_.border);
-    pipeline_->draw(width, height, region ? std::optional(plan.drawn) : std::nullopt);
+    pipeline_->draw(target, region ? std::optional(plan.drawn) : std::nullopt);
     if (region && overlay_output.draw_data) hold_to_region(*overlay_output.draw_data, plan.drawn);
     if (overlay_) overlay_->paint(overlay_output);
-    const bool kept = (plan.kind == Kind::WholeKept || plan.kind == Kind::Region) &&
-                      pipeline_->keep(plan.region, width, height);
-    if (plan.kind == Kind::Region) pipeline_->show_kept();
+    const bool kept =
+        (plan.kind == Kind::WholeKept || plan.kind == Kind::Region) && pipeline_->keep(plan.region, target);
+    if (plan.kind == Kind::Region) pipeline_->show_kept(target);
     if (after_draw) after_draw();
     if (copied)
         surface_->present_region(plan.region);
     else
         surface_->present();
-    presented_.remember(frame_, palette_, width, height, control_.fit, drawing_);
+    presented_.remember(frame_, palette_, target.width, target.height, control_.fit, drawing_);
     presented_.remember_shapes(std::move(shapes), plan, kept);
     present_due_ = false;
     presented_last_ = !copied;

@@ -42,10 +42,10 @@ class XServerPresent : public XServerWindow {
 protected:
     // The window with the overlay dimming it, on a renderer that copies
     // regions; null where the test cannot run.
-    WindowState* open_copying() {
+    WindowState* open_copying(WindowConfig config = one_to_one()) {
         rec_.backdrop = true;
         rec_.show_overlay = true;
-        WindowState& state = open_shown();
+        WindowState& state = open_shown(std::move(config));
         if (state.ended()) {
             skip_why_ = "no OpenGL 3.3 core context on the X server";
             return nullptr;
@@ -69,6 +69,11 @@ protected:
         state_->redraw();
         ASSERT_EQ(state_->presents(), before + 1) << "every change shows at once";
         EXPECT_LT(state_->pipeline()->pixels_drawn(), 640u * 480 / 100);
+    }
+    void resize(std::uint32_t width, std::uint32_t height) {
+        if (state_->surface()->width() == width && state_->surface()->height() == height) return;
+        SDL_SetWindowSize(state_->window(), static_cast<int>(width), static_cast<int>(height));
+        ASSERT_TRUE(resized_to(width, height));
     }
     // What the window shows differs in this many pixels from what drawing
     // it whole again shows.
@@ -104,6 +109,30 @@ TEST_F(XServerPresent, AfterCopiesThePictureAtANewSizeFillsTheWindow) {
     ASSERT_TRUE(resized_to(800, 600));
     state->redraw();
     EXPECT_EQ(differs_from_whole(800, 600), 0u);
+}
+
+// A frame of 320 × 240 pixels in a window twice its size.
+WindowConfig twice() {
+    WindowConfig config;
+    config.width = 320;
+    config.height = 240;
+    config.scale = 2;
+    return config;
+}
+
+// OpenGL counts the drawable's rows from its bottom: where the target is cut
+// to the largest texture side, a region lies as far from the drawable's top
+// as from the target's, and is copied from there.
+TEST_F(XServerPresent, ARegionIsCopiedFromWhereItIsDrawnInADrawableTallerThanTheTarget) {
+    WindowState* state = open_copying(twice());
+    if (!state) GTEST_SKIP() << skip_why_;
+    state->set_max_texture_size(400);
+    resize(600, 450);
+    ASSERT_EQ(state->surface()->target().height, 400u);
+    state->redraw();
+    toggle_mark();
+    toggle_mark();
+    EXPECT_EQ(differs_from_whole(400, 400), 0u);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 
 namespace vale_platform {
 
-// A rectangle of the target's pixels, counted from its top-left corner.
+// A rectangle of pixels (of the target, or of the frame), counted from the
+// top-left corner.
 struct PixelRect {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
 

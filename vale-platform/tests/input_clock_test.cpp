@@ -56,9 +56,11 @@ TEST(InputClock, TimesAnEarlierInputFromTheLatest) {
 }
 
 // Read by the loop at once, as after a stall: the game still hears the
-// press and the release as far apart as they came, the focus lost at the
-// release's time, and the change of size after it no earlier. A close comes
-// at its own time, which the question it asks is timed from.
+// press and the release as far apart as they came, the focus lost right
+// after the release (SDL stamps each as it is pushed, and a loaded machine
+// pushed them a millisecond apart), and the change of size after it no
+// earlier. A close comes at its own time, which the question it asks is
+// timed from.
 TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     WindowState& state = open_afresh({});
     state.redraw();
@@ -94,7 +96,8 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     // that its delay does not sleep by (the system may slew one, not the
     // other); a loaded machine read 299.
     EXPECT_GE(times[1] - times[0], 295u);
-    EXPECT_EQ(times[2], times[1]);
+    EXPECT_GE(times[2], times[1]);
+    EXPECT_LT(times[2] - times[1], 100u);
     EXPECT_GE(times[3], times[1]);
     EXPECT_GE(times[4] - times[1], 295u);
 }

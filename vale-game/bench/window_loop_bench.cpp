@@ -11,6 +11,14 @@
 // threads count too). In touch mode the window is the one `--touch` gives the
 // game: fitted, and a change of its size ends the presses held.
 //
+// And one step of the crowded park presented in a window of an X server of
+// the benchmark's own, where Mesa's software renderer copies a region of the
+// window by itself: drawn whole and swapped, as after an expose, against
+// drawn and copied by its changes. Each step is the park's tick, in which
+// its animals move; its updates and its drawing into the 8-bit frame are the
+// same both ways. It reports the time of a step and the process's CPU time
+// of it (the renderer's threads included).
+//
 // With VALE_BENCH_SMOKE set (as the tests' run of every benchmark sets it)
 // each plays for a moment only: enough to show that it starts and runs.
 
@@ -24,7 +32,9 @@
 
 #include "vale_game/headless/runner.hpp"
 #include "vale_game/startup.hpp"
+#include "vale_platform/testing/sdl_events.hpp"
 #include "vale_platform/testing/window_loop.hpp"
+#include "vale_platform/testing/xvfb.hpp"
 #include "vale_test/bench_smoke.hpp"
 
 using namespace vale_game;
@@ -131,5 +141,57 @@ BENCHMARK(BM_WindowLoopCrowdedTouchPark)->Iterations(1)->Unit(benchmark::kSecond
 
 void BM_WindowLoopTouchNameEditor(benchmark::State& state) { play(state, std::string(TO_THE_NAME_EDITOR), true, 2.0); }
 BENCHMARK(BM_WindowLoopTouchNameEditor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Argument: 0 drawn whole, 1 by its changes.
+void BM_CrowdedParkStepOnAnXServer(benchmark::State& state) {
+    namespace support = vale_platform::test_support;
+    const bool whole = state.range(0) == 0;
+    std::string why;
+    const auto server = support::Xvfb::start(&why);
+    if (!server) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const support::DisplayNamed display(server->display);
+    StartupPlan plan = game_plan(false);
+    auto sh = walked(std::string(TO_A_CROWDED_PARK) + "sleep 3000\n", plan.settings);
+    if (!sh) {
+        state.SkipWithError("the walk to the screen failed");
+        return;
+    }
+    const support::Video video("x11");
+    if (!video.ok()) {
+        state.SkipWithError(video.error().c_str());
+        return;
+    }
+    support::WindowLoop loop(game_window_config(plan.merged, false), std::move(sh));
+    vale_platform::Instant now{};
+    loop.set_clock([&] { return now; });
+    loop.resume();
+    if (loop.first_error()) {
+        state.SkipWithError(loop.first_error()->message().c_str());
+        return;
+    }
+    // A tick of the park at each redraw: its animals move.
+    const auto tick = [&] {
+        now += std::chrono::milliseconds(125);
+        if (whole) loop.handle_event(support::window_event(loop.window_id(), SDL_WINDOWEVENT_EXPOSED));
+        loop.redraw();
+    };
+    for (int i = 0; i < 8; ++i) tick();
+    const std::uint64_t presents = loop.presents();
+    const double cpu = cpu_seconds();
+    for (auto _ : state) tick();
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["cpu_ms_per_step"] = (cpu_seconds() - cpu) * 1e3 / steps;
+    state.counters["presents_per_step"] = static_cast<double>(loop.presents() - presents) / steps;
+}
+// A smoke run, which needs only to see the window open and present, skips the
+// whole: each case starts its own X server.
+void whole_or_by_changes(benchmark::internal::Benchmark* b) {
+    if (!vale_test::bench_smoke()) b->Arg(0);
+    b->Arg(1);
+}
+BENCHMARK(BM_CrowdedParkStepOnAnXServer)->Apply(whole_or_by_changes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 
 using namespace vale_test_game;
 using vale_platform::test_support::Video;
-namespace test_support = vale_platform::test_support;
 
 enum class End : std::uint8_t { Lift, Focus, Minimise, Back, Escape, Resize };
 enum class Next : std::uint8_t { Wheel, TapInPlace, Hover, Caption };
@@ -145,19 +144,17 @@ TEST_F(PressEnd, TheNextWheelTurnAndTapInPlaceActAtOnce) {
         SCOPED_TRACE(name_of(end));
         // Back at the top.
         push_mouse(SDL_MOUSEMOTION, WIDTH / 2, HEIGHT / 2);
-        for (int i = 0; i < 12; ++i) {
-            SDL_Event up = test_support::wheel_event(1.0f);
-            SDL_PushEvent(&up);
-        }
+        for (int i = 0; i < 12; ++i) push_wheel(1.0f, WIDTH / 2, HEIGHT / 2);
         settle();
         const auto row = widget_of(*loop_, "Widescreen park view");
         ASSERT_TRUE(row);
         // On the row's label, which does nothing.
-        press_and_end(end, static_cast<int>(row->min_x) - 300, static_cast<int>((row->min_y + row->max_y) / 2));
+        const int label_x = static_cast<int>(row->min_x) - 300,
+                  label_y = static_cast<int>((row->min_y + row->max_y) / 2);
+        press_and_end(end, label_x, label_y);
         ASSERT_TRUE(shell_->context.settings_open);
         for (int i = 0; i < NOTCHES; ++i) {
-            SDL_Event down = test_support::wheel_event(-1.0f);
-            SDL_PushEvent(&down);
+            push_wheel(-1.0f, label_x, label_y);
             settle();
         }
         const auto scrolled = widget_of(*loop_, "Widescreen park view");

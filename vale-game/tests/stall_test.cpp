@@ -78,6 +78,7 @@ protected:
             return false;
         }
         hand_->use(info.info.x11.window);
+        sdl_display_ = info.info.x11.display;
         run_for(SETTLING_MS);
         return true;
     }
@@ -102,6 +103,8 @@ protected:
     std::optional<Video> video_;
     std::unique_ptr<WindowLoop> loop_;
     std::unique_ptr<Hand> hand_;
+    // SDL's own connection to the server.
+    Display* sdl_display_ = nullptr;
 };
 
 #define OPEN_OR_SKIP(w)                                                                                   \
@@ -178,6 +181,40 @@ TEST_F(GameStall, ALongPressMadeInAStallShowsItsCaption) {
         else
             EXPECT_EQ(shell_->tooltip.text, running);
     }
+}
+
+// Desktop, the Trees tool chosen: more moves over the map in a stall than
+// SDL's queue holds, the last of them onto a free spot. Once the game has
+// heard them, a click without a move plants the tree where the pointer is,
+// not where the last move SDL had room for went.
+TEST_F(GameStall, AClickAfterMovesSdlHadNoRoomForPlantsWhereThePointerIs) {
+    constexpr int MOVES = 70000;
+    Walked w = park_with_trees(false);
+    ASSERT_TRUE(w.ok);
+    OPEN_OR_SKIP(w);
+    const vale_sim::Park& world = shell_->context.simulation.world().park;
+    const auto cell_at = [&](int x, int y) {
+        const auto cell = vale_render::screen_to_cell(park().viewport(), x, y);
+        return world.cells()[static_cast<std::size_t>(cell.y) * 128 + static_cast<std::size_t>(cell.x)];
+    };
+    constexpr int X = 300, Y = 200;
+    ASSERT_FALSE(cell_at(X, Y)) << "the spot is taken";
+    const std::size_t objects = world.objects().size();
+
+    hand_->move_to(420, 260);
+    run_for(SETTLING_MS);
+    hand_->wiggle(420, 260, 440, 270, MOVES);
+    hand_->move_to(X, Y);
+    // All the server sent is on SDL's side once it answers SDL: SDL reads it
+    // at the loop's next step.
+    XSync(sdl_display_, False);
+    run_for(SETTLING_MS);
+    hand_->button(true);
+    hand_->button(false);
+    run_for(SETTLING_MS);
+
+    EXPECT_TRUE(cell_at(X, Y)) << "no tree where the pointer is";
+    EXPECT_EQ(world.objects().size(), objects + 1);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void BM_PresentedRedraw(benchmark::State& state) {
     for (auto _ : state) {
         const auto placement = vale_platform::Placement::compute(f.width, f.height, W, H, fit);
         pipeline->upload(f, palette, placement, {0, 0, 0});
-        pipeline->draw(W, H);
+        pipeline->draw({W, H, H});
         glFinish();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * W * H);

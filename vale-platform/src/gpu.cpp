@@ -212,16 +212,15 @@ void PresentPipeline::upload(const vale_render::FrameBuffer& frame, const vale_r
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
-void PresentPipeline::draw(std::uint32_t target_width, std::uint32_t target_height, std::optional<PixelRect> only) {
-    const PixelRect area = only.value_or(
-        PixelRect{0, 0, static_cast<std::int32_t>(target_width), static_cast<std::int32_t>(target_height)});
+void PresentPipeline::draw(const Target& target, std::optional<PixelRect> only) {
+    const PixelRect area = only.value_or(target.whole());
     pixels_drawn_ = area.empty() ? 0 : static_cast<std::uint64_t>(area.width) * static_cast<std::uint64_t>(area.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, static_cast<GLsizei>(target_width), static_cast<GLsizei>(target_height));
+    glViewport(0, target.bottom_of(target.whole()), static_cast<GLsizei>(target.width),
+               static_cast<GLsizei>(target.height));
     // The scissor box counts rows from the bottom; it holds the clear too.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x, static_cast<GLint>(target_height) - area.y - area.height, std::max(area.width, 0),
-              std::max(area.height, 0));
+    glScissor(area.x, target.bottom_of(area), std::max(area.width, 0), std::max(area.height, 0));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -247,19 +246,19 @@ void PresentPipeline::draw(std::uint32_t target_width, std::uint32_t target_heig
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool PresentPipeline::keep(const PixelRect& region, std::uint32_t target_width, std::uint32_t target_height) {
-    if (!kept_framebuffer_ || kept_width_ != target_width || kept_height_ != target_height) {
+bool PresentPipeline::keep(const PixelRect& region, const Target& target) {
+    if (!kept_framebuffer_ || kept_width_ != target.width || kept_height_ != target.height) {
         release_kept();
         GLint largest = 0;
         glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
-        if (target_width == 0 || target_height == 0 || target_width > static_cast<std::uint32_t>(largest) ||
-            target_height > static_cast<std::uint32_t>(largest))
+        if (target.width == 0 || target.height == 0 || target.width > static_cast<std::uint32_t>(largest) ||
+            target.height > static_cast<std::uint32_t>(largest))
             return false;
         glGenRenderbuffers(1, &kept_colour_);
         glBindRenderbuffer(GL_RENDERBUFFER, kept_colour_);
         // Eight bits a channel, as the window's: copies both ways are exact.
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(target_width),
-                              static_cast<GLsizei>(target_height));
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(target.width),
+                              static_cast<GLsizei>(target.height));
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glGenFramebuffers(1, &kept_framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, kept_framebuffer_);
@@ -270,8 +269,8 @@ bool PresentPipeline::keep(const PixelRect& region, std::uint32_t target_width, 
             release_kept();
             return false;
         }
-        kept_width_ = target_width;
-        kept_height_ = target_height;
+        kept_width_ = target.width;
+        kept_height_ = target.height;
     }
     if (region.empty()) return true;
     // Copies obey the scissor test.
@@ -279,20 +278,23 @@ bool PresentPipeline::keep(const PixelRect& region, std::uint32_t target_width, 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept_framebuffer_);
-    const GLint bottom = static_cast<GLint>(target_height) - region.y - region.height;
-    glBlitFramebuffer(region.x, bottom, region.x + region.width, bottom + region.height, region.x, bottom,
-                      region.x + region.width, bottom + region.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The kept copy is the target's size: its rows count from the target's bottom.
+    const GLint from = target.bottom_of(region);
+    const GLint to = static_cast<GLint>(target.height) - region.y - region.height;
+    glBlitFramebuffer(region.x, from, region.x + region.width, from + region.height, region.x, to,
+                      region.x + region.width, to + region.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
-void PresentPipeline::show_kept() {
+void PresentPipeline::show_kept(const Target& target) {
     if (!kept_framebuffer_) return;
     const auto w = static_cast<GLint>(kept_width_), h = static_cast<GLint>(kept_height_);
+    const GLint bottom = target.bottom_of(target.whole());
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, bottom, w, bottom + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -17,12 +17,30 @@
 
 namespace vale_platform {
 
-// A rectangle of the target's pixels, counted from its top-left corner.
+// A rectangle of pixels (of the target, or of the frame), counted from the
+// top-left corner.
 struct PixelRect {
     std::int32_t x = 0, y = 0, width = 0, height = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
     bool operator==(const PixelRect&) const = default;
+};
+
+// What a present draws on: the target, the top-left `width` × `height`
+// pixels of the window's drawable (all of it, but for what lies beyond the
+// largest texture side), which is `drawable_height` rows high. OpenGL counts
+// the drawable's rows from its bottom; the present shader and the overlay
+// count them from its top, as the window system does.
+struct Target {
+    std::uint32_t width = 0, height = 0;
+    std::uint32_t drawable_height = 0;
+
+    // The drawable's row, counted from its bottom, of the lowest row of a
+    // rectangle of the target.
+    std::int32_t bottom_of(const PixelRect& r) const {
+        return static_cast<std::int32_t>(drawable_height) - r.y - r.height;
+    }
+    PixelRect whole() const { return {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)}; }
 };
 
 // The driver's description: "{renderer} ({back end}, {vendor})".
@@ -50,16 +68,18 @@ public:
 
     void upload(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
                 const Placement& placement, std::array<std::uint8_t, 3> border);
-    // Clears the default framebuffer to the border colour and draws the
-    // picture: all of it, or only the pixels of `only`.
-    void draw(std::uint32_t target_width, std::uint32_t target_height, std::optional<PixelRect> only = std::nullopt);
+    // Clears the target in the default framebuffer to the border colour and
+    // draws the picture: all of it, or only the pixels of `only`.
+    void draw(const Target& target, std::optional<PixelRect> only = std::nullopt);
 
-    // Copies a region of the default framebuffer's back buffer into the kept
-    // copy, which is made anew when the target's size changed (its pixels
-    // are then undefined until kept). False when no copy can be kept.
-    bool keep(const PixelRect& region, std::uint32_t target_width, std::uint32_t target_height);
-    // Copies the whole kept copy into the default framebuffer's back buffer.
-    void show_kept();
+    // Copies a region of the target in the default framebuffer's back buffer
+    // into the kept copy, which is made anew when the target's size changed
+    // (its pixels are then undefined until kept). False when no copy can be
+    // kept.
+    bool keep(const PixelRect& region, const Target& target);
+    // Copies the whole kept copy into the target in the default
+    // framebuffer's back buffer.
+    void show_kept(const Target& target);
 
     bool has_indices() const { return indices_ != 0; }
     // How many "indices" textures were made so far (a new one only when the frame's size changes).

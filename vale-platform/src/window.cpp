@@ -176,7 +176,7 @@ void WindowState::suspend() {
 
 void WindowState::hand_over(InputEvent event) {
     // At the time of the input the bridge handed over last, or, for what
-    // has no time of its own (the size, a close, a suspension), of the
+    // has no time of its own (the size, a suspension), of the
     // latest input: the game decides by the times between inputs as the
     // player made them, a burst read after a stall too.
     app_->handle_input(InputEvent(event.value(), input_clock_.now()), control_);
@@ -207,6 +207,10 @@ void WindowState::apply_control() {
         control_.redraw = false;
         redraw_needed_ = true;
     }
+}
+
+Picture WindowState::picture() const {
+    return {frame_, palette_, surface_ ? surface_->width() : 0, surface_ ? surface_->height() : 0, control_.fit};
 }
 
 Placement WindowState::placement() const {
@@ -249,6 +253,9 @@ void WindowState::handle_event(const SDL_Event& event) {
             return;
         case SDL_QUIT:
             end_input();
+            // A close asks a question (save before leaving?) that nothing
+            // made before it may answer: it comes at its own time.
+            input_clock_.came(event.common.timestamp);
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
@@ -288,9 +295,9 @@ void WindowState::handle_event(const SDL_Event& event) {
 }
 
 void WindowState::bridge(const SDL_Event& event, std::optional<std::string> text) {
+    if (mouse_repair_ && !mouse_repair_->take(event)) return;
     // Before the window exists nothing can be pointed at or typed into.
     if (!overlay_) return;
-    if (mouse_repair_ && !mouse_repair_->passes(event)) return;
     // What the overlay took must show on its next pass.
     if (overlay_->input().push(event, std::move(text), *this)) redraw_needed_ = true;
 }
@@ -405,6 +412,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             return;
         case SDL_WINDOWEVENT_CLOSE:
             end_input();
+            input_clock_.came(event.timestamp);
             hand_over(InputEvent::CloseRequested{});
             if (config_.close_exits) ended_ = true;
             return;
@@ -467,7 +475,7 @@ void WindowState::redraw() {
     if (!pipeline_) return;
     const PresentCause cause{
         .forced = present_due_,
-        .picture_changed = presented_.differs(frame_, palette_, surface_->width(), surface_->height(), control_.fit),
+        .picture_changed = presented_.differs(picture()),
         .overlay_changed = presented_.overlay_differs(drawing_),
     };
     if (present_wanted(surface_state(), cause)) present(cause, overlay_output);
@@ -511,28 +519,39 @@ bool WindowState::overlay_pass() {
 }
 
 void WindowState::present(const PresentCause& cause, const OverlayUi::Output& overlay_output) {
-    const std::uint32_t width = surface_->width(), height = surface_->height();
-    OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, width, height);
-    const PresentPlan plan = presented_.plan(cause, shapes, surface_->copies_regions());
+    const Target target = surface_->target();
+    const Picture shown = picture();
+    OverlayShapes shapes = overlay_shapes(overlay_output.draw_data, target.width, target.height);
+    const PresentPlan plan = presented_.plan(cause, shown, shapes, surface_->copies_regions());
     using Kind = PresentPlan::Kind;
-    const bool copied = plan.kind == Kind::RegionCopied;
-    const bool region = plan.kind == Kind::Region || copied;
     if (plan.upload) pipeline_->upload(frame_, palette_, placement(), config_.border);
-    pipeline_->draw(width, height, region ? std::optional(plan.drawn) : std::nullopt);
-    if (region && overlay_output.draw_data) hold_to_region(*overlay_output.draw_data, plan.drawn);
-    if (overlay_) overlay_->paint(overlay_output);
-    const bool kept = (plan.kind == Kind::WholeKept || plan.kind == Kind::Region) &&
-                      pipeline_->keep(plan.region, width, height);
-    if (plan.kind == Kind::Region) pipeline_->show_kept();
-    if (after_draw) after_draw();
-    if (copied)
-        surface_->present_region(plan.region);
-    else
+    bool kept = false;
+    if (plan.kind == Kind::RegionCopied) {
+        // Each region is copied as soon as it is drawn: the overlay drawn in
+        // the next may paint a pixel beyond it, over one of this one.
+        std::optional<HeldDrawing> held;
+        if (overlay_output.draw_data) held.emplace(*overlay_output.draw_data);
+        for (const PresentRegion& r : plan.regions) {
+            pipeline_->draw(target, r.drawn);
+            if (overlay_ && held && held->hold_to(r.drawn)) overlay_->paint(overlay_output);
+            surface_->present_region(r.region);
+        }
+        if (after_draw) after_draw();
+    } else {
+        const bool region = plan.kind == Kind::Region;
+        pipeline_->draw(target, region ? std::optional(plan.regions.front().drawn) : std::nullopt);
+        if (region && overlay_output.draw_data)
+            HeldDrawing(*overlay_output.draw_data).hold_to(plan.regions.front().drawn);
+        if (overlay_) overlay_->paint(overlay_output);
+        kept = plan.kind != Kind::Whole && pipeline_->keep(plan.regions.front().region, target);
+        if (region) pipeline_->show_kept(target);
+        if (after_draw) after_draw();
         surface_->present();
-    presented_.remember(frame_, palette_, width, height, control_.fit, drawing_);
+    }
+    presented_.remember(shown, drawing_);
     presented_.remember_shapes(std::move(shapes), plan, kept);
     present_due_ = false;
-    presented_last_ = !copied;
+    presented_last_ = plan.kind != Kind::RegionCopied;
     ++presents_;
 }
 

@@ -5,15 +5,18 @@
 // through a model of SDL's X11 back end (`X11Queue`): slowly (the passes a
 // loop runs after each event), as a backlog the passes take at once, or as
 // SDL hands it over after a stall of the loop, so that the fuzz harness can
-// compare them on any input.
+// compare them on any input; and it tells when the game heard a finger land
+// or lift at another time than the script made it.
 
 #include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bridge_script.hpp"
@@ -60,6 +63,11 @@ public:
         Script script(SDL_GetWindowID(window_), places_);
         for (const Act act : acts) script.add(act);
         const std::vector<SDL_Event>& events = script.events;
+        // When each finger landed and was lifted: each has its own.
+        made_.clear();
+        for (const SDL_Event& e : events)
+            if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP)
+                made_[{e.type, e.tfinger.fingerId}] = e.common.timestamp;
         for (std::size_t i = 0; i < events.size();) {
             std::size_t end = i + 1;
             if (events[i].type == SDL_USEREVENT) {
@@ -73,7 +81,10 @@ public:
                     ++end;
                 }
                 read(events[end - 1].common.timestamp);
-                for (std::size_t k = i; k < end; ++k) x11_->send(events[k]);
+                for (std::size_t k = i; k < end; ++k) {
+                    if (hand_) hand_(events[k]);
+                    x11_->send(events[k]);
+                }
                 take_queue();
             }
             if (pace == Pace::Slowly) settle();
@@ -81,6 +92,7 @@ public:
         }
         settle();
         Outcome o = outcome_of(rec_, overlay_->input().presses_held());
+        o.mistimed = mistimed_;
         close();
         return o;
     }
@@ -104,6 +116,7 @@ private:
         layout_ = {WIDTH, HEIGHT, WIDTH, HEIGHT};
         rec_ = Recorder{};
         clock_ = {};
+        mistimed_ = 0;
         for (bool Recorder::*shown : PROOF_SCENE) rec_.*shown = true;
         overlay_ = std::make_unique<vale_platform::OverlayUi>(window_, nullptr, vale_platform::OverlayFonts{}, 1.0f);
         places_ = Places::laid_out(rec_, [this] { pass(); });
@@ -147,9 +160,10 @@ private:
     // mouse repair watches it, and the loop's repair runs where the script
     // says.
     void play_hand(const SDL_Event& op) {
-        if (!hand_) return;
-        hand_(op);
-        take_queue();
+        if (hand_) {
+            hand_(op);
+            take_queue();
+        }
         if (static_cast<HandOp>(op.user.code) != HandOp::Settle) return;
         for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round) take_queue();
     }
@@ -158,7 +172,7 @@ private:
     void take_queue() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_SYSWMEVENT || !repair_->passes(e)) continue;
+            if (e.type == SDL_SYSWMEVENT || !repair_->take(e)) continue;
             if (const auto change = marks_->change_at(e)) {
                 overlay_->input().relaid(change->event, change->layout, *this);
                 continue;
@@ -173,6 +187,7 @@ private:
             }
             overlay_->input().push(e, std::move(text), *this);
         }
+        x11_->taken();
     }
 
     // The game, as the window loop hands it its input: a frame as large as
@@ -203,6 +218,12 @@ private:
     }
     void wheel(const SDL_MouseWheelEvent& wheel) override { hand(vale_platform::map_wheel(wheel)); }
     bool finger(const SDL_TouchFingerEvent& finger, vale_platform::TouchPhase phase) override {
+        using vale_platform::TouchPhase;
+        if (phase == TouchPhase::Started || phase == TouchPhase::Ended) {
+            const auto made =
+                made_.find({phase == TouchPhase::Started ? SDL_FINGERDOWN : SDL_FINGERUP, finger.fingerId});
+            if (made != made_.end() && made->second != heard_at_) ++mistimed_;
+        }
         const auto [fx, fy] = placement().window_to_frame(static_cast<double>(finger.x) * layout_.width,
                                                           static_cast<double>(finger.y) * layout_.height);
         hand(vale_platform::InputEvent::Touch{static_cast<std::uint64_t>(finger.fingerId), fx, fy, phase});
@@ -211,7 +232,10 @@ private:
     void focus(bool gained) override { hand(vale_platform::InputEvent::Focus{gained}); }
     // The loop's clock of the input: the script's own times, as SDL reads
     // them at the pace it plays.
-    void input_at(Uint32 at) override { clock_.came(at); }
+    void input_at(Uint32 at) override {
+        heard_at_ = at;
+        clock_.came(at);
+    }
     std::uint64_t input_time(Uint32 at) const override { return clock_.time_of(at); }
 
     // Before the run's watches, so that they read its stamps as SDL's.
@@ -227,6 +251,12 @@ private:
     Recorder rec_;
     TestApp app_{rec_};
     vale_platform::InputClock clock_;
+    // The script's time of each finger's landing and lift (SDL's event type
+    // and the finger); the time of the input the game hears next; the
+    // landings and lifts it heard at another.
+    std::map<std::pair<Uint32, SDL_FingerID>, Uint32> made_;
+    Uint32 heard_at_ = 0;
+    int mistimed_ = 0;
     vale_platform::Control control_;
     Places places_;
     vale_platform::WindowLayout layout_{WIDTH, HEIGHT, WIDTH, HEIGHT};

@@ -22,6 +22,7 @@
 #include "overlay_scene.hpp"
 #include "vale_platform/input.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
+#include "x11_queue.hpp"
 
 namespace vale_test_window {
 
@@ -154,7 +155,13 @@ enum class Act : std::uint8_t {
     // Anywhere in a run: the whole run plays in a desktop's window, where a
     // change of size ends no press; otherwise in a touch screen's.
     OnDesktop = 59,
-    // The next act takes 60.
+    // The pointer wiggles on the picture more often than SDL's queue holds
+    // and comes to rest on the overlay's button, all before the loop reads
+    // any of it; the loop then takes it all before the next act. The same,
+    // and a click where the pointer rests comes while the loop takes it.
+    Flood = 60,
+    FloodThenClick = 61,
+    // The next act takes 62.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -231,6 +238,8 @@ constexpr const char* act_name(Act act) {
         case Act::DragAcrossResize: return "DragAcrossResize";
         case Act::FingerAcrossResize: return "FingerAcrossResize";
         case Act::OnDesktop: return "OnDesktop";
+        case Act::Flood: return "Flood";
+        case Act::FloodThenClick: return "FloodThenClick";
     }
     return nullptr;
 }
@@ -290,6 +299,9 @@ enum class HandOp : std::int32_t {
     PressWhileReading,
     PressBeforeRelease,
     Settle,  // the loop's repair after the events came, as at its catch-up
+    // The loop takes what SDL queued (there is room again), its repair yet
+    // to run.
+    Read,
 };
 
 inline SDL_Event hand_op(HandOp op, ImVec2 at = {}, int which = 0) {
@@ -402,6 +414,17 @@ private:
         add(hand_op(HandOp::Move, ImVec2(at.x + 30, at.y)));
         add(hand_op(HandOp::Release));
         add(hand_op(HandOp::Settle));
+    }
+    // SDL queues the first moves until its queue is full, and then follows
+    // the rest without queuing them, onto the overlay's button.
+    void flood() {
+        move(places_.off);
+        move(ImVec2(places_.off.x + 20, places_.off.y + 10));
+        SDL_Event filled{};
+        filled.type = QUEUE_FILLED;
+        add(filled);
+        move(places_.off);
+        move(places_.on);
     }
     void click_at(ImVec2 at) {
         move(at);
@@ -613,6 +636,17 @@ inline void Script::add(Act act) {
                 {ImVec2(slider_mid.x + places_.slider_width / 8, slider_mid.y)}, {}, 0, 1);
             return;
         case Act::OnDesktop: return;
+        case Act::Flood:
+            flood();
+            add(hand_op(HandOp::Settle));
+            return;
+        case Act::FloodThenClick:
+            flood();
+            add(hand_op(HandOp::Read));
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            add(hand_op(HandOp::Settle));
+            return;
     }
 }
 #pragma GCC diagnostic pop
@@ -709,6 +743,8 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
           A::DragAcrossResize}},
         {"on a touch screen, a tap then a resize, a finger along the slider across one",
          {A::TapThenResize, A::FingerAcrossResize, A::TapThenResize, A::DragAcrossResize}},
+        {"after more moves than SDL's queue holds, clicks, a turn, and a tap then a drag, none moved first",
+         {A::FloodThenClick, A::MoveList, A::Flood, A::Wheel, A::Flood, A::TapOff, A::DragOff, A::Flood, A::Click}},
     };
 }();
 
@@ -809,6 +845,9 @@ struct Outcome {
     // When the input of each click on the button and each Escape the overlay
     // took was made, as its pass was told.
     std::vector<std::uint64_t> acted_at;
+    // Landings and lifts of fingers the game heard at another time than the
+    // player made them (where the run knows when that was).
+    int mistimed = 0;
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -820,7 +859,7 @@ inline void PrintTo(const Outcome& o, std::ostream* os) {
         << ", panel \"" << o.panel << "\", level " << o.level << ", amount " << o.amount << ", row " << o.chosen_row
         << ", list scroll " << o.list_scroll << " (sideways " << o.list_scroll_x << "), shelf scroll " << o.shelf_scroll
         << ", strip scroll " << o.strip_scroll_x << ", picked " << o.picked << (o.held ? ", held" : "") << ", unended "
-        << o.unended << ", acted at";
+        << o.unended << ", mistimed " << o.mistimed << ", acted at";
     for (const std::uint64_t at : o.acted_at) *os << " " << at;
 }
 

@@ -133,8 +133,14 @@ TEST_F(CutClicks, APassIsToldWhenTheInputItActsOnWasMade) {
             e.common.timestamp = t;
             return e;
         };
-        const SDL_Event events[]{at(motion(rec_.button_centre), t0), at(button(true), t0 + 10),
-                                 at(button(false), t0 + 400), at(key(true, SDL_SCANCODE_ESCAPE), t0 + 900),
+        // The button's events carry the place SDL has the mouse at.
+        const auto on_button = [this](SDL_Event e) {
+            e.button.x = static_cast<Sint32>(rec_.button_centre.x);
+            e.button.y = static_cast<Sint32>(rec_.button_centre.y);
+            return e;
+        };
+        const SDL_Event events[]{at(motion(rec_.button_centre), t0), at(on_button(button(true)), t0 + 10),
+                                 at(on_button(button(false)), t0 + 400), at(key(true, SDL_SCANCODE_ESCAPE), t0 + 900),
                                  at(key(false, SDL_SCANCODE_ESCAPE), t0 + 950)};
         for (const SDL_Event& e : events) {
             state.handle_event(e);

@@ -277,6 +277,75 @@ TEST_F(Window, APressGoesWhereItLandsAndItsReleaseFollowsIt) {
     EXPECT_EQ(rec_.resumes, 3) << "the overlay's button saw every press it took";
 }
 
+// SDL follows the pointer by moves it may have had no room for (its queue
+// full after a stall), and gives a press, a release and a turn of the wheel
+// the place it has the pointer at: each acts there, the move to it heard
+// first, wherever the last move SDL passed on went.
+TEST_F(Window, APressAReleaseAndATurnActWhereTheirOwnEventsSay) {
+    const ImVec2 off(500, 400);
+    using Buttons = std::vector<InputEvent::PointerButton>;
+    // Places of the scene; none: the picture.
+    using Place = ImVec2 Recorder::*;
+    struct Row {
+        const char* what;
+        Place from;  // where the last move SDL passed on went
+        std::vector<std::pair<Uint32, Place>> made;
+        std::function<void(const Recorder&, const Buttons&)> check;
+    };
+    const auto on_picture = [&](const InputEvent::PointerButton& b) { return b.x == off.x && b.y == off.y; };
+    const Row rows[] = {
+        {"a click on the overlay's button, from the picture",
+         nullptr,
+         {{SDL_MOUSEBUTTONDOWN, &Recorder::button_centre}, {SDL_MOUSEBUTTONUP, &Recorder::button_centre}},
+         [](const Recorder& r, const Buttons& buttons) {
+             EXPECT_EQ(r.resumes, 1);
+             EXPECT_TRUE(buttons.empty());
+         }},
+        {"a click on the picture, from the overlay's button",
+         &Recorder::button_centre,
+         {{SDL_MOUSEBUTTONDOWN, nullptr}, {SDL_MOUSEBUTTONUP, nullptr}},
+         [&](const Recorder& r, const Buttons& buttons) {
+             EXPECT_EQ(r.resumes, 0);
+             ASSERT_EQ(buttons.size(), 2u);
+             EXPECT_TRUE(on_picture(buttons[0]) && on_picture(buttons[1]));
+         }},
+        {"a turn over the list, from the picture",
+         nullptr,
+         {{SDL_MOUSEWHEEL, &Recorder::list_centre}},
+         [](const Recorder& r, const Buttons&) { EXPECT_GT(r.list_scroll, 0.0f); }},
+        {"a press on the picture let go where the drag went",
+         nullptr,
+         {{SDL_MOUSEBUTTONDOWN, nullptr}, {SDL_MOUSEBUTTONUP, &Recorder::list_centre}},
+         [&](const Recorder& r, const Buttons& buttons) {
+             ASSERT_EQ(buttons.size(), 2u);
+             EXPECT_TRUE(on_picture(buttons[0]));
+             EXPECT_EQ(buttons[1], (InputEvent::PointerButton{{},
+                                                              static_cast<std::int32_t>(r.list_centre.x),
+                                                              static_cast<std::int32_t>(r.list_centre.y),
+                                                              false}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        open_afresh({&Recorder::show_overlay, &Recorder::panel_widgets});
+        settle();
+        const auto place = [&](Place p) { return p ? rec_.*p : off; };
+        push(motion(place(row.from)));
+        settle();
+        rec_.events.clear();
+        for (const auto& [type, at] : row.made) {
+            SDL_Event e =
+                type == SDL_MOUSEWHEEL ? test_support::wheel_event(-1.0f) : button(type == SDL_MOUSEBUTTONDOWN);
+            const ImVec2 p = place(at);
+            (type == SDL_MOUSEWHEEL ? e.wheel.mouseX : e.button.x) = static_cast<Sint32>(p.x);
+            (type == SDL_MOUSEWHEEL ? e.wheel.mouseY : e.button.y) = static_cast<Sint32>(p.y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            settle();
+        }
+        row.check(rec_, events_of<InputEvent::PointerButton>());
+    }
+}
+
 // The pointer belongs to whoever holds the first press, as the toolkit has
 // it: a second finger follows the first.
 TEST_F(Window, ASecondFingerFollowsTheFirst) {
@@ -609,6 +678,14 @@ protected:
             for (SDL_Event e : events) {
                 e.common.timestamp = at(e);
                 stall.send(e);
+                // The script's hand steps part what SDL reads at once: the
+                // loop takes what came before them first, and runs its
+                // repair but where it reads only.
+                if (e.type != SDL_USEREVENT) continue;
+                SDL_Event came;
+                while (SDL_PollEvent(&came)) state_->handle_event(came);
+                stall.taken();
+                if (static_cast<HandOp>(e.user.code) != HandOp::Read) state_->catch_up();
             }
         }
         for (std::size_t i = 0; pace != Pace::Stall && i < events.size(); ++i) {

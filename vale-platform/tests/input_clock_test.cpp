@@ -56,8 +56,11 @@ TEST(InputClock, TimesAnEarlierInputFromTheLatest) {
 }
 
 // Read by the loop at once, as after a stall: the game still hears the
-// press and the release as far apart as they came, the focus lost at the
-// release's time, and the change of size after it no earlier.
+// press and the release as far apart as they came, the focus lost right
+// after the release (SDL stamps each as it is pushed, and a loaded machine
+// pushed them a millisecond apart), and the change of size after it no
+// earlier. A close comes at its own time, which the question it asks is
+// timed from.
 TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     WindowState& state = open_afresh({});
     state.redraw();
@@ -70,6 +73,9 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     settle();
     SDL_SetWindowSize(state.window(), 700, 500);
     settle();
+    SDL_Delay(300);
+    push(window_event(state, SDL_WINDOWEVENT_CLOSE));
+    settle();
     std::vector<std::uint64_t> times;
     std::vector<std::string> heard;
     for (const InputEvent& e : rec_.events) {
@@ -79,17 +85,21 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
             heard.push_back("focus");
         else if (e.get<InputEvent::Resized>())
             heard.push_back("resized");
+        else if (e.get<InputEvent::CloseRequested>())
+            heard.push_back("close");
         else
             continue;
         times.push_back(e.time_ms());
     }
-    ASSERT_EQ(heard, (std::vector<std::string>{"press", "release", "focus", "resized"}));
+    ASSERT_EQ(heard, (std::vector<std::string>{"press", "release", "focus", "resized", "close"}));
     // Within a few milliseconds: SDL stamps whole milliseconds of a clock
     // that its delay does not sleep by (the system may slew one, not the
     // other); a loaded machine read 299.
     EXPECT_GE(times[1] - times[0], 295u);
-    EXPECT_EQ(times[2], times[1]);
+    EXPECT_GE(times[2], times[1]);
+    EXPECT_LT(times[2] - times[1], 100u);
     EXPECT_GE(times[3], times[1]);
+    EXPECT_GE(times[4] - times[1], 295u);
 }
 
 }  // namespace

@@ -38,6 +38,12 @@ SDL_Event window_event(Uint8 which, Uint32 time, int width = 0, int height = 0) 
     return e;
 }
 
+SDL_Event quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
 // The input a player made, each event stamped with the time it was made.
 struct Case {
     const char* what;
@@ -65,15 +71,18 @@ TEST_F(InputTimesTest, InputReadAfterAStallIsTimedAsItWasMade) {
          {5000, 5000}},
         // Told after the events made of them: a move keeps the time before
         // it (before any input, that of the window system's answer to the
-        // asking), and so do a finger's moves, its lifting and the mouse made
-        // of it; its landing is stamped again as it came.
+        // asking), and so do a finger's moves and the mouse made of it; its
+        // landing and its lift are stamped again as they came.
         {"a move and a finger",
          {at(1000, events::motion_event(50, 60)), at(1500, events::key_event(true, SDL_SCANCODE_A)),
           at(2000, touch_move), at(2000, touch_press), finger(SDL_FINGERDOWN, 2000), finger(SDL_FINGERMOTION, 2500),
           finger(SDL_FINGERUP, 3000), at(3500, events::key_event(false, SDL_SCANCODE_A))},
          5000,
          true,
-         {0, 1500, 1500, 1500, 2000, 2000, 2500, 3500}},
+         {0, 1500, 1500, 1500, 2000, 2000, 3000, 3500}},
+        // Lifted in the same burst as it landed: it keeps the time it was
+        // held, by which a long press is told from a tap.
+        {"a finger held still", {finger(SDL_FINGERDOWN, 2000), finger(SDL_FINGERUP, 2450)}, 5000, true, {2000, 2450}},
         // The focus and the window's size tell no time; the pointer leaving
         // does. SDL merges the changes of size.
         {"the focus lost, the size changed and back, the pointer gone",
@@ -83,6 +92,14 @@ TEST_F(InputTimesTest, InputReadAfterAStallIsTimedAsItWasMade) {
          5000,
          true,
          {1000, 1000, 1000, 1800}},
+        // The window manager tells when the player asked for the close; a
+        // quit, which no input made, comes when SDL read it.
+        {"a close and a quit",
+         {at(1000, events::key_event(true, SDL_SCANCODE_A)), window_event(SDL_WINDOWEVENT_CLOSE, 2000),
+          at(3000, quit())},
+         5000,
+         true,
+         {1000, 2000, 5000}},
         {"across the wrap of the server's clock",
          {at(65000, events::key_event(true, SDL_SCANCODE_A)), at(66000, events::key_event(false, SDL_SCANCODE_A))},
          70000,

@@ -112,6 +112,7 @@ private:
         else
             hand.press();
         rec_.events.clear();
+        rec_.hovers = 0;
         settle();
         // Held: a press on the map is the game's at once; a slider follows.
         const auto buttons = events_of<InputEvent::PointerButton>();
@@ -136,6 +137,9 @@ private:
         EXPECT_EQ(rec_.resumes, target == Target::Button ? 1 : 0);
         EXPECT_EQ(rec_.chooses, 0) << "the button held before the cut-off acted";
         EXPECT_EQ(rec_.chosen_row, target == Target::Row ? 1 : -1);
+        if (target != Target::Button) {
+            EXPECT_EQ(rec_.hovers, 0) << "the pointer went back where the press was cut off";
+        }
         if (on_map) {
             const auto x = static_cast<std::int32_t>(end.x), y = static_cast<std::int32_t>(end.y);
             EXPECT_EQ(events_of<InputEvent::PointerButton>(),
@@ -228,6 +232,75 @@ TEST_F(CutOff, ATapInPlaceAfterAMinimiseActsWhereThePointerIs) {
     EXPECT_EQ(rec_.resumes, 1) << "the tap in place";
     EXPECT_TRUE(events_of<InputEvent::PointerLeft>().empty()) << "the pointer never left";
     EXPECT_FALSE(state.overlay()->input().presses_held());
+}
+
+// SDL drops the move to where the pointer came back into the window, and
+// gives its turns of the wheel the place it had before: a turn with no move
+// turns what the pointer is over.
+TEST_F(CutOff, ATurnWhereThePointerCameBackTurnsWhatItIsOver) {
+    WindowState& state = open_afresh({&Recorder::show_overlay, &Recorder::panel_widgets});
+    settle();
+    X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
+    hand.move(ImVec2(500, 400));
+    settle();
+    hand.enter(rec_.list_centre);
+    hand.turn_down();
+    settle();
+    EXPECT_GT(rec_.list_scroll, 0.0f);
+    EXPECT_TRUE(events_of<InputEvent::Wheel>().empty());
+}
+
+// SDL's queue as a long stall leaves it: full (65,535 events), of events the
+// loop passes over.
+class FullQueue : public vale_test_window::Window {
+protected:
+    static void fill_queue() {
+        SDL_Event user{};
+        user.type = SDL_USEREVENT;
+        std::vector<SDL_Event> filler(65535, user);
+        SDL_PeepEvents(filler.data(), static_cast<int>(filler.size()), SDL_ADDEVENT, 0, 0);
+        ASSERT_NE(SDL_PushEvent(&user), 1) << "the queue has room";
+    }
+};
+
+// SDL followed the pointer by a move it had no room for: once the loop has
+// taken what SDL queued, the move is put back, and the game hears where the
+// pointer rests (as the next press will).
+TEST_F(FullQueue, AMoveSdlHadNoRoomForIsPutBack) {
+    open_afresh({&Recorder::show_overlay});
+    settle();
+    push(motion(ImVec2(500, 400)));
+    settle();
+    fill_queue();
+    SDL_Event last = motion(ImVec2(520, 410));
+    EXPECT_NE(SDL_PushEvent(&last), 1);
+    settle();
+    const auto moves = events_of<InputEvent::PointerMoved>();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{520, 410, true}));
+}
+
+// SDL had no room for the moves it made of the places the repair told it:
+// none of them is left to take the player's own move to the same place.
+TEST_F(FullQueue, APlaceToldThatSdlHadNoRoomForTakesNoMoveOfThePlayers) {
+    WindowState& state = open_afresh({&Recorder::show_overlay});
+    settle();
+    X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
+    const ImVec2 at(300, 300), beside(301, 300);
+    hand.move(at);
+    // SDL has the pointer outside the window as it comes back in: the repair
+    // tells SDL the place beside where it entered, then that place.
+    hand.drift(ImVec2(at.x, at.y - 900));
+    settle();
+    fill_queue();
+    hand.enter(at);
+    settle();
+    rec_.events.clear();
+    hand.move(beside);
+    settle();
+    const auto moves = events_of<InputEvent::PointerMoved>();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{301, 300, true}));
 }
 
 // SDL's queue full after a long stall, SDL let go of a button whose release it

@@ -82,6 +82,9 @@ struct Recorder {
     ImVec2 close_centre{};
     bool backdrop = false;  // the overlay dims the whole window
     bool mark = false;      // a small square in the overlay's window
+    // Where squares of 20 × 18 pixels of colour 255 lie on the test card, as animals
+    // that move about a park.
+    std::vector<std::pair<std::int32_t, std::int32_t>> animals;
 };
 
 class TestApp final : public vale_platform::App {
@@ -109,6 +112,7 @@ public:
             for (std::uint32_t x = 0; x < frame.width; ++x)
                 frame.pixels[std::size_t{y} * frame.width + x] =
                     static_cast<std::uint8_t>((x / 40 + y / 40) % 2 ? 200 : r_->shade);
+        for (const auto& [x, y] : r_->animals) frame.fill_rect(x, y, 20, 18, 255);
         palette = vale_render::grey_palette();
         palette[600] = 40;
         palette[601] = 140;

@@ -67,7 +67,7 @@ TEST_F(Present, MatchesTheShadersCpuReference) {
         const Palette palette = colourful();
         const Placement placement = Placement::compute(c.fb_w, c.fb_h, c.target_w, c.target_h, c.fit);
         pipeline->upload(frame, palette, placement, c.border);
-        pipeline->draw(c.target_w, c.target_h);
+        pipeline->draw({c.target_w, c.target_h, c.target_h});
         const auto got = vale_test::read_back(c.target_w, c.target_h);
         const auto want = vale_test::reference_present(frame, palette, placement, c.border);
         ASSERT_EQ(got.size(), want.size());
@@ -94,7 +94,7 @@ TEST_F(Present, PaletteColoursAreShownUnconverted) {
     palette[601] = 20;
     palette[602] = 30;
     pipeline->upload(frame, palette, Placement::compute(1, 1, 4, 4, false), {0, 0, 0});
-    pipeline->draw(4, 4);
+    pipeline->draw({4, 4, 4});
     const auto got = vale_test::read_back(4, 4);
     for (std::size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(got[4 * i], 10);

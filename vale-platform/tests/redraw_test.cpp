@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "window/overlay.hpp"
@@ -22,6 +25,16 @@ void PrintTo(const PixelRect& r, std::ostream* out) {
     *out << "(" << r.x << ", " << r.y << ") " << r.width << " × " << r.height;
 }
 
+void PrintTo(const PresentPlan& plan, std::ostream* out) {
+    *out << "kind " << static_cast<int>(plan.kind) << (plan.upload ? ", uploaded" : "");
+    for (const PresentRegion& r : plan.regions) {
+        *out << ", ";
+        PrintTo(r.region, out);
+        *out << " drawn ";
+        PrintTo(r.drawn, out);
+    }
+}
+
 }  // namespace vale_platform
 
 using namespace std::chrono_literals;
@@ -30,9 +43,11 @@ using vale_platform::Instant;
 using vale_platform::LoopState;
 using vale_platform::OverlayShapes;
 using vale_platform::Pacing;
+using vale_platform::Picture;
 using vale_platform::PixelRect;
 using vale_platform::PresentCause;
 using vale_platform::PresentPlan;
+using vale_platform::PresentRegion;
 using vale_platform::SurfaceState;
 using vale_platform::Wake;
 
@@ -182,14 +197,14 @@ TEST(Redraw, ThePresentedPictureTellsEveryKindOfChange) {
     for (const auto& [name, change] : changes) {
         Shown s;
         vale_platform::PresentedPicture presented;
-        const auto differs = [&] {
-            return presented.differs(s.frame, s.palette, s.target_width, s.target_height, s.fit) ||
-                   presented.overlay_differs(s.overlay);
+        const auto picture = [&] {
+            return vale_platform::Picture{s.frame, s.palette, s.target_width, s.target_height, s.fit};
         };
+        const auto differs = [&] { return presented.differs(picture()) || presented.overlay_differs(s.overlay); };
         EXPECT_TRUE(differs()) << "nothing shown yet";
         // The description is taken by swapping, not copied.
         std::vector<std::byte> told = s.overlay;
-        presented.remember(s.frame, s.palette, s.target_width, s.target_height, s.fit, told);
+        presented.remember(picture(), told);
         EXPECT_TRUE(told.empty()) << "the description before, of nothing shown";
         EXPECT_FALSE(differs()) << name;
         change(s);
@@ -304,18 +319,23 @@ TEST(Redraw, TheOverlayChangedInTheRegionAroundTheShapesThatDiffer) {
     for (const Case& c : cases) EXPECT_EQ(vale_platform::changed_region(c.before, c.after), c.region) << c.what;
 }
 
-// A caret that blinks beside a button, on a 16 × 8 target.
+// A caret that blinks beside a button, on a 16 × 8 target, over a frame of
+// 8 × 4 pixels at twice their size, under one palette or another.
 struct CaretScene {
     const PixelRect whole{0, 0, 16, 8};
     const OverlayShapes off = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}});
     const OverlayShapes on = shapes({{'d', whole}, {'a', {1, 1, 4, 2}}, {'|', {6, 1, 1, 3}}});
     const PresentCause overlay{.overlay_changed = true}, picture{.picture_changed = true}, forced{.forced = true};
     const PresentPlan drawn_whole{}, whole_again{.upload = false};
+    const vale_render::FrameBuffer frame{8, 4};
+    const vale_render::Palette grey = vale_render::grey_palette(), dark{};
+    const Picture still{frame, grey, 16, 8, false}, recoloured{frame, dark, 16, 8, false};
 };
 
 struct PlanStep {
     const char* what;
     PresentCause cause;
+    const Picture& picture;
     const OverlayShapes& overlay;
     PresentPlan plan;
     bool kept = true;  // whether keeping the picture works
@@ -324,13 +344,11 @@ struct PlanStep {
 // Plans each step's present and remembers it as the window loop does.
 void expect_plans(std::span<const PlanStep> steps, bool copies_regions) {
     vale_platform::PresentedPicture presented;
-    const vale_render::FrameBuffer frame(8, 4);
-    const vale_render::Palette palette = vale_render::grey_palette();
     for (const PlanStep& step : steps) {
-        const PresentPlan plan = presented.plan(step.cause, step.overlay, copies_regions);
+        const PresentPlan plan = presented.plan(step.cause, step.picture, step.overlay, copies_regions);
         EXPECT_EQ(plan, step.plan) << step.what;
         std::vector<std::byte> no_drawing;
-        presented.remember(frame, palette, 16, 8, false, no_drawing);
+        presented.remember(step.picture, no_drawing);
         const bool kept = !copies_regions && step.kept && plan.kind != PresentPlan::Kind::Whole;
         presented.remember_shapes(step.overlay, plan, kept);
     }
@@ -344,24 +362,28 @@ TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
     using Kind = PresentPlan::Kind;
     const CaretScene s;
     const OverlayShapes edge = shapes({{'d', s.whole}, {'a', {1, 1, 4, 2}}, {'|', {15, 0, 1, 3}}});
-    const PresentPlan kept{.kind = Kind::WholeKept, .upload = false, .region = s.whole, .drawn = s.whole},
-        around_caret{.kind = Kind::Region, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
+    const PresentPlan kept{.kind = Kind::WholeKept, .upload = false, .regions = {{s.whole, s.whole}}},
+        around_caret{.kind = Kind::Region, .upload = false, .regions = {{{6, 1, 1, 3}, {5, 0, 3, 5}}}};
     const PlanStep steps[] = {
-        {"the first picture", s.overlay, s.off, s.drawn_whole},
-        {"the overlay alone, once", s.overlay, s.on, s.whole_again},
-        {"and again", s.overlay, s.off, kept},
-        {"and again", s.overlay, s.on, around_caret},
-        {"and again", s.overlay, s.off, around_caret},
-        {"a change at the target's edge", s.overlay, edge, {Kind::Region, false, {15, 0, 1, 3}, {14, 0, 2, 4}}},
-        {"a new font texture under the same drawing", s.overlay, edge, kept},
-        {"the picture", s.picture, s.off, s.drawn_whole},
-        {"the overlay alone after the picture", s.overlay, s.on, s.whole_again},
-        {"the picture again", s.picture, s.on, s.drawn_whole},
-        {"the overlay alone", s.overlay, s.off, s.whole_again},
-        {"and again, when no copy can be kept", s.overlay, s.on, kept, false},
-        {"and again", s.overlay, s.off, kept},
-        {"and again", s.overlay, s.on, around_caret},
-        {"a lost picture", s.forced, s.on, s.drawn_whole},
+        {"the first picture", s.overlay, s.still, s.off, s.drawn_whole},
+        {"the overlay alone, once", s.overlay, s.still, s.on, s.whole_again},
+        {"and again", s.overlay, s.still, s.off, kept},
+        {"and again", s.overlay, s.still, s.on, around_caret},
+        {"and again", s.overlay, s.still, s.off, around_caret},
+        {"a change at the target's edge",
+         s.overlay,
+         s.still,
+         edge,
+         {Kind::Region, false, {{{15, 0, 1, 3}, {14, 0, 2, 4}}}}},
+        {"a new font texture under the same drawing", s.overlay, s.still, edge, kept},
+        {"the picture", s.picture, s.recoloured, s.off, s.drawn_whole},
+        {"the overlay alone after the picture", s.overlay, s.recoloured, s.on, s.whole_again},
+        {"the picture again", s.picture, s.still, s.on, s.drawn_whole},
+        {"the overlay alone", s.overlay, s.still, s.off, s.whole_again},
+        {"and again, when no copy can be kept", s.overlay, s.still, s.on, kept, false},
+        {"and again", s.overlay, s.still, s.off, kept},
+        {"and again", s.overlay, s.still, s.on, around_caret},
+        {"a lost picture", s.forced, s.still, s.on, s.drawn_whole},
     };
     expect_plans(steps, false);
 }
@@ -373,17 +395,157 @@ TEST(Redraw, APresentDrawsOnlyWhereTheOverlayAloneChanged) {
 TEST(Redraw, AWindowThatCopiesARegionIsGivenEachChangeOfTheOverlayAloneWhereItLies) {
     const CaretScene s;
     const PresentPlan around_caret{
-        .kind = PresentPlan::Kind::RegionCopied, .upload = false, .region = {6, 1, 1, 3}, .drawn = {5, 0, 3, 5}};
+        .kind = PresentPlan::Kind::RegionCopied, .upload = false, .regions = {{{6, 1, 1, 3}, {5, 0, 3, 5}}}};
     const PlanStep steps[] = {
-        {"the first picture", s.overlay, s.off, s.drawn_whole},
-        {"the overlay alone, once", s.overlay, s.on, around_caret},
-        {"and again", s.overlay, s.off, around_caret},
-        {"a new font texture under the same drawing", s.overlay, s.off, s.whole_again},
-        {"the picture", s.picture, s.on, s.drawn_whole},
-        {"the overlay alone after the picture", s.overlay, s.off, around_caret},
-        {"a lost picture", s.forced, s.on, s.drawn_whole},
+        {"the first picture", s.overlay, s.still, s.off, s.drawn_whole},
+        {"the overlay alone, once", s.overlay, s.still, s.on, around_caret},
+        {"and again", s.overlay, s.still, s.off, around_caret},
+        {"a new font texture under the same drawing", s.overlay, s.still, s.off, s.whole_again},
+        {"the picture", s.picture, s.recoloured, s.on, s.drawn_whole},
+        {"the overlay alone after the picture", s.overlay, s.recoloured, s.off, around_caret},
+        {"a lost picture", s.forced, s.recoloured, s.on, s.drawn_whole},
     };
     expect_plans(steps, true);
+}
+
+// A frame of 64 × 48 pixels with these rectangles drawn in colour 9.
+vale_render::FrameBuffer frame_with(std::initializer_list<PixelRect> drawn, std::uint32_t width = 64,
+                                    std::uint32_t height = 48) {
+    vale_render::FrameBuffer frame(width, height);
+    for (const PixelRect& r : drawn)
+        frame.fill_rect(r.x, r.y, static_cast<std::uint32_t>(r.width), static_cast<std::uint32_t>(r.height), 9);
+    return frame;
+}
+
+// The tiles that hold a change, joined along each row of tiles into runs,
+// and runs over the same columns one under the other into bands; a tile cut
+// by the frame's edge is cut as the frame is.
+TEST(Redraw, TheFramesChangesAreItsChangedTilesJoinedIntoRunsAndBands) {
+    struct Case {
+        const char* what;
+        vale_render::FrameBuffer after;
+        std::vector<PixelRect> parts;
+    };
+    const Case cases[] = {
+        {"nothing", frame_with({}), {}},
+        {"one pixel", frame_with({{20, 5, 1, 1}}), {{16, 0, 16, 16}}},
+        {"the last pixel", frame_with({{63, 47, 1, 1}}), {{48, 32, 16, 16}}},
+        {"across two tiles of a row: one run", frame_with({{30, 40, 4, 1}}), {{16, 32, 32, 16}}},
+        {"two tiles apart: two runs", frame_with({{1, 1, 1, 1}, {40, 1, 1, 1}}), {{0, 0, 16, 16}, {32, 0, 16, 16}}},
+        {"down a column of tiles: one band", frame_with({{20, 0, 1, 48}}), {{16, 0, 16, 48}}},
+        {"runs over other columns in the row below: apart",
+         frame_with({{20, 5, 1, 1}, {20, 20, 20, 1}}),
+         {{16, 0, 16, 16}, {16, 16, 32, 16}}},
+        {"a band beside a run, and another band under a part of the run",
+         frame_with({{5, 5, 1, 30}, {40, 5, 20, 1}, {60, 20, 1, 20}}),
+         {{0, 0, 16, 48}, {32, 0, 32, 16}, {48, 16, 16, 32}}},
+        {"everything", frame_with({{0, 0, 64, 48}}), {{0, 0, 64, 48}}},
+    };
+    const vale_render::FrameBuffer before = frame_with({});
+    for (const Case& c : cases)
+        EXPECT_EQ(vale_platform::changed_parts(before.pixels, c.after.pixels, 64, 48), c.parts) << c.what;
+
+    // Tiles cut by the frame's right and bottom edges.
+    const vale_render::FrameBuffer odd = frame_with({}, 37, 21), changed = frame_with({{36, 20, 1, 1}}, 37, 21);
+    EXPECT_EQ(vale_platform::changed_parts(odd.pixels, changed.pixels, 37, 21),
+              (std::vector<PixelRect>{{32, 16, 5, 5}}));
+    EXPECT_EQ(vale_platform::changed_parts(odd.pixels, before.pixels, 37, 21), (std::vector<PixelRect>{{0, 0, 37, 21}}))
+        << "frames of another size: all of it";
+}
+
+// Every target pixel shows the frame pixel its place scales back to: a part
+// of the frame is shown at exactly the target pixels that show one of its
+// pixels, whatever the scaling, the picture's place and the target's edges.
+TEST(Redraw, AFramePartIsShownWhereTheTargetsPixelsScaleBackIntoIt) {
+    struct Case {
+        std::uint32_t target_width, target_height;
+        bool fit;
+    };
+    const Case cases[] = {
+        {128, 96, false},   // twice the size
+        {150, 110, false},  // twice, with a border around
+        {40, 30, false},    // larger than the target: cut on every side
+        {100, 90, true},    // fitted to a width that is no multiple
+        {45, 60, true},     // fitted smaller than the frame
+        {0, 0, true},       // nothing shown
+    };
+    const PixelRect parts[] = {{0, 0, 64, 48}, {16, 0, 16, 16}, {48, 32, 16, 16},
+                               {5, 7, 1, 1},   {13, 29, 3, 11}, {-4, 40, 70, 30}};
+    for (const Case& c : cases)
+        for (const PixelRect& part : parts) {
+            const auto placement = vale_platform::Placement::compute(64, 48, c.target_width, c.target_height, c.fit);
+            // The target pixels that show the part, as the present shader
+            // picks each one's frame pixel.
+            PixelRect want;
+            for (std::uint32_t y = 0; y < c.target_height; ++y)
+                for (std::uint32_t x = 0; x < c.target_width; ++x) {
+                    const auto [fx, fy] = placement.window_to_frame(x, y);
+                    if (!placement.contains(fx, fy) || fx < part.x || fy < part.y || fx >= part.x + part.width ||
+                        fy >= part.y + part.height)
+                        continue;
+                    const auto [ix, iy] = std::pair{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+                    if (want.empty()) want = {ix, iy, 1, 1};
+                    const std::int32_t right = std::max(want.x + want.width, ix + 1);
+                    const std::int32_t bottom = std::max(want.y + want.height, iy + 1);
+                    want.x = std::min(want.x, ix);
+                    want.y = std::min(want.y, iy);
+                    want.width = right - want.x;
+                    want.height = bottom - want.y;
+                }
+            EXPECT_EQ(vale_platform::shown_at(placement, part), want)
+                << c.target_width << " × " << c.target_height << (c.fit ? " fit" : " integer") << ", part at ("
+                << part.x << ", " << part.y << ")";
+        }
+}
+
+// A park whose animals move: a 64 × 48 frame at twice its size on a 128 ×
+// 96 target, with a caret in the overlay.
+struct ParkScene {
+    const PixelRect whole{0, 0, 128, 96};
+    const OverlayShapes off = shapes({{'d', whole}, {'a', {2, 2, 8, 4}}});
+    const OverlayShapes on = shapes({{'d', whole}, {'a', {2, 2, 8, 4}}, {'|', {100, 70, 2, 6}}});
+    const PresentCause picture{.picture_changed = true}, both{.picture_changed = true, .overlay_changed = true},
+        forced{.forced = true, .picture_changed = true};
+    const vale_render::FrameBuffer plain = frame_with({}), moved = frame_with({{20, 5, 2, 2}}),
+                                   scrolled = frame_with({{0, 0, 64, 30}});
+    const vale_render::Palette grey = vale_render::grey_palette(), dark{};
+    const Picture still{plain, grey, 128, 96, false}, animal{moved, grey, 128, 96, false},
+        view{scrolled, grey, 128, 96, false}, recoloured{moved, dark, 128, 96, false},
+        fitted{moved, grey, 128, 96, true}, fitted_still{plain, grey, 128, 96, true};
+    // The tile the animal moves in, at twice its size.
+    const PresentRegion tile{{32, 0, 32, 32}, {31, 0, 34, 33}};
+};
+
+// A change of the frame's pixels alone is drawn and copied in its few parts,
+// with the overlay's own change beside them; what changes most of the target
+// or is not located, and a lost picture, is drawn whole and swapped.
+TEST(Redraw, AWindowThatCopiesARegionIsGivenEachChangeOfTheFrameWhereItLies) {
+    using Kind = PresentPlan::Kind;
+    const ParkScene s;
+    const PresentPlan whole{};
+    const PresentPlan tile{.kind = Kind::RegionCopied, .regions = {s.tile}};
+    const PresentPlan tile_and_caret{.kind = Kind::RegionCopied,
+                                     .regions = {s.tile, {{100, 70, 2, 6}, {99, 69, 4, 8}}}};
+    const PlanStep steps[] = {
+        {"the first picture", s.picture, s.still, s.off, whole},
+        {"an animal moves", s.picture, s.animal, s.off, tile},
+        {"and back, as the caret shows", s.both, s.still, s.on, tile_and_caret},
+        {"the view scrolls", s.picture, s.view, s.on, whole},
+        {"an animal moves under a new font texture", s.both, s.animal, s.on, whole},
+        {"another palette", s.picture, s.recoloured, s.on, whole},
+        {"the animal moves back in the palette before", s.picture, s.still, s.on, whole},
+        {"and again", s.picture, s.animal, s.on, tile},
+        {"another scaling", s.picture, s.fitted, s.on, whole},
+        {"the animal moves back", s.picture, s.fitted_still, s.on, tile},
+        {"a lost picture", s.forced, s.animal, s.on, whole},
+    };
+    expect_plans(steps, true);
+    // Where the window takes no region, the kept copy needs the picture whole.
+    const PlanStep kept[] = {
+        {"the first picture", s.picture, s.still, s.off, whole},
+        {"an animal moves", s.picture, s.animal, s.off, whole},
+    };
+    expect_plans(kept, false);
 }
 
 // The shapes a drawing paints, each triangle with the pixels it may touch:
@@ -457,18 +619,30 @@ TEST(Redraw, TheOverlaysShapesAreItsTrianglesWithThePixelsTheyMayTouch) {
     EXPECT_EQ(vale_platform::overlay_shapes(nullptr, 30, 16).size(), 0u);
 }
 
+// Each region holds the drawing from the clip rectangles the toolkit gave,
+// not from those of the region before.
 TEST(Redraw, ADrawingHeldToARegionIsClippedToIt) {
     Drawing d;
     d.data.DisplayPos = ImVec2(10, 0);
     d.data.FramebufferScale = ImVec2(2, 2);
-    vale_platform::hold_to_region(d.data, {4, 6, 20, 10});
-    const ImVec4 clip = d.list.CmdBuffer[0].ClipRect;
-    EXPECT_EQ(clip.x, 12.0f);
-    EXPECT_EQ(clip.y, 3.0f);
-    EXPECT_EQ(clip.z, 22.0f);
-    EXPECT_EQ(clip.w, 8.0f);
-    vale_platform::hold_to_region(d.data, {100, 6, 20, 10});
-    EXPECT_LE(d.list.CmdBuffer[0].ClipRect.z, d.list.CmdBuffer[0].ClipRect.x) << "nothing left to paint";
+    struct Case {
+        PixelRect region;
+        ImVec4 clip;
+        bool paints;
+    };
+    const Case cases[] = {
+        {{4, 6, 20, 10}, {12, 3, 22, 8}, true},
+        {{100, 6, 20, 10}, {60, 3, 64, 8}, true},
+        {{130, 6, 20, 10}, {75, 3, 64, 8}, false},
+        {{0, 0, 200, 100}, {10, 0, 64, 32}, true},
+    };
+    vale_platform::HeldDrawing held(d.data);
+    for (const Case& c : cases) {
+        EXPECT_EQ(held.hold_to(c.region), c.paints) << c.region.x;
+        const ImVec4 clip = d.list.CmdBuffer[0].ClipRect;
+        EXPECT_EQ((std::array{clip.x, clip.y, clip.z, clip.w}), (std::array{c.clip.x, c.clip.y, c.clip.z, c.clip.w}))
+            << c.region.x;
+    }
 }
 
 }  // namespace

@@ -281,6 +281,32 @@ TEST_F(XServerStall, ASliderDragAcrossAResizeEndsAsRunning) {
     EXPECT_EQ(levels[1], levels[0]);
 }
 
+// More moves of the pointer in a stall than SDL's queue holds (65,535
+// events), the last of them onto the overlay's button: SDL queues the first,
+// has no room for the rest, and follows the pointer all the same. Once the
+// loop has read them, a click without a move acts where the pointer is: on
+// the button, not where the last move SDL queued went.
+TEST_F(XServerStall, AClickWithoutAMoveAfterMovesSdlHadNoRoomForActsWhereThePointerIs) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    constexpr int MOVES = 70000;
+    WindowState& state = open_overlay(false);
+    SKIP_WITHOUT_GL(state);
+    rest_on(ImVec2(500, 400));
+
+    hand_->wiggle(ImVec2(500, 400), ImVec2(520, 410), MOVES);
+    hand_->move_to(rec_.button_centre);
+    // All the server sent is on SDL's side once it answers SDL: SDL reads it
+    // at the loop's next step.
+    XSync(connection(), False);
+    run_for(SETTLING_MS);
+    ASSERT_LT(events_of<InputEvent::PointerMoved>().size(), std::size_t{MOVES}) << "SDL had room for every move";
+
+    hand_->button(true);
+    hand_->button(false);
+    run_for(SETTLING_MS);
+    EXPECT_EQ(rec_.resumes, 1);
+}
+
 // A click behind 30,000 moves of the pointer, all made while the loop reads
 // nothing: SDL reads them at once, and queues what the game and the overlay
 // are told of them, none of the window system's own events, so that the

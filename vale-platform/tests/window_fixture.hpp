@@ -25,6 +25,7 @@
 #include "vale_platform/overlay.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
 #include "vale_platform/window.hpp"
+#include "window/early_watches.hpp"
 #include "window/state.hpp"
 
 namespace vale_test_window {
@@ -53,6 +54,18 @@ inline std::vector<std::uint8_t> font_file(const char* name) {
     return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
 }
 
+// Where SDL has the mouse: where the last move it queued went, the first
+// finger's mouse's too. An early watch follows them.
+inline SDL_Point& sdl_mouse() {
+    static SDL_Point at{};
+    return at;
+}
+
+inline int SDLCALL follow_sdl_mouse(void*, SDL_Event* e) {
+    if (e->type == SDL_MOUSEMOTION) sdl_mouse() = {e->motion.x, e->motion.y};
+    return 1;
+}
+
 class Window : public testing::Test {
 protected:
     void SetUp() override {
@@ -64,11 +77,14 @@ protected:
         if (!vale_test::gl_available(&why)) GTEST_SKIP() << "no OpenGL 3.3 core context can be made here: " << why;
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        sdl_mouse() = {};
+        vale_platform::add_early_watch(&follow_sdl_mouse, nullptr);
         regular_ = font_file("LiberationSans-Regular.ttf");
         bold_ = font_file("LiberationSans-Bold.ttf");
     }
     void TearDown() override {
         state_.reset();
+        vale_platform::remove_early_watch(&follow_sdl_mouse, nullptr);
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -136,7 +152,24 @@ protected:
     std::vector<std::uint8_t> regular_, bold_;
 };
 
-inline void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+// Queues the event as SDL would: its presses, releases and turns of the mouse
+// carry the place it has the mouse at.
+inline void push(SDL_Event e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            e.button.x = sdl_mouse().x;
+            e.button.y = sdl_mouse().y;
+            break;
+        case SDL_MOUSEWHEEL:
+            e.wheel.mouseX = sdl_mouse().x;
+            e.wheel.mouseY = sdl_mouse().y;
+            break;
+        default: break;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 inline SDL_Event button(bool down, Uint8 which = SDL_BUTTON_LEFT) { return test_support::button_event(down, which); }
 

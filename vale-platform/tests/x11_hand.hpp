@@ -5,9 +5,9 @@
 // as no change, passing on only its release; it drops the move to where the
 // pointer enters and gives its buttons the place it had before; while the
 // window system's own events tell the mouse repair of every press of the
-// window, of where the pointer entered, and of the hand's release, wherever
-// it happened. Played into SDL's queue, for the window loop's tests and the
-// input bridge's fuzz harness.
+// window and turn of its wheel, of where the pointer entered, and of the
+// hand's release, wherever it happened. Played into SDL's queue, for the
+// window loop's tests and the input bridge's fuzz harness.
 //
 // Include it last: the window system's headers name common words.
 
@@ -81,8 +81,12 @@ public:
 
     // One step of a script (`HandOp`), at the step's time on the X server's
     // clock; answers false for any other event. The loop's repair
-    // (`HandOp::Settle`) is the player's to run.
+    // (`HandOp::Settle`) is the player's to run. A move of the script's own,
+    // which the model of the back end queues (`X11Queue`), moves the hand
+    // and SDL with it, a finger's mouse too.
     bool play(const SDL_Event& op) {
+        if (op.type == SDL_MOUSEMOTION)
+            at_ = sdl_at_ = ImVec2(static_cast<float>(op.motion.x), static_cast<float>(op.motion.y));
         if (op.type != SDL_USEREVENT) return false;
         time_ = op.common.timestamp + SERVER_AHEAD;
         const auto data = [](void* d) { return static_cast<int>(reinterpret_cast<std::intptr_t>(d)); };
@@ -95,7 +99,8 @@ public:
             case HandOp::Window: window(static_cast<Uint8>(data(op.user.data1))); break;
             case HandOp::PressWhileReading: press_while_reading(); break;
             case HandOp::PressBeforeRelease: press_before_release(); break;
-            case HandOp::Settle: break;
+            case HandOp::Settle:
+            case HandOp::Read: break;
         }
         return true;
     }
@@ -137,6 +142,21 @@ public:
             sdl_ = SDL_BUTTON_LMASK;
             push(button_at(true));
         }
+    }
+    // A notch of the wheel down: the window system's press of the wheel's
+    // button where the pointer is, and SDL's turn at the place it has.
+    void turn_down() {
+        XEvent e{};
+        e.xbutton.type = ButtonPress;
+        e.xbutton.time = time_;
+        e.xbutton.button = Button5;
+        e.xbutton.x = static_cast<int>(at_.x);
+        e.xbutton.y = static_cast<int>(at_.y);
+        send(e);
+        SDL_Event turn = vale_platform::test_support::wheel_event(-1.0f);
+        turn.wheel.mouseX = static_cast<Sint32>(sdl_at_.x);
+        turn.wheel.mouseY = static_cast<Sint32>(sdl_at_.y);
+        push(turn);
     }
     // The release goes to the window only where it is shown and has the pointer.
     void release(bool to_window) {

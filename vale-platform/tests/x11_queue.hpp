@@ -6,9 +6,13 @@
 // event it is made of (SDL_SYSWMEVENT) with the X server's time of the input:
 // a core event (keys, buttons, the wheel, the focus, crossings, the window
 // mapped, unmapped or resized) before the events SDL makes of it, an XInput2
-// one (pointer moves, fingers) after them. A change of the window's size
-// changes SDL's window as SDL reads it, and SDL queues the change itself,
-// taking out the one still waiting in its queue. Played into SDL's queue,
+// one (pointer moves, fingers) after them. SDL follows the pointer, and the
+// first finger, and gives its presses, releases and turns of the wheel the
+// place it has the pointer at. A change of the window's size changes SDL's
+// window as SDL reads it, and SDL queues the change itself, taking out the
+// one still waiting in its queue. What SDL reads at once may be more than its
+// queue holds (`QUEUE_FILLED`): it then makes no room for the rest, though
+// its watches see it and it follows the pointer. Played into SDL's queue,
 // where the window's early watches see them and keep the window system's own
 // out; the X headers stay in the model's own source, as they name common
 // words.
@@ -31,6 +35,13 @@ void queue_window_system_event(const void* x_event);
 // The X server's clock reads SDL's plus this: near its wrap, so that a run
 // crosses it.
 inline constexpr Uint32 SERVER_AHEAD = 0xffff0000u;
+
+// An event of a script that stands for as many pointer moves as SDL's queue
+// holds (65,535 events): read at once with the input after it, as after a
+// stall, it fills the queue, and SDL has no room for that input until the
+// loop takes what it queued; read alone, the loop takes the moves as they
+// come, and they leave the queue as they found it.
+inline constexpr Uint32 QUEUE_FILLED = SDL_USEREVENT + 1;
 
 // SDL's clock as a test sets it: every event queued while it is set is
 // stamped with its time. An early watch, as the window's own: made before
@@ -67,12 +78,18 @@ public:
     // window system's event it is made of, whose time is the event's own
     // stamp on the server's clock.
     void send(const SDL_Event& event);
+    // The loop took what SDL queued: there is room again.
+    void taken() { full_ = false; }
 
 private:
+    // Into SDL's queue, where it has room; its watches see it in any case.
+    void put(SDL_Event e) const;
+
     Uint32 window_;
     Place place_;
     int x_ = 0, y_ = 0;  // where the last move went
     std::optional<Uint32> answer_;
+    bool full_ = false;
 };
 
 }  // namespace vale_test_window

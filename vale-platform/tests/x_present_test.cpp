@@ -1,8 +1,9 @@
 // On a real X server, whose GL can copy a region of the back buffer to the
 // window, a change of the overlay alone over an unchanged picture (a caret
-// that blinks) is drawn and copied only where it lies, without the swap that
-// puts every pixel of the window again; and the window shows what drawing it
-// whole shows.
+// that blinks), and a change of the frame's pixels alone (animals that move
+// about a park), is drawn and copied only where it lies, without the swap
+// that puts every pixel of the window again; and the window shows what
+// drawing it whole shows.
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,10 @@ class XServerPresent : public XServerWindow {
 protected:
     // The window with the overlay dimming it, on a renderer that copies
     // regions; null where the test cannot run.
-    WindowState* open_copying() {
+    WindowState* open_copying(WindowConfig config = one_to_one()) {
         rec_.backdrop = true;
         rec_.show_overlay = true;
-        WindowState& state = open_shown();
+        WindowState& state = open_shown(std::move(config));
         if (state.ended()) {
             skip_why_ = "no OpenGL 3.3 core context on the X server";
             return nullptr;
@@ -69,6 +70,25 @@ protected:
         state_->redraw();
         ASSERT_EQ(state_->presents(), before + 1) << "every change shows at once";
         EXPECT_LT(state_->pipeline()->pixels_drawn(), 640u * 480 / 100);
+    }
+    // Moves the animals a step on, each its own way, and blinks the square
+    // at every other step: every change shows at once, and is drawn in
+    // parts. One animal walks with its right and bottom edges on those of
+    // the frame's tiles, where a part of the frame ends; one walks across
+    // the rows of tiles, one along the frame's bottom edge, and one under
+    // the overlay's window.
+    void animals_move(int step, std::uint32_t width, std::uint32_t height) {
+        const std::uint64_t before = state_->presents();
+        rec_.animals = {{12 + 16 * step, 94}, {150, 100 + 9 * step}, {300 - 11 * step, 222}, {40 + 5 * step, 30}};
+        if (step % 2) rec_.mark = !rec_.mark;
+        state_->redraw();
+        ASSERT_EQ(state_->presents(), before + 1) << "every change shows at once";
+        EXPECT_LT(state_->pipeline()->pixels_drawn(), std::uint64_t{width} * height / 20) << "drawn in parts";
+    }
+    void resize(std::uint32_t width, std::uint32_t height) {
+        if (state_->surface()->width() == width && state_->surface()->height() == height) return;
+        SDL_SetWindowSize(state_->window(), static_cast<int>(width), static_cast<int>(height));
+        ASSERT_TRUE(resized_to(width, height));
     }
     // What the window shows differs in this many pixels from what drawing
     // it whole again shows.
@@ -104,6 +124,55 @@ TEST_F(XServerPresent, AfterCopiesThePictureAtANewSizeFillsTheWindow) {
     ASSERT_TRUE(resized_to(800, 600));
     state->redraw();
     EXPECT_EQ(differs_from_whole(800, 600), 0u);
+}
+
+// A frame of 320 × 240 pixels in a window twice its size.
+WindowConfig twice() {
+    WindowConfig config;
+    config.width = 320;
+    config.height = 240;
+    config.scale = 2;
+    return config;
+}
+
+TEST_F(XServerPresent, TheFramesChangesAreCopiedToTheWindowWhereTheyLie) {
+    WindowState* state = open_copying(twice());
+    if (!state) GTEST_SKIP() << skip_why_;
+    struct Case {
+        const char* what;
+        std::uint32_t width, height;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"twice the frame's size", 640, 480, false},
+        {"twice, with a border around", 701, 531, false},
+        {"fitted, at no whole multiple", 701, 531, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resize(c.width, c.height);
+        state->control().fit = c.fit;
+        rec_.animals.clear();
+        state->redraw();
+        for (int step = 0; step < 6; ++step) animals_move(step, c.width, c.height);
+        EXPECT_EQ(differs_from_whole(static_cast<int>(c.width), static_cast<int>(c.height)), 0u);
+    }
+}
+
+// OpenGL counts the drawable's rows from its bottom: where the target is cut
+// to the largest texture side, a region lies as far from the drawable's top
+// as from the target's, and is copied from there.
+TEST_F(XServerPresent, ARegionIsCopiedFromWhereItIsDrawnInADrawableTallerThanTheTarget) {
+    WindowState* state = open_copying(twice());
+    if (!state) GTEST_SKIP() << skip_why_;
+    state->set_max_texture_size(400);
+    resize(600, 450);
+    ASSERT_EQ(state->surface()->target().height, 400u);
+    state->redraw();
+    toggle_mark();
+    toggle_mark();
+    for (int step = 0; step < 3; ++step) animals_move(step, 400, 400);
+    EXPECT_EQ(differs_from_whole(400, 400), 0u);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ protected:
     // The window loop's window (SDL shows it before it returns it), with what
     // the server sent meanwhile taken; ended where no OpenGL 3.3 core context
     // can be made on the server.
-    WindowState& open_shown() {
-        WindowState& state = open();
+    WindowState& open_shown(WindowConfig config = one_to_one()) {
+        WindowState& state = open(std::move(config));
         if (!state.ended()) settle();
         return state;
     }

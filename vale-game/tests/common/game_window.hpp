@@ -106,6 +106,14 @@ inline void push_mouse(Uint32 type, int x, int y, bool from_finger = false) {
     SDL_PushEvent(&e);
 }
 
+// A notch of the wheel (up for a positive turn), where SDL has the pointer.
+inline void push_wheel(float turn, int x, int y) {
+    SDL_Event e = vale_platform::test_support::wheel_event(turn);
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
+
 // The first finger of the first touch device, at a point of the 640 × 480 window.
 inline void push_finger(Uint32 type, int x, int y) {
     SDL_Event e =

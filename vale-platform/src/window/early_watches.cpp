@@ -30,7 +30,8 @@ int SDLCALL filter(void*, SDL_Event* event) {
     return event->type == SDL_SYSWMEVENT ? 0 : 1;
 }
 
-// SDL empties its queue when its filter is set: what waits there is kept.
+// SDL empties its queue when its filter is set: what waits there is put
+// back, as far as SDL lets it be (see early_watches.hpp).
 void set_filter(SDL_EventFilter f) {
     std::vector<SDL_Event> waiting;
     SDL_Event e;

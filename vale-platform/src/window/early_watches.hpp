@@ -14,11 +14,16 @@
 
 namespace vale_platform {
 
-// Adds a watch; the first one sets SDL's event filter, keeping what SDL's
-// queue holds then (but the window system's events). Answers as SDL's watches
-// do; what a watch changes of the event, SDL queues.
+// Adds a watch; the first one sets SDL's event filter. SDL empties its queue
+// whenever its filter is set or taken away, and offers no way around it: what
+// the queue holds (but the window system's events) is taken out first and
+// put back after, behind anything another thread queued in between, and what
+// another thread queues just before SDL empties it is lost. In this program
+// only SDL's audio threads queue events from another thread (an audio device
+// coming or going), and the window loop reads none of them. Answers as SDL's
+// watches do; what a watch changes of the event, SDL queues.
 void add_early_watch(SDL_EventFilter watch, void* data);
-// Removes it; the last one takes SDL's filter away.
+// Removes it; the last one takes SDL's filter away, as the first set it.
 void remove_early_watch(SDL_EventFilter watch, void* data);
 
 }  // namespace vale_platform

@@ -85,6 +85,9 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
     if (!clock_seen_ || comes_after(event.common.timestamp, came_at_)) came_at_ = event.common.timestamp;
     clock_seen_ = true;
     Item item{.input = FocusGained{}, .mods = mods_, .at = came_at_};
+    // Where a press, a release or a turn of the mouse happened: SDL gives
+    // each the place it has the pointer at then.
+    std::optional<Point> place;
     switch (event.type) {
         case SDL_KEYDOWN:
             // The modifiers as they stand after this key.
@@ -102,20 +105,23 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
         // The mouse the window system makes of a touch is dropped: the
         // finger's own events are the ones that count.
         case SDL_MOUSEMOTION:
+            sdl_pointer_ = Point{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
             if (from_touch(event)) return false;
-            item.input = Moved{{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)}};
+            item.input = Moved{*sdl_pointer_};
             break;
         case SDL_MOUSEWHEEL:
             if (from_touch(event)) return false;
             item.input = Turned{event.wheel};
+            place = Point{static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY)};
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (from_touch(event)) return false;
-            item.input = ButtonDown{event.button.button};
-            break;
         case SDL_MOUSEBUTTONUP:
             if (from_touch(event)) return false;
-            item.input = ButtonUp{event.button.button};
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                item.input = ButtonDown{event.button.button};
+            else
+                item.input = ButtonUp{event.button.button};
+            place = Point{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
             break;
         case SDL_FINGERDOWN: item.input = FingerDown{event.tfinger, finger_at(event.tfinger)}; break;
         case SDL_FINGERMOTION: item.input = FingerMoved{event.tfinger, finger_at(event.tfinger)}; break;
@@ -132,7 +138,16 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
             break;
         default: return false;
     }
-    return came(std::move(item), game);
+    // SDL follows the pointer by moves it may have had no room for (its queue
+    // was full after a stall): where it has the pointer elsewhere than its
+    // last move said, the move there comes first, at the input's time.
+    bool repaint = false;
+    if (place && sdl_pointer_ && *place != *sdl_pointer_) {
+        sdl_pointer_ = place;
+        repaint = came(Item{.input = Moved{*place}, .mods = mods_, .at = came_at_}, game);
+    }
+    const bool taken = came(std::move(item), game);
+    return taken || repaint;
 }
 
 bool InputBridge::relaid(const SDL_WindowEvent& change, const WindowLayout& layout, GameSide& game) {

@@ -8,7 +8,9 @@
 // before it does, waits in one queue with everything behind it. A burst of
 // input then goes where the same input typed slowly goes, in the same order,
 // and the game never hears of an input the overlay takes, nor the overlay of
-// one the game takes. What the toolkit decides by time (a double click, the
+// one the game takes. A press, a release and a turn of the wheel act where
+// SDL says they happened: where SDL followed the pointer by moves it had no
+// room for, the move there comes first. What the toolkit decides by time (a double click, the
 // wheel's hold) is decided at the times the input came (`ClickTimes`,
 // `WheelHold`), and where it lands at the window's size it was made at: a
 // change of size comes at its own place among the input (`SizeMarks`), and
@@ -321,6 +323,10 @@ private:
     // when it leaves the window, where a press or release without a move
     // before it happens.
     std::optional<Point> pointer_;
+    // Where SDL has the pointer as of the latest move that came, the first
+    // finger's mouse's too: the place it gives its presses, releases and
+    // turns, unless it followed the pointer by moves it did not pass on.
+    std::optional<Point> sdl_pointer_;
     bool pointer_left_ = false;
     // The game missed moves of the mouse while the overlay held it.
     bool game_missed_pointer_ = false;

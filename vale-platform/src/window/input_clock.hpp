@@ -30,7 +30,7 @@ public:
         last_ = at;
     }
     // The time of the latest input; what has no time of its own (the
-    // window's size, a close, a suspension) is timed by it too.
+    // window's size, a suspension) is timed by it too; a close tells its own.
     std::uint64_t now() const { return now_; }
     // The time of an earlier input that came at `at`: as long before the
     // latest as it came before it. One that would come after the latest

@@ -31,6 +31,8 @@ InputTimes::System x11_clock(SDL_Window* window) {
     InputTimes::System system;
     system.window = target;
     system.atom = atom;
+    system.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    system.delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
     int first_event = 0, first_error = 0;
     if (!XQueryExtension(display, "XInputExtension", &system.xinput, &first_event, &first_error)) system.xinput = -1;
     // Appending nothing changes nothing but the time the property changed.
@@ -50,36 +52,39 @@ InputTimes::System x11_clock(SDL_Window*) { return {}; }
 
 #endif
 
-// A finger whose landing is stamped again, and how many landings of it are
+// A finger whose landing or lift is stamped again, and how many of them are
 // queued: the last is the one the window system's event told of.
 struct Restamp {
+    Uint32 type;
     SDL_TouchID touch;
     SDL_FingerID finger;
     Uint32 at;
     int queued = 0;
 
     bool is(const SDL_Event& e) const {
-        return e.type == SDL_FINGERDOWN && e.tfinger.touchId == touch && e.tfinger.fingerId == finger;
+        return e.type == type && e.tfinger.touchId == touch && e.tfinger.fingerId == finger;
     }
 };
 
-int SDLCALL count_landings(void* data, SDL_Event* event) {
-    auto& landings = *static_cast<Restamp*>(data);
-    if (landings.is(*event)) ++landings.queued;
+int SDLCALL count_events(void* data, SDL_Event* event) {
+    auto& restamp = *static_cast<Restamp*>(data);
+    if (restamp.is(*event)) ++restamp.queued;
     return 1;
 }
 
-int SDLCALL stamp_last_landing(void* data, SDL_Event* event) {
-    auto& landings = *static_cast<Restamp*>(data);
-    if (landings.is(*event) && --landings.queued == 0) event->common.timestamp = landings.at;
+int SDLCALL stamp_last(void* data, SDL_Event* event) {
+    auto& restamp = *static_cast<Restamp*>(data);
+    if (restamp.is(*event) && --restamp.queued == 0) event->common.timestamp = restamp.at;
     return 1;
 }
 
 }  // namespace
 
-InputTimes::InputTimes(SDL_Window* window) {
+// The watch goes live with the clock it reads already set: SDL's other
+// threads may queue events from then on.
+InputTimes::InputTimes(SDL_Window* window) : system_(x11_clock(window)) {
+    ask_time();
     add_early_watch(&InputTimes::on_event, this);
-    use(x11_clock(window));
 }
 
 InputTimes::~InputTimes() { remove_early_watch(&InputTimes::on_event, this); }
@@ -88,6 +93,10 @@ int SDLCALL InputTimes::on_event(void* self, SDL_Event* event) { return static_c
 
 void InputTimes::use(System system) {
     system_ = std::move(system);
+    ask_time();
+}
+
+void InputTimes::ask_time() {
     if (!system_.ask_time) return;
     // The window system's events reach the watch ahead of what SDL makes of
     // them.
@@ -102,8 +111,9 @@ int InputTimes::watch(SDL_Event& event) {
             read_window_system_event(&event.syswm.msg->msg.x11.event, event.common.timestamp);
         return 1;
     }
-    if (event.type == SDL_FINGERDOWN) landed_ = Finger{event.tfinger.touchId, event.tfinger.fingerId};
-    if (latest_) event.common.timestamp = *latest_;
+    if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP)
+        finger_ = Finger{event.type, event.tfinger.touchId, event.tfinger.fingerId};
+    if (latest_ && event.type != SDL_QUIT) event.common.timestamp = *latest_;
     return 1;
 }
 
@@ -111,7 +121,17 @@ int InputTimes::watch(SDL_Event& event) {
 
 void InputTimes::read_window_system_event(const void* event, Uint32 read) {
     const XEvent& x = *static_cast<const XEvent*>(event);
-    const std::optional<Finger> landed = std::exchange(landed_, std::nullopt);
+    const std::optional<Finger> finger = std::exchange(finger_, std::nullopt);
+    // The window manager sends its request to close with the time of the
+    // player's act that asked for it; CurrentTime where it knows none.
+    if (x.type == ClientMessage) {
+        const XClientMessageEvent& m = x.xclient;
+        if (m.window == system_.window && m.message_type == system_.protocols && m.format == 32 &&
+            static_cast<unsigned long>(m.data.l[0]) == system_.delete_window &&
+            static_cast<Time>(m.data.l[1]) != CurrentTime)
+            on_sdl_clock(static_cast<Time>(m.data.l[1]), read);
+        return;
+    }
     // What was sent rather than made by the player (by the game itself, say)
     // tells no time of the player's.
     if (x.xany.send_event) return;
@@ -140,14 +160,17 @@ void InputTimes::read_window_system_event(const void* event, Uint32 read) {
             const auto* xi = static_cast<const XIEvent*>(x.xcookie.data);
             if (x.xcookie.extension != system_.xinput || !xi || xi->send_event || xi->time == CurrentTime) return;
             const Uint32 stamp = on_sdl_clock(xi->time, read);
-            if (x.xcookie.evtype != XI_TouchBegin || !landed) return;
+            const Uint32 told = x.xcookie.evtype == XI_TouchBegin ? SDL_FINGERDOWN
+                                : x.xcookie.evtype == XI_TouchEnd ? SDL_FINGERUP
+                                                                  : 0;
+            if (!told || !finger || finger->type != told) return;
             const auto* touch = static_cast<const XIDeviceEvent*>(x.xcookie.data);
-            if (landed->touch != touch->sourceid || landed->finger != touch->detail) return;
-            // SDL's queue is walked once to count the finger's landings, and
-            // once to stamp the last.
-            Restamp landings{landed->touch, landed->finger, stamp};
-            SDL_FilterEvents(&count_landings, &landings);
-            SDL_FilterEvents(&stamp_last_landing, &landings);
+            if (finger->touch != touch->sourceid || finger->finger != touch->detail) return;
+            // SDL's queue is walked once to count the finger's landings (or
+            // lifts), and once to stamp the last.
+            Restamp restamp{told, finger->touch, finger->finger, stamp};
+            SDL_FilterEvents(&count_events, &restamp);
+            SDL_FilterEvents(&stamp_last, &restamp);
             return;
         }
         default: return;

@@ -10,11 +10,17 @@
 // the events SDL makes of it: a core event (a key, a button or the wheel, a
 // pointer move, a crossing) before them, and they take its time; an event of
 // XInput2 (pointer moves, on any server with XInput 2.2, and fingers) after
-// them, so they keep the time of the input before, but a finger's landing,
-// stamped again once its time comes. Every other event (the focus, the
-// window's size, an event the game sent itself) keeps the time of the input
-// before it too: no stamp goes back. Elsewhere SDL's own stamps stay, and
-// input that came during a stall is timed as it was read.
+// them, so they keep the time of the input before, but a finger's landing
+// and its lift, stamped again once their time comes (the moves of a finger
+// are many, and each would walk SDL's queue). A close the window manager
+// asks for comes at the time of the player's act that asked for it (a click
+// on the frame's button, a key), which its request tells. Every other event
+// (the focus, the window's size, an event the game sent itself) keeps the
+// time of the input before it too: no stamp goes back; but a quit (a signal
+// to end), which no input made, keeps SDL's own, the moment it was read, so
+// that an input the player made before it cannot answer what it asks.
+// Elsewhere SDL's own stamps stay, and input that came during a stall is
+// timed as it was read.
 //
 // The offset between the clocks comes first from the server's answer to a
 // property change of the window, asked for as the watch starts, which comes
@@ -55,6 +61,10 @@ public:
         // The code of XInput2, whose events tell pointer moves and fingers;
         // the events of other extensions carry no time of the input.
         int xinput = -1;
+        // The window manager's request to close the window
+        // (WM_PROTOCOLS, WM_DELETE_WINDOW), which carries the time of the
+        // player's act that asked for it.
+        unsigned long protocols = 0, delete_window = 0;
     };
 
     // Watches the window's events (an early watch, ahead of SDL's queue); on
@@ -66,7 +76,7 @@ public:
     InputTimes& operator=(const InputTimes&) = delete;
 
     // Times the input by this window system's clock from now on, as on X11;
-    // the tests play one.
+    // the tests play one, where no other thread queues events.
     void use(System system);
 
     // Every event as SDL is about to queue it: stamped with its time, where
@@ -75,6 +85,8 @@ public:
 
 private:
     static int SDLCALL on_event(void* self, SDL_Event* event);
+    // Asks the window system for its time, where it tells one.
+    void ask_time();
     // Reads the window system's event, which SDL read at its time `read`.
     void read_window_system_event(const void* x_event, Uint32 read);
     // The X server's time `at`, read at SDL's `read`, on SDL's clock.
@@ -89,12 +101,14 @@ private:
     // events come now, which they take, or of one before it, which an event
     // without a time of its own keeps.
     std::optional<Uint32> latest_;
-    // A finger landed since the window system's last event.
+    // A finger landed or was lifted (SDL's event type) since the window
+    // system's last event.
     struct Finger {
+        Uint32 type = 0;
         SDL_TouchID touch = 0;
         SDL_FingerID finger = 0;
     };
-    std::optional<Finger> landed_;
+    std::optional<Finger> finger_;
 };
 
 }  // namespace vale_platform

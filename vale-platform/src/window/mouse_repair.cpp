@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window/early_watches.hpp"
+#include "window/events.hpp"
 #include "window/x11_window.hpp"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -84,6 +85,11 @@ MouseRepair::System x11_system(SDL_Window*) { return {}; }
 
 Uint32 bit_of(Uint8 button) { return button >= 1 && button <= 32 ? SDL_BUTTON(button) : 0; }
 
+// What SDL makes of a move or a release it was told is marked as coming from
+// this mouse: SDL numbers its own mice from 0, and its mouse of the touch
+// screens is SDL_TOUCH_MOUSEID.
+constexpr Uint32 TOLD_MOUSE = SDL_TOUCH_MOUSEID - 1;
+
 }  // namespace
 
 MouseRepair::MouseRepair(SDL_Window* window) : system(x11_system(window)), window_(window) {
@@ -101,6 +107,9 @@ int SDLCALL MouseRepair::on_event(void* self, SDL_Event* event) {
 
 bool MouseRepair::settle(Uint32 held_by_input) {
     queued_ = false;
+    // SDL had no room for the last move it made: the loop has taken what it
+    // queued, and the move fits now.
+    if (seen_move_ && seen_move_ != taken_move_) push_move(seen_move_->first, seen_move_->second);
     put_back();
     if (!due_ || !system.release) return queued_;
     due_ = false;
@@ -124,14 +133,17 @@ bool MouseRepair::settle(Uint32 held_by_input) {
 }
 
 bool MouseRepair::passes(const SDL_Event& event) {
-    if (event.type == SDL_MOUSEMOTION && !told_moves_.empty() &&
-        told_moves_.front() == std::pair{event.motion.x, event.motion.y}) {
-        told_moves_.pop_front();
-        return false;
+    switch (event.type) {
+        case SDL_MOUSEMOTION: return event.motion.which != TOLD_MOUSE;
+        case SDL_MOUSEBUTTONUP: return event.button.which != TOLD_MOUSE;
+        default: return true;
     }
-    if (event.type != SDL_MOUSEBUTTONUP || !(dropped_ & bit_of(event.button.button))) return true;
-    dropped_ &= ~bit_of(event.button.button);
-    return false;
+}
+
+bool MouseRepair::take(const SDL_Event& event) {
+    if (!passes(event)) return false;
+    if (event.type == SDL_MOUSEMOTION && !from_touch(event)) taken_move_ = std::pair{event.motion.x, event.motion.y};
+    return true;
 }
 
 // Only asked when the input holds a press that SDL let go of.
@@ -141,7 +153,10 @@ Uint32 MouseRepair::releases_queued() {
     std::vector<SDL_Event> waiting(static_cast<std::size_t>(count));
     const int got = SDL_PeepEvents(waiting.data(), count, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
     Uint32 bits = 0;
-    for (int i = 0; i < got; ++i) bits |= bit_of(waiting[static_cast<std::size_t>(i)].button.button);
+    for (int i = 0; i < got; ++i) {
+        const SDL_Event& release = waiting[static_cast<std::size_t>(i)];
+        if (passes(release)) bits |= bit_of(release.button.button);
+    }
     return bits;
 }
 
@@ -163,22 +178,26 @@ void MouseRepair::put_back() {
 
 void MouseRepair::put_move(int x, int y) {
     int at_x = 0, at_y = 0;
-    const Uint32 buttons = system.place(&at_x, &at_y);
+    system.place(&at_x, &at_y);
+    if (at_x == x && at_y == y) return;
+    push_move(x, y);
+    correct_place(x, y);
+}
+
+void MouseRepair::push_move(int x, int y) {
     const Uint32 id = SDL_GetWindowID(window_);
-    if (!id || (at_x == x && at_y == y)) return;
+    if (!id) return;
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.windowID = id;
-    move.motion.state = buttons;
     move.motion.x = x;
     move.motion.y = y;
-    move.motion.xrel = x - at_x;
-    move.motion.yrel = y - at_y;
     if (SDL_PushEvent(&move) == 1) queued_ = true;
-    correct_place(at_x, at_y, x, y);
 }
 
-void MouseRepair::correct_place(int at_x, int at_y, int x, int y) {
+void MouseRepair::correct_place(int x, int y) {
+    int at_x = 0, at_y = 0;
+    system.place(&at_x, &at_y);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const bool outside = at_x < 0 || at_y < 0 || at_x >= w || at_y >= h;
@@ -192,27 +211,45 @@ void MouseRepair::correct_place(int at_x, int at_y, int x, int y) {
     }
 }
 
-int MouseRepair::watch(const SDL_Event& event) {
+int MouseRepair::watch(SDL_Event& event) {
+    watch_window_system(event);
+    // The mouse's own moves, whether SDL has room for them or not.
+    if (event.type == SDL_MOUSEMOTION && passes(event) && !from_touch(event))
+        seen_move_ = std::pair{event.motion.x, event.motion.y};
+    return 1;
+}
+
+void MouseRepair::watch_window_system(SDL_Event& event) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!system.release) return 1;
+    if (!system.release) return;
     // SDL's answer to the window system's last press or release: passed on.
     if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && pending_ &&
         pending_->button == event.button.button && pending_->down == (event.type == SDL_MOUSEBUTTONDOWN))
         pending_.reset();
-    if (event.type == SDL_MOUSEBUTTONUP && (swallowed_ & bit_of(event.button.button))) {
-        swallowed_ &= ~bit_of(event.button.button);
-        dropped_ |= bit_of(event.button.button);
+    if (place_now_ && !from_touch(event)) {
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            event.button.x = place_now_->first;
+            event.button.y = place_now_->second;
+            place_now_.reset();
+        } else if (event.type == SDL_MOUSEWHEEL) {
+            event.wheel.mouseX = place_now_->first;
+            event.wheel.mouseY = place_now_->second;
+            place_now_.reset();
+        }
     }
-    if (event.type == SDL_MOUSEMOTION && std::exchange(told_now_, false))
-        told_moves_.emplace_back(event.motion.x, event.motion.y);
-    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 1;
-    // SDL has dealt with the event before this one: what it dropped of it
-    // goes ahead of what it makes of this one, and a release it was told
-    // that it made nothing of leaves nothing to drop, nor a place it was
-    // told that it took for no change.
-    put_back();
-    swallowed_ = 0;
+    if (event.type == SDL_MOUSEBUTTONUP && (told_releases_ & bit_of(event.button.button))) {
+        told_releases_ &= ~bit_of(event.button.button);
+        event.button.which = TOLD_MOUSE;
+    }
+    if (event.type == SDL_MOUSEMOTION && std::exchange(told_now_, false)) event.motion.which = TOLD_MOUSE;
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+    // SDL has dealt with the event before this one: a release or a place it
+    // was told that it made nothing of leaves nothing to mark, and what it
+    // dropped of it goes ahead of what it makes of this one.
+    place_now_.reset();
+    told_releases_ = 0;
     told_now_ = false;
+    put_back();
     const XEvent& x = event.syswm.msg->msg.x11.event;
     switch (x.type) {
         case MotionNotify:
@@ -220,31 +257,31 @@ int MouseRepair::watch(const SDL_Event& event) {
                 telling_.pop_front();
                 told_now_ = true;
             }
-            return 1;
+            return;
         case GenericEvent:
             // The hand let go of a button, wherever the pointer was.
             if (x.xcookie.evtype == XI_RawButtonRelease) due_ = true;
-            return 1;
+            return;
         case FocusIn:
             if (x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab || x.xfocus.detail == NotifyInferior ||
                 x.xfocus.detail == NotifyPointer)
-                return 1;
+                return;
             focus_changed_ = SDL_GetTicks();
             due_ = true;
-            return 1;
+            return;
         case EnterNotify:
             put_move(x.xcrossing.x, x.xcrossing.y);
             due_ = true;
-            return 1;
+            return;
         case FocusOut:
-        case MapNotify: due_ = true; return 1;
+        case MapNotify: due_ = true; return;
         case ButtonPress: {
+            place_now_ = std::pair{x.xbutton.x, x.xbutton.y};
             const auto button = sdl_button(x.xbutton.button);
-            if (!button) return 1;
+            if (!button) return;
             const Uint32 bit = bit_of(*button);
             pressed_ |= bit;
-            if (in_flight_ & bit) overtaken_ |= bit;
-            put_move(x.xbutton.x, x.xbutton.y);
+            correct_place(x.xbutton.x, x.xbutton.y);
             const bool focus_click =
                 focus_changed_ && !SDL_TICKS_PASSED(SDL_GetTicks(), focus_changed_ + FOCUS_CLICK_MS) &&
                 !SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE);
@@ -252,40 +289,36 @@ int MouseRepair::watch(const SDL_Event& event) {
             // SDL ignores it, and its release, itself.
             if (focus_click) {
                 focus_clicks_ |= bit;
-                return 1;
+                return;
             }
             pending_ = Change{*button, true, x.xbutton.x, x.xbutton.y};
-            return 1;
+            return;
         }
         case ButtonRelease: {
             const auto button = sdl_button(x.xbutton.button);
-            if (!button) return 1;
+            if (!button) return;
             const Uint32 bit = bit_of(*button);
             if (x.xbutton.send_event) {
-                // The release SDL was told came back. Where the hand pressed
-                // again meanwhile, the release SDL makes of it is no end of
-                // that press, and SDL will drop the hand's own release.
-                if (!(in_flight_ & bit)) return 1;
+                // The release SDL was told came back. What SDL makes of it
+                // ends no press of the window's input: it holds none, or one
+                // the hand made meanwhile, whose own release SDL will drop.
+                if (!(in_flight_ & bit)) return;
                 in_flight_ &= ~bit;
-                if (overtaken_ & bit) swallowed_ |= bit;
-                overtaken_ &= ~bit;
-                return 1;
+                told_releases_ |= bit;
+                return;
             }
-            // The press that overtook a release SDL was told has ended by
-            // its own: that release, when it comes, is a release of nothing.
-            overtaken_ &= ~bit;
+            place_now_ = std::pair{x.xbutton.x, x.xbutton.y};
             if (focus_clicks_ & bit) {
                 focus_clicks_ &= ~bit;
-                return 1;
+                return;
             }
             pending_ = Change{*button, false, x.xbutton.x, x.xbutton.y};
-            return 1;
+            return;
         }
-        default: return 1;
+        default: return;
     }
 #else
     (void)event;
-    return 1;
 #endif
 }
 

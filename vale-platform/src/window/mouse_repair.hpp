@@ -1,6 +1,6 @@
 #pragma once
-// Where SDL's X11 back end loses track of the mouse, the window system's own
-// events tell the truth, and the mouse is repaired where that is learnt:
+// Where SDL loses track of the mouse, the mouse is repaired where that is
+// learnt. On X11 the window system's own events tell the truth:
 // - SDL keeps a button down when its release went to another window (the
 //   focus moved, or the window was minimised or hidden, while the button was
 //   held). The overlay toolkit's back end then grabs the pointer each pass as
@@ -15,22 +15,35 @@
 //   let go of it by the release it was told) is put back where and when it
 //   happened, once SDL is seen to have dropped it: a later SDL that passes
 //   the press on is not given it twice.
+// - SDL takes the place where the pointer enters the window for its last
+//   place and drops the move there, so the first place back is missed, and
+//   its presses, releases and turns of the wheel carry the old place until
+//   the pointer moves again: the move to where the pointer entered is put
+//   back ahead of what SDL makes of it, and what SDL makes of a press, a
+//   release or a turn takes the place the window system tells. Where the old
+//   place lies outside the window (SDL followed the pointer there while it
+//   held the button, as when the window came back from a minimise under a
+//   press), SDL would take the next press in place for the pointer leaving,
+//   and place it on the edge: SDL is then told the place by moves of its
+//   own.
 // - SDL drops what its queue has no room for (a burst read after a long
 //   stall): where it let go of a button whose release it could not queue,
 //   the press the window's input holds would stay held. Once the hand and
 //   SDL are both seen to have let go of it, with no release of it waiting,
 //   the press ends as a cancel: a release that never came acts on nothing.
-// - SDL takes the place where the pointer enters the window for its last
-//   place and drops the move there, so the first place back is missed, and
-//   its buttons carry the old place until the pointer moves again: the move
-//   to where the pointer entered, and to where a press happened, is put back
-//   ahead of what SDL makes of it. Where the old place lies outside the
-//   window (SDL followed the pointer there while it held the button, as when
-//   the window came back from a minimise under a press), SDL would take the
-//   next press in place for the pointer leaving, and place it on the edge:
-//   SDL is then told the place by moves of its own, which the window's input
-//   never sees.
-// Other back ends keep the mouse right: there this does nothing.
+// On every back end, where SDL had no room for the pointer's last move, that
+// move is put back once the loop has taken what SDL queued.
+//
+// What holds, on X11: every press, release and turn of the wheel that
+// reaches the window's input carries the place where the player made it,
+// whatever SDL dropped or had no room for, and the input acts there, after a
+// move to it where the last move went elsewhere (`InputBridge`); what SDL
+// makes of the moves and releases it was told never reaches the window's
+// input, whether SDL queued it or not; a press whose release SDL could not
+// queue ends as a cancel. On every back end: once the loop has taken what
+// SDL queued, the window's input has heard the pointer's last move, so that
+// it rests where it is, though a finger moves SDL's idea of it before the
+// next press.
 
 #include <SDL.h>
 
@@ -77,13 +90,16 @@ public:
     Uint32 take_lost_releases() { return std::exchange(lost_, 0); }
 
     // The window system's events as they come (an early watch, ahead of
-    // SDL's queue), for the tests that play them. Answers 1, as a watch does.
-    int watch(const SDL_Event& event);
+    // SDL's queue), and the events SDL makes of them, which it may change.
+    // Answers 1, as a watch does.
+    int watch(SDL_Event& event);
 
-    // Whether an event SDL made reaches the window's input: not the release
-    // SDL made of the one it was told, where the hand had pressed again, nor
-    // a move it made of a place it was told.
-    bool passes(const SDL_Event& event);
+    // Whether an event SDL made reaches the window's input: not what SDL
+    // made of a release or a place it was told.
+    static bool passes(const SDL_Event& event);
+    // The loop took the event from SDL's queue: answers whether it reaches
+    // the window's input.
+    bool take(const SDL_Event& event);
 
     // What is asked of the window system; tests play it.
     System system;
@@ -98,10 +114,15 @@ private:
     };
 
     static int SDLCALL on_event(void* self, SDL_Event* event);
+    // The window system's own events, and what SDL makes of them (X11).
+    void watch_window_system(SDL_Event& event);
     // The pointer is at this place of the window, where SDL may not have it.
     void put_move(int x, int y);
-    // SDL's place is made this place, where it lies outside the window.
-    void correct_place(int at_x, int at_y, int x, int y);
+    // Queues a move to this place of the window.
+    void push_move(int x, int y);
+    // SDL's place is made this place, where SDL has the pointer outside the
+    // window.
+    void correct_place(int x, int y);
     // SDL took the last change of the window system without passing it on:
     // it is put back.
     void put_back();
@@ -125,16 +146,10 @@ private:
     // Released by a release SDL was told, which has not reached it yet: not
     // told again meanwhile.
     Uint32 in_flight_ = 0;
-    // Of `in_flight_`, pressed again before their release came back: that
-    // release is no end of the new press.
-    Uint32 overtaken_ = 0;
-    // Whose release SDL was told has just reached it, overtaken: the release
-    // SDL makes of it, which follows at once, goes to `dropped_`.
-    Uint32 swallowed_ = 0;
-    // Whose release SDL made of one it was told, overtaken: it never reaches
-    // the window's input, where the new press holds until the player's own
-    // release.
-    Uint32 dropped_ = 0;
+    // Whose release SDL was told has just reached it: the release SDL makes
+    // of it, which follows at once, is marked as told. A press the hand made
+    // meanwhile holds until the player's own release.
+    Uint32 told_releases_ = 0;
     // Whose press SDL ignored as the click that gave the focus: their release
     // is ignored too, and is not put back.
     Uint32 focus_clicks_ = 0;
@@ -142,11 +157,16 @@ private:
     // release of them waiting in SDL's queue.
     Uint32 lost_ = 0;
     // The places SDL was told and has not taken yet, in order; whether the
-    // window system's last event was one of them, whose move SDL makes next;
-    // the moves SDL made of them, which never reach the window's input.
+    // window system's last event was one of them, whose move SDL makes next,
+    // marked as told.
     std::deque<std::pair<int, int>> telling_;
     bool told_now_ = false;
-    std::deque<std::pair<int, int>> told_moves_;
+    // Where the window system's last press or release happened, which what
+    // SDL makes of it next takes.
+    std::optional<std::pair<int, int>> place_now_;
+    // The place of the mouse's last move SDL made, and of the last the loop
+    // took from its queue: they differ where SDL had no room for the move.
+    std::optional<std::pair<int, int>> seen_move_, taken_move_;
 };
 
 }  // namespace vale_platform

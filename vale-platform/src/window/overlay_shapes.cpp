@@ -103,19 +103,29 @@ OverlayShapes overlay_shapes(const ImDrawData* drawing, std::uint32_t target_wid
     return shapes;
 }
 
-void hold_to_region(ImDrawData& drawing, const PixelRect& region) {
-    const ImVec2 scale = drawing.FramebufferScale, origin = drawing.DisplayPos;
-    if (!(scale.x > 0.0f) || !(scale.y > 0.0f)) return;
+HeldDrawing::HeldDrawing(ImDrawData& drawing) : drawing_(&drawing) {
+    for (int l = 0; l < drawing.CmdListsCount; ++l)
+        for (const ImDrawCmd& cmd : drawing.CmdLists[l]->CmdBuffer) clips_.push_back(cmd.ClipRect);
+}
+
+bool HeldDrawing::hold_to(const PixelRect& region) {
+    const ImVec2 scale = drawing_->FramebufferScale, origin = drawing_->DisplayPos;
+    if (!(scale.x > 0.0f) || !(scale.y > 0.0f)) return true;
     const ImVec4 held(origin.x + static_cast<float>(region.x) / scale.x,
                       origin.y + static_cast<float>(region.y) / scale.y,
                       origin.x + static_cast<float>(region.x + region.width) / scale.x,
                       origin.y + static_cast<float>(region.y + region.height) / scale.y);
-    for (int l = 0; l < drawing.CmdListsCount; ++l)
-        for (ImDrawCmd& cmd : drawing.CmdLists[l]->CmdBuffer) {
+    bool paints = false;
+    std::size_t i = 0;
+    for (int l = 0; l < drawing_->CmdListsCount; ++l)
+        for (ImDrawCmd& cmd : drawing_->CmdLists[l]->CmdBuffer) {
+            const ImVec4& clip = clips_[i++];
             // The renderer skips a command whose rectangle is left empty.
-            cmd.ClipRect = ImVec4(std::max(cmd.ClipRect.x, held.x), std::max(cmd.ClipRect.y, held.y),
-                                  std::min(cmd.ClipRect.z, held.z), std::min(cmd.ClipRect.w, held.w));
+            cmd.ClipRect = ImVec4(std::max(clip.x, held.x), std::max(clip.y, held.y), std::min(clip.z, held.z),
+                                  std::min(clip.w, held.w));
+            paints = paints || cmd.UserCallback || (cmd.ClipRect.z > cmd.ClipRect.x && cmd.ClipRect.w > cmd.ClipRect.y);
         }
+    return paints;
 }
 
 }  // namespace vale_platform

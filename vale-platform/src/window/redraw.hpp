@@ -9,7 +9,10 @@
 // top. And a present draws little more than changed: when only the overlay
 // changed, the 8-bit frame is not uploaded again, and a small change (a
 // blinking caret) over a large window is drawn where it lies, not over the
-// whole window, whose every pixel costs on a software renderer.
+// whole window, whose every pixel costs on a software renderer. Where the
+// window takes a region by itself, so is a change of the frame: a park whose
+// animals move changes a few percent of the window at each step, here and
+// there.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +22,7 @@
 
 #include "gpu.hpp"
 #include "vale_platform/pacing.hpp"
+#include "vale_platform/placement.hpp"
 #include "vale_render/frame.hpp"
 
 namespace vale_platform {
@@ -92,24 +96,62 @@ private:
 // order, and so is the same. None when no shape differs.
 std::optional<PixelRect> changed_region(const OverlayShapes& before, const OverlayShapes& after);
 
+// The parts of a frame that differ from the one before it, of the same
+// size, as a few rectangles of frame pixels: the tiles of `FRAME_TILE` ×
+// `FRAME_TILE` pixels that hold a change, joined into runs along each row of
+// tiles, and runs over the same columns in rows of tiles one under the other
+// into bands. Not one rectangle around them all: the animals of a park move
+// all over it. The whole frame when the two are not of its size.
+inline constexpr std::uint32_t FRAME_TILE = 16;
+std::vector<PixelRect> changed_parts(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                                     std::uint32_t width, std::uint32_t height);
+
+// The target pixels that show a rectangle of frame pixels. The present
+// shader shows at each target pixel the one frame pixel its place scales
+// back to, rounded down, under integer and fit scaling alike: these are
+// exactly the target pixels whose colour the rectangle's pixels decide.
+PixelRect shown_at(const Placement& placement, const PixelRect& frame_part);
+
+// What a present shows: the frame through its palette, in a target of this
+// size, scaled to fit it or by a whole factor.
+struct Picture {
+    const vale_render::FrameBuffer& frame;
+    const vale_render::Palette& palette;
+    std::uint32_t target_width = 0, target_height = 0;
+    bool fit = false;
+};
+
+// A part of the target that a present draws again: `region`, where the
+// picture changed, which is copied to the window or replaces its part of the
+// kept copy; and `drawn`, the region grown by a pixel, where the frame and
+// the overlay are drawn. The toolkit rounds its clip rectangles to whole
+// pixels, and must not leave a pixel of the region without its part of the
+// overlay.
+struct PresentRegion {
+    PixelRect region{}, drawn{};
+
+    bool operator==(const PresentRegion&) const = default;
+};
+
 // How a present draws. A changed or possibly lost picture is uploaded and
 // drawn whole. When only the overlay changed, the frame and its palette are
 // the ones uploaded last. Once the overlay changed alone twice in a row (a
 // caret blinks, a button lights up, and not just once between changes of the
-// picture), the whole picture drawn is also kept (`region` is the whole
-// target); the next change of the overlay alone is drawn again only in
-// `drawn`, of which `region` (where the drawing changed) replaces its part of
-// the kept copy, which then fills the window. `drawn` is `region` grown by a
-// pixel: the toolkit rounds its clip rectangles to whole pixels, and must not
-// leave a pixel of the region without its part of the overlay. Where the
-// window takes a region of the back buffer by itself, it keeps what it shows
-// and no copy is needed: each change of the overlay alone is drawn in `drawn`
-// and `region` alone is copied to the window (`RegionCopied`).
+// picture), the whole picture drawn is also kept (one region, the whole
+// target); the next change of the overlay alone is drawn again only in its
+// one region, which replaces its part of the kept copy, which then fills the
+// window. Where the window takes a region of the back buffer by itself, it
+// keeps what it shows and no copy is needed (`RegionCopied`): each change of
+// the overlay alone is drawn and copied where it lies, and so is each change
+// of the frame's pixels alone, in its few parts, with the overlay's own
+// change beside them; the frame is then uploaded. What changes most of the
+// window (the view scrolls) is still drawn whole and swapped, as is a new
+// palette, size or scaling, and a change of the overlay that is not located.
 struct PresentPlan {
     enum class Kind : std::uint8_t { Whole, WholeKept, Region, RegionCopied };
     Kind kind = Kind::Whole;
     bool upload = true;
-    PixelRect region{}, drawn{};
+    std::vector<PresentRegion> regions{};
 
     bool operator==(const PresentPlan&) const = default;
 };
@@ -120,23 +162,29 @@ struct PresentPlan {
 // present, the overlay's shapes and whether a copy of the picture is kept.
 class PresentedPicture {
 public:
-    bool differs(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette, std::uint32_t target_width,
-                 std::uint32_t target_height, bool fit) const;
+    bool differs(const Picture& picture) const;
     bool overlay_differs(std::span<const std::byte> overlay) const;
     // Takes the overlay's description by swapping: `overlay` is left with
     // the one before, whose storage the next description reuses.
-    void remember(const vale_render::FrameBuffer& frame, const vale_render::Palette& palette,
-                  std::uint32_t target_width, std::uint32_t target_height, bool fit,
-                  std::vector<std::byte>& overlay);
+    void remember(const Picture& picture, std::vector<std::byte>& overlay);
 
-    // How to present for this cause, with the overlay drawing these shapes,
-    // on a window that does or does not take a region by itself.
-    PresentPlan plan(const PresentCause& cause, const OverlayShapes& overlay, bool copies_regions) const;
+    // How to present this picture for this cause, with the overlay drawing
+    // these shapes, on a window that does or does not take a region by
+    // itself.
+    PresentPlan plan(const PresentCause& cause, const Picture& picture, const OverlayShapes& overlay,
+                     bool copies_regions) const;
     // After a present drawn by `plan`: the shapes it drew, and whether the
     // kept copy holds the picture it showed.
     void remember_shapes(OverlayShapes overlay, const PresentPlan& plan, bool kept);
 
 private:
+    // Only the frame's pixels may differ from the picture presented last.
+    bool same_but_pixels(const Picture& picture) const;
+    // A change of the frame's pixels alone, and of the overlay in `overlay`
+    // when it changed, drawn and copied where they lie; drawn whole when that
+    // is most of the target.
+    PresentPlan copied(const Picture& picture, std::optional<PixelRect> overlay) const;
+
     bool known_ = false;
     std::uint32_t width_ = 0, height_ = 0, target_width_ = 0, target_height_ = 0;
     bool fit_ = false;

@@ -66,7 +66,8 @@ public:
     std::uint64_t presents() const { return presents_; }
     void set_max_texture_size(std::uint32_t side) { max_texture_ = side; }
 
-    // Called after the frame and the overlay are drawn, before presenting.
+    // Called after the frame and the overlay are drawn, before the swap
+    // that presents them (after the copies of regions that present them).
     std::function<void()> after_draw;
     // The loop's clock: the steps' pace and the wake-up instants.
     std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
@@ -107,7 +108,8 @@ private:
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.
     std::optional<Duration> display_refresh() const;
-    // The picture's placement in the window as it is now.
+    // The picture as the window would show it now, and its placement there.
+    Picture picture() const;
     Placement placement() const;
     // Input is mapped at the window's size it was made at, as the input
     // bridge has it for the input it hands over now, onto the frame the game

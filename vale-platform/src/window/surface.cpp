@@ -20,13 +20,12 @@ constexpr std::string_view TARGET = "vale_platform::window::surface";
 
 #if defined(VALE_PLATFORM_GLX)
 // The context is current on the window whenever it presents.
-void copy_through_glx(const PixelRect& region, std::uint32_t target_height) {
+void copy_through_glx(const PixelRect& region, const Target& target) {
     Display* display = glXGetCurrentDisplay();
     const GLXDrawable drawable = glXGetCurrentDrawable();
     if (!display || !drawable || region.empty()) return;
-    // Rows count from the bottom, as for the scissor box.
-    glXCopySubBufferMESA(display, drawable, region.x, static_cast<int>(target_height) - region.y - region.height,
-                         region.width, region.height);
+    // Rows count from the drawable's bottom, as for the scissor box.
+    glXCopySubBufferMESA(display, drawable, region.x, target.bottom_of(region), region.width, region.height);
 }
 
 // Only a GLX context on an X11 window (SDL may run its X11 windows on EGL),
@@ -72,9 +71,11 @@ void Surface::resize(std::uint32_t width, std::uint32_t height, std::uint32_t ma
     // swap, and would draw the next picture at the old one. After copies,
     // its back buffer holds the picture the window shows: swapping it shows
     // nothing new.
-    if (copied_since_swap_ && (w != width_ || h != height_) && SDL_GL_GetCurrentWindow() == window_) present();
+    if (copied_since_swap_ && (w != width_ || height != drawable_height_) && SDL_GL_GetCurrentWindow() == window_)
+        present();
     width_ = w;
     height_ = h;
+    drawable_height_ = height;
 }
 
 Surface::Frame Surface::acquire() const { return usable() ? Frame::Draw : Frame::Skip; }
@@ -87,7 +88,7 @@ void Surface::present() {
 void Surface::present_region(const PixelRect& region) {
     if (!copies_regions_) return;
 #if defined(VALE_PLATFORM_GLX)
-    copy_through_glx(region, height_);
+    copy_through_glx(region, target());
 #else
     (void)region;
 #endif

@@ -39,6 +39,7 @@ public:
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
+    Target target() const { return {width_, height_, drawable_height_}; }
     bool usable() const { return width_ != 0 && height_ != 0 && shown_; }
 
 private:
@@ -46,6 +47,8 @@ private:
     bool copies_regions_ = false;
     bool copied_since_swap_ = false;
     std::uint32_t width_ = 0, height_ = 0;
+    // Not clamped: OpenGL counts its rows from the bottom.
+    std::uint32_t drawable_height_ = 0;
     bool shown_ = true;
 };
 

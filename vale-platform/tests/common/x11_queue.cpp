@@ -11,9 +11,10 @@ namespace {
 // and the code of XInput2.
 constexpr ::Window CLOCK_WINDOW = 1;
 constexpr Atom CLOCK_ATOM = 1;
+// WM_PROTOCOLS and WM_DELETE_WINDOW, by which the window manager asks the
+// window to close.
+constexpr Atom PROTOCOLS_ATOM = 2, DELETE_WINDOW_ATOM = 3;
 constexpr int XINPUT = 131;
-
-void queue(SDL_Event e) { SDL_PushEvent(&e); }
 
 void queue(const XEvent& x) { queue_window_system_event(&x); }
 
@@ -62,7 +63,19 @@ void queue_window_system_event(const void* x_event) {
     SDL_Event e{};
     e.type = SDL_SYSWMEVENT;
     e.syswm.msg = &msg;
-    queue(e);
+    SDL_PushEvent(&e);
+}
+
+void X11Queue::put(SDL_Event e) const {
+    if (!full_) {
+        SDL_PushEvent(&e);
+        return;
+    }
+    // As SDL_PushEvent, but the queue has no room.
+    e.common.timestamp = SDL_GetTicks();
+    SDL_EventFilter filter = nullptr;
+    void* data = nullptr;
+    if (SDL_GetEventFilter(&filter, &data)) filter(data, &e);
 }
 
 vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
@@ -70,6 +83,8 @@ vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
     system.window = CLOCK_WINDOW;
     system.atom = CLOCK_ATOM;
     system.xinput = XINPUT;
+    system.protocols = PROTOCOLS_ATOM;
+    system.delete_window = DELETE_WINDOW_ATOM;
     system.ask_time = [this, now = std::move(now)] {
         const Uint32 asked = now();
         answer_ = asked + SERVER_AHEAD;
@@ -88,8 +103,19 @@ void X11Queue::send(const SDL_Event& event) {
         answer_.reset();
         queue(x);
     }
+    if (event.type == QUEUE_FILLED) {
+        full_ = true;
+        return;
+    }
     const Time at = event.common.timestamp + SERVER_AHEAD;
     XEvent x{};
+    SDL_Event made = event;
+    // Where SDL has the pointer, which its presses, releases and turns carry.
+    const auto place = [&](int& px, int& py) {
+        px = x_;
+        py = y_;
+        if (place_) place_(&px, &py);
+    };
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -99,10 +125,10 @@ void X11Queue::send(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             // A server with XInput 2.2 sends the pointer's moves as XInput2's;
             // a finger's mouse comes with the finger.
-            queue(event);
-            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             x_ = event.motion.x;
             y_ = event.motion.y;
+            put(event);
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return;
             queue_xi(XI_Motion, at);
             return;
         case SDL_MOUSEBUTTONDOWN:
@@ -111,19 +137,22 @@ void X11Queue::send(const SDL_Event& event) {
             x.xbutton.type = event.type == SDL_MOUSEBUTTONDOWN ? ButtonPress : ButtonRelease;
             x.xbutton.time = at;
             x.xbutton.button = x_button(event.button.button);
-            x.xbutton.x = x_;
-            x.xbutton.y = y_;
-            if (place_) place_(&x.xbutton.x, &x.xbutton.y);
+            place(x.xbutton.x, x.xbutton.y);
+            made.button.x = x.xbutton.x;
+            made.button.y = x.xbutton.y;
             break;
         case SDL_MOUSEWHEEL:
             x.xbutton.type = ButtonPress;
             x.xbutton.time = at;
             x.xbutton.button = wheel_button(event.wheel);
+            place(x.xbutton.x, x.xbutton.y);
+            made.wheel.mouseX = x.xbutton.x;
+            made.wheel.mouseY = x.xbutton.y;
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            queue(event);
+            put(event);
             queue_xi(event.type == SDL_FINGERDOWN ? XI_TouchBegin
                      : event.type == SDL_FINGERUP ? XI_TouchEnd
                                                   : XI_TouchUpdate,
@@ -145,6 +174,17 @@ void X11Queue::send(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_HIDDEN: x.type = UnmapNotify; break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN: x.type = MapNotify; break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    // Sent by the window manager, with the time of the
+                    // player's click on the frame's button.
+                    x.xclient.type = ClientMessage;
+                    x.xclient.send_event = True;
+                    x.xclient.window = CLOCK_WINDOW;
+                    x.xclient.message_type = PROTOCOLS_ATOM;
+                    x.xclient.format = 32;
+                    x.xclient.data.l[0] = static_cast<long>(DELETE_WINDOW_ATOM);
+                    x.xclient.data.l[1] = static_cast<long>(at);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     x.xconfigure.type = ConfigureNotify;
                     x.xconfigure.width = event.window.data1;
@@ -158,7 +198,7 @@ void X11Queue::send(const SDL_Event& event) {
                     }
                     Uint32 window = window_;
                     SDL_FilterEvents(&drop_size_change, &window);
-                    queue(event);
+                    put(event);
                     return;
                 }
                 default: break;
@@ -169,7 +209,7 @@ void X11Queue::send(const SDL_Event& event) {
         default: break;
     }
     if (x.type) queue(x);
-    queue(event);
+    put(made);
 }
 
 }  // namespace vale_test_window

@@ -18,7 +18,11 @@
 // up for; nothing is saved over, deleted or given up by an answer made
 // within the game's guard time after the question opened; in touch mode a
 // press that dragged is no first tap of a double tap, and nothing of the
-// overlay is drawn lit by the pointer resting on it. Slowly, where the steps
+// overlay is drawn lit by the pointer resting on it, and a finger lifted
+// before the long-press time, by the player's times, puts up no caption.
+// Since the inputs' times are on another clock than the steps', a screen
+// that timed a press by one against the other would decide alike at both
+// paces, and wrongly: this check is what sees it. Slowly, where the steps
 // see a finger held still past the long-press time, its caption shows before
 // it is lifted.
 //

@@ -270,7 +270,8 @@ std::size_t targets_taken(Act act) {
         case Act::SplitDoubleClick:
         case Act::FocusCutPress:
         case Act::FocusCutTouch:
-        case Act::HoldThenSwipe: return 2;
+        case Act::HoldThenSwipe:
+        case Act::SwipeThenTap: return 2;
         default: return 0;
     }
 }
@@ -314,7 +315,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "StallStarts",
                                                                                           "StallEnds",
                                                                                           "HoldThenSwipe",
-                                                                                          "SlowDoubleClick"};
+                                                                                          "SlowDoubleClick",
+                                                                                          "SwipeThenTap"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -397,10 +399,13 @@ public:
             case Act::ShortHold: approach(a, true), tap(a, shell::LONG_PRESS_MS - 50); break;
             case Act::LongHold: approach(a, true), tap(a, shell::LONG_PRESS_MS + 50); break;
             case Act::FingerDrag:
+            case Act::SwipeThenTap:
                 // A quick swipe, over within a double tap's time.
                 approach(a, true), finger(a, SDL_FINGERDOWN, 0);
                 for (int k = 1; k <= 3; ++k) finger(between(a, b, k), SDL_FINGERMOTION, 20);
                 finger(b, SDL_FINGERUP, 20);
+                // The tap comes within that time of the swipe's lift.
+                if (s.act == Act::SwipeThenTap) finger(a, SDL_FINGERDOWN, 100), finger(a, SDL_FINGERUP, 70);
                 break;
             case Act::HoldThenSwipe:
                 approach(a, true), finger(a, SDL_FINGERDOWN, 0);

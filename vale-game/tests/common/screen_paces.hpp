@@ -92,6 +92,7 @@ enum class Act : std::uint8_t {
     StallEnds,          // with a stall, the loop takes the burst here
     HoldThenSwipe,      // a finger held still past the long-press time, then swiped onto another control
     SlowDoubleClick,    // two clicks whose presses are 0.6 s apart, just past the double-click time
+    SwipeThenTap,       // a quick swipe from one control to another, then a tap where it began 0.1 s later
     COUNT,
 };
 

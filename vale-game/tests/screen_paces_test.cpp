@@ -81,6 +81,7 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         const Outcome o = play(hand_written("the park saved under a typed name, and again over it"), Pace::Slowly);
         EXPECT_FALSE(o.dialog_open);
         EXPECT_EQ(o.map.files.size(), 4u);
+        EXPECT_EQ(o.message, "Your park was saved as ada.vpk.");
     }
     {
         SCOPED_TRACE("a tool and cards placed on the map");

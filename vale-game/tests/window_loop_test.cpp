@@ -38,6 +38,20 @@ namespace test_support = vale_platform::test_support;
 
 namespace {
 
+// The walked shell in a real window loop, resumed, with the video up for as
+// long as the loop lives; `skip` says why no window can be had here.
+struct GameInALoop {
+    explicit GameInALoop(Walked& w) {
+        if (!video.ok()) return;
+        window = game_window(w);
+        window->resume();
+        if (window->first_error()) skip = window->first_error()->message();
+    }
+    Video video;
+    std::unique_ptr<WindowLoop> window;
+    std::optional<std::string> skip;
+};
+
 constexpr std::size_t FRAMES_PER_STEP = 48000 / 40;
 // Minimised, the window still runs the game's steps, and each step tops up
 // the music: its 2-second ring never runs dry, however long the window stays
@@ -375,12 +389,10 @@ TEST(WindowLoop, KeysTypedInABurstInTheTouchNameEditorKeepTheirOrder) {
     ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
     ASSERT_EQ(shell.context.ranger_name, "Ranger ");
 
-    const Video video;
-    ASSERT_TRUE(video.ok()) << video.error();
-    const auto window = game_window(w);
-    WindowLoop& loop = *window;
-    loop.resume();
-    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    GameInALoop in(w);
+    ASSERT_TRUE(in.video.ok()) << in.video.error();
+    if (in.skip) GTEST_SKIP() << "no window here: " << *in.skip;
+    WindowLoop& loop = *in.window;
     for (int i = 0; i < 3; ++i) loop.redraw();  // the field takes the keyboard
     const std::pair<SDL_Scancode, const char*> keys[] = {
         {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_BACKSPACE, nullptr}, {SDL_SCANCODE_C, "c"}};
@@ -400,12 +412,10 @@ TEST(WindowLoop, InTheTouchNameEditorADragThenATapPlacesTheCaret) {
         ASSERT_TRUE(w.ok);
         shell::Shell& shell = w.shell();
         ASSERT_TRUE(std::get<screens::NameScreen>(shell.screen).editor_open);
-        const Video video;
-        ASSERT_TRUE(video.ok()) << video.error();
-        const auto window = game_window(w);
-        WindowLoop& loop = *window;
-        loop.resume();
-        if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+        GameInALoop in(w);
+        ASSERT_TRUE(in.video.ok()) << in.video.error();
+        if (in.skip) GTEST_SKIP() << "no window here: " << *in.skip;
+        WindowLoop& loop = *in.window;
         const auto field = widget_of(loop, "ranger_name");
         ASSERT_TRUE(field);
         // On "Ranger", a few letters in.
@@ -441,12 +451,10 @@ TEST(WindowLoop, ASignIsNotLitOnceThePickerThatCoveredItIsCancelled) {
     shell::Shell& shell = w.shell();
     const auto& menu = std::get<screens::MainMenu>(shell.screen);
 
-    const Video video;
-    ASSERT_TRUE(video.ok()) << video.error();
-    const auto window = game_window(w);
-    WindowLoop& loop = *window;
-    loop.resume();
-    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    GameInALoop in(w);
+    ASSERT_TRUE(in.video.ok()) << in.video.error();
+    if (in.skip) GTEST_SKIP() << "no window here: " << *in.skip;
+    WindowLoop& loop = *in.window;
     const auto click = [&](int x, int y) {
         push_mouse(SDL_MOUSEMOTION, x, y);
         push_mouse(SDL_MOUSEBUTTONDOWN, x, y);
@@ -473,12 +481,10 @@ TEST(WindowLoop, APressHeldThroughAMinimisePlantsNothingAfterTheRestore) {
     ASSERT_TRUE(w.ok);
     shell::Shell& shell = w.shell();
     const auto money = [&] { return shell.context.simulation.world().park.money; };
-    const Video video;
-    ASSERT_TRUE(video.ok()) << video.error();
-    const auto window = game_window(w);
-    WindowLoop& loop = *window;
-    loop.resume();
-    if (loop.first_error()) GTEST_SKIP() << "no window here: " << loop.first_error()->message();
+    GameInALoop in(w);
+    ASSERT_TRUE(in.video.ok()) << in.video.error();
+    if (in.skip) GTEST_SKIP() << "no window here: " << *in.skip;
+    WindowLoop& loop = *in.window;
     loop.redraw();
     push_mouse(SDL_MOUSEMOTION, 300, 200);
     push_mouse(SDL_MOUSEBUTTONDOWN, 300, 200);

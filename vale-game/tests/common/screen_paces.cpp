@@ -631,12 +631,12 @@ public:
         const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
         input_ms_ = event.time_ms();
-        const bool captioned = showing_caption();
-        const std::optional<std::string> caption_before = captioned ? sh_->tooltip.text : std::nullopt;
+        const std::optional<std::string> caption_before =
+            showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
         sh_->handle_input(event, control);
         trace("input");
         after(control);
-        check_long_press(event, captioned, caption_before);
+        check_long_press(event, caption_before);
         out.heard.push_back({event.time_ms(), view, map_given()});
     }
     void update(vale_platform::Control& control) override {
@@ -752,7 +752,7 @@ private:
         }
         if (!caption_ || caption_->first != *tip.text) {
             CaptionOrigin o = origin_now();
-            o.card = o.popup == 0 && sh_->tooltip_id >= 1000;
+            o.card = o.popup == 0 && card_caption();
             caption_ = std::pair{*tip.text, o};
             if (out.captions.empty() || out.captions.back() != *tip.text) out.captions.push_back(*tip.text);
             return;
@@ -824,13 +824,14 @@ private:
     }
 
     bool showing_caption() const { return sh_->tooltip.text && !sh_->tooltip.dismissed; }
+    // The park numbers the tray's cards' captions from 1000.
+    bool card_caption() const { return sh_->tooltip_id >= 1000; }
 
     // A finger lifted before the long-press time, by the times the player
     // touched and lifted, puts up no caption at its lift (but a card's). Slowly, the steps
     // see a finger held still: one held past the long-press time shows its
     // caption while it is down, not only once it is lifted.
-    void check_long_press(const vale_platform::InputEvent& event, bool captioned,
-                          const std::optional<std::string>& caption_before) {
+    void check_long_press(const vale_platform::InputEvent& event, const std::optional<std::string>& caption_before) {
         const auto* touch = event.get<vale_platform::InputEvent::Touch>();
         if (!touch) return;
         if (touch->phase == vale_platform::TouchPhase::Started) touched_at_ = event.time_ms();
@@ -838,11 +839,10 @@ private:
         const std::uint64_t held = event.time_ms() - *touched_at_;
         touched_at_.reset();
         // A tap that picks a card of the tray puts its caption up at once.
-        const bool card_picked = sh_->tooltip_id >= 1000;
-        if (held < shell::LONG_PRESS_MS && showing_caption() && sh_->tooltip.text != caption_before && !card_picked)
+        if (held < shell::LONG_PRESS_MS && showing_caption() && sh_->tooltip.text != caption_before && !card_caption())
             broken("a finger lifted " + std::to_string(held) + " ms after it touched put up the caption \"" +
                    *sh_->tooltip.text + '"');
-        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + SLOW_REDRAW_MS && !captioned &&
+        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + SLOW_REDRAW_MS && !caption_before &&
             showing_caption())
             broken("a finger held still " + std::to_string(held) + " ms showed its caption only once lifted");
     }

@@ -45,6 +45,7 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = event.time_ms();
+    cover_question();
     if (ends_press(event, context.touch)) end_press();
     window_event(event);
     sync_window_size(control);
@@ -169,6 +170,7 @@ bool Shell::screen_input_held() const {
 
 void Shell::dispatch_input(const GameInput& input) {
     context.input_ms = input.time_ms;
+    cover_question();
     auto end_long_press = [&] {
         long_press.pending = false;
         long_press.captioned = false;
@@ -275,6 +277,11 @@ void Shell::show_caption_until(std::optional<Caption> caption, std::array<std::i
     set_caption(std::move(caption), at);
     tooltip.dismissed = false;
     tooltip_expiry = until;
+}
+
+void Shell::cover_question() {
+    auto* park = park_of(screen);
+    if (park && park->question_covered(context)) park->message_box->covered_at(context.input_ms);
 }
 
 void Shell::drop_caption_gone() {

@@ -199,6 +199,7 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = control.overlay_input_ms;
+    cover_question();
     // The toolkit's own switch for a touch screen: the overlay lights nothing
     // by hover then, and the window loop counts only taps as first taps.
     ImGui::SetCurrentContext(&ui);

@@ -113,6 +113,11 @@ private:
     // goes when the popup, tray or menu it belongs to closes, or another
     // opens over it, however that came about.
     void drop_caption_gone();
+    // Before an input or an overlay pass is handled: when the screen's
+    // question lies under something of the game that takes the input first
+    // (`ParkView::question_covered`), it is seen from this input on at the
+    // earliest, the one that uncovers it included, which so answers nothing.
+    void cover_question();
     // The caption of the long press's point, held long enough.
     void show_long_press_caption();
     void stop_voice_slot();

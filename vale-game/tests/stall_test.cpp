@@ -183,6 +183,28 @@ TEST_F(GameStall, ALongPressMadeInAStallShowsItsCaption) {
     }
 }
 
+// Touch, a long press on a side tool button, lifted, and nothing more until
+// its caption's time is up: running, the caption has gone by then; stalled
+// through all of it, it does not show once the game reads the burst, for by
+// the player's clock, which the window loop reads, it would have gone.
+TEST_F(GameStall, ACaptionThatWouldHaveGoneInAStallDoesNotShowAfterIt) {
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        Walked w = walked(INTO_THE_PARK, true);
+        ASSERT_TRUE(w.ok);
+        OPEN_OR_SKIP(w);
+        const auto button = park().panels().category_buttons[4];
+        hand_->move_to(button.x + button.width / 2, button.y + button.height / 2);
+        pause(pace, 30);
+        hand_->button(true);
+        pause(pace, 500);
+        hand_->button(false);
+        pause(pace, static_cast<int>(shell::CAPTION_MS) + 100);
+        run_for(100);
+        EXPECT_FALSE(shell_->tooltip.text.has_value()) << *shell_->tooltip.text;
+    }
+}
+
 // Desktop, the Trees tool chosen: more moves over the map in a stall than
 // SDL's queue holds, the last of them onto a free spot. Once the game has
 // heard them, a click without a move plants the tree where the pointer is,

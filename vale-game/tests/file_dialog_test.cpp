@@ -47,6 +47,12 @@ FileDialogOutcome key(FileDialog& d, std::int32_t code, std::uint64_t at = 0) {
     input.time_ms = at;
     return d.handle_input(input, SCREEN, real_fonts());
 }
+// The same key typed again by the window system's repeat of it held down.
+FileDialogOutcome repeat(FileDialog& d, std::int32_t code) {
+    GameInput input = GameInput::key(code);
+    input.repeat = true;
+    return d.handle_input(input, SCREEN, real_fonts());
+}
 // The y of a row shown at position i.
 std::int32_t row_y(int i) { return Y + 36 + 18 * i + 5; }
 
@@ -246,6 +252,14 @@ TEST(FileDialog, TypedNamesAndButtons) {
     EXPECT_TRUE(key(d, KEY_ENTER).is_open());
     d.typed_name = "New Park";
     EXPECT_TRUE(d.can_accept());
+    // A key held down types and erases on, but only its press accepts or
+    // cancels.
+    repeat(d, 'k');
+    EXPECT_EQ(d.typed_name, "New Parkk");
+    repeat(d, KEY_BACKSPACE);
+    EXPECT_EQ(d.typed_name, "New Park");
+    EXPECT_TRUE(repeat(d, KEY_ENTER).is_open());
+    EXPECT_TRUE(repeat(d, KEY_ESCAPE).is_open());
     const auto saved = key(d, KEY_ENTER);
     ASSERT_NE(saved.chosen(), nullptr);
     EXPECT_EQ(*saved.chosen(), t.path() / "New Park.vpk");

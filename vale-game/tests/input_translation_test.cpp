@@ -25,6 +25,12 @@ InputEvent key(Key k, std::optional<std::string> text, Modifiers mods = {}, bool
     return InputEvent::Key{std::move(text), k, mods, pressed, repeat};
 }
 
+// A key record typed by a held key's repeat.
+GameInput repeated(GameInput in) {
+    in.repeat = true;
+    return in;
+}
+
 constexpr Modifiers CTRL{false, true, false, false};
 constexpr Modifiers ALT{false, false, true, false};
 
@@ -54,6 +60,8 @@ TEST(InputTranslation, Keys) {
         {"d released", key(Key::character(U'd'), "d", {}, false), {GameInput::direction_key(Direction::D, false)}},
         {"up", key(Key::named(Key::Code::Up), std::nullopt), {GameInput::direction_key(Direction::Up, true)}},
         {"up repeated", key(Key::named(Key::Code::Up), std::nullopt, {}, true, true), {}},
+        {"enter repeated", key(Key::named(Key::Code::Enter), "\r", {}, true, true), {repeated(GameInput::key(13))}},
+        {"w repeated", key(Key::character(U'w'), "w", {}, true, true), {repeated(GameInput::key('w'))}},
         {"up released", key(Key::named(Key::Code::Up), std::nullopt, {}, false),
          {GameInput::direction_key(Direction::Up, false)}},
         {"right", key(Key::named(Key::Code::Right), std::nullopt), {GameInput::direction_key(Direction::Right, true)}},

@@ -6,6 +6,9 @@
 // burst was read at once, after a stall. Once the question has been up that
 // long, its answer acts. On the desktop the questions are the 8-bit message
 // box's; in touch mode the overlay's confirmation dialog and file picker.
+// A key held down answers once, by its press, never by its repeats; and a
+// question asked under a window of the game is seen only once that window
+// closes.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +16,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -31,6 +36,7 @@ using namespace vale_game;
 using park::MessagePurpose;
 using vale_platform::Control;
 using vale_platform::InputEvent;
+using vale_platform::Key;
 
 namespace {
 
@@ -63,9 +69,17 @@ struct Game {
         input(GameInput::press(x, y), at);
         input(GameInput::release(x, y), at + 40);
     }
-    void close_window(std::uint64_t at) {
+    void close_window(std::uint64_t at) { event(InputEvent::CloseRequested{}, at); }
+    // A key as the window loop hands it over: a press, a repeat of the key
+    // held or its release.
+    void key(Key k, bool pressed, bool repeat, std::uint64_t at) {
+        std::optional<std::string> text;
+        if (pressed && k.code == Key::Code::Char) text = std::string(1, static_cast<char>(k.ch));
+        event(InputEvent::Key{text, k, {}, pressed, repeat}, at);
+    }
+    void event(InputEvent::Variant e, std::uint64_t at) {
         Control control;
-        sh->handle_input(InputEvent(InputEvent::CloseRequested{}, at), control);
+        std::visit([&](auto v) { sh->handle_input(InputEvent(v, at), control); }, e);
     }
     // The time between the opening input and the answer, in steps or not.
     void wait(Pace pace, std::uint64_t ms) {
@@ -88,17 +102,18 @@ struct Game {
 
 const char* pace_name(Pace p) { return p == Pace::Running ? "running" : "after a stall"; }
 
-}  // namespace
+// The desktop's questions: each opened by an input made at OPENED.
+struct DesktopQuestion {
+    const char* name;
+    std::function<void(Game&)> open;
+    // Opened by a press of Return.
+    bool by_return;
+    // The question's box while it is up.
+    std::function<std::optional<ui8::MessageBoxLayout>(Game&)> box;
+    std::function<bool(Game&)> acted;
+};
 
-TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
-    enum class Answer { Return, ClickOnYes, Escape };
-    struct Question {
-        const char* name;
-        std::function<void(Game&)> open;
-        // The question's box while it is up.
-        std::function<std::optional<ui8::MessageBoxLayout>(Game&)> box;
-        std::function<bool(Game&)> acted;
-    };
+std::vector<DesktopQuestion> desktop_questions() {
     const auto overwrite_box = [](Game& g) -> std::optional<ui8::MessageBoxLayout> {
         if (!g.park() || !g.park()->file_dialog || !g.park()->file_dialog->overwrite) return std::nullopt;
         return g.park()->file_dialog->overwrite->layout(g.screen(), g.sh->context.fonts);
@@ -113,29 +128,29 @@ TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
         g.park()->open_file_dialog(park::DialogMode::Save, g.sh->context);
         g.park()->file_dialog->typed_name = "p";
     };
-    const Question questions[] = {
+    return {
         {"the overwrite question, asked by Return on an existing name",
-         [&](Game& g) {
+         [=](Game& g) {
              save_dialog(g);
-             g.input(GameInput::key(KEY_ENTER), OPENED);
+             g.key(Key::named(Key::Code::Enter), true, false, OPENED);
          },
-         overwrite_box, [](Game& g) { return g.overwritten(); }},
+         true, overwrite_box, [](Game& g) { return g.overwritten(); }},
         {"the overwrite question, asked by a double click on a saved row",
-         [&](Game& g) {
+         [=](Game& g) {
              save_dialog(g);
              const auto box = ui::file_dialog_layout(true, 640, 480).box;
              g.click(box.x + 50, box.y + 36 + ui::FILE_ROW_HEIGHT / 2, OPENED - 120);
              g.click(box.x + 50, box.y + 36 + ui::FILE_ROW_HEIGHT / 2, OPENED);
          },
-         overwrite_box, [](Game& g) { return g.overwritten(); }},
-        {"the exit question", [](Game& g) { g.close_window(OPENED); }, park_box(MessagePurpose::ExitQuestion),
+         false, overwrite_box, [](Game& g) { return g.overwritten(); }},
+        {"the exit question", [](Game& g) { g.close_window(OPENED); }, false, park_box(MessagePurpose::ExitQuestion),
          [](Game& g) { return g.sh->context.quit; }},
         {"the save-before-leaving question",
          [](Game& g) {
              vale_sim::world_of(g.sh->context.simulation).park.calendar.step = 18;
              g.close_window(OPENED);
          },
-         park_box(MessagePurpose::SaveBeforeLeaving),
+         false, park_box(MessagePurpose::SaveBeforeLeaving),
          [](Game& g) { return g.park() && g.park()->file_dialog.has_value(); }},
         {"Park > New's give-up question",
          [](Game& g) {
@@ -147,9 +162,83 @@ TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
                  if (row.row.id == ui8::command_id(ui8::MenuCommand::New))
                      g.click(row.rect.x + 5, row.rect.y + 5, OPENED);
          },
-         park_box(MessagePurpose::GiveUp), [](Game& g) { return g.park() == nullptr; }},
+         false, park_box(MessagePurpose::GiveUp), [](Game& g) { return g.park() == nullptr; }},
     };
-    for (const Question& q : questions) {
+}
+
+// A touch game with the overlay's passes as the window loop runs them: each
+// pass is told when the input it acts on was made (a tap's press).
+struct TouchGame {
+    TouchGame() {
+        for (int i = 0; i < 3; ++i) frame();
+    }
+    void pass() {
+        control.overlay_input_ms = made_at;
+        g.sh->overlay_ui(ui.ui(), control);
+    }
+    void frame(std::initializer_list<int> keys = {}) {
+        ui.frame([&] { pass(); }, keys);
+    }
+    void tap(const char* label, std::uint64_t at) {
+        // What the last input opened settles in its place.
+        frame();
+        frame();
+        made_at = at;
+        ui.click_widget(label, [&] { pass(); });
+    }
+
+    Game g{true};
+    vale_test_ui::HeadlessUi ui{1000, 700};
+    Control control;
+    std::uint64_t made_at = OPENED - 2000;
+};
+
+// The touch questions: each opened by an input made at OPENED.
+struct TouchQuestion {
+    const char* name;
+    std::function<void(TouchGame&)> open;
+    const char* yes;  // the button that acts
+    const char* no;   // the one that drops the question
+    std::function<bool(Game&)> up;
+    std::function<bool(Game&)> acted;
+};
+
+std::vector<TouchQuestion> touch_questions() {
+    const auto picker_asks = [](Game& g) {
+        return g.park() && g.park()->file_picker &&
+               (g.park()->file_picker->pending_overwrite || g.park()->file_picker->pending_delete);
+    };
+    return {
+        {"the picker's overwrite question",
+         [](TouchGame& t) {
+             t.g.park()->open_file_dialog(park::DialogMode::Save, t.g.sh->context);
+             t.g.park()->file_picker->name = "p";
+             t.tap("Save Park", OPENED);
+         },
+         "Overwrite", "Back", picker_asks, [](Game& g) { return g.overwritten(); }},
+        {"the picker's delete confirmation",
+         [](TouchGame& t) {
+             t.g.park()->open_file_dialog(park::DialogMode::Load, t.g.sh->context);
+             t.tap("Delete", OPENED);
+         },
+         "Delete", "Cancel", picker_asks, [](Game& g) { return !std::filesystem::exists(g.saved); }},
+        {"the confirmation dialog of the exit question", [](TouchGame& t) { t.g.close_window(OPENED); }, "Yes", "No",
+         [](Game& g) { return g.asked(MessagePurpose::ExitQuestion); }, [](Game& g) { return g.sh->context.quit; }},
+        {"the confirmation dialog of the game menu's New Park",
+         [](TouchGame& t) {
+             t.g.park()->touch_menu_open = true;
+             t.tap("New Park", OPENED);
+         },
+         "Yes", "No", [](Game& g) { return g.asked(MessagePurpose::GiveUp); },
+         [](Game& g) { return g.park() == nullptr; }},
+    };
+}
+
+}  // namespace
+
+TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
+    enum class Answer { Return, ClickOnYes, Escape };
+    for (const DesktopQuestion& q : desktop_questions()) {
         for (const Answer answer : {Answer::Return, Answer::ClickOnYes, Answer::Escape}) {
             for (const std::uint64_t after : AFTER) {
                 for (const Pace pace : {Pace::Running, Pace::Stalled}) {
@@ -179,46 +268,64 @@ TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
     }
 }
 
+// A key held down answers a question by its press alone: its repeats, from
+// half a second on, answer nothing, whether the key was pressed with the
+// input that opened the question (the Return that asked whether to
+// overwrite, held on) or before the question opened. Let go and pressed
+// afresh after the half second, it answers; held on then, its repeats take
+// nothing of what the answer opened (the save dialog of "save before
+// leaving?" saves nothing, and the game goes on).
+TEST(Questions, TheDesktopsQuestionsTakeNoKeysRepeat) {
+    constexpr std::uint64_t REPEATS_FROM = 500, REPEAT_EVERY = 30, HELD = 1000, AFRESH = 1500;
+    enum class Held { WithTheOpening, SinceBefore };
+    const Key enter = Key::named(Key::Code::Enter);
+    for (const DesktopQuestion& q : desktop_questions()) {
+        for (const Key key : {enter, Key::character(U'y')}) {
+            for (const Held held : {Held::WithTheOpening, Held::SinceBefore}) {
+                // Return opened it: it cannot also be held since before.
+                if (q.by_return && key == enter && held == Held::SinceBefore) continue;
+                for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+                    SCOPED_TRACE(fmt::format("{}, {} held {}, {}", q.name, key == enter ? "Return" : "Y",
+                                             held == Held::WithTheOpening ? "from its opening" : "since before it",
+                                             pace_name(pace)));
+                    Game g(false);
+                    std::uint64_t now = OPENED;
+                    // Held a second from `from` on: its repeats come after the
+                    // system's delay, and the key is let go.
+                    const auto hold = [&](std::uint64_t from) {
+                        for (std::uint64_t at = from + REPEATS_FROM; at < from + HELD; at += REPEAT_EVERY) {
+                            if (at <= now) continue;
+                            g.wait(pace, at - now);
+                            g.key(key, true, true, now = at);
+                        }
+                        g.wait(pace, from + HELD - now);
+                        g.key(key, false, false, now = from + HELD);
+                    };
+                    const std::uint64_t pressed = held == Held::SinceBefore ? OPENED - HELD / 2 : OPENED;
+                    if (held == Held::SinceBefore) g.key(key, true, false, pressed);
+                    q.open(g);
+                    ASSERT_TRUE(q.box(g)) << "the question is not asked";
+                    if (held == Held::WithTheOpening && !(q.by_return && key == enter)) g.key(key, true, false, OPENED);
+                    hold(pressed);
+                    EXPECT_TRUE(q.box(g)) << "a repeat answered";
+                    EXPECT_FALSE(q.acted(g));
+
+                    g.wait(pace, OPENED + AFRESH - now);
+                    now = OPENED + AFRESH;
+                    g.key(key, true, false, now);
+                    EXPECT_FALSE(q.box(g)) << "the fresh press answered nothing";
+                    EXPECT_TRUE(q.acted(g));
+                    hold(now);
+                    EXPECT_TRUE(q.acted(g)) << "a repeat went on past the answer";
+                }
+            }
+        }
+    }
+}
+
 TEST(Questions, TheTouchQuestionsTakeNoAnswerMadeTooSoon) {
-    struct Question {
-        const char* name;
-        std::function<void(Game&, const std::function<void(const char*, std::uint64_t)>& tap)> open;
-        const char* yes;  // the button that acts
-        const char* no;   // the one that drops the question
-        std::function<bool(Game&)> up;
-        std::function<bool(Game&)> acted;
-    };
-    const auto picker_asks = [](Game& g) {
-        return g.park() && g.park()->file_picker &&
-               (g.park()->file_picker->pending_overwrite || g.park()->file_picker->pending_delete);
-    };
-    const Question questions[] = {
-        {"the picker's overwrite question",
-         [](Game& g, const auto& tap) {
-             g.park()->open_file_dialog(park::DialogMode::Save, g.sh->context);
-             g.park()->file_picker->name = "p";
-             tap("Save Park", OPENED);
-         },
-         "Overwrite", "Back", picker_asks, [](Game& g) { return g.overwritten(); }},
-        {"the picker's delete confirmation",
-         [](Game& g, const auto& tap) {
-             g.park()->open_file_dialog(park::DialogMode::Load, g.sh->context);
-             tap("Delete", OPENED);
-         },
-         "Delete", "Cancel", picker_asks, [](Game& g) { return !std::filesystem::exists(g.saved); }},
-        {"the confirmation dialog of the exit question", [](Game& g, const auto&) { g.close_window(OPENED); }, "Yes",
-         "No", [](Game& g) { return g.asked(MessagePurpose::ExitQuestion); },
-         [](Game& g) { return g.sh->context.quit; }},
-        {"the confirmation dialog of the game menu's New Park",
-         [](Game& g, const auto& tap) {
-             g.park()->touch_menu_open = true;
-             tap("New Park", OPENED);
-         },
-         "Yes", "No", [](Game& g) { return g.asked(MessagePurpose::GiveUp); },
-         [](Game& g) { return g.park() == nullptr; }},
-    };
     enum class Answer { Yes, No, Escape };
-    for (const Question& q : questions) {
+    for (const TouchQuestion& q : touch_questions()) {
         for (const Answer answer : {Answer::Yes, Answer::No, Answer::Escape}) {
             for (const std::uint64_t after : AFTER) {
                 for (const Pace pace : {Pace::Running, Pace::Stalled}) {
@@ -227,42 +334,132 @@ TEST(Questions, TheTouchQuestionsTakeNoAnswerMadeTooSoon) {
                                              : answer == Answer::No ? q.no
                                                                     : "Escape",
                                              after, pace_name(pace)));
-                    Game g(true);
-                    vale_test_ui::HeadlessUi ui(1000, 700);
-                    Control control;
-                    // What the window loop tells each pass: when the input it
-                    // acts on was made (a tap's press).
-                    std::uint64_t made_at = OPENED - 1000;
-                    const auto pass = [&] {
-                        control.overlay_input_ms = made_at;
-                        g.sh->overlay_ui(ui.ui(), control);
-                    };
-                    const auto tap = [&](const char* label, std::uint64_t at) {
-                        // What the last input opened settles in its place.
-                        ui.frame(pass);
-                        ui.frame(pass);
-                        made_at = at;
-                        ui.click_widget(label, pass);
-                    };
-                    for (int i = 0; i < 3; ++i) ui.frame(pass);
-                    q.open(g, tap);
-                    ui.frame(pass);
+                    TouchGame t;
+                    Game& g = t.g;
+                    q.open(t);
+                    t.frame();
                     ASSERT_TRUE(q.up(g)) << "the question is not asked";
                     g.wait(pace, after);
                     const std::uint64_t at = OPENED + after;
                     switch (answer) {
-                        case Answer::Yes: tap(q.yes, at); break;
-                        case Answer::No: tap(q.no, at); break;
+                        case Answer::Yes: t.tap(q.yes, at); break;
+                        case Answer::No: t.tap(q.no, at); break;
                         case Answer::Escape:
-                            made_at = at;
-                            ui.frame(pass, {vale_test_ui::KEY_ESC});
+                            t.made_at = at;
+                            t.frame({vale_test_ui::KEY_ESC});
                             break;
                     }
-                    ui.frame(pass);
+                    t.frame();
                     const bool seen = after >= ui8::QUESTION_GUARD_MS;
                     EXPECT_EQ(q.up(g), !seen) << "the question is still up";
                     EXPECT_EQ(q.acted(g), seen && answer == Answer::Yes);
                 }
+            }
+        }
+    }
+}
+
+// The touch questions take one key, Escape, their way out, by its press
+// alone: held a second from the input that opened the question, or since
+// before the question opened, it answers nothing; let go and pressed afresh
+// after the half second, it drops the question.
+TEST(Questions, TheTouchQuestionsTakeNoKeysRepeat) {
+    constexpr std::uint64_t HELD = 1000, AFRESH = 1500, FRAME_MS = 33;
+    enum class Held { WithTheOpening, SinceBefore };
+    for (const TouchQuestion& q : touch_questions()) {
+        for (const Held held : {Held::WithTheOpening, Held::SinceBefore}) {
+            for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+                SCOPED_TRACE(fmt::format("{}, Escape held {}, {}", q.name,
+                                         held == Held::WithTheOpening ? "from its opening" : "since before it",
+                                         pace_name(pace)));
+                TouchGame t;
+                Game& g = t.g;
+                ImGuiIO& io = ImGui::GetIO();
+                if (held == Held::SinceBefore) {
+                    io.KeysDown[vale_test_ui::KEY_ESC] = true;
+                    t.made_at = OPENED - HELD / 2;
+                    t.frame();
+                }
+                q.open(t);
+                ASSERT_TRUE(q.up(g)) << "the question is not asked";
+                io.KeysDown[vale_test_ui::KEY_ESC] = true;
+                for (std::uint64_t at = OPENED; at < OPENED + HELD; at += FRAME_MS) {
+                    t.made_at = at;
+                    t.frame();
+                    g.wait(pace, FRAME_MS);
+                }
+                io.KeysDown[vale_test_ui::KEY_ESC] = false;
+                t.frame();
+                EXPECT_TRUE(q.up(g)) << "the held Escape answered";
+                g.wait(pace, AFRESH - HELD);
+                t.made_at = OPENED + AFRESH;
+                t.frame({vale_test_ui::KEY_ESC});
+                t.frame();
+                EXPECT_FALSE(q.up(g)) << "the fresh Escape answered nothing";
+                EXPECT_FALSE(q.acted(g));
+            }
+        }
+    }
+}
+
+// A question asked while a window of the game covers it (the window's close
+// button, with the save or the open dialog or the settings window up on the
+// desktop, the touch picker or the settings window in touch mode) takes
+// nothing while covered, and is seen only from the input that closes that
+// window: an answer 0.1 s after it is none, one 0.6 s after it is taken.
+// Asked whether to save before leaving, No quits without saving.
+TEST(Questions, AQuestionUnderAWindowIsSeenFromTheInputThatUncoversIt) {
+    constexpr std::uint64_t COVERED_FROM = OPENED - 2500, ASKED = OPENED - 2000;
+    const auto save = [](TouchGame& t) { t.g.park()->open_file_dialog(park::DialogMode::Save, t.g.sh->context); };
+    const auto load = [](TouchGame& t) { t.g.park()->open_file_dialog(park::DialogMode::Load, t.g.sh->context); };
+    const auto settings = [](TouchGame& t) { t.g.sh->context.settings_open = true; };
+    // Escape closes each of them; the 8-bit dialog hears it from the shell,
+    // the overlay's windows in their pass.
+    const auto escape_to_the_game = [](TouchGame& t) { t.g.key(Key::named(Key::Code::Escape), true, false, OPENED); };
+    const auto escape_to_the_overlay = [](TouchGame& t) {
+        t.made_at = OPENED;
+        t.frame({vale_test_ui::KEY_ESC});
+    };
+    const struct {
+        const char* name;
+        bool touch;
+        std::function<void(TouchGame&)> open, close;
+    } covers[]{
+        {"the save dialog", false, save, escape_to_the_game},
+        {"the open dialog", false, load, escape_to_the_game},
+        {"the settings window", false, settings, escape_to_the_overlay},
+        {"the touch picker, saving", true, save, escape_to_the_overlay},
+        {"the touch picker, loading", true, load, escape_to_the_overlay},
+        {"the touch settings window", true, settings, escape_to_the_overlay},
+    };
+    for (const auto& c : covers) {
+        for (const std::uint64_t after : {std::uint64_t{100}, std::uint64_t{600}}) {
+            for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+                SCOPED_TRACE(fmt::format("{}, No {} ms after it closed, {}", c.name, after, pace_name(pace)));
+                TouchGame t;
+                Game& g = t.g;
+                g.sh->context.touch = c.touch;
+                vale_sim::world_of(g.sh->context.simulation).park.calendar.step = 18;
+                t.made_at = COVERED_FROM;
+                c.open(t);
+                t.frame();
+                g.close_window(ASKED);
+                t.frame();
+                ASSERT_TRUE(g.asked(MessagePurpose::SaveBeforeLeaving));
+                g.wait(pace, OPENED - ASKED);
+                c.close(t);
+                t.frame();
+                ASSERT_FALSE(g.park()->file_dialog || g.park()->file_picker || g.sh->context.settings_open)
+                    << "the window is still open";
+                g.wait(pace, after);
+                if (c.touch) {
+                    t.tap("No", OPENED + after);
+                } else {
+                    g.key(Key::character(U'n'), true, false, OPENED + after);
+                }
+                const bool seen = after >= ui8::QUESTION_GUARD_MS;
+                EXPECT_EQ(g.sh->context.quit, seen) << "the answer was taken, or not";
+                EXPECT_EQ(g.asked(MessagePurpose::SaveBeforeLeaving), !seen);
             }
         }
     }

@@ -517,15 +517,18 @@ TEST(Captions, LongPressShowsTheCaptionForAWhile) {
 
 // A press and its lift, or its move away, that reach the game together,
 // after a stall, before any step: the long press is judged by the times the
-// player made them.
+// player made them, and so is its caption, which shows not at all if, held
+// that long, it would have gone before the lift.
 TEST(Captions, ALongPressEndedInItsBurstIsJudgedByItsTimes) {
+    constexpr std::uint64_t GONE = shell::LONG_PRESS_MS + shell::CAPTION_MS;
     const struct {
         std::uint64_t held_ms;
         bool moved_away;
         bool captioned;
     } cases[]{{shell::LONG_PRESS_MS - 1, false, false},
               {shell::LONG_PRESS_MS, false, true},
-              {3000, false, true},
+              {GONE - 1, false, true},
+              {GONE, false, false},
               {shell::LONG_PRESS_MS - 1, true, false},
               {shell::LONG_PRESS_MS, true, true}};
     for (const auto& c : cases) {
@@ -546,6 +549,49 @@ TEST(Captions, ALongPressEndedInItsBurstIsJudgedByItsTimes) {
         }
         steps(*sh, 30);
         EXPECT_EQ(sh->tooltip.text.has_value(), c.captioned) << "the caption stays for its time";
+    }
+}
+
+// A caption goes by the player's times: one that would have gone, played
+// slowly, before the game read the input that came after it does not show
+// once the game has read that input, after a stall; nor once the window loop
+// reads the player's clock past its time, though the steps after a stall
+// run no more than their cap. Until then it stays.
+TEST(Captions, ACaptionGoesByThePlayersTimes) {
+    constexpr std::uint64_t PRESSED = 10000, GONE = PRESSED + shell::LONG_PRESS_MS + shell::CAPTION_MS;
+    // Pressed, held 0.7 s and lifted, and a key typed: all in one burst.
+    for (const std::uint64_t typed : {GONE - 1, GONE, GONE + 750}) {
+        SCOPED_TRACE(typed);
+        auto sh = touch_shell_on_name();
+        GameInput press = GameInput::press(300, 300), lift = GameInput::release(300, 300), key = GameInput::key('x');
+        press.time_ms = PRESSED;
+        lift.time_ms = PRESSED + 700;
+        key.time_ms = typed;
+        sh->dispatch_input(press);
+        sh->long_press.x = 100, sh->long_press.y = 370;
+        sh->dispatch_input(lift);
+        ASSERT_TRUE(sh->tooltip.text.has_value());
+        sh->dispatch_input(key);
+        EXPECT_EQ(sh->tooltip.text.has_value(), typed < GONE);
+    }
+    // Held past the long-press time while the steps ran, then a stall: the
+    // loop reads the player's clock at each redraw.
+    for (const std::uint64_t stalled : {std::uint64_t{0}, std::uint64_t{3000}}) {
+        SCOPED_TRACE(stalled);
+        auto sh = touch_shell_on_name();
+        Control control;
+        GameInput press = GameInput::press(300, 300);
+        press.time_ms = PRESSED;
+        sh->dispatch_input(press);
+        sh->long_press.x = 100, sh->long_press.y = 370;
+        for (int i = 1; i <= 20; ++i) {
+            control.input_now_ms = PRESSED + 25u * i;
+            sh->update(control);
+        }
+        ASSERT_TRUE(sh->tooltip.text.has_value());
+        control.input_now_ms += stalled + 25;
+        sh->update(control);
+        EXPECT_EQ(sh->tooltip.text.has_value(), stalled == 0) << "after the stall";
     }
 }
 
@@ -570,13 +616,14 @@ TEST(Captions, APressThatMovesToAnotherScreenEndsThere) {
 // cancels them first) and may move the controls: the caption a long press put
 // up goes at once, and so does one whose press is cancelled. One whose press
 // was lifted stays for its time through another press's cancel, but not
-// through a resize.
-TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
+// through a resize, nor a minimise, after which it does not come back.
+TEST(Captions, ALongPressCaptionGoesWithItsPressAtAResizeAndAtAMinimise) {
     const InputEvent resized = InputEvent::Resized{1280, 960};
     const InputEvent finger_cancelled = InputEvent::Touch{1, 300, 300, TouchPhase::Cancelled};
     const InputEvent button_cancelled = InputEvent::PointerCancelled{};
     const InputEvent other_finger = InputEvent::Touch{2, 400, 300, TouchPhase::Started};
     const InputEvent other_cancelled = InputEvent::Touch{2, 400, 300, TouchPhase::Cancelled};
+    const InputEvent hidden = InputEvent::Hidden{};
     const struct {
         const char* name;
         bool by_mouse;  // pressed with the mouse in touch mode, else a finger
@@ -590,6 +637,8 @@ TEST(Captions, ALongPressCaptionGoesWithItsPressAndAtAResize) {
         {"the mouse button cancelled", true, false, {button_cancelled}, false},
         {"lifted, then another finger cancelled", false, true, {other_finger, other_cancelled}, true},
         {"lifted, then a resize", false, true, {resized}, false},
+        {"the window loop's cancel, then a minimise", false, false, {finger_cancelled, hidden}, false},
+        {"lifted, then a minimise", false, true, {hidden}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,6 +95,20 @@ protected:
 
     park::ParkView& park() { return *park_of(shell_->screen); }
 
+    // Touch: a long press on a side tool button, held `held_ms`, lifted, and
+    // `after_ms` more before the loop runs a little; the caption then up.
+    std::optional<std::string> long_press_caption(Pace pace, int held_ms, int after_ms) {
+        const auto button = park().panels().category_buttons[4];
+        hand_->move_to(button.x + button.width / 2, button.y + button.height / 2);
+        pause(pace, 30);
+        hand_->button(true);
+        pause(pace, held_ms);
+        hand_->button(false);
+        if (after_ms > 0) pause(pace, after_ms);
+        run_for(100);
+        return shell_->tooltip.text;
+    }
+
     static constexpr int SETTLING_MS = 300;
     static inline std::optional<Xvfb> server_;
     static inline std::string why_;
@@ -166,20 +180,28 @@ TEST_F(GameStall, ALongPressMadeInAStallShowsItsCaption) {
         Walked w = walked(INTO_THE_PARK, true);
         ASSERT_TRUE(w.ok);
         OPEN_OR_SKIP(w);
-        const auto button = park().panels().category_buttons[4];
-        const int x = button.x + button.width / 2, y = button.y + button.height / 2;
-        hand_->move_to(x, y);
-        pause(pace, 30);
-        hand_->button(true);
-        pause(pace, 700);
-        hand_->button(false);
-        run_for(100);
-
-        ASSERT_TRUE(shell_->tooltip.text.has_value()) << "no caption";
+        const std::optional<std::string> caption = long_press_caption(pace, 700, 0);
+        ASSERT_TRUE(caption.has_value()) << "no caption";
         if (pace == Pace::Running)
-            running = shell_->tooltip.text;
+            running = caption;
         else
-            EXPECT_EQ(shell_->tooltip.text, running);
+            EXPECT_EQ(caption, running);
+    }
+}
+
+// Touch, a long press on a side tool button, lifted, and nothing more until
+// its caption's time is up: running, the caption has gone by then; stalled
+// through all of it, it does not show once the game reads the burst, for by
+// the player's clock, which the window loop reads, it would have gone.
+TEST_F(GameStall, ACaptionThatWouldHaveGoneInAStallDoesNotShowAfterIt) {
+    for (const Pace pace : {Pace::Running, Pace::Stalled}) {
+        SCOPED_TRACE(name_of(pace));
+        Walked w = walked(INTO_THE_PARK, true);
+        ASSERT_TRUE(w.ok);
+        OPEN_OR_SKIP(w);
+        const std::optional<std::string> caption =
+            long_press_caption(pace, 500, static_cast<int>(shell::CAPTION_MS) + 100);
+        EXPECT_FALSE(caption.has_value()) << *caption;
     }
 }
 

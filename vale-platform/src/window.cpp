@@ -372,6 +372,8 @@ bool WindowState::finger(const SDL_TouchFingerEvent& finger, TouchPhase phase) {
 
 void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained}); }
 
+void WindowState::hidden() { hand_over(InputEvent::Hidden{}); }
+
 // The game hears of the change in its order with the input, and its window's
 // size and scale are those of the input it hears from now on.
 void WindowState::resized(const WindowLayout& layout) {
@@ -444,6 +446,9 @@ void WindowState::redraw() {
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
     last_redraw_ = now;
     const std::uint32_t steps = pacing_.advance(elapsed);
+    // The bridge's clock is SDL's, which the window system's times of input
+    // are put on (`InputTimes`).
+    control_.input_now_ms = input_clock_.at_moment(SDL_GetTicks());
     for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
     apply_control();
     // Minimised, hidden, of zero size or suspended: the steps ran, and the

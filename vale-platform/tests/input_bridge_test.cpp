@@ -1052,10 +1052,12 @@ TEST_F(Window, TheRunsAStallChangedEndAsTheyDoSlowly) {
     }
 }
 
-// A close or a suspension reaches the game after the input that came before
-// it, and after the game's press held then has ended.
+// A close, a suspension or a minimise reaches the game after the input that
+// came before it, and after the game's press held then has ended.
 TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
-    for (const Uint32 end : {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}, Uint32{SDL_APP_DIDENTERBACKGROUND}}) {
+    constexpr Uint32 MINIMISED = SDL_LASTEVENT;
+    for (const Uint32 end :
+         {Uint32{SDL_WINDOWEVENT}, Uint32{SDL_QUIT}, Uint32{SDL_APP_DIDENTERBACKGROUND}, MINIMISED}) {
         SCOPED_TRACE(end);
         WindowState& state = open_afresh({&Recorder::show_overlay}, closable());
         settle();
@@ -1071,15 +1073,19 @@ TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
         SDL_Event e{};
         e.type = end;
         if (end == SDL_WINDOWEVENT) e = window_event(state, SDL_WINDOWEVENT_CLOSE);
+        if (end == MINIMISED) e = window_event(state, SDL_WINDOWEVENT_MINIMIZED);
         push(e);
         pump();
         std::vector<std::string> order;
         for (const InputEvent& event : rec_.events) {
             if (event.get<InputEvent::CloseRequested>()) order.push_back("close");
             if (event.get<InputEvent::Suspended>()) order.push_back("suspended");
+            if (event.get<InputEvent::Hidden>()) order.push_back("hidden");
             if (std::string d = describe(event); !d.empty() && !event.get<InputEvent::PointerMoved>()) order.push_back(d);
         }
-        const std::string last = end == SDL_APP_DIDENTERBACKGROUND ? "suspended" : "close";
+        const std::string last = end == SDL_APP_DIDENTERBACKGROUND ? "suspended"
+                                 : end == MINIMISED                ? "hidden"
+                                                                   : "close";
         EXPECT_EQ(order, (std::vector<std::string>{"button 500,400 down", "key 0:98 down", "button cancelled", last}));
         EXPECT_EQ(rec_.resumes, 1);
     }

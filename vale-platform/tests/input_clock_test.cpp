@@ -55,6 +55,21 @@ TEST(InputClock, TimesAnEarlierInputFromTheLatest) {
     EXPECT_EQ(clock.time_of(0x20u), 0x100000010u) << "after the latest";
 }
 
+// Read now, the clock is as far past the latest input as the moment read
+// comes after it, and never before it; a moment more than an hour ahead is
+// of another clock than the input's, and tells nothing.
+TEST(InputClock, ReadsTheTimeNowFromTheLatestInput) {
+    InputClock clock;
+    EXPECT_EQ(clock.at_moment(500), 0u) << "nothing came yet";
+    clock.came(0xFFFFFF00u);
+    clock.came(0x10u);
+    EXPECT_EQ(clock.at_moment(0x10u + 3000), 0x100000010u + 3000);
+    EXPECT_EQ(clock.at_moment(0x10u), 0x100000010u);
+    EXPECT_EQ(clock.at_moment(0x8u), 0x100000010u) << "before the latest";
+    EXPECT_EQ(clock.at_moment(0x10u + vale_platform::MAX_STEP_BACK_MS), 0x100000010u + vale_platform::MAX_STEP_BACK_MS);
+    EXPECT_EQ(clock.at_moment(0x10u + vale_platform::MAX_STEP_BACK_MS + 1), 0x100000010u);
+}
+
 // Read by the loop at once, as after a stall: the game still hears the
 // press and the release as far apart as they came, the focus lost right
 // after the release (SDL stamps each as it is pushed, and a loaded machine

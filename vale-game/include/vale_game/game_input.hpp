@@ -52,6 +52,10 @@ struct GameInput {
     // never the step clock, which stands still while a burst of input that
     // came during a stall is handled. Only differences mean anything.
     std::uint64_t time_ms = 0;
+    // Key records only: typed by the window system's repeat of a key held
+    // down, not by a press of its own. Text keeps repeating in a field; what
+    // a key answers or accepts takes only a press.
+    bool repeat = false;
 
     static constexpr GameInput move(std::int32_t x, std::int32_t y) { return {GameInputKind::Move, 0, false, x, y}; }
     static constexpr GameInput press(std::int32_t x, std::int32_t y) { return {GameInputKind::Press, 0, false, x, y}; }

@@ -541,9 +541,9 @@ void ParkView::show_message(std::string text, ui8::MessageBoxKind kind, MessageP
                             const common::GameContext& ctx) {
     // The questions guard the park (its loss, or leaving it unsaved): no
     // answer made before the player could read them. A notice takes any.
-    std::optional<std::uint64_t> asked_at;
-    if (purpose != MessagePurpose::Information) asked_at = ctx.input_ms;
-    message_box = ParkMessageBox{std::move(text), kind, purpose, asked_at};
+    std::optional<std::uint64_t> seen_from;
+    if (purpose != MessagePurpose::Information) seen_from = ctx.input_ms;
+    message_box = ParkMessageBox{std::move(text), kind, purpose, seen_from};
 }
 
 void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
@@ -740,6 +740,10 @@ bool ParkView::close_for_back(common::GameContext& ctx) {
 
 bool ParkView::overlay_takes_input(const common::GameContext& ctx) const {
     return touch_menu_open || file_picker.has_value() || (ctx.touch && message_box.has_value());
+}
+
+bool ParkView::question_covered(const common::GameContext& ctx) const {
+    return message_box && (file_dialog || file_picker || ctx.settings_open);
 }
 
 std::uint8_t ParkView::cursor_tool(const common::GameContext& ctx) const {

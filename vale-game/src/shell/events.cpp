@@ -45,6 +45,8 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = event.time_ms();
+    player_clock_at(event.time_ms());
+    cover_question();
     if (ends_press(event, context.touch)) end_press();
     window_event(event);
     sync_window_size(control);
@@ -130,6 +132,9 @@ void Shell::window_event(const InputEvent& event) {
                 } else {
                     context.quit = true;
                 }
+            } else if constexpr (std::is_same_v<T, InputEvent::Hidden>) {
+                // Nothing of it shows again at the restore, as after a resize.
+                hide_caption();
             }
         },
         event.value());
@@ -169,6 +174,8 @@ bool Shell::screen_input_held() const {
 
 void Shell::dispatch_input(const GameInput& input) {
     context.input_ms = input.time_ms;
+    player_clock_at(input.time_ms);
+    cover_question();
     auto end_long_press = [&] {
         long_press.pending = false;
         long_press.captioned = false;
@@ -178,6 +185,9 @@ void Shell::dispatch_input(const GameInput& input) {
     // after a stall): the caption shows as it would have while held.
     const bool held_long = long_press.pending && input.time_ms >= long_press.pressed_at &&
                            input.time_ms - long_press.pressed_at >= LONG_PRESS_MS;
+    // Played slowly, its caption would have shown at the long-press time and
+    // stayed its time from there, whether or not it is still up now.
+    const std::uint64_t long_press_player_until = long_press.pressed_at + LONG_PRESS_MS + CAPTION_MS;
     switch (input.kind) {
         case GameInputKind::Move: {
             context.pointer = {input.x, input.y};
@@ -185,7 +195,7 @@ void Shell::dispatch_input(const GameInput& input) {
             const std::int64_t dy = std::int64_t{input.y} - long_press.y;
             if (long_press.pending && dx * dx + dy * dy >= LONG_PRESS_SLOP_SQUARED) {
                 if (held_long)
-                    show_long_press_caption();
+                    show_long_press_caption(long_press_player_until);
                 else
                     end_long_press();
             }
@@ -199,7 +209,7 @@ void Shell::dispatch_input(const GameInput& input) {
         case GameInputKind::Release:
             context.pointer = {input.x, input.y};
             press_held = false;
-            if (held_long) show_long_press_caption();
+            if (held_long) show_long_press_caption(long_press_player_until);
             end_long_press();
             break;
         case GameInputKind::Cancel:
@@ -218,7 +228,8 @@ void Shell::dispatch_input(const GameInput& input) {
     if (context.caption_request) {
         context.caption_request = false;
         if (auto caption = caption_at(context.pointer[0], context.pointer[1]))
-            show_caption_until(std::move(caption), context.pointer, context.time_ms + CAPTION_MS);
+            show_caption_until(std::move(caption), context.pointer, context.time_ms + CAPTION_MS,
+                               player_ms + CAPTION_MS);
     } else if ((input.kind == GameInputKind::Move || input.kind == GameInputKind::Press) && !context.touch) {
         // Desktop hover captions have no expiry: they stay while the pointer
         // rests on the item, and one the player dismissed stays dismissed
@@ -229,6 +240,7 @@ void Shell::dispatch_input(const GameInput& input) {
         if (!same_item && (had || caption)) {
             tooltip.dismissed = false;
             tooltip_expiry.reset();
+            tooltip_player_expiry.reset();
         }
         set_caption(std::move(caption), context.pointer);
     }
@@ -236,6 +248,7 @@ void Shell::dispatch_input(const GameInput& input) {
         context.hide_tooltip = false;
         tooltip.dismissed = true;
         tooltip_expiry.reset();
+        tooltip_player_expiry.reset();
     }
     drop_caption_gone();
 }
@@ -267,14 +280,28 @@ void Shell::set_caption(std::optional<Caption> caption, std::array<std::int32_t,
 void Shell::hide_caption() {
     set_caption(std::nullopt, {});
     tooltip_expiry.reset();
+    tooltip_player_expiry.reset();
     tooltip.dismissed = false;
 }
 
-void Shell::show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until) {
-    if (!caption) return;
+bool Shell::show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until,
+                               std::uint64_t player_until) {
+    if (!caption || player_ms >= player_until) return false;
     set_caption(std::move(caption), at);
     tooltip.dismissed = false;
     tooltip_expiry = until;
+    tooltip_player_expiry = player_until;
+    return true;
+}
+
+void Shell::player_clock_at(std::uint64_t t) {
+    player_ms = std::max(player_ms, t);
+    if (tooltip_player_expiry && player_ms >= *tooltip_player_expiry) hide_caption();
+}
+
+void Shell::cover_question() {
+    auto* park = park_of(screen);
+    if (park && park->question_covered(context)) park->message_box->covered_at(context.input_ms);
 }
 
 void Shell::drop_caption_gone() {

@@ -50,6 +50,7 @@ std::vector<GameInput> translate_key(const InputEvent::Key& k) {
         } else if (!held && k.text) {
             out = collect_typed_keys(*k.text);
         }
+        for (GameInput& in : out) in.repeat = k.repeat;
     }
     if (auto d = direction_of(k.key)) {
         // A release always passes, so a key held while Ctrl went down is

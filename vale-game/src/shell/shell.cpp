@@ -42,7 +42,8 @@ void Shell::update() {
     if (tooltip_expiry && now >= *tooltip_expiry) hide_caption();
     // A press still held: the steps time it. One lifted in the burst that
     // brought it is judged at its lift (events.cpp).
-    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS) show_long_press_caption();
+    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS)
+        show_long_press_caption(player_ms + CAPTION_MS);
 
     ScreenAction action = ScreenAction::None;
     if (auto* park = park_of(screen)) {
@@ -57,11 +58,11 @@ void Shell::update() {
     if (context.sound_player.audio) (void)context.sound_player.audio->mixer.poll();
 }
 
-void Shell::show_long_press_caption() {
+void Shell::show_long_press_caption(std::uint64_t player_until) {
     long_press.pending = false;
     if (auto caption = caption_at(long_press.x, long_press.y)) {
-        show_caption_until(std::move(caption), {long_press.x, long_press.y}, context.time_ms + CAPTION_MS);
-        long_press.captioned = true;
+        long_press.captioned = show_caption_until(std::move(caption), {long_press.x, long_press.y},
+                                                  context.time_ms + CAPTION_MS, player_until);
     }
 }
 
@@ -95,6 +96,7 @@ void Shell::apply_action(ScreenAction action) {
     if (auto* park = park_of(screen)) park->resize(context);
 
     tooltip_expiry.reset();
+    tooltip_player_expiry.reset();
     set_caption(caption_at(context.pointer[0], context.pointer[1]), context.pointer);
     // Shown only once the pointer reaches another item.
     tooltip.dismissed = true;
@@ -181,6 +183,9 @@ void Shell::sync_logical_size() {
 
 void Shell::update(vale_platform::Control& control) {
     sync_window_size(control);
+    // After a stall the steps run on from where they stood; the player's
+    // clock has run on by the stall's length.
+    player_clock_at(control.input_now_ms);
     update();
     update_cursor(control);
 }
@@ -199,6 +204,8 @@ void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = control.overlay_input_ms;
+    player_clock_at(context.input_ms);
+    cover_question();
     // The toolkit's own switch for a touch screen: the overlay lights nothing
     // by hover then, and the window loop counts only taps as first taps.
     ImGui::SetCurrentContext(&ui);

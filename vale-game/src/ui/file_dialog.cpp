@@ -305,8 +305,11 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                 if (save_mode) pop_char(typed_name);
                 return open;
             }
-            if (code == 10 || code == KEY_ENTER) return accepted();
-            if (code == KEY_ESCAPE) return {FileDialogOutcome::Cancelled{}};
+            // Only a press accepts or cancels: a key held since before the
+            // dialog opened (the Return that answered the question before it)
+            // does nothing to it. The name's keys keep repeating.
+            if (code == 10 || code == KEY_ENTER) return input.repeat ? open : accepted();
+            if (code == KEY_ESCAPE) return input.repeat ? open : FileDialogOutcome{FileDialogOutcome::Cancelled{}};
             if (save_mode && code >= 32 && !(code >= 127 && code <= 159) && code <= 0x10FFFF) {
                 const auto c = static_cast<char32_t>(code);
                 if (!forbidden_in_name(c) && char_count(typed_name) < MAX_TYPED_NAME) push_char(c);

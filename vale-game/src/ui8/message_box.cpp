@@ -106,8 +106,8 @@ MessageBoxButton message_box_button_at(std::string_view text, MessageBoxKind kin
     return MessageBoxButton::None;
 }
 
-bool answer_seen(std::uint64_t asked_at, std::uint64_t made_at) {
-    return made_at >= asked_at && made_at - asked_at >= QUESTION_GUARD_MS;
+bool answer_seen(std::uint64_t seen_from, std::uint64_t made_at) {
+    return made_at >= seen_from && made_at - seen_from >= QUESTION_GUARD_MS;
 }
 
 MessageBoxButton message_box_key_to_button(MessageBoxKind kind, std::int32_t code) {

@@ -133,9 +133,14 @@ public:
     struct CloseRequested {
         friend bool operator==(const CloseRequested&, const CloseRequested&) = default;
     };
+    // The window was minimised or hidden: the player sees nothing of it
+    // until it shows again.
+    struct Hidden {
+        friend bool operator==(const Hidden&, const Hidden&) = default;
+    };
 
-    using Variant = std::variant<PointerMoved, PointerLeft, PointerButton, PointerCancelled, Wheel, Touch, Key, Text, Focus, Resized,
-                                 Suspended, Resumed, CloseRequested>;
+    using Variant = std::variant<PointerMoved, PointerLeft, PointerButton, PointerCancelled, Wheel, Touch, Key, Text,
+                                 Focus, Resized, Suspended, Resumed, CloseRequested, Hidden>;
 
     template <class T>
         requires std::is_constructible_v<Variant, T>

@@ -74,6 +74,11 @@ struct Control {
     // press, else the time of the latest input the pass takes (or took
     // before, when it takes none).
     std::uint64_t overlay_input_ms = 0;
+    // Written by the loop before each redraw's steps: the time now on the
+    // clock of `InputEvent::time_ms`, never before the latest input's. After
+    // a stall it has run on by the stall's length, though the steps that
+    // follow run no more than the loop's cap.
+    std::uint64_t input_now_ms = 0;
     bool exit = false;
     bool minimize = false;  // one-shot
     bool fit = false;

@@ -132,7 +132,7 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_FOCUS_GAINED: item.input = FocusGained{}; break;
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{}; break;
+                case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{.hidden = true}; break;
                 default: return false;
             }
             break;
@@ -607,12 +607,13 @@ void InputBridge::commit(const FocusLost&, const Plan&, GameSide& game) {
 
 std::optional<InputBridge::Plan> InputBridge::plan(const CutOff&, std::uint8_t) const { return letting_go(); }
 
-void InputBridge::commit(const CutOff&, const Plan&, GameSide& game) {
+void InputBridge::commit(const CutOff& in, const Plan&, GameSide& game) {
     end_presses(game);
     // Keys the overlay held were let go; their releases, should they come,
     // go to the game, which holds nothing of them.
     for (Side& side : key_side_)
         if (side == Side::Overlay) side = Side::None;
+    if (in.hidden) game.hidden();
 }
 
 // The overlay's windows may move with the window's size (a window centred):

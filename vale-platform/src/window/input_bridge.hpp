@@ -73,6 +73,8 @@ public:
     virtual void input_at(Uint32 at) { (void)at; }
     // The window's size changed: the input after this is mapped at this size.
     virtual void resized(const WindowLayout& layout) { (void)layout; }
+    // The window was minimised or hidden, after the presses it cut off.
+    virtual void hidden() {}
     // The time on the game's own clock of an input that came at `at` by the
     // bridge's, no later than the last told with `input_at`.
     virtual std::uint64_t input_time(Uint32 at) const { return at; }
@@ -182,7 +184,10 @@ private:
     struct FocusLost {};
     struct FocusGained {};
     struct Left {};
-    struct CutOff {};
+    // `hidden`: the window was minimised or hidden, and the game hears so.
+    struct CutOff {
+        bool hidden = false;
+    };
     // The window's size changed: a pass of its own lays out at the new size.
     struct Relaid {
         WindowLayout layout;

@@ -32,6 +32,14 @@ public:
     // The time of the latest input; what has no time of its own (the
     // window's size, a suspension) is timed by it too; a close tells its own.
     std::uint64_t now() const { return now_; }
+    // The time at the moment `at` by the bridge's clock, read now: as long
+    // after the latest input as `at` comes after it, and never before it. A
+    // moment more than MAX_STEP_BACK_MS ahead tells nothing new: a stall
+    // that long, or stamps of another clock than the one read (a test's).
+    std::uint64_t at_moment(Uint32 at) const {
+        if (!last_ || !comes_after(at, *last_) || static_cast<Uint32>(at - *last_) > MAX_STEP_BACK_MS) return now_;
+        return now_ + static_cast<Uint32>(at - *last_);
+    }
     // The time of an earlier input that came at `at`: as long before the
     // latest as it came before it. One that would come after the latest
     // takes the latest's; none comes before 0.

@@ -104,6 +104,7 @@ private:
     void input_at(Uint32 at) override { input_clock_.came(at); }
     std::uint64_t input_time(Uint32 at) const override { return input_clock_.time_of(at); }
     void resized(const WindowLayout& layout) override;
+    void hidden() override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.

@@ -132,6 +132,11 @@ public:
     // The overlay holds the input: the touch menu or the touch picker is open,
     // or a message box is shown in touch mode.
     bool overlay_takes_input(const common::GameContext& ctx) const;
+    // The message box's question lies under something of the game that takes
+    // the input before it: the desktop's file dialog, the touch picker or the
+    // settings window. It takes no answer then, and is seen only from the
+    // input after which nothing covers it (`ui8::MessageBox::covered_at`).
+    bool question_covered(const common::GameContext& ctx) const;
     // The chosen tool when it may show as the cursor (no menu list, message
     // box, dialog, About box or popup is open, the menu bar is hidden and the
     // touch menu closed), else NO_TOOL.

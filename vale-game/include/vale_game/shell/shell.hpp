@@ -78,7 +78,17 @@ public:
     std::optional<Caption> caption_at(std::int32_t x, std::int32_t y);
 
     common::GameContext context;
+    // A caption with a time goes when either clock says its time is up: the
+    // steps' (`context.time_ms`), as it showed while the steps ran, or the
+    // player's (`player_ms`), as it would have shown played slowly, however
+    // late the game read the input that put it up, or whatever steps a stall
+    // left out.
     std::optional<std::uint64_t> tooltip_expiry;
+    std::optional<std::uint64_t> tooltip_player_expiry;
+    // The time now on the player's clock (`GameInput::time_ms`) as far as the
+    // game knows: the latest of the inputs' times and of the window loop's
+    // readings of that clock (`Control::input_now_ms`).
+    std::uint64_t player_ms = 0;
     ui8::Tooltip tooltip;
     // The `id` of the caption in `tooltip`, and the point it is the caption of.
     std::uint32_t tooltip_id = 0;
@@ -108,13 +118,25 @@ private:
     // The caption of the point `at`, or none.
     void set_caption(std::optional<Caption> caption, std::array<std::int32_t, 2> at);
     void hide_caption();
-    void show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until);
+    // Shown until `until` by the steps' clock, and `player_until` by the
+    // player's; one whose time is up by the player's clock shows not at all.
+    // Answers whether it shows.
+    bool show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until,
+                            std::uint64_t player_until);
+    // The player's clock reads at least `t`: a caption whose time is up by it goes.
+    void player_clock_at(std::uint64_t t);
     // A caption lasts only as long as its screen offers it at its point: it
     // goes when the popup, tray or menu it belongs to closes, or another
     // opens over it, however that came about.
     void drop_caption_gone();
-    // The caption of the long press's point, held long enough.
-    void show_long_press_caption();
+    // Before an input or an overlay pass is handled: when the screen's
+    // question lies under something of the game that takes the input first
+    // (`ParkView::question_covered`), it is seen from this input on at the
+    // earliest, the one that uncovers it included, which so answers nothing.
+    void cover_question();
+    // The caption of the long press's point, held long enough; `player_until`
+    // when its time is up by the player's clock.
+    void show_long_press_caption(std::uint64_t player_until);
     void stop_voice_slot();
 };
 

@@ -11,13 +11,26 @@
 //
 // A question that guards an overwrite, a delete or the loss of the park takes
 // no answer the player made before they could see it: a press or key made
-// within QUESTION_GUARD_MS of the input that opened it (the third click of a
-// triple click that opened it with its first two, a Return typed twice)
-// answers nothing, and the question stays. It is judged by the times the
-// player made the inputs, so a burst read at once after a stall is judged as
-// the same inputs read as they came. The touch forms of these questions (the
-// overlay's confirmation dialog and file picker) keep the same rule.
+// within QUESTION_GUARD_MS of the input from which it could be seen (the
+// third click of a triple click that opened it with its first two, a Return
+// typed twice) answers nothing, and the question stays. It is judged by the
+// times the player made the inputs, so a burst read at once after a stall is
+// judged as the same inputs read as they came. The touch forms of these
+// questions (the overlay's confirmation dialog and file picker) keep the same
+// rules.
+//
+// A question can be seen from the input that opened it, unless something of
+// the game lies over it and takes the input first (the desktop's file dialog,
+// the touch file picker, the settings window): then it takes nothing while
+// covered, and is seen from the input after which nothing covers it (the
+// Escape, the Cancel or the close that uncovered it), one rule for every
+// cover and both modes. Its owner says when it is covered.
+//
+// No box, question or notice, takes a key's repeat: a key held down answers
+// once, by its press, or not at all, and a key held since before the box
+// opened answers nothing until it is let go and pressed again.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -46,9 +59,9 @@ std::span<const MessageBoxButton> buttons_of(MessageBoxKind kind);
 inline constexpr std::uint64_t QUESTION_GUARD_MS = 500;
 
 // Whether an answer made at `made_at` comes late enough after a question
-// opened by an input made at `asked_at` (both on the input clock,
+// seen from an input made at `seen_from` (both on the input clock,
 // `GameInput::time_ms`).
-bool answer_seen(std::uint64_t asked_at, std::uint64_t made_at);
+bool answer_seen(std::uint64_t seen_from, std::uint64_t made_at);
 
 inline constexpr std::int32_t MESSAGE_BUTTON_WIDTH = 75;
 inline constexpr std::int32_t MESSAGE_BUTTON_HEIGHT = 23;
@@ -84,12 +97,18 @@ struct MessageBox {
     std::string text;
     MessageBoxKind kind = MessageBoxKind::Ok;
     Payload payload{};
-    // A question that guards: when the player made the input that opened it.
+    // A question that guards: when the player made the input from which it
+    // could be seen (the one that opened it, or the one that uncovered it).
     // None: a notice, which takes any answer.
-    std::optional<std::uint64_t> asked_at{};
+    std::optional<std::uint64_t> seen_from{};
 
     // Whether an answer made at this time is taken.
-    bool takes_answer_made_at(std::uint64_t made_at) const { return !asked_at || answer_seen(*asked_at, made_at); }
+    bool takes_answer_made_at(std::uint64_t made_at) const { return !seen_from || answer_seen(*seen_from, made_at); }
+    // Something of the game lay over the question while the input made at
+    // `at` was handled: it is seen from that input on, at the earliest.
+    void covered_at(std::uint64_t at) {
+        if (seen_from) seen_from = std::max(*seen_from, at);
+    }
     MessageBoxLayout layout(vale_render::Rect area, const BitmapFonts& fonts) const {
         return message_box_layout(text, kind, area, fonts);
     }
@@ -101,12 +120,13 @@ struct MessageBox {
         return message_box_button_at(text, kind, area, fonts, x, y);
     }
     MessageBoxButton key_to_button(std::int32_t code) const { return message_box_key_to_button(kind, code); }
-    // The answer of an input: a press by the button under it, a key by
-    // `key_to_button`; None for any other input, and for one made too soon.
+    // The answer of an input: a press by the button under it, a key's press
+    // by `key_to_button`; None for any other input, a key's repeat, and one
+    // made too soon.
     MessageBoxButton answer(const GameInput& input, vale_render::Rect area, const BitmapFonts& fonts) const {
         if (!takes_answer_made_at(input.time_ms)) return MessageBoxButton::None;
         if (input.kind == GameInputKind::Press) return button_at(area, fonts, input.x, input.y);
-        if (input.kind == GameInputKind::Key) return key_to_button(input.x);
+        if (input.kind == GameInputKind::Key && !input.repeat) return key_to_button(input.x);
         return MessageBoxButton::None;
     }
 };

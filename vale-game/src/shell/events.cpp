@@ -241,6 +241,9 @@ void Shell::dispatch_input(const GameInput& input) {
 }
 
 std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
+    // A window of the overlay that holds the input (the settings, the touch
+    // name editor, file picker, game menu and questions) covers the screen.
+    if (screen_input_held()) return std::nullopt;
     if (std::holds_alternative<screens::NameScreen>(screen) || std::holds_alternative<screens::LocationScreen>(screen))
         return screens::front_screen_tooltip(x, y, screens::BACK_BUTTON, screens::NEXT_CAPTION);
     if (std::holds_alternative<screens::MapChoiceScreen>(screen))

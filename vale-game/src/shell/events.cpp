@@ -258,13 +258,14 @@ void Shell::set_caption(std::optional<Caption> caption, std::array<std::int32_t,
     if (!caption) {
         tooltip.text.reset();
         tooltip_id = 0;
-        return;
+    } else {
+        tooltip.text = std::move(caption->text);
+        tooltip.anchor = caption->anchor;
+        tooltip.above = caption->above;
+        tooltip_id = caption->id;
+        tooltip_point = at;
     }
-    tooltip.text = std::move(caption->text);
-    tooltip.anchor = caption->anchor;
-    tooltip.above = caption->above;
-    tooltip_id = caption->id;
-    tooltip_point = at;
+    if (caption_changed) caption_changed();
 }
 
 void Shell::hide_caption() {
@@ -275,9 +276,9 @@ void Shell::hide_caption() {
 
 void Shell::show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until) {
     if (!caption) return;
-    set_caption(std::move(caption), at);
     tooltip.dismissed = false;
     tooltip_expiry = until;
+    set_caption(std::move(caption), at);
 }
 
 void Shell::drop_caption_gone() {

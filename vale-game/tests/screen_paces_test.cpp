@@ -197,3 +197,31 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
     }
 }
+
+// A caption one pace put up and took down within one input showed in no
+// picture: the other pace may rightly show it for a while, and that is left
+// out of the comparison; one that showed at one pace only is not.
+TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
+    const auto outcome = [](std::vector<std::string> shown, std::vector<std::string> fleeting) {
+        Outcome o;
+        o.captions = std::move(shown);
+        o.fleeting_captions = std::move(fleeting);
+        return o;
+    };
+    const struct {
+        const char* what;
+        Outcome slow, after_stall;
+        bool differs;
+    } cases[]{
+        {"shown by the steps, and within one input after a stall", outcome({"Shrubs", "Elm"}, {}),
+         outcome({"Shrubs"}, {"Elm"}), false},
+        {"shown by the steps, and not at all after a stall", outcome({"Shrubs", "Elm"}, {}), outcome({"Shrubs"}, {}),
+         true},
+        {"the same put up again between two others", outcome({"Elm", "Oak", "Elm"}, {}),
+         outcome({"Elm", "Elm"}, {"Oak"}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
+    }
+}

@@ -117,6 +117,26 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         EXPECT_EQ(o.map.files.size(), 3u);
         EXPECT_EQ(o.picker, "");
     }
+    // Each question is asked, takes no answer within its half second, and
+    // is refused once seen: asked again, it is still there to refuse.
+    const struct {
+        const char* run;
+        std::size_t asked;
+    } questions[]{
+        {"the park's questions answered at once, then refused", 3},
+        {"the save dialog's overwrite question answered at once, then refused", 2},
+        {"the touch picker's overwrite question answered at once, then refused", 2},
+        {"the touch picker's delete question answered at once, then refused", 2},
+        {"the touch confirmation answered at once, then refused", 2},
+    };
+    const auto saved = play({Start::TitleMenu, {}}, Pace::Slowly).map.files;
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.run);
+        const Outcome o = play(hand_written(q.run), Pace::Slowly);
+        EXPECT_EQ(o.questions.size(), q.asked);
+        EXPECT_EQ(o.map.files, saved);
+        EXPECT_TRUE(o.broken.empty());
+    }
 }
 
 // The runs written by hand, the fuzzer's seeds, and each run the fuzzer

@@ -44,6 +44,19 @@ void expect_alike(const std::vector<std::pair<std::string, vale_test_paces::Run>
     }
 }
 
+// Two outcomes that differ, or not, as each case says.
+struct Compared {
+    const char* what;
+    Outcome slow, after_stall;
+    bool differs;
+};
+void expect_compared(const std::vector<Compared>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
+    }
+}
+
 }  // namespace
 
 // The acts land on the controls they name: each run reaches its screen and
@@ -197,11 +210,7 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         o.map = std::move(end);
         return o;
     };
-    const struct {
-        const char* what;
-        Outcome slow, after_stall;
-        bool differs;
-    } cases[]{
+    expect_compared({
         {"placed otherwise before the view moved",
          outcome({{100, here, before}, {200, here, placed}, {300, here, saved}}, saved),
          outcome({{100, here, before}, {200, here, before}, {300, elsewhere, saved}}, saved), true},
@@ -211,11 +220,7 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         {"saved otherwise after the last input, the view never elsewhere",
          outcome({{100, here, before}, {200, here, placed}}, saved),
          outcome({{100, here, before}, {200, here, placed}}, placed), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
-    }
+    });
 }
 
 // A caption one pace put up and took down within one input showed in no
@@ -228,20 +233,12 @@ TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
         o.fleeting_captions = std::move(fleeting);
         return o;
     };
-    const struct {
-        const char* what;
-        Outcome slow, after_stall;
-        bool differs;
-    } cases[]{
+    expect_compared({
         {"shown by the steps, and within one input after a stall", outcome({"Shrubs", "Elm"}, {}),
          outcome({"Shrubs"}, {"Elm"}), false},
         {"shown by the steps, and not at all after a stall", outcome({"Shrubs", "Elm"}, {}), outcome({"Shrubs"}, {}),
          true},
         {"the same put up again between two others", outcome({"Elm", "Oak", "Elm"}, {}),
          outcome({"Elm", "Elm"}, {"Oak"}), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
-    }
+    });
 }

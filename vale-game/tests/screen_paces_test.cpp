@@ -44,6 +44,19 @@ void expect_alike(const std::vector<std::pair<std::string, vale_test_paces::Run>
     }
 }
 
+// Two outcomes that differ, or not, as each case says.
+struct Compared {
+    const char* what;
+    Outcome slow, after_stall;
+    bool differs;
+};
+void expect_compared(const std::vector<Compared>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
+    }
+}
+
 }  // namespace
 
 // The acts land on the controls they name: each run reaches its screen and
@@ -117,6 +130,29 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         EXPECT_EQ(o.map.files.size(), 3u);
         EXPECT_EQ(o.picker, "");
     }
+    // Each question is asked, takes no answer within its half second, and
+    // is refused once seen: asked again, it is still there to refuse.
+    const struct {
+        const char* run;
+        std::size_t asked;
+    } questions[]{
+        {"the park's questions answered at once, then refused", 3},
+        {"the save dialog's overwrite question answered at once, then refused", 2},
+        {"the touch picker's overwrite question answered at once, then refused", 2},
+        {"the touch picker's delete question answered at once, then refused", 2},
+        {"the touch confirmation answered at once, then refused", 2},
+    };
+    std::optional<std::vector<std::pair<std::string, std::uint64_t>>> saved;
+    for (const auto& q : questions) {
+        SCOPED_TRACE(q.run);
+        const Outcome o = play(hand_written(q.run), Pace::Slowly);
+        EXPECT_EQ(o.questions.size(), q.asked);
+        // Nothing saved over or deleted: the three saved parks as they were.
+        EXPECT_EQ(o.map.files.size(), 3u);
+        if (!saved) saved = o.map.files;
+        EXPECT_EQ(o.map.files, *saved);
+        EXPECT_TRUE(o.broken.empty());
+    }
 }
 
 // The runs written by hand, the fuzzer's seeds, and each run the fuzzer
@@ -177,11 +213,7 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         o.map = std::move(end);
         return o;
     };
-    const struct {
-        const char* what;
-        Outcome slow, after_stall;
-        bool differs;
-    } cases[]{
+    expect_compared({
         {"placed otherwise before the view moved",
          outcome({{100, here, before}, {200, here, placed}, {300, here, saved}}, saved),
          outcome({{100, here, before}, {200, here, before}, {300, elsewhere, saved}}, saved), true},
@@ -191,9 +223,25 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         {"saved otherwise after the last input, the view never elsewhere",
          outcome({{100, here, before}, {200, here, placed}}, saved),
          outcome({{100, here, before}, {200, here, placed}}, placed), true},
+    });
+}
+
+// A caption one pace put up and took down within one input showed in no
+// picture: the other pace may rightly show it for a while, and that is left
+// out of the comparison; one that showed at one pace only is not.
+TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
+    const auto outcome = [](std::vector<std::string> shown, std::vector<std::string> fleeting) {
+        Outcome o;
+        o.captions = std::move(shown);
+        o.fleeting_captions = std::move(fleeting);
+        return o;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(!differences(c.slow, c.after_stall).empty(), c.differs);
-    }
+    expect_compared({
+        {"shown by the steps, and within one input after a stall", outcome({"Shrubs", "Elm"}, {}),
+         outcome({"Shrubs"}, {"Elm"}), false},
+        {"shown by the steps, and not at all after a stall", outcome({"Shrubs", "Elm"}, {}), outcome({"Shrubs"}, {}),
+         true},
+        {"the same put up again between two others", outcome({"Elm", "Oak", "Elm"}, {}),
+         outcome({"Elm", "Elm"}, {"Oak"}), false},
+    });
 }

@@ -744,6 +744,46 @@ TEST(Captions, ACaptionGoesWithWhatItBelongsTo) {
     }
 }
 
+// A window of the overlay that holds the input covers the screen behind its
+// backdrop: a caption shown under it goes as it opens, however it opens.
+TEST(Captions, ACaptionGoesUnderAWindowOfTheOverlay) {
+    const struct {
+        const char* name;
+        ScreenAction screen;
+        std::function<void(shell::Shell&)> open;
+    } cases[]{
+        {"the touch name editor, by a finger on the name field", ScreenAction::ToName,
+         [](shell::Shell& sh) {
+             Control control;
+             const auto [x, y] = std::pair{screens::NAME_FIELD.x + 4, screens::NAME_FIELD.y + 4};
+             sh.handle_input(InputEvent::Touch{1, x, y, TouchPhase::Started}, control);
+             sh.handle_input(InputEvent::Touch{1, x, y, TouchPhase::Ended}, control);
+             ASSERT_TRUE(std::get<screens::NameScreen>(sh.screen).editor_open);
+         }},
+        {"the settings over the park", ScreenAction::EnterPark,
+         [](shell::Shell& sh) {
+             sh.context.settings_open = true;
+             steps(sh, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sh = make_shell();
+        sh->apply_action(c.screen);
+        // The pointer rests on a control with a caption: the name screen's
+        // Back, the park's Computer.
+        std::optional<std::array<std::int32_t, 2>> at;
+        for (std::int32_t y = 0; y < 480 && !at; y += 3)
+            for (std::int32_t x = 0; x < 640 && !at; x += 3)
+                if (sh->caption_at(x, y)) at = {x, y};
+        ASSERT_TRUE(at) << "no caption";
+        sh->dispatch_input(GameInput::move((*at)[0], (*at)[1]));
+        ASSERT_TRUE(sh->tooltip.text.has_value());
+        c.open(*sh);
+        EXPECT_FALSE(sh->tooltip.text.has_value()) << *sh->tooltip.text;
+    }
+}
+
 // ---- cursor and window requests ------------------------------------------------
 
 TEST(Cursor, ParkToolsShowTheirCursorsOnTheDesktopOnly) {

@@ -595,12 +595,12 @@ void WindowState::step() {
             redraw();
             return;
         case Wake::Kind::Wait:
-            if (SDL_WaitEvent(&event)) handle_event(event);
+            if (wait(event, -1)) handle_event(event);
             return;
         case Wake::Kind::WakeAt: {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake.at - now).count();
             const int timeout = static_cast<int>(std::clamp<std::int64_t>(ms, 1, std::numeric_limits<int>::max()));
-            if (SDL_WaitEventTimeout(&event, timeout)) handle_event(event);
+            if (wait(event, timeout)) handle_event(event);
             return;
         }
     }

@@ -254,6 +254,9 @@ void Shell::dispatch_input(const GameInput& input) {
 }
 
 std::optional<Caption> Shell::caption_at(std::int32_t x, std::int32_t y) {
+    // A window of the overlay that holds the input (the settings, the touch
+    // name editor, file picker, game menu and questions) covers the screen.
+    if (screen_input_held()) return std::nullopt;
     if (std::holds_alternative<screens::NameScreen>(screen) || std::holds_alternative<screens::LocationScreen>(screen))
         return screens::front_screen_tooltip(x, y, screens::BACK_BUTTON, screens::NEXT_CAPTION);
     if (std::holds_alternative<screens::MapChoiceScreen>(screen))
@@ -268,29 +271,31 @@ void Shell::set_caption(std::optional<Caption> caption, std::array<std::int32_t,
     if (!caption) {
         tooltip.text.reset();
         tooltip_id = 0;
-        return;
+    } else {
+        tooltip.text = std::move(caption->text);
+        tooltip.anchor = caption->anchor;
+        tooltip.above = caption->above;
+        tooltip_id = caption->id;
+        tooltip_point = at;
     }
-    tooltip.text = std::move(caption->text);
-    tooltip.anchor = caption->anchor;
-    tooltip.above = caption->above;
-    tooltip_id = caption->id;
-    tooltip_point = at;
+    if (caption_changed) caption_changed();
 }
 
 void Shell::hide_caption() {
-    set_caption(std::nullopt, {});
     tooltip_expiry.reset();
     tooltip_player_expiry.reset();
     tooltip.dismissed = false;
+    set_caption(std::nullopt, {});
 }
 
 bool Shell::show_caption_until(std::optional<Caption> caption, std::array<std::int32_t, 2> at, std::uint64_t until,
                                std::uint64_t player_until) {
     if (!caption || player_ms >= player_until) return false;
-    set_caption(std::move(caption), at);
+    // Before it is set: whoever follows the captions sees it whole.
     tooltip.dismissed = false;
     tooltip_expiry = until;
     tooltip_player_expiry = player_until;
+    set_caption(std::move(caption), at);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -9,17 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 
 #include "vale_base/fs.hpp"
 #include "vale_game/config.hpp"
+#include "vale_game/overlay/style.hpp"
 #include "vale_game/overlay/test_hook.hpp"
 #include "vale_game/park/layout.hpp"
 #include "vale_game/park/park_view.hpp"
 #include "vale_game/park/ports.hpp"
+#include "vale_game/pda/common.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/screens/main_menu.hpp"
 #include "vale_game/screens/new_game.hpp"
@@ -53,15 +59,26 @@ constexpr std::array<SavedParkFile, 3> SAVED_PARKS{{{"ada.vpk", "Ada"}, {"bea.vp
 // opens at. The park's frame follows the window's size (a larger park), the
 // other screens' frame is scaled.
 constexpr std::array<std::pair<int, int>, 3> WINDOW_SIZES{{{640, 480}, {1280, 960}, {800, 600}}};
+// A target's place at each size, on the desktop and on a touch screen.
+constexpr std::size_t PLACES = WINDOW_SIZES.size() * 2;
+std::size_t place_index(std::size_t size, bool touch) { return size * 2 + (touch ? 1 : 0); }
 
-// The loop redraws at least this often when it keeps up: never more steps
-// at once than the loop's cap, so that nothing is dropped.
-constexpr std::uint64_t SLOW_REDRAW_MS = 100;
 // The window system's clock at the run's start: far from the game's step
-// clock, so that the game compares input times only with each other.
-constexpr Uint32 WINDOW_SYSTEM_BASE = 3'000'000'000u;
-// A touch that moved this far (squared, in points) dragged.
-constexpr float DRAGGED_SQUARED = 20.0f * 20.0f;
+// clock, so that the game compares input times only with each other, and
+// just short of where its 32 bits wrap, so that every run crosses it.
+constexpr Uint32 WINDOW_SYSTEM_BASE = 0xFFFF'FFFFu - 199;
+// Where the loop is left to settle after the last input.
+constexpr std::uint64_t SETTLE_MS = 500;
+// Played slowly, a step sees the finger held within this of the long-press
+// time.
+constexpr std::uint64_t STEP_SLACK_MS = 2 * shell::STEP_MS;
+// The opacity of a scroll bar's handle in the overlay's accent under the
+// pointer or while its content is dragged (60%).
+constexpr std::uint8_t SCROLL_BAR_LIT_ALPHA = 153;
+
+// How long into the run the player made an input the game times at `ms`:
+// the game's input clock runs on from the window system's, past its wrap.
+Uint32 player_ms(std::uint64_t ms) { return static_cast<Uint32>(ms - WINDOW_SYSTEM_BASE); }
 // Set, each play prints the input the game hears and what it shows after
 // each change, to follow a run whose paces differ.
 const bool TRACING = std::getenv("VALE_PACES_TRACE") != nullptr;
@@ -168,42 +185,56 @@ Rig& rig() {
     return r;
 }
 
-Target centre_of(std::string name, vale_render::Rect r) {
-    return {std::move(name), r.x + r.width / 2, r.y + r.height / 2, std::nullopt};
+// A point of the 8-bit frame the player aims at: on the front screens'
+// frame, 640 × 480 at every size of the window, or on the park's, which
+// follows the window's size.
+struct FramePoint {
+    std::string name;
+    std::int32_t x = 0, y = 0;
+    bool park = false;
+    // A menu item's title, by its name.
+    std::string title;
+};
+
+FramePoint centre_of(std::string name, vale_render::Rect r, bool park) {
+    return {std::move(name), r.x + r.width / 2, r.y + r.height / 2, park, {}};
 }
 
-// The 8-bit screens' controls.
-std::vector<Target> screen_targets() {
-    std::vector<Target> t;
+// The 8-bit screens' controls, laid out in a park frame of `w` × `h`.
+std::vector<FramePoint> screen_points(std::int32_t w, std::int32_t h) {
+    std::vector<FramePoint> t;
     for (const auto& b : screens::MAIN_MENU_BUTTONS)
-        t.push_back(centre_of("title:" + std::to_string(b.action), b.rect));
-    t.push_back(centre_of("name:field", screens::NAME_FIELD));
+        t.push_back(centre_of("title:" + std::to_string(b.action), b.rect, false));
+    t.push_back(centre_of("name:field", screens::NAME_FIELD, false));
     for (std::size_t i = 0; i < screens::DIFFICULTY_BUTTONS.size(); ++i)
-        t.push_back(centre_of("name:difficulty" + std::to_string(i), screens::DIFFICULTY_BUTTONS[i].rect));
-    t.push_back(centre_of("next", screens::NEXT_BUTTON));
-    t.push_back(centre_of("back", screens::BACK_BUTTON));
-    t.push_back(centre_of("map-choice:back", screens::MAP_CHOICE_BACK_BUTTON));
-    t.push_back(centre_of("map-choice:new-map", screens::NEW_MAP_BUTTON));
+        t.push_back(centre_of("name:difficulty" + std::to_string(i), screens::DIFFICULTY_BUTTONS[i].rect, false));
+    t.push_back(centre_of("next", screens::NEXT_BUTTON, false));
+    t.push_back(centre_of("back", screens::BACK_BUTTON, false));
+    t.push_back(centre_of("map-choice:back", screens::MAP_CHOICE_BACK_BUTTON, false));
+    t.push_back(centre_of("map-choice:new-map", screens::NEW_MAP_BUTTON, false));
     for (const auto& [x, y] : std::array<std::pair<int, int>, 3>{{{160, 150}, {300, 200}, {450, 260}}})
-        t.push_back({"world-map:" + std::to_string(x), screens::WORLD_MAP_X + x, screens::WORLD_MAP_Y + y, {}});
+        t.push_back({"world-map:" + std::to_string(x), screens::WORLD_MAP_X + x, screens::WORLD_MAP_Y + y, false, {}});
 
-    const park::PanelLayout p = park::panel_layout({0, 0, 640, 480});
+    const vale_render::Rect view{0, 0, w, h};
+    const park::PanelLayout p = park::panel_layout(view);
     for (std::size_t i = 0; i < p.right_buttons.size(); ++i)
-        t.push_back(centre_of(std::string("park:") + std::string(park::RIGHT_BUTTON_NAMES[i]), p.right_buttons[i]));
+        t.push_back(
+            centre_of(std::string("park:") + std::string(park::RIGHT_BUTTON_NAMES[i]), p.right_buttons[i], true));
     for (std::size_t i = 0; i < p.category_buttons.size(); ++i)
-        t.push_back(centre_of(std::string("park:") + std::string(park::CATEGORY_BAR_NAMES[i]), p.category_buttons[i]));
-    t.push_back(centre_of("park:strip0", p.strip_targets[0]));
-    t.push_back(centre_of("park:strip4", p.strip_targets[4]));
-    t.push_back({"park:compass-centre", p.compass_centre_x, p.compass_centre_y, {}});
-    t.push_back({"park:compass-north", p.compass_centre_x, p.compass.y + 3, {}});
-    t.push_back(centre_of("park:date", p.date_panel));
-    t.push_back(centre_of("park:mail", p.mail_icon));
+        t.push_back(
+            centre_of(std::string("park:") + std::string(park::CATEGORY_BAR_NAMES[i]), p.category_buttons[i], true));
+    t.push_back(centre_of("park:strip0", p.strip_targets[0], true));
+    t.push_back(centre_of("park:strip4", p.strip_targets[4], true));
+    t.push_back({"park:compass-centre", p.compass_centre_x, p.compass_centre_y, true, {}});
+    t.push_back({"park:compass-north", p.compass_centre_x, p.compass.y + 3, true, {}});
+    t.push_back(centre_of("park:date", p.date_panel, true));
+    t.push_back(centre_of("park:mail", p.mail_icon, true));
     for (std::uint64_t k = 0; k < 3; ++k)
-        t.push_back(centre_of("park:card" + std::to_string(k), park::tray_slot({0, 0, 640, 480}, k)));
-    t.push_back(centre_of("park:tray-left", park::tray_left_arrow({0, 0, 640, 480})));
-    t.push_back(centre_of("park:tray-right", park::tray_right_arrow({0, 0, 640, 480})));
+        t.push_back(centre_of("park:card" + std::to_string(k), park::tray_slot(view, k), true));
+    t.push_back(centre_of("park:tray-left", park::tray_left_arrow(view), true));
+    t.push_back(centre_of("park:tray-right", park::tray_right_arrow(view), true));
     for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{{{320, 240}, {250, 200}, {400, 300}, {330, 330}}})
-        t.push_back({"park:map" + std::to_string(x) + "," + std::to_string(y), x, y, {}});
+        t.push_back({"park:map" + std::to_string(x) + "," + std::to_string(y), x, y, true, {}});
 
     // The menu bar: its titles and every item but the pause, which would let
     // the clock move the world.
@@ -211,41 +242,47 @@ std::vector<Target> screen_targets() {
     const ui8::MenuBarState state;
     const auto titles = ui8::menu_titles_layout(fonts);
     for (std::size_t m = 0; m < titles.size(); ++m) {
-        const Target title = centre_of("menu:" + std::string(ui8::MENU_BAR_MENUS[m].title), titles[m]);
+        const FramePoint title = centre_of("menu:" + std::string(ui8::MENU_BAR_MENUS[m].title), titles[m], true);
         t.push_back(title);
         for (const auto& row : ui8::drop_down_rows(m, titles[m].x, fonts, state)) {
             if (row.row.separator() || row.row.id == ui8::command_id(ui8::MenuCommand::PauseSimulation)) continue;
-            Target item = centre_of("menu:" + std::string(row.row.label), row.rect);
-            item.title = std::pair{title.x, title.y};
+            FramePoint item = centre_of("menu:" + std::string(row.row.label), row.rect, true);
+            item.title = title.name;
             t.push_back(std::move(item));
         }
     }
 
-    // The file dialog, in its two modes.
-    const auto open = ui::file_dialog_layout(false, 640, 480);
+    // The file dialog, in its two modes, centred in the title menu's frame
+    // and the park's alike.
+    const auto open = ui::file_dialog_layout(false, w, h);
     for (std::int32_t k = 0; k < 4; ++k) {
         t.push_back({"open:row" + std::to_string(k),
                      open.list.x + open.list.width / 2,
                      open.box.y + 36 + k * ui::FILE_ROW_HEIGHT + ui::FILE_ROW_HEIGHT / 2,
+                     true,
                      {}});
     }
-    t.push_back(centre_of("open:accept", open.accept_button));
-    t.push_back(centre_of("open:cancel", open.cancel_button));
-    t.push_back(centre_of("open:up", open.up_arrow));
-    t.push_back(centre_of("open:down", open.down_arrow));
-    const auto save = ui::file_dialog_layout(true, 640, 480);
-    t.push_back({"save:row0", save.list.x + save.list.width / 2, save.box.y + 36 + ui::FILE_ROW_HEIGHT / 2, {}});
-    t.push_back(centre_of("save:field", save.name_field));
-    t.push_back(centre_of("save:accept", save.accept_button));
-    t.push_back(centre_of("save:cancel", save.cancel_button));
+    t.push_back(centre_of("open:accept", open.accept_button, true));
+    t.push_back(centre_of("open:cancel", open.cancel_button, true));
+    t.push_back(centre_of("open:up", open.up_arrow, true));
+    t.push_back(centre_of("open:down", open.down_arrow, true));
+    const auto save = ui::file_dialog_layout(true, w, h);
+    t.push_back({"save:row0", save.list.x + save.list.width / 2, save.box.y + 36 + ui::FILE_ROW_HEIGHT / 2, true, {}});
+    t.push_back(centre_of("save:field", save.name_field, true));
+    t.push_back(centre_of("save:accept", save.accept_button, true));
+    t.push_back(centre_of("save:cancel", save.cancel_button, true));
 
-    // The computer's tabs.
-    for (std::int32_t k = 0; k < 7; ++k) t.push_back({"pda:tab" + std::to_string(k), 69 + 71 * k + 35, 43, {}});
+    // The computer's tabs, on its page in the middle of the frame.
+    const auto page = pda::page_offset(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+    for (std::int32_t k = 0; k < 7; ++k)
+        t.push_back({"pda:tab" + std::to_string(k), page.x + 69 + 71 * k + 35, page.y + 43, true, {}});
 
-    // Anywhere: a grid over the frame.
+    // Anywhere: a grid over the frame, from its middle (where the computer's
+    // page and the dialogs lie).
     for (std::int32_t y = 30; y < 480; y += 70)
         for (std::int32_t x = 40; x < 640; x += 80)
-            t.push_back({"at:" + std::to_string(x) + "," + std::to_string(y), x, y, {}});
+            t.push_back(
+                {"at:" + std::to_string(x) + "," + std::to_string(y), x + (w - 640) / 2, y + (h - 480) / 2, true, {}});
     return t;
 }
 
@@ -335,7 +372,8 @@ struct HandEvent {
 // window pixels of the window's size at the time.
 class Player {
 public:
-    Player(const std::vector<Target>& all, bool stall_throughout) : all_(all), stalled_(stall_throughout) {}
+    Player(const std::vector<Target>& all, bool stall_throughout, bool touch)
+        : all_(all), stalled_(stall_throughout), touch_(touch) {}
 
     void step(const Step& s) {
         const auto& all = all_;
@@ -463,15 +501,11 @@ private:
     struct Point {
         int x = 0, y = 0;
     };
-    // Where a control lies in the window at its size now: an 8-bit one as
-    // the 640 × 480 frame is placed there, an overlay widget at its place
-    // from the window's centre.
+    // Where a control lies in the window at its size now, as the game shows
+    // it on the desktop or, once a finger touched it, on a touch screen.
     Point place(const Target& a) const {
-        if (a.overlay) return {a.x + (w_ - 640) / 2, a.y + (h_ - 480) / 2};
-        const auto p = vale_platform::Placement::compute(640, 480, static_cast<std::uint32_t>(w_),
-                                                         static_cast<std::uint32_t>(h_), false);
-        const int scale = static_cast<int>(std::max<std::uint32_t>(1, p.dest_width / 640));
-        return {p.x + a.x * scale + scale / 2, p.y + a.y * scale + scale / 2};
+        const auto [x, y] = a.at[place_index(size_, touch_)];
+        return {x, y};
     }
     Point between(const Target& a, const Target& b, int k) const {
         const Point pa = place(a), pb = place(b);
@@ -495,6 +529,8 @@ private:
     }
     // As the window system sends a finger: the mouse it makes of it, then the finger.
     void finger(Point p, Uint32 type, std::uint64_t after) {
+        // The first touch turns the game to touch mode.
+        touch_ = true;
         emit(test_support::motion_event(p.x, p.y, true), after);
         if (type != SDL_FINGERMOTION)
             emit(test_support::button_event(type == SDL_FINGERDOWN, SDL_BUTTON_LEFT, true, p.x, p.y), 0);
@@ -531,7 +567,7 @@ private:
     // A menu item is chosen from its menu, opened by its title first.
     void approach(const Target& a, bool by_finger) {
         if (!a.title) return;
-        const Target title{"", a.title->first, a.title->second, std::nullopt};
+        const Target& title = all_[*a.title];
         if (by_finger)
             tap(title, 70);
         else
@@ -542,6 +578,7 @@ private:
     const std::vector<Target>& all_;
     std::uint64_t t_ = 0;
     bool stalled_ = false;
+    bool touch_ = false;
     std::size_t size_ = 0;
     int w_ = WINDOW_SIZES[0].first, h_ = WINDOW_SIZES[0].second;
 };
@@ -550,7 +587,7 @@ std::vector<HandEvent> hand_events(const Run& run, Pace pace, const std::vector<
     // A run that marks no stall is stalled throughout.
     const bool marked =
         std::any_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::StallStarts; });
-    Player player(all, !marked);
+    Player player(all, !marked, touch_start(run.start));
     for (const Step& s : run.steps) player.step(s);
     if (pace == Pace::Slowly)
         for (HandEvent& e : player.events) e.stalled = false;
@@ -560,7 +597,7 @@ std::vector<HandEvent> hand_events(const Run& run, Pace pace, const std::vector<
 std::string describe_input(const vale_platform::InputEvent& event) {
     using E = vale_platform::InputEvent;
     std::ostringstream o;
-    o << "at " << event.time_ms() - WINDOW_SYSTEM_BASE << ' ';
+    o << "at " << player_ms(event.time_ms()) << ' ';
     std::visit(
         [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
@@ -607,39 +644,67 @@ struct Restamping {
     Uint32* at_;
 };
 
-// Where a caption was put up: the screen, the park, and the popup or the
-// card tray it belongs to.
-struct CaptionOrigin {
-    std::string screen;
-    const void* park = nullptr;
-    std::uint8_t popup = 0;
-    bool card = false;
+// What a pointer input is to the 8-bit screens: a press, a move or a release
+// of a finger or the left button, at a frame pixel.
+struct PointerAct {
+    enum class Kind : std::uint8_t { Press, Move, Release };
+    Kind kind = Kind::Move;
+    std::int32_t x = 0, y = 0;
 };
+
+std::optional<PointerAct> pointer_act(const vale_platform::InputEvent& event) {
+    using E = vale_platform::InputEvent;
+    using K = PointerAct::Kind;
+    if (const auto* t = event.get<E::Touch>()) {
+        switch (t->phase) {
+            case vale_platform::TouchPhase::Started: return PointerAct{K::Press, t->x, t->y};
+            case vale_platform::TouchPhase::Moved: return PointerAct{K::Move, t->x, t->y};
+            case vale_platform::TouchPhase::Ended: return PointerAct{K::Release, t->x, t->y};
+            case vale_platform::TouchPhase::Cancelled: return std::nullopt;
+        }
+    }
+    if (const auto* b = event.get<E::PointerButton>()) {
+        if (b->button.kind != vale_platform::MouseButton::Kind::Left) return std::nullopt;
+        return PointerAct{b->pressed ? K::Press : K::Release, b->x, b->y};
+    }
+    if (const auto* m = event.get<E::PointerMoved>()) return PointerAct{K::Move, m->x, m->y};
+    return std::nullopt;
+}
 
 // The shell as the loop drives it, watched at every input, step and pass:
 // what must hold at any pace is checked there, and what the comparison
 // needs of the inputs is recorded.
 class Watch final : public vale_platform::App {
 public:
-    Watch(std::unique_ptr<shell::Shell> sh, Pace pace) : sh_(std::move(sh)), pace_(pace) {}
+    Watch(std::unique_ptr<shell::Shell> sh, Pace pace) : sh_(std::move(sh)), pace_(pace) {
+        sh_->caption_changed = [this] { caption_changed(); };
+    }
 
     shell::Shell& shell() { return *sh_; }
     Outcome out;
 
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
+        ++moment_;
         const auto* p = park_of(sh_->screen);
         const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
         input_ms_ = event.time_ms();
+        const auto* key = event.get<vale_platform::InputEvent::Key>();
+        back_key_ = sh_->context.touch && key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
         const std::optional<std::string> caption_before =
             showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
+        const bool double_tap = dialog_tap(event);
         sh_->handle_input(event, control);
         trace("input");
         after(control);
+        if (double_tap && dialog_accepted())
+            broken("a touch that dragged counted as the first tap of a double tap on the file dialog's row");
         check_long_press(event, caption_before);
+        back_key_ = false;
         out.heard.push_back({event.time_ms(), view, map_given()});
     }
     void update(vale_platform::Control& control) override {
+        ++moment_;
         sh_->update(control);
         trace("step");
         after(control);
@@ -649,23 +714,27 @@ public:
     }
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
+        ++moment_;
         input_ms_ = control.overlay_input_ms;
         check_taps();
         widgets_.clear();
         overlay::set_widget_recorder(&widgets_);
         sh_->overlay_ui(ui, control);
         overlay::set_widget_recorder(nullptr);
+        if (control.window_size) widgets_by_size_[*control.window_size] = widgets_;
         check_lit();
         trace("pass");
         after(control);
     }
-    // The overlay's widgets as the last pass drew them.
-    const std::vector<overlay::WidgetRecord>& widgets() const { return widgets_; }
+    // The overlay's widgets as the last pass drew them at each size of the
+    // window it had.
+    const std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<overlay::WidgetRecord>>& widgets() const {
+        return widgets_by_size_;
+    }
 
     MapGiven map_given() {
         MapGiven m;
-        if (const auto* p = park_of(sh_->screen)) {
-            (void)p;
+        if (park_of(sh_->screen)) {
             const auto& park = sh_->context.simulation.world().park;
             m.money = park.money;
             for (const auto& [id, object] : park.objects())
@@ -673,6 +742,19 @@ public:
         }
         m.files = files();
         return m;
+    }
+
+    // Each caption shown, in order, and those a single input, step or pass
+    // put up and took down again.
+    std::pair<std::vector<std::string>, std::vector<std::string>> captions() const {
+        std::vector<std::string> shown, fleeting;
+        for (const Shown& c : shown_) {
+            if (c.fleeting)
+                fleeting.push_back(c.text);
+            else if (shown.empty() || shown.back() != c.text)
+                shown.push_back(c.text);
+        }
+        return {shown, fleeting};
     }
 
 private:
@@ -689,11 +771,11 @@ private:
             if (p->message_box) o << " message \"" << p->message_box->text << '"';
         }
         if (sh_->context.settings_open) o << " settings";
-        if (sh_->tooltip.text && !sh_->tooltip.dismissed) o << " caption \"" << *sh_->tooltip.text << '"';
+        if (showing_caption()) o << " caption \"" << *sh_->tooltip.text << '"';
+        if (const auto q = question()) o << ", asking: " << *q;
         if (o.str() == traced_) return;
         traced_ = o.str();
-        const std::uint64_t at = input_ms_ >= WINDOW_SYSTEM_BASE ? input_ms_ - WINDOW_SYSTEM_BASE : 0;
-        std::fprintf(stderr, "  after %s at %llu: %s\n", where, static_cast<unsigned long long>(at), traced_.c_str());
+        std::fprintf(stderr, "  after %s at %u: %s\n", where, input_ms_ ? player_ms(input_ms_) : 0, traced_.c_str());
     }
 
     // The save folder's files; a park's with a hash of its bytes, read again
@@ -729,108 +811,102 @@ private:
     void after(vale_platform::Control& control) {
         hold_still(*sh_);
         if (control.minimize && !minimising_) ++out.minimise_requests;
+        if (!out.window_changed_at &&
+            ((control.minimize && !minimising_) || control.fullscreen != out.fullscreen || control.fit != out.fit))
+            out.window_changed_at = player_ms(input_ms_);
         minimising_ = control.minimize;
         out.fullscreen = control.fullscreen;
         out.fit = control.fit;
+        caption_changed();
         check_caption();
         check_question();
     }
 
-    CaptionOrigin origin_now() {
-        CaptionOrigin o{std::string(screen_name(sh_->screen)), park_of(sh_->screen), 0, false};
-        if (const auto* p = park_of(sh_->screen)) o.popup = static_cast<std::uint8_t>(p->popup);
-        return o;
-    }
-
-    // A caption shown belongs to the screen, and the popup or the card tray,
-    // it was put up for: it goes when they close.
-    void check_caption() {
-        const auto& tip = sh_->tooltip;
-        if (!tip.text || tip.dismissed) {
-            caption_.reset();
-            return;
-        }
-        if (!caption_ || caption_->first != *tip.text) {
-            CaptionOrigin o = origin_now();
-            o.card = o.popup == 0 && card_caption();
-            caption_ = std::pair{*tip.text, o};
-            if (out.captions.empty() || out.captions.back() != *tip.text) out.captions.push_back(*tip.text);
-            return;
-        }
-        const CaptionOrigin& was = caption_->second;
-        const CaptionOrigin now = origin_now();
-        const auto* p = park_of(sh_->screen);
-        const bool holds = was.screen == now.screen && was.park == now.park &&
-                           (was.popup == 0 || was.popup == now.popup) && (!was.card || (p && p->tray));
-        if (!holds) {
-            broken("the caption \"" + caption_->first + "\" put up on the " + was.screen +
-                   (was.popup ? " over its popup " + std::to_string(was.popup) : std::string()) +
-                   (was.card ? " over its card tray" : "") + " still shows on the " + now.screen +
-                   (now.popup ? " over its popup " + std::to_string(now.popup) : std::string()));
-        }
-    }
-
-    // A question guarding the files, the park or the game is open.
-    bool asking() const {
-        const auto picker_asks = [](const std::optional<overlay::FilePicker>& f) {
-            return f && (f->pending_delete || f->pending_overwrite);
-        };
-        if (const auto* p = park_of(sh_->screen))
-            return (p->message_box && p->message_box->kind != ui8::MessageBoxKind::Ok) ||
-                   (p->file_dialog && p->file_dialog->overwrite) || picker_asks(p->file_picker);
-        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen))
-            return (menu->file_dialog && menu->file_dialog->overwrite) || picker_asks(menu->file_picker);
-        return false;
-    }
-    // What such a question guards: the files, the park in play, the game.
-    std::uint64_t stake() {
-        std::ostringstream s;
-        s << screen_name(sh_->screen) << ' ' << static_cast<const void*>(park_of(sh_->screen)) << ' '
-          << sh_->context.quit;
-        for (const auto& [name, hash] : files()) s << ' ' << name << ' ' << hash;
-        const std::string text = s.str();
-        return fnv(text.data(), text.size());
-    }
-
-    // Nothing is saved over, deleted or given up by an answer made within
-    // the guard time after the question opened, by the times the player
-    // made the inputs.
-    void check_question() {
-        const std::uint64_t now = input_ms_;
-        const bool open = asking();
-        if (asked_) {
-            if (stake() != asked_->stake) {
-                if (now - asked_->at < ui8::QUESTION_GUARD_MS)
-                    broken("a question was answered " + std::to_string(now - asked_->at) +
-                           " ms after it opened, and its answer saved over, deleted or gave up");
-                asked_.reset();
-            } else if (!open && !asked_->closed_at) {
-                asked_->closed_at = now;
-            } else if (asked_->closed_at && (open || now != *asked_->closed_at)) {
-                // Its answer acted or did not before the next input.
-                asked_.reset();
-            }
-        }
-        if (!asked_ && open) asked_ = Asked{now, stake(), std::nullopt};
-    }
-
-    // In touch mode only a tap can be the first tap of a double tap.
-    void check_taps() {
-        if (!sh_->context.touch) return;
-        const ImGuiIO& io = ImGui::GetIO();
-        if (io.MouseClickedCount[0] >= 2 && last_press_dragged_)
-            broken("a touch that dragged counted as the first tap of a double tap");
-        if (io.MouseReleased[0]) last_press_dragged_ = io.MouseDragMaxDistanceSqr[0] >= DRAGGED_SQUARED;
-    }
+    // ---- captions ----------------------------------------------------------
 
     bool showing_caption() const { return sh_->tooltip.text && !sh_->tooltip.dismissed; }
     // The park numbers the tray's cards' captions from 1000.
     bool card_caption() const { return sh_->tooltip_id >= 1000; }
 
+    // The innermost thing the game shows at a point of the frame: its screen
+    // and, over it, the card of the tray there, a popup, the menu bar or an
+    // open menu, the about box, a file dialog, a message box, or a window of
+    // the overlay (those but the touch bar take the whole window, behind a
+    // backdrop).
+    struct Over {
+        std::string what;
+        // The park in play: another one is another thing, whatever is over it.
+        const void* park = nullptr;
+        friend bool operator==(const Over&, const Over&) = default;
+    };
+    Over shown_at(std::array<std::int32_t, 2> at) const { return {shown_text_at(at), park_of(sh_->screen)}; }
+    std::string shown_text_at(std::array<std::int32_t, 2> at) const {
+        const auto& ctx = sh_->context;
+        std::string s = std::string(screen_name(sh_->screen));
+        if (ctx.settings_open) return s + ", the settings window";
+        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen)) {
+            if (menu->file_picker) return s + ", the file picker";
+            if (menu->message) return s + ", its message";
+            if (menu->file_dialog) return s + ", the file dialog";
+        }
+        if (const auto* name = std::get_if<screens::NameScreen>(&sh_->screen); name && name->editor_open)
+            return s + ", the name editor";
+        const auto* p = park_of(sh_->screen);
+        if (!p) return s;
+        std::ostringstream o;
+        o << s;
+        if (p->file_picker)
+            o << ", the file picker";
+        else if (p->message_box)
+            o << ", the message box";
+        else if (p->touch_menu_open)
+            o << ", the game menu";
+        else if (p->file_dialog)
+            o << ", the file dialog";
+        else if (p->about)
+            o << ", the about box";
+        else if (p->menu_bar.open)
+            o << ", menu " << p->menu_bar.open_menu;
+        else if (p->menu_bar.bar_visible)
+            o << ", the menu bar";
+        else if (p->popup != park::Popup::None)
+            o << ", popup " << int(p->popup);
+        else if (const auto k = p->tray ? p->card_tray_hits(at[0], at[1]) : std::nullopt)
+            o << ", the tray's card " << p->tray->cards[p->tray->shown().first + *k].object_type;
+        return o.str();
+    }
+
+    // The game put a caption up or took it down, now or since the last look:
+    // each is recorded with what it was put up over.
+    void caption_changed() {
+        const auto& tip = sh_->tooltip;
+        if (showing_caption()) {
+            if (showing_ && shown_[*showing_].text == *tip.text && shown_[*showing_].id == sh_->tooltip_id) return;
+            showing_ = shown_.size();
+            shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false});
+        } else if (showing_) {
+            // Put up and taken down by the same input, step or pass: it never
+            // showed in a picture.
+            if (shown_[*showing_].moment == moment_) shown_[*showing_].fleeting = true;
+            showing_.reset();
+        }
+    }
+
+    // A caption belongs to the innermost thing shown at its point as it was
+    // put up: it goes when that closes, or when anything opens over it.
+    void check_caption() {
+        if (!showing_) return;
+        const Shown& c = shown_[*showing_];
+        const Over now = shown_at(sh_->tooltip_point);
+        if (now != c.over)
+            broken("the caption \"" + c.text + "\" put up over the " + c.over.what + " still shows over the " +
+                   (now.park == c.over.park ? "" : "other ") + now.what);
+    }
+
     // A finger lifted before the long-press time, by the times the player
-    // touched and lifted, puts up no caption at its lift (but a card's). Slowly, the steps
-    // see a finger held still: one held past the long-press time shows its
-    // caption while it is down, not only once it is lifted.
+    // touched and lifted, puts up no caption at its lift (but a card's).
+    // Slowly, the steps see a finger held still: one held past the long-press
+    // time shows its caption while it is down, not only once it is lifted.
     void check_long_press(const vale_platform::InputEvent& event, const std::optional<std::string>& caption_before) {
         const auto* touch = event.get<vale_platform::InputEvent::Touch>();
         if (!touch) return;
@@ -842,17 +918,153 @@ private:
         if (held < shell::LONG_PRESS_MS && showing_caption() && sh_->tooltip.text != caption_before && !card_caption())
             broken("a finger lifted " + std::to_string(held) + " ms after it touched put up the caption \"" +
                    *sh_->tooltip.text + '"');
-        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + SLOW_REDRAW_MS && !caption_before &&
+        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + STEP_SLACK_MS && !caption_before &&
             showing_caption())
             broken("a finger held still " + std::to_string(held) + " ms showed its caption only once lifted");
     }
 
+    // ---- questions ---------------------------------------------------------
+
+    // The question guarding the files, the park or the game that is open, by
+    // what asks it; none while none is.
+    std::optional<std::string> question() const {
+        const auto picker_asks = [](const std::optional<overlay::FilePicker>& f) -> std::optional<std::string> {
+            if (f && f->pending_delete) return "the file picker's delete";
+            if (f && f->pending_overwrite) return "the file picker's overwrite";
+            return std::nullopt;
+        };
+        if (const auto* p = park_of(sh_->screen)) {
+            if (p->message_box && p->message_box->kind != ui8::MessageBoxKind::Ok)
+                return "the message box \"" + p->message_box->text + '"';
+            if (p->file_dialog && p->file_dialog->overwrite) return "the file dialog's overwrite";
+            return picker_asks(p->file_picker);
+        }
+        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen)) {
+            if (menu->file_dialog && menu->file_dialog->overwrite) return "the file dialog's overwrite";
+            return picker_asks(menu->file_picker);
+        }
+        return std::nullopt;
+    }
+    // When a question seen open for the first time now counts as opened: at
+    // the input that opened it, by the time the player made it.
+    std::uint64_t opened_at() const { return input_ms_; }
+    // What such a question guards: the files, the park in play, the game.
+    std::uint64_t stake() {
+        std::ostringstream s;
+        s << screen_name(sh_->screen) << ' ' << static_cast<const void*>(park_of(sh_->screen)) << ' '
+          << sh_->context.quit;
+        for (const auto& [name, hash] : files()) s << ' ' << name << ' ' << hash;
+        const std::string text = s.str();
+        return fnv(text.data(), text.size());
+    }
+    bool picker_open() const {
+        if (const auto* p = park_of(sh_->screen)) return p->file_picker.has_value();
+        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen)) return menu->file_picker.has_value();
+        return false;
+    }
+
+    // A question takes no answer made within the guard time after it opened,
+    // by the times the player made the inputs, whatever the answer: Yes, No,
+    // Cancel or Escape alike. The Back key takes a touch question away
+    // unanswered, and so does closing the touch picker it is asked in, with
+    // nothing saved or deleted.
+    void check_question() {
+        const std::optional<std::string> now = question();
+        if (asked_ && now != asked_->what) {
+            const std::uint64_t after = input_ms_ - asked_->at;
+            const bool unanswered = back_key_ || (asked_->in_picker && !picker_open() && stake() == asked_->stake);
+            if (after < ui8::QUESTION_GUARD_MS && !unanswered)
+                broken(asked_->what + " took an answer made " + std::to_string(after) + " ms after it opened");
+            asked_.reset();
+        }
+        if (!asked_ && now) {
+            asked_ = Asked{opened_at(), *now, stake(), picker_open()};
+            out.questions.push_back(*now);
+        }
+    }
+
+    // ---- taps --------------------------------------------------------------
+
+    // In touch mode only a tap can be the first tap of a double tap: of the
+    // overlay's, by the toolkit's drag threshold, as far as its passes see
+    // the press go.
+    void check_taps() {
+        if (!sh_->context.touch) return;
+        const ImGuiIO& io = ImGui::GetIO();
+        if (io.MouseClickedCount[0] >= 2 && last_press_dragged_)
+            broken("a touch that dragged counted as the first tap of a double tap");
+        if (io.MouseReleased[0])
+            last_press_dragged_ = io.MouseDragMaxDistanceSqr[0] >= io.MouseDragThreshold * io.MouseDragThreshold;
+    }
+
+    const ui::FileDialog* file_dialog() const {
+        if (const auto* p = park_of(sh_->screen)) return p->file_dialog ? &*p->file_dialog : nullptr;
+        if (const auto* menu = std::get_if<screens::MainMenu>(&sh_->screen))
+            return menu->file_dialog ? &*menu->file_dialog : nullptr;
+        return nullptr;
+    }
+    // And of the file dialog's rows, by the game's own tap slop: answers
+    // whether this input is a press on a row that a press which dragged,
+    // within the double-click time before, pressed first, so that it must
+    // choose nothing.
+    bool dialog_tap(const vale_platform::InputEvent& event) {
+        const ui::FileDialog* d = file_dialog();
+        const auto act = pointer_act(event);
+        const bool touch = sh_->context.touch || event.get<vale_platform::InputEvent::Touch>();
+        if (!d || !act || !touch || d->overwrite) {
+            if (!d) row_press_.reset();
+            return false;
+        }
+        if (act->kind == PointerAct::Kind::Press) {
+            const auto size = sh_->context.logical_size;
+            const auto layout = ui::file_dialog_layout(d->save_mode, static_cast<std::int32_t>(size[0]),
+                                                       static_cast<std::int32_t>(size[1]));
+            const auto row = d->row_at(layout, act->x, act->y);
+            if (!row) return false;
+            const bool second = row_press_ && row_press_->row == *row && row_press_->dragged &&
+                                event.time_ms() - row_press_->at <= ui::DOUBLE_CLICK_MS;
+            row_press_ = RowPress{*row, event.time_ms(), act->x, act->y, false, true};
+            return second;
+        }
+        if (row_press_ && row_press_->held && act->kind == PointerAct::Kind::Move) {
+            const std::int64_t dx = std::int64_t{act->x} - row_press_->x, dy = std::int64_t{act->y} - row_press_->y;
+            if (dx * dx + dy * dy >= TAP_SLOP_SQUARED) row_press_->dragged = true;
+        }
+        if (row_press_ && act->kind == PointerAct::Kind::Release) row_press_->held = false;
+        return false;
+    }
+    // The file dialog chose its row: it closed, or asks to overwrite.
+    bool dialog_accepted() const {
+        const ui::FileDialog* d = file_dialog();
+        return !d || d->overwrite.has_value();
+    }
+
+    // ---- lit ---------------------------------------------------------------
+
     // In touch mode nothing lights by hover: a control lights only while it
-    // is pressed, never where the pointer was left resting.
+    // is pressed, never where the pointer was left resting. Those drawn in
+    // the overlay's own look say whether they are lit; every widget of the
+    // toolkit lights in its colours of a control under the pointer, and the
+    // scroll bars in the accent they take under the pointer or in a drag.
     void check_lit() {
         if (!sh_->context.touch) return;
         for (const auto& w : widgets_)
             if (w.lit) broken("the overlay's \"" + w.label + "\" lit in touch mode with no press on it");
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        const bool pressed = g.IO.MouseDown[0];
+        const std::uint32_t hover = overlay::to_u32(overlay::OVERLAY_HOVER_FILL);
+        const std::uint32_t bar = overlay::to_u32(
+            {overlay::OVERLAY_ACCENT.r, overlay::OVERLAY_ACCENT.g, overlay::OVERLAY_ACCENT.b, SCROLL_BAR_LIT_ALPHA});
+        for (const ImGuiWindow* window : g.Windows) {
+            if (!window->Active || !window->DrawList) continue;
+            for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+                if (v.col == hover || (v.col == bar && !pressed)) {
+                    broken(std::string("the overlay's window \"") + window->Name +
+                           "\" drew a control lit in touch mode with no press on it");
+                    break;
+                }
+            }
+        }
     }
 
     std::unique_ptr<shell::Shell> sh_;
@@ -860,18 +1072,40 @@ private:
     // When the player made the input the game acts on now: the one it
     // hears, or the one the overlay's pass acts on.
     std::uint64_t input_ms_ = 0;
+    // Counts the inputs, steps and passes.
+    std::uint64_t moment_ = 0;
+    bool back_key_ = false;
     std::optional<std::uint64_t> touched_at_;
     std::vector<overlay::WidgetRecord> widgets_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<overlay::WidgetRecord>> widgets_by_size_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
     bool minimising_ = false;
-    std::optional<std::pair<std::string, CaptionOrigin>> caption_;
+    struct Shown {
+        std::string text;
+        std::uint32_t id = 0;
+        // The innermost thing shown at its point as it was put up.
+        Over over;
+        std::uint64_t moment = 0;
+        bool fleeting = false;
+    };
+    std::vector<Shown> shown_;
+    std::optional<std::size_t> showing_;
     struct Asked {
         std::uint64_t at = 0;
+        std::string what;
         std::uint64_t stake = 0;
-        std::optional<std::uint64_t> closed_at;
+        bool in_picker = false;
     };
     std::optional<Asked> asked_;
     bool last_press_dragged_ = false;
+    // The last press on a row of the file dialog.
+    struct RowPress {
+        std::size_t row = 0;
+        std::uint64_t at = 0;
+        std::int32_t x = 0, y = 0;
+        bool dragged = false, held = false;
+    };
+    std::optional<RowPress> row_press_;
     std::string traced_;
 };
 
@@ -889,6 +1123,7 @@ Outcome outcome_of(Watch& w) {
     // A caption that goes by the clock goes by game time, which a stall
     // holds back: only one that stays while the pointer rests is compared.
     if (sh.tooltip.text && !sh.tooltip.dismissed && !sh.tooltip_expiry) o.caption = *sh.tooltip.text;
+    std::tie(o.captions, o.fleeting_captions) = w.captions();
     const auto take_dialog = [&](const std::optional<ui::FileDialog>& d) {
         if (!d) return;
         o.dialog_open = true;
@@ -949,14 +1184,20 @@ Outcome outcome_of(Watch& w) {
 }
 
 // Plays the run in a window loop of its own, resolving its controls in
-// `all`; `before_end`, when given, sees the overlay's widgets once the run
-// is played.
-Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
-                     const std::function<void(const std::vector<overlay::WidgetRecord>&)>& before_end = {}) {
+// `all`, with the inputs the player made up to `until` into it; `before_end`,
+// when given, sees the game once the run is played.
+//
+// The loop runs its own steps on a clock of the run's: where a step would
+// wait, it is handed the next input the player made by its wake-up, or
+// wakes at that time. A stall holds the loop from the first input made in it
+// to the last, as one wait: it wakes with them all queued.
+Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, std::optional<std::uint64_t> until = {},
+                     const std::function<void(Watch&)>& before_end = {}) {
     auto sh = rig().start(run.start);
     if (TRACING) std::fprintf(stderr, "%s:\n", pace == Pace::Slowly ? "slowly" : "after a stall");
     const bool touch = sh->context.touch;
-    const std::vector<HandEvent> events = hand_events(run, pace, all);
+    std::vector<HandEvent> events = hand_events(run, pace, all);
+    if (until) std::erase_if(events, [&](const HandEvent& e) { return e.at > *until; });
     // Mesa's software renderer draws on the caller's thread: its own threads
     // only cost a play, whose window is small, a quarter of its time.
     setenv("LP_NUM_THREADS", "0", 0);
@@ -977,46 +1218,9 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
         loop.set_clock([&] { return base + std::chrono::milliseconds(now); });
         Uint32 stamp = WINDOW_SYSTEM_BASE;
         const Restamping restamping(&stamp);
-        loop.resume();
-        if (loop.first_error()) {
-            std::fprintf(stderr, "no window: %s\n", loop.first_error()->message().c_str());
-            std::abort();
-        }
-        const auto redraw = [&] {
-            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
-            loop.redraw();
-        };
-        // Keeping up: the loop redraws up to the time, its steps between.
-        const auto run_to = [&](std::uint64_t t) {
-            while (now < t && !loop.ended()) {
-                now = std::min(t, now + SLOW_REDRAW_MS);
-                redraw();
-            }
-        };
-        // The queued input handed over as the loop's step does: a step's
-        // worth of passes, and while input still waits, a redraw at once and
-        // the next step's.
-        const auto take_input = [&] {
-            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
-            loop.pump();
-            while (loop.input_waiting() && !loop.ended()) {
-                redraw();
-                loop.pump();
-            }
-        };
-        // After a stall: the whole burst at once, then one redraw, which runs
-        // at most the loop's cap of steps for the time that passed.
-        const auto take_burst = [&] {
-            take_input();
-            if (!loop.ended()) redraw();
-        };
-        redraw();
-        bool in_stall = false;
-        for (const HandEvent& e : events) {
-            if (loop.ended()) break;
-            if (in_stall && !e.stalled) take_burst();
-            in_stall = e.stalled;
-            if (!e.stalled) run_to(e.at);
+        const std::uint64_t end = (events.empty() ? 0 : events.back().at) + SETTLE_MS;
+        std::size_t next = 0;
+        const auto make = [&](const HandEvent& e) {
             now = std::max(now, e.at);
             stamp = WINDOW_SYSTEM_BASE + static_cast<Uint32>(e.at);
             if (e.size) {
@@ -1026,12 +1230,31 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all,
                 if (e.to_window) event.window.windowID = loop.window_id();
                 SDL_PushEvent(&event);
             }
-            if (!e.stalled) take_input();
+        };
+        loop.set_wait([&](SDL_Event& event, int timeout_ms) {
+            const std::uint64_t wake = timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max()
+                                                      : now + static_cast<std::uint64_t>(timeout_ms);
+            if (next < events.size() && events[next].at <= wake) {
+                // What the player does at one moment, or all they do in a stall.
+                const HandEvent& first = events[next];
+                while (next < events.size() &&
+                       (first.stalled ? events[next].stalled : !events[next].stalled && events[next].at == first.at))
+                    make(events[next++]);
+            } else {
+                now = next < events.size() ? wake : std::max(now, std::min(wake, end));
+            }
+            loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
+            return SDL_PollEvent(&event) != 0;
+        });
+        loop.resume();
+        if (loop.first_error()) {
+            std::fprintf(stderr, "no window: %s\n", loop.first_error()->message().c_str());
+            std::abort();
         }
-        if (in_stall && !loop.ended()) take_burst();
-        // Half a second after the last input, for what its steps still settle.
-        run_to(now + 500);
-        if (before_end) before_end(w.widgets());
+        loop.pin_overlay_clock(0.0);
+        // Up to half a second after the last input, for what its steps still settle.
+        while (!loop.ended() && (next < events.size() || now < end)) loop.step();
+        if (before_end) before_end(w);
         o = outcome_of(w);
     }
     return o;
@@ -1045,46 +1268,186 @@ std::uint8_t index_in(const std::vector<Target>& all, std::string_view name) {
     std::abort();
 }
 
-// The overlay's widgets as the loop lays them out once the taps, on the
-// controls named, reached them from the start.
-void add_overlay_widgets(std::vector<Target>& all, std::string_view prefix, Start start,
-                         const std::vector<std::string_view>& taps) {
+// The park's frame at each place, as the game chooses it for the window's
+// size on the desktop and on a touch screen.
+const std::array<std::pair<std::uint32_t, std::uint32_t>, PLACES>& park_frames() {
+    static const auto frames = [] {
+        std::array<std::pair<std::uint32_t, std::uint32_t>, PLACES> f{};
+        auto park = rig().start(Start::Park);
+        for (std::size_t size = 0; size < WINDOW_SIZES.size(); ++size) {
+            for (const bool touch : {false, true}) {
+                park->window_size = std::pair{static_cast<std::uint32_t>(WINDOW_SIZES[size].first),
+                                              static_cast<std::uint32_t>(WINDOW_SIZES[size].second)};
+                park->context.touch = touch;
+                f[place_index(size, touch)] = park->logical_size();
+            }
+        }
+        return f;
+    }();
+    return frames;
+}
+
+// Where a pixel of a frame of `frame` lies in the window at the place, the
+// frame placed as the loop places it: scaled by whole steps, in the middle.
+std::pair<std::int32_t, std::int32_t> in_window(std::int32_t x, std::int32_t y,
+                                                std::pair<std::uint32_t, std::uint32_t> frame, std::size_t place) {
+    const auto [ww, wh] = WINDOW_SIZES[place / 2];
+    const auto [fw, fh] = frame;
+    const auto p = vale_platform::Placement::compute(fw, fh, static_cast<std::uint32_t>(ww),
+                                                     static_cast<std::uint32_t>(wh), false);
+    return {p.x + static_cast<std::int32_t>((2 * std::int64_t{x} + 1) * p.dest_width / (2 * std::int64_t{fw})),
+            p.y + static_cast<std::int32_t>((2 * std::int64_t{y} + 1) * p.dest_height / (2 * std::int64_t{fh}))};
+}
+
+// The points `points_in` lays out in a park frame, added to the targets
+// where they lie at each place.
+void add_frame_targets(std::vector<Target>& all,
+                       const std::function<std::vector<FramePoint>(std::int32_t, std::int32_t)>& points_in) {
+    constexpr std::pair<std::uint32_t, std::uint32_t> FRONT{640, 480};
+    const std::size_t first = all.size();
+    std::vector<FramePoint> points;
+    for (std::size_t place = 0; place < PLACES; ++place) {
+        const auto frame = park_frames()[place];
+        points = points_in(static_cast<std::int32_t>(frame.first), static_cast<std::int32_t>(frame.second));
+        all.resize(first + points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const FramePoint& point = points[i];
+            Target& t = all[first + i];
+            t.name = point.name;
+            t.at.resize(PLACES);
+            t.at[place] = in_window(point.x, point.y, point.park ? frame : FRONT, place);
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!points[i].title.empty()) all[first + i].title = index_in(all, points[i].title);
+}
+
+// The park map's tabs, in a park frame of `w` × `h`.
+std::vector<FramePoint> park_map_points(std::int32_t w, std::int32_t h) {
+    const auto map = park::park_map_layout({0, 0, w, h});
+    return {centre_of("park-map:tab0", map.tabs[0], true), centre_of("park-map:tab3", map.tabs[3], true)};
+}
+
+// The overlay's widgets as the loop lays them out at each size of the
+// window, once the acts on the controls named reached them from the start
+// and the window then took its other sizes: each labelled one within the
+// window at the first size, by its label, and at the others where that
+// label lies, or where it lay from the window's middle.
+void add_overlay_widgets(std::vector<Target>& all, std::string_view prefix, Start start, Act act,
+                         const std::vector<std::string_view>& names) {
     Run run{start, {}};
-    for (const std::string_view name : taps) run.steps.push_back({Act::Tap, index_in(all, name), 0});
-    std::vector<overlay::WidgetRecord> widgets;
-    (void)play_in_loop(run, Pace::Slowly, all,
-                       [&](const std::vector<overlay::WidgetRecord>& drawn) { widgets = drawn; });
+    for (const std::string_view name : names) run.steps.push_back({act, index_in(all, name), 0});
+    for (std::size_t size = 1; size < WINDOW_SIZES.size(); ++size) run.steps.push_back({Act::Resize, 0, 0});
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<overlay::WidgetRecord>> drawn;
+    (void)play_in_loop(run, Pace::Slowly, all, {}, [&](Watch& w) { drawn = w.widgets(); });
     std::vector<Target> found;
-    for (const auto& w : widgets) {
-        // Unlabelled, or scrolled out of the window.
-        if (w.label.find_first_not_of(' ') == std::string::npos || w.max_y > 480 || w.min_y < 0) continue;
-        Target t{std::string(prefix) + ":" + w.label, static_cast<std::int32_t>((w.min_x + w.max_x) / 2),
-                 static_cast<std::int32_t>((w.min_y + w.max_y) / 2), std::nullopt, true};
-        // A widget drawn again in a later pass, or under another face of its label.
-        const auto same = std::find_if(found.begin(), found.end(),
-                                       [&](const Target& f) { return f.name == t.name || (f.x == t.x && f.y == t.y); });
-        if (same == found.end())
-            found.push_back(std::move(t));
-        else
-            *same = std::move(t);
+    for (std::size_t size = 0; size < WINDOW_SIZES.size(); ++size) {
+        const auto [ww, wh] = WINDOW_SIZES[size];
+        std::vector<Target> here;
+        for (const auto& w : drawn[{static_cast<std::uint32_t>(ww), static_cast<std::uint32_t>(wh)}]) {
+            // Unlabelled, or scrolled out of the window.
+            if (w.label.find_first_not_of(' ') == std::string::npos || w.max_y > static_cast<float>(wh) || w.min_y < 0)
+                continue;
+            const std::pair centre{static_cast<std::int32_t>((w.min_x + w.max_x) / 2),
+                                   static_cast<std::int32_t>((w.min_y + w.max_y) / 2)};
+            Target t{std::string(prefix) + ":" + w.label, std::vector(PLACES, centre), std::nullopt};
+            // A widget drawn again in a later pass, or under another face of its label.
+            const auto same = std::find_if(here.begin(), here.end(), [&](const Target& f) {
+                return f.name == t.name || f.at.front() == t.at.front();
+            });
+            if (same == here.end())
+                here.push_back(std::move(t));
+            else
+                *same = std::move(t);
+        }
+        if (size == 0) {
+            found = here;
+            continue;
+        }
+        for (Target& t : found) {
+            const auto there =
+                std::find_if(here.begin(), here.end(), [&](const Target& h) { return h.name == t.name; });
+            const auto [x, y] = t.at.front();
+            const std::pair place = there != here.end() ? there->at.front()
+                                                        : std::pair{x + (ww - WINDOW_SIZES[0].first) / 2,
+                                                                    y + (wh - WINDOW_SIZES[0].second) / 2};
+            t.at[place_index(size, false)] = t.at[place_index(size, true)] = place;
+        }
     }
     all.insert(all.end(), found.begin(), found.end());
 }
 
+// The buttons of the 8-bit message box where they lie at each place, the box
+// in the middle of the park's frame; one where a button found before lies is
+// left out.
+void add_message_buttons(std::vector<Target>& all, std::string_view prefix, std::string_view text,
+                         ui8::MessageBoxKind kind) {
+    std::vector<Target> found;
+    for (std::size_t place = 0; place < PLACES; ++place) {
+        const auto frame = park_frames()[place];
+        const auto layout = ui8::message_box_layout(
+            text, kind, {0, 0, static_cast<std::int32_t>(frame.first), static_cast<std::int32_t>(frame.second)},
+            rig().fonts());
+        found.resize(layout.buttons.size());
+        for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+            const auto& b = layout.buttons[i];
+            found[i].name = std::string(prefix) + ":" + std::string(ui8::button_label(b.button));
+            found[i].at.resize(PLACES);
+            found[i].at[place] = in_window(b.rect.x + b.rect.width / 2, b.rect.y + b.rect.height / 2, frame, place);
+        }
+    }
+    for (Target& t : found) {
+        const bool known = std::any_of(all.begin(), all.end(), [&](const Target& a) { return a.at == t.at; });
+        if (!known) all.push_back(std::move(t));
+    }
+}
+
+// The park's questions and notice as its menus raise them: a new park's
+// give-up (the exit question's box is as wide), the save dialog's overwrite
+// and the notice of a park saved.
+void add_park_messages(std::vector<Target>& all) {
+    auto sh = rig().start(Start::Park);
+    auto& ctx = sh->context;
+    auto& park = *park_of(sh->screen);
+    park.run_menu_command(ui8::command_id(ui8::MenuCommand::New), ctx);
+    add_message_buttons(all, "question", park.message_box->text, park.message_box->kind);
+    park.message_box.reset();
+    park.open_file_dialog(park::DialogMode::Save, ctx);
+    auto& dialog = *park.file_dialog;
+    dialog.selected = 0;
+    dialog.typed_name = dialog.entries.front().name;
+    (void)dialog.accept(ctx.input_ms);
+    add_message_buttons(all, "overwrite-box", dialog.overwrite->text, dialog.overwrite->kind);
+    park.file_dialog.reset();
+    (void)park.finish_file_dialog(park::DialogMode::Save, rig().saves() / "new.vpk", ctx);
+    add_message_buttons(all, "saved", park.message_box->text, park.message_box->kind);
+}
+
 std::vector<Target> make_targets() {
-    std::vector<Target> all = screen_targets();
-    add_overlay_widgets(all, "bar", Start::TouchPark, {});
-    add_overlay_widgets(all, "game-menu", Start::TouchPark, {"bar:☰ Menu"});
-    add_overlay_widgets(all, "settings", Start::TouchPark, {"bar:☰ Menu", "game-menu:Settings..."});
-    add_overlay_widgets(all, "confirm", Start::TouchPark, {"bar:☰ Menu", "game-menu:New Park"});
-    add_overlay_widgets(all, "save-picker", Start::TouchPark, {"bar:☰ Menu", "game-menu:Save Park..."});
-    add_overlay_widgets(all, "picker", Start::TouchTitleMenu, {"title:1"});
-    add_overlay_widgets(all, "delete", Start::TouchTitleMenu, {"title:1", "picker:Delete"});
-    add_overlay_widgets(all, "editor", Start::TouchTitleMenu, {"title:0", "name:field"});
+    using A = Act;
+    std::vector<Target> all;
+    add_frame_targets(all, screen_points);
+    add_overlay_widgets(all, "bar", Start::TouchPark, A::Tap, {});
+    add_overlay_widgets(all, "game-menu", Start::TouchPark, A::Tap, {"bar:☰ Menu"});
+    add_overlay_widgets(all, "settings", Start::TouchPark, A::Tap, {"bar:☰ Menu", "game-menu:Settings..."});
+    add_overlay_widgets(all, "confirm", Start::TouchPark, A::Tap, {"bar:☰ Menu", "game-menu:New Park"});
+    add_overlay_widgets(all, "save-picker", Start::TouchPark, A::Tap, {"bar:☰ Menu", "game-menu:Save Park..."});
+    add_overlay_widgets(all, "picker", Start::TouchTitleMenu, A::Tap, {"title:1"});
+    add_overlay_widgets(all, "delete", Start::TouchTitleMenu, A::Tap, {"title:1", "picker:Delete"});
+    add_overlay_widgets(all, "editor", Start::TouchTitleMenu, A::Tap, {"title:0", "name:field"});
+    add_park_messages(all);
+    add_overlay_widgets(all, "desktop-settings", Start::Park, A::Click, {"menu:Settings..."});
+    add_overlay_widgets(all, "overwrite", Start::TouchPark, A::Tap,
+                        {"bar:☰ Menu", "game-menu:Save Park...", "save-picker:ada.vpk", "save-picker:Save Park"});
+    add_frame_targets(all, park_map_points);
     // Each control with the byte that names it, to write a run by hand.
-    if (std::getenv("VALE_PACES_LIST_TARGETS"))
-        for (std::size_t i = 0; i < all.size(); ++i)
-            std::fprintf(stderr, "%02zx %s at %d,%d\n", i, all[i].name.c_str(), all[i].x, all[i].y);
+    if (std::getenv("VALE_PACES_LIST_TARGETS")) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::fprintf(stderr, "%02zx %s at", i, all[i].name.c_str());
+            for (const auto& [x, y] : all[i].at) std::fprintf(stderr, " %d,%d", x, y);
+            std::fprintf(stderr, "\n");
+        }
+    }
     if (all.size() > 256) {
         std::fprintf(stderr, "%zu targets: a byte names at most 256\n", all.size());
         std::abort();
@@ -1161,7 +1524,7 @@ void visit_fields(const Outcome& o, Visit&& visit) {
     visit("fit", o.fit);
     visit("minimise requests", o.minimise_requests);
     visit("caption", o.caption);
-    visit("captions shown", o.captions);
+    visit("questions asked", o.questions);
 }
 
 }  // namespace
@@ -1346,6 +1709,63 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
          {P,
           {on(A::Click, "park:Computer"), on(A::Click, "pda:tab3"), on(A::Click, "at:280,170"), bare(A::Wait),
            on(A::Click, "at:280,310"), bare(A::WheelDown), on(A::DoubleClick, "at:360,240")}}},
+        // Each question answered within the half second after it opened
+        // (which it does not take), then refused once it has been seen.
+        {"the park's questions answered at once, then refused",
+         {P,
+          {on(A::Click, "menu:New"), bare(A::TypeY), bare(A::Wait), bare(A::Escape), on(A::Click, "menu:Exit"),
+           on(A::Click, "question:Yes"), bare(A::Wait), on(A::Click, "question:No"), on(A::Click, "menu:New"),
+           bare(A::Escape), bare(A::Wait), bare(A::TypeN)}}},
+        {"the save dialog's overwrite question answered at once, then refused",
+         {P,
+          {on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), on(A::Click, "save:accept"), bare(A::Enter),
+           bare(A::Wait), on(A::Click, "overwrite-box:No"), on(A::Click, "save:accept"),
+           on(A::Click, "overwrite-box:No"), bare(A::Wait), bare(A::Escape), on(A::Click, "save:cancel")}}},
+        {"the touch picker's overwrite question answered at once, then refused",
+         {TP,
+          {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Save Park..."), on(A::Tap, "save-picker:ada.vpk"),
+           on(A::Tap, "save-picker:Save Park"), on(A::Tap, "overwrite:Overwrite"), bare(A::Wait),
+           on(A::Tap, "overwrite:Back"), on(A::Tap, "save-picker:Save Park"), on(A::Tap, "overwrite:Back"),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "save-picker:Cancel")}}},
+        {"the touch picker's delete question answered at once, then refused",
+         {TT,
+          {on(A::Tap, "title:1"), on(A::Tap, "picker:cy.vpk"), on(A::Tap, "picker:Delete"), on(A::Tap, "delete:Delete"),
+           bare(A::Wait), on(A::Tap, "delete:Cancel"), on(A::Tap, "picker:Delete"), on(A::Tap, "delete:Cancel"),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "picker:Cancel")}}},
+        {"the touch confirmation answered at once, then refused",
+         {TP,
+          {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:New Park"), on(A::Tap, "confirm:Yes"), bare(A::Wait),
+           on(A::Tap, "confirm:No"), on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Exit Verdale"),
+           on(A::Tap, "confirm:No"), bare(A::Wait), bare(A::Escape)}}},
+        // A swipe, then a tap where it began, on each control that takes a
+        // double tap: neither is a double tap.
+        {"a swipe and a tap where it began on a row of the file dialog and the touch name editor's name",
+         {T,
+          {on(A::Click, "title:1"), on(A::SwipeThenTap, "open:row1", "open:row3"), bare(A::Escape),
+           on(A::Tap, "title:0"), on(A::Tap, "name:field"), on(A::SwipeThenTap, "editor:ranger_name", "at:360,100"),
+           bare(A::TypeY), on(A::Tap, "editor:Done")}}},
+        // A caption put up, then what it was put up over closed or covered.
+        {"the park's captions, then the game menu, a page of the tray, another tray and Escape over them",
+         {TP,
+          {on(A::LongPress, "park:Mammals"), on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Resume"),
+           on(A::Tap, "park:Shrubs"), on(A::LongPress, "park:card0"), on(A::Tap, "park:tray-right"),
+           on(A::LongPress, "park:card1"), on(A::Tap, "park:Trees"), on(A::LongPress, "park:card0"), bare(A::Escape),
+           on(A::LongPress, "park:Birds"), bare(A::Resize)}}},
+        {"captions on the computer and the park map, then their pages and Escape",
+         {TP,
+          {on(A::Tap, "park:Computer"), on(A::LongPress, "pda:tab1"), on(A::Tap, "pda:tab3"),
+           on(A::LongPress, "pda:tab2"), bare(A::Escape), on(A::Tap, "park:Park Map"),
+           on(A::LongPress, "park-map:tab0"), on(A::Tap, "park-map:tab3"), on(A::LongPress, "park-map:tab3"),
+           bare(A::Escape)}}},
+        {"captions of the name screen, then the name editor and Back over them",
+         {T,
+          {on(A::Click, "title:0"), on(A::Move, "back"), on(A::Tap, "name:field"), on(A::Tap, "editor:Done"),
+           on(A::Move, "next"), bare(A::Back)}}},
+        {"captions under the pointer, then Escape and the focus",
+         {P,
+          {on(A::Click, "park:Shrubs"), on(A::Move, "park:card1"), bare(A::Escape), on(A::Click, "park:Computer"),
+           on(A::Move, "pda:tab2"), bare(A::Escape), on(A::Move, "park:Birds"), bare(A::FocusCut),
+           on(A::Click, "park:Park Map"), on(A::Move, "park-map:tab0"), bare(A::Escape)}}},
     };
 }
 
@@ -1372,6 +1792,19 @@ Run random_run(std::uint32_t seed, std::size_t steps) {
     return run;
 }
 
+// The captions an outcome showed, less those the other showed only for the
+// moment of one input: a caption the game puts up and takes down again at
+// once may rightly stay up for a while at the other pace.
+std::vector<std::string> captions_beside(const Outcome& o, const Outcome& other) {
+    std::vector<std::string> shown;
+    for (const std::string& c : o.captions) {
+        const auto& fleeting = other.fleeting_captions;
+        if (std::find(fleeting.begin(), fleeting.end(), c) != fleeting.end()) continue;
+        if (shown.empty() || shown.back() != c) shown.push_back(c);
+    }
+    return shown;
+}
+
 std::vector<std::string> differences(const Outcome& slow, const Outcome& after_stall) {
     std::vector<std::string> out;
     for (const auto& b : slow.broken) out.push_back("slowly, " + b);
@@ -1379,6 +1812,8 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
     std::vector<std::pair<std::string_view, std::string>> a, b;
     visit_fields(slow, [&](std::string_view name, const auto& v) { a.emplace_back(name, text_of(v)); });
     visit_fields(after_stall, [&](std::string_view name, const auto& v) { b.emplace_back(name, text_of(v)); });
+    a.emplace_back("captions shown", text_of(captions_beside(slow, after_stall)));
+    b.emplace_back("captions shown", text_of(captions_beside(after_stall, slow)));
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].second != b[i].second)
             out.push_back(std::string(a[i].first) + ": slowly " + a[i].second + ", after a stall " + b[i].second);
@@ -1393,8 +1828,8 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
         const auto &a_in = a_heard[i], &b_in = b_heard[i];
         if (a_in.at != b_in.at || a_in.view != b_in.view) break;
         if (a_in.map != b_in.map) {
-            out.push_back("what the map gave by the input at " + std::to_string(a_in.at - WINDOW_SYSTEM_BASE) +
-                          " ms: slowly " + text_of(a_in.map) + ", after a stall " + text_of(b_in.map));
+            out.push_back("what the map gave by the input at " + std::to_string(player_ms(a_in.at)) + " ms: slowly " +
+                          text_of(a_in.map) + ", after a stall " + text_of(b_in.map));
             return out;
         }
     }
@@ -1417,16 +1852,29 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
 std::string describe(const Outcome& o) {
     std::ostringstream out;
     visit_fields(o, [&](std::string_view name, const auto& v) { out << "  " << name << ": " << text_of(v) << "\n"; });
-    out << "  what the map gave: " << text_of(o.map) << "\n  inputs heard: " << o.heard.size() << "\n";
+    out << "  captions shown:" << text_of(o.captions)
+        << "\n  captions shown for a moment:" << text_of(o.fleeting_captions)
+        << "\n  what the map gave: " << text_of(o.map) << "\n  inputs heard: " << o.heard.size() << "\n";
+    if (o.window_changed_at) out << "  the window asked to change at " << *o.window_changed_at << " ms\n";
     for (const auto& b : o.broken) out << "  broken: " << b << "\n";
     return out.str();
 }
 
-Outcome play(const Run& run, Pace pace) { return play_in_loop(run, pace, targets()); }
+Outcome play(const Run& run, Pace pace, std::optional<std::uint64_t> until) {
+    return play_in_loop(run, pace, targets(), until);
+}
 
 Verdict play_both(const Run& run) {
-    const Outcome slow = play(run, Pace::Slowly);
-    const Outcome burst = play(run, Pace::AfterStall);
+    Outcome slow = play(run, Pace::Slowly);
+    Outcome burst = play(run, Pace::AfterStall);
+    // Once the game asked the window to change its size, the player's hand
+    // aims at the window as it was: the paces are compared up to there.
+    constexpr auto NEVER = std::numeric_limits<std::uint64_t>::max();
+    const auto changed = std::min(slow.window_changed_at.value_or(NEVER), burst.window_changed_at.value_or(NEVER));
+    if (changed != NEVER) {
+        slow = play(run, Pace::Slowly, changed);
+        burst = play(run, Pace::AfterStall, changed);
+    }
     Verdict v;
     v.differences = differences(slow, burst);
     if (v.differences.empty()) return v;

@@ -2,29 +2,43 @@
 // A player's acts on the sample game's screens, played through the real
 // window loop (SDL's offscreen driver, Mesa's software renderer) as the game
 // runs: each input through the overlay's input bridge and its passes, the
-// steps paced by the loop's clock. Two paces: slowly, the loop redrawing
-// between the inputs up to the time of each, and with a stall, the loop
-// reading nothing from where the stall starts to where it ends, then taking
-// the whole burst at once and running at most the loop's cap of steps after
-// it, the rest dropped. The inputs carry the times the player made them, on
-// the window system's clock, whose base is not the steps'. What the player
-// decided must come out alike: the screen, the dialogs and overlay windows,
-// their rows, the tool, the menus' switches, what the game asked of the
-// window, the captions, the computer's lists and letters, the message box,
-// the park in play and the files saved.
+// loop running its own steps, with their waits and wake-ups, on a clock of
+// the run's. Two paces: slowly, the loop handed each input as it waits at
+// the time the player made it, and with a stall, the loop held in one wait
+// from where the stall starts to where it ends, then taking the whole burst
+// at once and running at most its cap of steps after it, the rest dropped.
+// The inputs carry the times the player made them, on the window system's
+// clock, whose base is not the steps' and which wraps its 32 bits in every
+// run. What the player decided must come out alike: the screen, the dialogs
+// and overlay windows, their rows, the tool, the menus' switches, what the
+// game asked of the window, the captions, the questions asked, the
+// computer's lists and letters, the message box, the park in play and the
+// files saved.
 //
 // Some things must hold at each pace on their own, and are checked at every
-// input and pass: a caption shown belongs to the screen or popup it was put
-// up for; nothing is saved over, deleted or given up by an answer made
-// within the game's guard time after the question opened; in touch mode a
-// press that dragged is no first tap of a double tap, and nothing of the
-// overlay is drawn lit by the pointer resting on it, and a finger lifted
-// before the long-press time, by the player's times, puts up no caption.
-// Since the inputs' times are on another clock than the steps', a screen
-// that timed a press by one against the other would decide alike at both
-// paces, and wrongly: this check is what sees it. Slowly, where the steps
-// see a finger held still past the long-press time, its caption shows before
-// it is lifted.
+// input, step and pass:
+// - a caption belongs to the innermost thing shown at its point as it was
+//   put up (the screen, the park, a card of the tray, the park map or the
+//   computer, the menu bar or a menu, the about box, a file dialog, a
+//   message box, a window of the overlay): it goes when that closes or
+//   anything opens over it;
+// - a question guarding the files, the park or the game takes no answer
+//   made within the game's guard time after it opened, whatever it answers
+//   (the Back key in touch mode takes it away unanswered, and so does
+//   closing the touch picker it is asked in);
+// - in touch mode a press that dragged is no first tap of a double tap: the
+//   overlay's, by the toolkit's drag threshold, nor a file dialog row's, by
+//   the game's tap slop;
+// - in touch mode nothing of the overlay is drawn lit by the pointer resting
+//   on it: no widget that tells it is lit, and nothing is drawn in the
+//   colours of a control under the pointer, or of a scroll bar under it
+//   with no press;
+// - a finger lifted before the long-press time, by the player's times, puts
+//   up no caption. Since the inputs' times are on another clock than the
+//   steps', a screen that timed a press by one against the other would
+//   decide alike at both paces, and wrongly: this check is what sees it.
+// Slowly, where the steps see a finger held still past the long-press time,
+// its caption shows before it is lifted.
 //
 // A run is bytes: the first picks the start (the title menu or a park, on
 // the desktop or a touch screen, each with saved parks in the save folder),
@@ -39,6 +53,9 @@
 // compared either; from the first input at which it made the view stand
 // elsewhere, the two paces may rightly act on other cells, and what the map
 // gave from then on (money, objects, the saved parks' bytes) is left out.
+// Once the game asks the window to change its size (full screen, fit,
+// minimised), the player's hand still aims at the window as it was: the
+// paces are compared on the run up to that input.
 
 #include <cstdint>
 #include <optional>
@@ -109,20 +126,25 @@ struct Run {
     friend bool operator==(const Run&, const Run&) = default;
 };
 
-// A control or a point of a screen, in frame pixels of the 640 × 480 frame,
-// or, for the overlay's widgets, in points of the 640 × 480 window they were
-// found in. A menu item is reached through its menu's title, clicked first.
+// A control or a point of a screen, where the player finds it in the window
+// at each of the window's sizes, on the desktop and on a touch screen (whose
+// park shows another frame at some sizes): an 8-bit control where its screen
+// lays it out in the frame shown at that size, an overlay widget where the
+// loop laid it out at that size. A menu item is reached through its menu's
+// title, clicked first.
 struct Target {
     std::string name;
-    std::int32_t x = 0, y = 0;
-    std::optional<std::pair<std::int32_t, std::int32_t>> title;
-    bool overlay = false;
+    // Window pixels, by the window's size and then the desktop or a touch
+    // screen (`place_index`).
+    std::vector<std::pair<std::int32_t, std::int32_t>> at;
+    std::optional<std::uint8_t> title;
 };
 
 // The 8-bit screens' controls, then the widgets of the overlay's windows
 // (the touch bar and game menu, the settings, the touch file picker in both
 // modes, the touch name editor), found once by their labels as the loop lays
-// them out.
+// them out at each of the window's sizes, then the message box's buttons,
+// the desktop settings window and the touch picker's overwrite question.
 const std::vector<Target>& targets();
 std::uint8_t target_named(std::string_view name);
 
@@ -194,9 +216,20 @@ struct Outcome {
     std::size_t minimise_requests = 0;
     // The caption showing at the end where it stays while the pointer rests
     // (one put up for a while goes by game time), and each caption that
-    // showed, in order.
+    // showed, in order, as the game put it up; one that a single input put
+    // up and took down again showed for no step and no redraw, and is kept
+    // apart: the other pace may rightly show it for a while.
     std::optional<std::string> caption;
     std::vector<std::string> captions;
+    std::vector<std::string> fleeting_captions;
+    // Each question that guards the files, the park or the game, as it
+    // opened.
+    std::vector<std::string> questions;
+    // When the player made the input at which the game first asked the window
+    // to change its size (full screen, fit, minimised): the player aims at
+    // the window as it was, and from there on the paces may rightly hit
+    // other things.
+    std::optional<std::uint64_t> window_changed_at;
     MapGiven map;
     // Each input the game heard, by when the player made it, with where the
     // view stood as it came and what the map had given once the game handled
@@ -226,11 +259,13 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
 std::string describe(const Outcome& outcome);
 
 // Plays the run from its start state, built afresh for each play, with the
-// save folder as the start left it.
-Outcome play(const Run& run, Pace pace);
+// save folder as the start left it; with `until`, only the inputs the player
+// made up to that many milliseconds into the run.
+Outcome play(const Run& run, Pace pace, std::optional<std::uint64_t> until = std::nullopt);
 
-// Both paces; the differences, with a report of the run and both outcomes
-// when there are any.
+// Both paces (played again up to the input at which the game asked the
+// window to change its size, where it did at either); the differences, with
+// a report of the run and both outcomes when there are any.
 struct Verdict {
     std::vector<std::string> differences;
     std::string report;

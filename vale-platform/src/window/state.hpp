@@ -71,6 +71,11 @@ public:
     std::function<void()> after_draw;
     // The loop's clock: the steps' pace and the wake-up instants.
     std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
+    // How the step waits for the next event: at most `timeout_ms` (without
+    // end when negative); true with the event that came in `event`.
+    std::function<bool(SDL_Event& event, int timeout_ms)> wait = [](SDL_Event& event, int timeout_ms) {
+        return (timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms)) != 0;
+    };
 
 private:
     void create_window_and_gpu();

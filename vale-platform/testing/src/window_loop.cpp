@@ -50,6 +50,7 @@ std::uint64_t WindowLoop::presents() const { return state_->presents(); }
 bool WindowLoop::input_waiting() const { return state_->overlay() && state_->overlay()->input_waiting(); }
 std::uint32_t WindowLoop::window_id() const { return state_->window() ? SDL_GetWindowID(state_->window()) : 0; }
 void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std::move(clock); }
+void WindowLoop::set_wait(std::function<bool(SDL_Event&, int)> wait) { state_->wait = std::move(wait); }
 
 void WindowLoop::pin_overlay_clock(double seconds) {
     if (state_->overlay()) state_->overlay()->pin_clock(seconds);

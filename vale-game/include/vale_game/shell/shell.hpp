@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -99,6 +100,9 @@ public:
     bool press_held = false;
     Screen screen;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size;
+    // Called whenever a caption is put up or taken down, so that a test can
+    // follow the captions as they come and go within one input.
+    std::function<void()> caption_changed;
 
 private:
     // Leaving for the main menu: silences the menu and stops every voice and the music.

@@ -79,6 +79,11 @@ public:
     // The loop's clock (the steps' pace and the wake-up instants); the
     // steady clock until set.
     void set_clock(std::function<Instant()> clock);
+    // How `step` waits for the next event, at most `timeout_ms` (without end
+    // when negative), answering whether one came in `event`: a test on a
+    // clock of its own hands the loop the input due by its wake-up instead
+    // of waiting for SDL. SDL's wait until set.
+    void set_wait(std::function<bool(SDL_Event& event, int timeout_ms)> wait);
     // The overlay toolkit's clock reads this many seconds at its next pass
     // instead of following the wall clock, so that a run plays alike on a
     // loaded machine; no effect before the window exists.

@@ -10,6 +10,7 @@
 
 #include "vale_base/log.hpp"
 #include "window/display.hpp"
+#include "window/early_watches.hpp"
 #include "window/events.hpp"
 #include "window/overlay_shapes.hpp"
 #include "window/state.hpp"
@@ -269,16 +270,9 @@ void WindowState::handle_event(const SDL_Event& event) {
             if (suspended_) resume();
             return;
         case SDL_KEYDOWN: {
-            // The text a key types arrives as its own event right behind the
-            // press: it is joined to the press, so a character is typed once.
-            std::optional<std::string> text;
-            SDL_Event next;
-            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                next.type == SDL_TEXTINPUT) {
-                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                if (next.text.text[0] != '\0') text = std::string(next.text.text);
-            }
-            bridge(event, std::move(text));
+            // The text a key types is joined to the press, so a character is
+            // typed once.
+            bridge(event, take_key_text());
             return;
         }
         case SDL_KEYUP:
@@ -507,7 +501,7 @@ void WindowState::catch_up() {
             if ((lost & SDL_BUTTON(button)) && overlay_->input().release_lost(button, *this)) redraw_needed_ = true;
         if (!queued) break;
         SDL_Event event;
-        while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+        while (!ended_ && poll_event(event)) handle_event(event);
     }
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
         if (!overlay_pass()) return;
@@ -575,7 +569,7 @@ std::optional<Duration> WindowState::display_refresh() const {
 
 void WindowState::step() {
     SDL_Event event;
-    while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+    while (!ended_ && poll_event(event)) handle_event(event);
     catch_up();
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();
@@ -595,12 +589,12 @@ void WindowState::step() {
             redraw();
             return;
         case Wake::Kind::Wait:
-            if (SDL_WaitEvent(&event)) handle_event(event);
+            if (wait_event(event, -1)) handle_event(event);
             return;
         case Wake::Kind::WakeAt: {
             const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wake.at - now).count();
             const int timeout = static_cast<int>(std::clamp<std::int64_t>(ms, 1, std::numeric_limits<int>::max()));
-            if (SDL_WaitEventTimeout(&event, timeout)) handle_event(event);
+            if (wait_event(event, timeout)) handle_event(event);
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "vale_platform/testing/window_loop.hpp"
 
+#include "window/early_watches.hpp"
 #include "window/state.hpp"
 
 namespace vale_platform::test_support {
@@ -30,7 +31,7 @@ void WindowLoop::handle_event(const SDL_Event& event) { state_->handle_event(eve
 void WindowLoop::pump() {
     SDL_PumpEvents();
     SDL_Event event;
-    while (!state_->ended() && SDL_PollEvent(&event)) state_->handle_event(event);
+    while (!state_->ended() && poll_event(event)) state_->handle_event(event);
     state_->catch_up();
 }
 

@@ -164,19 +164,24 @@ protected:
 };
 
 // Once SDL's queue is full, every later event is kept, though the loop has
-// read a few of SDL's meanwhile: SDL's queue and what is kept read as one,
-// in order. Read to the end, SDL's queue takes events again.
+// read a few of SDL's meanwhile: SDL's queue, past the mark that ends its
+// poll too, and what is kept read as one, in order. Read to the end, SDL's
+// queue takes events again.
 TEST_F(KeptInput, WhatSdlHasNoRoomForIsReadAfterWhatItQueuedInOrder) {
+    SDL_Event e;
     EXPECT_TRUE(queued_by_sdl(user(1)));
+    // SDL marks the end of its poll behind what it read.
+    ASSERT_TRUE(vale_platform::poll_event(e));
+    EXPECT_EQ(e.user.code, 1);
     EXPECT_TRUE(queued_by_sdl(user(2)));
-    EXPECT_FALSE(queued_by_sdl(user(3)));
-    SDL_Event first;
-    ASSERT_TRUE(vale_platform::poll_event(first));
-    EXPECT_EQ(first.user.code, 1);
-    EXPECT_FALSE(queued_by_sdl(user(4))) << "queued ahead of what was kept";
-    EXPECT_EQ(read(), (std::vector<Sint32>{2, 3, 4}));
-    EXPECT_TRUE(queued_by_sdl(user(5)));
-    EXPECT_EQ(read(), (std::vector<Sint32>{5}));
+    EXPECT_TRUE(queued_by_sdl(user(3)));
+    EXPECT_FALSE(queued_by_sdl(user(4)));
+    ASSERT_TRUE(vale_platform::poll_event(e));
+    EXPECT_EQ(e.user.code, 2);
+    EXPECT_FALSE(queued_by_sdl(user(5))) << "queued ahead of what was kept";
+    EXPECT_EQ(read(), (std::vector<Sint32>{3, 4, 5}));
+    EXPECT_TRUE(queued_by_sdl(user(6)));
+    EXPECT_EQ(read(), (std::vector<Sint32>{6}));
 }
 
 // A million moves and a click in one stall: the moves keep two events, and

@@ -116,6 +116,7 @@ void WindowState::resume() {
         mouse_repair_ = std::make_unique<MouseRepair>(window_);
         input_times_ = std::make_unique<InputTimes>(window_);
         size_marks_ = std::make_unique<SizeMarks>(window_);
+        x_event_memory_.emplace(window_);
     }
     create_window_and_gpu();
     if (ended_) return;
@@ -503,6 +504,7 @@ void WindowState::catch_up() {
         SDL_Event event;
         while (!ended_ && poll_event(event)) handle_event(event);
     }
+    if (x_event_memory_) x_event_memory_->give_back();
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
         if (!overlay_pass()) return;
 }

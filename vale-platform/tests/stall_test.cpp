@@ -320,7 +320,8 @@ TEST_F(XServerStall, AClickWithoutAMoveAfterMovesSdlHadNoRoomForActsWhereThePoin
 // More moves of the pointer in a stall than SDL's queue holds, and in the
 // same stall a click on the overlay's button, a click into its field and a
 // letter: SDL's queue has no room for them, and the window's event filter
-// keeps them. The button clicks once, and the letter is typed into the field.
+// keeps them. The button clicks once, and the letter is typed into the field;
+// what reading the burst took of memory is given back.
 TEST_F(XServerStall, AClickAndALetterAfterMovesSdlHadNoRoomForActWhereAndAsMade) {
     ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
     constexpr int MOVES = 70000;
@@ -342,6 +343,8 @@ TEST_F(XServerStall, AClickAndALetterAfterMovesSdlHadNoRoomForActWhereAndAsMade)
     EXPECT_STREQ(rec_.panel_name, "a");
     EXPECT_LT(events_of<InputEvent::PointerMoved>().size(), std::size_t{MOVES})
         << "the moves SDL had no room for were kept one by one";
+    EXPECT_LE(state.x_event_memory()->places_kept(), vale_platform::XEventMemory::KEPT_PLACES)
+        << "what reading the burst took is kept";
 }
 
 // Changes of the window's size in a stall, before and after more moves than

@@ -25,6 +25,7 @@
 #include "window/size_marks.hpp"
 #include "window/surface.hpp"
 #include "window/x_errors.hpp"
+#include "window/x_event_memory.hpp"
 
 namespace vale_platform {
 
@@ -47,7 +48,7 @@ public:
     // After the events were taken: the window system's stale buttons are
     // corrected, and the overlay runs passes alone, drawing nothing, while
     // input waits for them, so that a burst is taken at once, not one pass a
-    // redraw.
+    // redraw; what reading a burst took of memory is given back.
     void catch_up();
 
     bool ended() const { return ended_; }
@@ -59,6 +60,7 @@ public:
     const OverlayUi* overlay() const { return overlay_.get(); }
     MouseRepair* mouse_repair() { return mouse_repair_.get(); }
     InputTimes* input_times() { return input_times_.get(); }
+    const XEventMemory* x_event_memory() const { return x_event_memory_ ? &*x_event_memory_ : nullptr; }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<MouseRepair> mouse_repair_;
     std::unique_ptr<InputTimes> input_times_;
     std::unique_ptr<SizeMarks> size_marks_;
+    std::optional<XEventMemory> x_event_memory_;
     // When the player made the input the game hears now (`hand_over`).
     InputClock input_clock_;
     vale_render::FrameBuffer frame_;

@@ -16,12 +16,14 @@
 
 #include "common/game_window.hpp"
 #include "vale_game/saves.hpp"
+#include "vale_game/screens/new_game.hpp"
 #include "vale_platform/testing/stall_pace.hpp"
 #include "vale_platform/testing/xvfb.hpp"
 #include "vale_test/temp_dir.hpp"
 
 // Last: the window system's headers name common words.
 #include <SDL_syswm.h>
+#include <X11/keysym.h>
 #include "vale_platform/testing/x_hand.hpp"
 
 
@@ -237,6 +239,31 @@ TEST_F(GameStall, AClickAfterMovesSdlHadNoRoomForPlantsWhereThePointerIs) {
 
     EXPECT_TRUE(cell_at(X, Y)) << "no tree where the pointer is";
     EXPECT_EQ(world.objects().size(), objects + 1);
+}
+
+// Desktop, the name screen: more moves over it in a stall than SDL's queue
+// holds, and in the same stall a click on Hard and a letter: both act, as
+// they do when the game keeps up.
+TEST_F(GameStall, AClickAndALetterAfterMovesSdlHadNoRoomForActAsMade) {
+    constexpr int MOVES = 70000;
+    Walked w = walked("click 10 10\nsleep 300\nclick 10 10\nsleep 100\nclick 210 185\nexpect name\n", false);
+    ASSERT_TRUE(w.ok);
+    ASSERT_EQ(w.shell().context.difficulty, 0);
+    OPEN_OR_SKIP(w);
+    hand_->move_to(300, 420);
+    run_for(SETTLING_MS);
+
+    hand_->wiggle(300, 420, 320, 430, MOVES);
+    const vale_render::Rect hard = screens::DIFFICULTY_BUTTONS[2].rect;
+    hand_->move_to(hard.x + hard.width / 2, hard.y + hard.height / 2);
+    hand_->button(true);
+    hand_->button(false);
+    hand_->type(XK_x);
+    XSync(sdl_display_, False);
+    run_for(SETTLING_MS);
+
+    EXPECT_EQ(shell_->context.difficulty, 2);
+    EXPECT_EQ(shell_->context.ranger_name, "Ranger x");
 }
 
 }  // namespace

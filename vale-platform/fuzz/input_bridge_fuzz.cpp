@@ -5,17 +5,17 @@
 // seconds passing inside a press, a tap or between turns, clicks and taps a
 // second apart, the window's size changed and back under a press, right
 // after a click or a tap, or across a drag, on a touch screen or a desktop,
-// more moves than SDL's queue holds, then a click where the pointer rests;
-// the overlay's window centred, so that a change of size moves it): the game,
-// the overlay's widgets and what stays held come out the same whether the
-// overlay's passes fall between the window system's events, take them as a
-// backlog at once, or take them as SDL hands them over after a stall of the
-// loop (read at once and stamped with that moment, the window system's own
-// times alongside, the window at its last size, changes of size merged, no
-// room in its queue for what comes past its size), every press the game
-// hears ends for it, and every finger's landing and lift reaches the game at
-// the time it was made. Each byte of the input is one act or none (see
-// act_named_by).
+// more moves than SDL's queue holds, then a click where the pointer rests, or
+// a click, a tap and Escape in the same stall; the overlay's window centred,
+// so that a change of size moves it): the game, the overlay's widgets and
+// what stays held come out the same whether the overlay's passes fall between
+// the window system's events, take them as a backlog at once, or take them as
+// SDL hands them over after a stall of the loop (read at once and stamped
+// with that moment, the window system's own times alongside, the window at
+// its last size, changes of size merged, what comes past the room of its
+// queue kept by the window's event filter), every press the game hears ends
+// for it, and every finger's landing and lift reaches the game at the time it
+// was made. Each byte of the input is one act or none (see act_named_by).
 
 #include <SDL.h>
 #include <imgui.h>

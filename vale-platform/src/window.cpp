@@ -10,6 +10,7 @@
 
 #include "vale_base/log.hpp"
 #include "window/display.hpp"
+#include "window/early_watches.hpp"
 #include "window/events.hpp"
 #include "window/overlay_shapes.hpp"
 #include "window/state.hpp"
@@ -115,6 +116,7 @@ void WindowState::resume() {
         mouse_repair_ = std::make_unique<MouseRepair>(window_);
         input_times_ = std::make_unique<InputTimes>(window_);
         size_marks_ = std::make_unique<SizeMarks>(window_);
+        x_event_memory_.emplace(window_);
     }
     create_window_and_gpu();
     if (ended_) return;
@@ -269,16 +271,9 @@ void WindowState::handle_event(const SDL_Event& event) {
             if (suspended_) resume();
             return;
         case SDL_KEYDOWN: {
-            // The text a key types arrives as its own event right behind the
-            // press: it is joined to the press, so a character is typed once.
-            std::optional<std::string> text;
-            SDL_Event next;
-            if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                next.type == SDL_TEXTINPUT) {
-                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                if (next.text.text[0] != '\0') text = std::string(next.text.text);
-            }
-            bridge(event, std::move(text));
+            // The text a key types is joined to the press, so a character is
+            // typed once.
+            bridge(event, take_key_text());
             return;
         }
         case SDL_KEYUP:
@@ -446,9 +441,7 @@ void WindowState::redraw() {
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
     last_redraw_ = now;
     const std::uint32_t steps = pacing_.advance(elapsed);
-    // The bridge's clock is SDL's, which the window system's times of input
-    // are put on (`InputTimes`).
-    control_.input_now_ms = input_clock_.at_moment(SDL_GetTicks());
+    control_.input_now_ms = input_clock_.at_moment(ticks());
     for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
     apply_control();
     // Minimised, hidden, of zero size or suspended: the steps ran, and the
@@ -507,8 +500,9 @@ void WindowState::catch_up() {
             if ((lost & SDL_BUTTON(button)) && overlay_->input().release_lost(button, *this)) redraw_needed_ = true;
         if (!queued) break;
         SDL_Event event;
-        while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+        while (!ended_ && poll_event(event)) handle_event(event);
     }
+    if (x_event_memory_) x_event_memory_->give_back();
     for (int i = 0; i < MAX_CATCH_UP_PASSES && overlay_ && overlay_->input_waiting() && !ended_; ++i)
         if (!overlay_pass()) return;
 }
@@ -575,7 +569,7 @@ std::optional<Duration> WindowState::display_refresh() const {
 
 void WindowState::step() {
     SDL_Event event;
-    while (!ended_ && SDL_PollEvent(&event)) handle_event(event);
+    while (!ended_ && poll_event(event)) handle_event(event);
     catch_up();
     if (ended_) return;
     if (pacing_.sync(control_)) last_redraw_.reset();

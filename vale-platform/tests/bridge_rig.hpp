@@ -21,6 +21,7 @@
 
 #include "bridge_script.hpp"
 #include "vale_platform/placement.hpp"
+#include "window/early_watches.hpp"
 #include "window/events.hpp"
 #include "window/input_clock.hpp"
 #include "window/input_times.hpp"
@@ -167,11 +168,11 @@ private:
         if (static_cast<HandOp>(op.user.code) != HandOp::Settle) return;
         for (int round = 0; round < 4 && repair_->settle(overlay_->input().mouse_buttons_held()); ++round) take_queue();
     }
-    // What SDL queued, routed as the loop routes it: a change of size at its
-    // mark, a key with the text it typed.
+    // What SDL queued and what was kept behind it, routed as the loop routes
+    // it: a change of size at its mark, a key with the text it typed.
     void take_queue() {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (vale_platform::poll_event(e)) {
             if (e.type == SDL_SYSWMEVENT || !repair_->take(e)) continue;
             if (const auto change = marks_->change_at(e)) {
                 overlay_->input().relaid(change->event, change->layout, *this);
@@ -179,12 +180,7 @@ private:
             }
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) continue;
             std::optional<std::string> text;
-            SDL_Event next;
-            if (e.type == SDL_KEYDOWN && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                next.type == SDL_TEXTINPUT) {
-                SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                text = std::string(next.text.text);
-            }
+            if (e.type == SDL_KEYDOWN) text = vale_platform::take_key_text();
             overlay_->input().push(e, std::move(text), *this);
         }
         x11_->taken();

@@ -161,7 +161,11 @@ enum class Act : std::uint8_t {
     // and a click where the pointer rests comes while the loop takes it.
     Flood = 60,
     FloodThenClick = 61,
-    // The next act takes 62.
+    // The same flood, and in the same stall, a moment apart each, a click
+    // where the pointer rests, a tap on the field and Escape: SDL's queue
+    // has no room for them, and the window's event filter keeps them.
+    FloodThenInputs = 62,
+    // The next act takes 63.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -240,6 +244,7 @@ constexpr const char* act_name(Act act) {
         case Act::OnDesktop: return "OnDesktop";
         case Act::Flood: return "Flood";
         case Act::FloodThenClick: return "FloodThenClick";
+        case Act::FloodThenInputs: return "FloodThenInputs";
     }
     return nullptr;
 }
@@ -457,6 +462,9 @@ private:
     // Longer than the toolkit holds the window the wheel last turned (2 s);
     // and half that hold, which two pauses reach.
     static constexpr Uint32 WAIT_MS = 3000, PAUSE_MS = 1000;
+    // A moment between inputs made one after another, so that each has a
+    // time of its own.
+    static constexpr Uint32 APART_MS = 100;
 
     Uint32 window_;
     Places places_;
@@ -647,6 +655,17 @@ inline void Script::add(Act act) {
             add(script_events::button_event(false));
             add(hand_op(HandOp::Settle));
             return;
+        case Act::FloodThenInputs:
+            flood();
+            time_ += APART_MS;
+            add(script_events::button_event(true));
+            add(script_events::button_event(false));
+            time_ += APART_MS;
+            tap(places_.field, places_.field);
+            time_ += APART_MS;
+            stroke({SDL_SCANCODE_ESCAPE});
+            add(hand_op(HandOp::Settle));
+            return;
     }
 }
 #pragma GCC diagnostic pop
@@ -745,6 +764,8 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
          {A::TapThenResize, A::FingerAcrossResize, A::TapThenResize, A::DragAcrossResize}},
         {"after more moves than SDL's queue holds, clicks, a turn, and a tap then a drag, none moved first",
          {A::FloodThenClick, A::MoveList, A::Flood, A::Wheel, A::Flood, A::TapOff, A::DragOff, A::Flood, A::Click}},
+        {"a click, a tap, Escape and keys made in the stall of a flood",
+         {A::FloodThenInputs, A::TypeA, A::Escape, A::MoveField, A::FloodThenInputs, A::TypeB, A::Enter}},
     };
 }();
 

@@ -339,7 +339,7 @@ TEST_F(Window, APressAReleaseAndATurnActWhereTheirOwnEventsSay) {
             const ImVec2 p = place(at);
             (type == SDL_MOUSEWHEEL ? e.wheel.mouseX : e.button.x) = static_cast<Sint32>(p.x);
             (type == SDL_MOUSEWHEEL ? e.wheel.mouseY : e.button.y) = static_cast<Sint32>(p.y);
-            ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+            ASSERT_TRUE(vale_platform::push_event(e)) << SDL_GetError();
             settle();
         }
         row.check(rec_, events_of<InputEvent::PointerButton>());
@@ -683,7 +683,7 @@ protected:
                 // repair but where it reads only.
                 if (e.type != SDL_USEREVENT) continue;
                 SDL_Event came;
-                while (SDL_PollEvent(&came)) state_->handle_event(came);
+                while (vale_platform::poll_event(came)) state_->handle_event(came);
                 stall.taken();
                 if (static_cast<HandOp>(e.user.code) != HandOp::Read) state_->catch_up();
             }

@@ -66,8 +66,7 @@ TEST(InputClock, ReadsTheTimeNowFromTheLatestInput) {
     EXPECT_EQ(clock.at_moment(0x10u + 3000), 0x100000010u + 3000);
     EXPECT_EQ(clock.at_moment(0x10u), 0x100000010u);
     EXPECT_EQ(clock.at_moment(0x8u), 0x100000010u) << "before the latest";
-    EXPECT_EQ(clock.at_moment(0x10u + vale_platform::MAX_STEP_BACK_MS), 0x100000010u + vale_platform::MAX_STEP_BACK_MS);
-    EXPECT_EQ(clock.at_moment(0x10u + vale_platform::MAX_STEP_BACK_MS + 1), 0x100000010u);
+    EXPECT_EQ(clock.at_moment(0x10u + 3 * 3600 * 1000), 0x100000010u + 3 * 3600 * 1000) << "after a stall of hours";
 }
 
 // Read by the loop at once, as after a stall: the game still hears the

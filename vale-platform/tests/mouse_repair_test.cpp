@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -250,57 +251,84 @@ TEST_F(CutOff, ATurnWhereThePointerCameBackTurnsWhatItIsOver) {
     EXPECT_TRUE(events_of<InputEvent::Wheel>().empty());
 }
 
-// SDL's queue as a long stall leaves it: full (65,535 events), of events the
-// loop passes over.
+// SDL's queue as a long stall leaves it, with no room: what comes is kept by
+// the window's event filter; or, should SDL drop an event it was let queue,
+// full to its own limit (65,535 events) of events the loop passes over.
+enum class Full : std::uint8_t { Kept, Dropped };
+
 class FullQueue : public vale_test_window::Window {
 protected:
-    static void fill_queue() {
+    void TearDown() override {
+        vale_platform::set_sdl_queue_room(vale_platform::SDL_QUEUE_ROOM);
+        Window::TearDown();
+    }
+    static void fill_queue(Full full) {
+        if (full == Full::Kept) {
+            vale_platform::set_sdl_queue_room(0);
+            return;
+        }
+        vale_platform::set_sdl_queue_room(std::numeric_limits<int>::max());
         SDL_Event user{};
         user.type = SDL_USEREVENT;
         std::vector<SDL_Event> filler(65535, user);
         SDL_PeepEvents(filler.data(), static_cast<int>(filler.size()), SDL_ADDEVENT, 0, 0);
-        ASSERT_NE(SDL_PushEvent(&user), 1) << "the queue has room";
+        ASSERT_FALSE(vale_platform::push_event(user)) << "the queue has room";
+    }
+    // Pushed as the window system's event: SDL has no room for it.
+    static void push_with_no_room(Full full, SDL_Event e) {
+        EXPECT_EQ(vale_platform::push_event(e), full == Full::Kept);
     }
 };
 
-// SDL followed the pointer by a move it had no room for: once the loop has
-// taken what SDL queued, the move is put back, and the game hears where the
-// pointer rests (as the next press will).
-TEST_F(FullQueue, AMoveSdlHadNoRoomForIsPutBack) {
-    open_afresh({&Recorder::show_overlay});
-    settle();
-    push(motion(ImVec2(500, 400)));
-    settle();
-    fill_queue();
-    SDL_Event last = motion(ImVec2(520, 410));
-    EXPECT_NE(SDL_PushEvent(&last), 1);
-    settle();
-    const auto moves = events_of<InputEvent::PointerMoved>();
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{520, 410, true}));
+constexpr Full FULL[]{Full::Kept, Full::Dropped};
+
+const char* name_of(Full full) { return full == Full::Kept ? "kept" : "dropped by SDL"; }
+
+// SDL followed the pointer by a move it had no room for: the game hears
+// where the pointer rests (as the next press will), the move read where it
+// was kept, or put back once the loop has taken what SDL queued.
+TEST_F(FullQueue, AMoveSdlHadNoRoomForIsHeard) {
+    for (const Full full : FULL) {
+        SCOPED_TRACE(name_of(full));
+        open_afresh({&Recorder::show_overlay});
+        settle();
+        push(motion(ImVec2(500, 400)));
+        settle();
+        fill_queue(full);
+        push_with_no_room(full, motion(ImVec2(520, 410)));
+        settle();
+        const auto moves = events_of<InputEvent::PointerMoved>();
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{520, 410, true}));
+        vale_platform::set_sdl_queue_room(vale_platform::SDL_QUEUE_ROOM);
+    }
 }
 
 // SDL had no room for the moves it made of the places the repair told it:
 // none of them is left to take the player's own move to the same place.
 TEST_F(FullQueue, APlaceToldThatSdlHadNoRoomForTakesNoMoveOfThePlayers) {
-    WindowState& state = open_afresh({&Recorder::show_overlay});
-    settle();
-    X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
-    const ImVec2 at(300, 300), beside(301, 300);
-    hand.move(at);
-    // SDL has the pointer outside the window as it comes back in: the repair
-    // tells SDL the place beside where it entered, then that place.
-    hand.drift(ImVec2(at.x, at.y - 900));
-    settle();
-    fill_queue();
-    hand.enter(at);
-    settle();
-    rec_.events.clear();
-    hand.move(beside);
-    settle();
-    const auto moves = events_of<InputEvent::PointerMoved>();
-    ASSERT_FALSE(moves.empty());
-    EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{301, 300, true}));
+    for (const Full full : FULL) {
+        SCOPED_TRACE(name_of(full));
+        WindowState& state = open_afresh({&Recorder::show_overlay});
+        settle();
+        X11Hand hand(*state.mouse_repair(), SDL_GetWindowID(state.window()), true);
+        const ImVec2 at(300, 300), beside(301, 300);
+        hand.move(at);
+        // SDL has the pointer outside the window as it comes back in: the
+        // repair tells SDL the place beside where it entered, then that place.
+        hand.drift(ImVec2(at.x, at.y - 900));
+        settle();
+        fill_queue(full);
+        hand.enter(at);
+        settle();
+        vale_platform::set_sdl_queue_room(vale_platform::SDL_QUEUE_ROOM);
+        rec_.events.clear();
+        hand.move(beside);
+        settle();
+        const auto moves = events_of<InputEvent::PointerMoved>();
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back(), (InputEvent::PointerMoved{301, 300, true}));
+    }
 }
 
 // SDL's queue full after a long stall, SDL let go of a button whose release it

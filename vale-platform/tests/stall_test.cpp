@@ -129,6 +129,16 @@ protected:
         return heard;
     }
 
+    // After a burst: however long the server takes to send it and SDL to
+    // read it (a loaded machine), the loop runs on until the overlay has
+    // taken it and the button has clicked, or ten seconds have passed.
+    void settle_burst(WindowState& state) {
+        XSync(connection(), False);
+        run_for(SETTLING_MS);
+        for (int i = 0; i < 50 && (state.overlay()->input().pass_wanted() || rec_.resumes == 0); ++i)
+            run_for(SETTLING_MS);
+    }
+
     static constexpr int SETTLING_MS = 200;
     std::unique_ptr<Hand> hand_;
 };
@@ -307,6 +317,60 @@ TEST_F(XServerStall, AClickWithoutAMoveAfterMovesSdlHadNoRoomForActsWhereThePoin
     EXPECT_EQ(rec_.resumes, 1);
 }
 
+// More moves of the pointer in a stall than SDL's queue holds, and in the
+// same stall a click on the overlay's button, a click into its field and a
+// letter: SDL's queue has no room for them, and the window's event filter
+// keeps them. The button clicks once, and the letter is typed into the field;
+// what reading the burst took of memory is given back.
+TEST_F(XServerStall, AClickAndALetterAfterMovesSdlHadNoRoomForActWhereAndAsMade) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    constexpr int MOVES = 70000;
+    WindowState& state = open_overlay(false, true);
+    SKIP_WITHOUT_GL(state);
+    rest_on(ImVec2(500, 400));
+
+    hand_->wiggle(ImVec2(500, 400), ImVec2(520, 410), MOVES);
+    hand_->move_to(rec_.button_centre);
+    hand_->button(true);
+    hand_->button(false);
+    hand_->move_to(rec_.panel_field_centre);
+    hand_->button(true);
+    hand_->button(false);
+    hand_->type(XK_a);
+    settle_burst(state);
+
+    EXPECT_EQ(rec_.resumes, 1);
+    EXPECT_STREQ(rec_.panel_name, "a");
+    EXPECT_LT(events_of<InputEvent::PointerMoved>().size(), std::size_t{MOVES})
+        << "the moves SDL had no room for were kept one by one";
+    EXPECT_LE(state.x_event_memory()->places_kept(), vale_platform::XEventMemory::KEPT_PLACES)
+        << "what reading the burst took is kept";
+}
+
+// Changes of the window's size in a stall, before and after more moves than
+// SDL's queue is let hold: SDL takes the first change still waiting in its
+// queue out as the second comes, which the window's event filter keeps. The
+// game hears each, at its size, and the picture takes the last.
+TEST_F(XServerStall, ChangesOfSizeAroundMovesSdlHadNoRoomForAreEachHeard) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    WindowState& state = open_overlay(false);
+    SKIP_WITHOUT_GL(state);
+    rest_on(ImVec2(300, 200));
+    rec_.events.clear();
+
+    hand_->resize(700, 500);
+    hand_->wiggle(ImVec2(300, 200), ImVec2(320, 210), vale_platform::SDL_QUEUE_ROOM + 1000);
+    hand_->resize(800, 600);
+    XSync(connection(), False);
+    run_for(SETTLING_MS);
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
+    for (const InputEvent::Resized& r : events_of<InputEvent::Resized>()) sizes.emplace_back(r.width, r.height);
+    EXPECT_EQ(sizes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{700, 500}, {800, 600}}));
+    EXPECT_EQ(state.surface()->width(), 800u);
+    EXPECT_EQ(state.surface()->height(), 600u);
+}
+
 // A click behind 30,000 moves of the pointer, all made while the loop reads
 // nothing: SDL reads them at once, and queues what the game and the overlay
 // are told of them, none of the window system's own events, so that the
@@ -321,12 +385,7 @@ TEST_F(XServerStall, AClickBehindThirtyThousandMovesActs) {
     hand_->move_to(rec_.button_centre);
     hand_->button(true);
     hand_->button(false);
-    run_for(SETTLING_MS);
-    // However long the server takes to send the burst and SDL to read it
-    // (a loaded machine), the loop runs on until the overlay has taken it
-    // and the click is heard, or ten seconds have passed.
-    for (int i = 0; i < 50 && (state.overlay()->input().pass_wanted() || rec_.resumes == 0); ++i)
-        run_for(SETTLING_MS);
+    settle_burst(state);
 
     EXPECT_EQ(rec_.resumes, 1) << rec_.events.size() << " events the game heard";
 }

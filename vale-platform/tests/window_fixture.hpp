@@ -130,7 +130,7 @@ protected:
     void pump() {
         SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) state_->handle_event(e);
+        while (vale_platform::poll_event(e)) state_->handle_event(e);
         state_->catch_up();
     }
     // Hands the queued events to the loop, then runs a few redraws.
@@ -168,7 +168,7 @@ inline void push(SDL_Event e) {
             break;
         default: break;
     }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_TRUE(vale_platform::push_event(e)) << SDL_GetError();
 }
 
 inline SDL_Event button(bool down, Uint8 which = SDL_BUTTON_LEFT) { return test_support::button_event(down, which); }

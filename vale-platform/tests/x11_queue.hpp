@@ -11,11 +11,10 @@
 // place it has the pointer at. A change of the window's size changes SDL's
 // window as SDL reads it, and SDL queues the change itself, taking out the
 // one still waiting in its queue. What SDL reads at once may be more than its
-// queue holds (`QUEUE_FILLED`): it then makes no room for the rest, though
-// its watches see it and it follows the pointer. Played into SDL's queue,
-// where the window's early watches see them and keep the window system's own
-// out; the X headers stay in the model's own source, as they name common
-// words.
+// queue is let hold (`QUEUE_FILLED`): the window's event filter then keeps
+// the rest, as it does in the loop. Played into SDL's queue, where the
+// window's early watches see them and keep the window system's own out; the
+// X headers stay in the model's own source, as they name common words.
 
 #include <SDL.h>
 
@@ -37,10 +36,10 @@ void queue_window_system_event(const void* x_event);
 inline constexpr Uint32 SERVER_AHEAD = 0xffff0000u;
 
 // An event of a script that stands for as many pointer moves as SDL's queue
-// holds (65,535 events): read at once with the input after it, as after a
-// stall, it fills the queue, and SDL has no room for that input until the
-// loop takes what it queued; read alone, the loop takes the moves as they
-// come, and they leave the queue as they found it.
+// is let hold: read at once with the input after it, as after a stall, it
+// fills the queue, and the window's event filter keeps that input until the
+// loop has taken what SDL queued; read alone, the loop takes the moves as
+// they come, and they leave the queue as they found it.
 inline constexpr Uint32 QUEUE_FILLED = SDL_USEREVENT + 1;
 
 // SDL's clock as a test sets it: every event queued while it is set is
@@ -69,6 +68,9 @@ public:
     // carry that place); none: where the last move went.
     using Place = std::function<Uint32(int* x, int* y)>;
     explicit X11Queue(Uint32 window, Place place = {}) : window_(window), place_(std::move(place)) {}
+    ~X11Queue();
+    X11Queue(const X11Queue&) = delete;
+    X11Queue& operator=(const X11Queue&) = delete;
 
     // The window system's clock, for `InputTimes`: asked at SDL's `now()`,
     // it answers ahead of the next event sent.
@@ -79,17 +81,17 @@ public:
     // stamp on the server's clock.
     void send(const SDL_Event& event);
     // The loop took what SDL queued: there is room again.
-    void taken() { full_ = false; }
+    void taken();
 
 private:
-    // Into SDL's queue, where it has room; its watches see it in any case.
-    void put(SDL_Event e) const;
+    // Into SDL's queue, where it has room: its watches see it, and what it
+    // has no room for is kept.
+    static void put(SDL_Event e);
 
     Uint32 window_;
     Place place_;
     int x_ = 0, y_ = 0;  // where the last move went
     std::optional<Uint32> answer_;
-    bool full_ = false;
 };
 
 }  // namespace vale_test_window

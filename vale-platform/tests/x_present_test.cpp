@@ -5,6 +5,7 @@
 // that puts every pixel of the window again; and the window shows what
 // drawing it whole shows.
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,17 +114,34 @@ TEST_F(XServerPresent, AChangeOfTheOverlayAloneIsCopiedToTheWindowWhereItLies) {
     }
 }
 
-// The software renderer learns of a new size only at a swap, which copies do
-// not make: the first picture at the new size must still fill the window.
-TEST_F(XServerPresent, AfterCopiesThePictureAtANewSizeFillsTheWindow) {
-    WindowState* state = open_copying();
-    if (!state) GTEST_SKIP() << skip_why_;
-    toggle_mark();
-    toggle_mark();
-    SDL_SetWindowSize(state->window(), 800, 600);
-    ASSERT_TRUE(resized_to(800, 600));
-    state->redraw();
-    EXPECT_EQ(differs_from_whole(800, 600), 0u);
+// The software renderer reads the window's size again only at a swap: once
+// anything was drawn after the last one (copies of regions, which make no
+// swap, or a drawing that presented nothing), the first picture at the new
+// size must still fill the window.
+TEST_F(XServerPresent, AfterADrawingSinceTheLastSwapThePictureAtANewSizeFillsTheWindow) {
+    for (const bool copies : {true, false}) {
+        SCOPED_TRACE(copies ? "copies of regions" : "a drawing that presented nothing");
+        state_.reset();
+        rec_ = Recorder{};
+        WindowState* state = open_copying();
+        if (!state) GTEST_SKIP() << skip_why_;
+        // Swapped whole last.
+        push(window_event(*state, SDL_WINDOWEVENT_EXPOSED));
+        pump();
+        state->redraw();
+        if (copies) {
+            toggle_mark();
+            toggle_mark();
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+        }
+        SDL_SetWindowSize(state->window(), 800, 600);
+        ASSERT_TRUE(resized_to(800, 600));
+        state->redraw();
+        EXPECT_EQ(differs_from_whole(800, 600), 0u);
+    }
 }
 
 // A frame of 320 × 240 pixels in a window twice its size.

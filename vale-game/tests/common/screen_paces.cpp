@@ -1218,6 +1218,8 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
         loop.set_clock([&] { return base + std::chrono::milliseconds(now); });
         Uint32 stamp = WINDOW_SYSTEM_BASE;
         const Restamping restamping(&stamp);
+        // The player's clock as the loop reads it runs with the run's.
+        loop.set_ticks([&] { return WINDOW_SYSTEM_BASE + static_cast<Uint32>(now); });
         const std::uint64_t end = (events.empty() ? 0 : events.back().at) + SETTLE_MS;
         std::size_t next = 0;
         const auto make = [&](const HandEvent& e) {
@@ -1244,7 +1246,7 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
                 now = next < events.size() ? wake : std::max(now, std::min(wake, end));
             }
             loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
-            return SDL_PollEvent(&event) != 0;
+            return test_support::WindowLoop::poll(event);
         });
         loop.resume();
         if (loop.first_error()) {

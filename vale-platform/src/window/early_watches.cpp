@@ -1,9 +1,12 @@
 #include "window/early_watches.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <mutex>
 #include <utility>
-#include <vector>
+
+#include "window/kept_events.hpp"
 
 namespace vale_platform {
 
@@ -11,14 +14,36 @@ namespace {
 
 struct Watches {
     // SDL may queue events from other threads; a watch may queue events of
-    // its own, which come back through the filter on the same thread.
+    // its own, which come back through the filter on the same thread. SDL
+    // holds its lock of the watches around the filter, and takes its queue's
+    // lock after it: this one is taken between the two, and never held while
+    // asking SDL for its lock of the watches.
     std::recursive_mutex lock;
     std::vector<std::pair<SDL_EventFilter, void*>> list;
+    KeptEvents kept;
+    int room = SDL_QUEUE_ROOM;
+    // SDL's queue holds at most this many events, once counted: as many as
+    // it held when last counted, and every one let through since.
+    int queued_at_most = 0;
+    bool counted = false;
 };
 
 Watches& watches() {
     static Watches w;
     return w;
+}
+
+// What the filter did with the last event it saw on this thread: it ends
+// after the filter saw what the watches queued of their own.
+enum class Fate : std::uint8_t { None, Queued, Kept, Dropped };
+thread_local Fate last_fate = Fate::None;
+
+bool sdl_has_room(Watches& w) {
+    if (w.counted && w.queued_at_most < w.room) return true;
+    // A walk of SDL's queue, once in as many events as it has room for.
+    w.queued_at_most = std::max(0, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT));
+    w.counted = true;
+    return w.queued_at_most < w.room;
 }
 
 int SDLCALL filter(void*, SDL_Event* event) {
@@ -27,16 +52,44 @@ int SDLCALL filter(void*, SDL_Event* event) {
     // By index: a watch may add or remove one (a watch's object made or gone
     // while its event is read is not expected, but must not break the walk).
     for (std::size_t i = 0; i < w.list.size(); ++i) w.list[i].first(w.list[i].second, event);
-    return event->type == SDL_SYSWMEVENT ? 0 : 1;
+    const auto answer = [&](Fate fate) {
+        last_fate = fate;
+        if (fate == Fate::Queued) ++w.queued_at_most;
+        return fate == Fate::Queued ? 1 : 0;
+    };
+    if (event->type == SDL_SYSWMEVENT) return answer(Fate::Dropped);
+    // SDL's own marks of a poll's end go to its queue. So does a window's
+    // change of size as SDL tells it (RESIZED), which nothing reads: SDL
+    // queues the change that follows it (SIZE_CHANGED, which the loop
+    // reads) only if it took this one.
+    if (event->type == SDL_POLLSENTINEL ||
+        (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESIZED))
+        return answer(Fate::Queued);
+    if (w.kept.empty() && sdl_has_room(w)) return answer(Fate::Queued);
+    w.kept.keep(*event);
+    return answer(Fate::Kept);
+}
+
+bool anything_kept() {
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    return !w.kept.empty();
 }
 
 // SDL empties its queue when its filter is set: what waits there is put
-// back, as far as SDL lets it be (see early_watches.hpp).
+// back, as far as SDL lets it be (see early_watches.hpp), and what was kept
+// behind it.
 void set_filter(SDL_EventFilter f) {
     std::vector<SDL_Event> waiting;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         if (e.type != SDL_SYSWMEVENT) waiting.push_back(e);
+    {
+        Watches& w = watches();
+        const std::lock_guard guard(w.lock);
+        for (const SDL_Event& kept : w.kept.take_all()) waiting.push_back(kept);
+        w.counted = false;
+    }
     SDL_SetEventFilter(f, nullptr);
     if (!waiting.empty()) SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_ADDEVENT, 0, 0);
 }
@@ -65,6 +118,83 @@ void remove_early_watch(SDL_EventFilter watch, void* data) {
         last = w.list.empty();
     }
     if (last) set_filter(nullptr);
+}
+
+void set_sdl_queue_room(int events) {
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    w.room = events;
+}
+
+bool push_event(SDL_Event& event) {
+    last_fate = Fate::None;
+    const int pushed = SDL_PushEvent(&event);
+    return pushed == 1 || std::exchange(last_fate, Fate::None) == Fate::Kept;
+}
+
+bool poll_event(SDL_Event& event) {
+    if (!anything_kept()) {
+        if (SDL_PollEvent(&event)) return true;
+        // Pumping the window system may have brought more than SDL had room for.
+        if (!anything_kept()) return false;
+    }
+    // Everything SDL queued came before what was kept, what it queued past
+    // its mark of a poll's end too. SDL is not pumped meanwhile: what the
+    // window system sends waits for what was kept to be read.
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    if (w.kept.empty()) return false;
+    event = w.kept.take();
+    return true;
+}
+
+bool wait_event(SDL_Event& event, int timeout_ms) {
+    if (anything_kept()) return poll_event(event);
+    return (timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms)) == 1;
+}
+
+std::optional<std::string> take_key_text() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (next.type != SDL_TEXTINPUT) return std::nullopt;
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    } else {
+        Watches& w = watches();
+        const std::lock_guard guard(w.lock);
+        if (w.kept.empty() || w.kept.front().type != SDL_TEXTINPUT) return std::nullopt;
+        next = w.kept.take();
+    }
+    if (next.text.text[0] == '\0') return std::nullopt;
+    return std::string(next.text.text);
+}
+
+std::vector<SDL_Event> queued_events(Uint32 first, Uint32 last) {
+    std::vector<SDL_Event> events;
+    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, first, last);
+    if (count > 0) {
+        events.resize(static_cast<std::size_t>(count));
+        const int got = SDL_PeepEvents(events.data(), count, SDL_PEEKEVENT, first, last);
+        events.resize(static_cast<std::size_t>(std::max(got, 0)));
+    }
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    for (const SDL_Event& e : w.kept.events())
+        if (e.type >= first && e.type <= last) events.push_back(e);
+    return events;
+}
+
+void filter_queued(SDL_EventFilter filter, void* data) {
+    SDL_FilterEvents(filter, data);
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    w.kept.filter(filter, data);
+}
+
+KeptSize kept_size() {
+    Watches& w = watches();
+    const std::lock_guard guard(w.lock);
+    return {w.kept.size(), w.kept.bytes()};
 }
 
 }  // namespace vale_platform

@@ -33,11 +33,9 @@ public:
     // window's size, a suspension) is timed by it too; a close tells its own.
     std::uint64_t now() const { return now_; }
     // The time at the moment `at` by the bridge's clock, read now: as long
-    // after the latest input as `at` comes after it, and never before it. A
-    // moment more than MAX_STEP_BACK_MS ahead tells nothing new: a stall
-    // that long, or stamps of another clock than the one read (a test's).
+    // after the latest input as `at` comes after it, and never before it.
     std::uint64_t at_moment(Uint32 at) const {
-        if (!last_ || !comes_after(at, *last_) || static_cast<Uint32>(at - *last_) > MAX_STEP_BACK_MS) return now_;
+        if (!last_ || !comes_after(at, *last_)) return now_;
         return now_ + static_cast<Uint32>(at - *last_);
     }
     // The time of an earlier input that came at `at`: as long before the

@@ -166,11 +166,11 @@ void InputTimes::read_window_system_event(const void* event, Uint32 read) {
             if (!told || !finger || finger->type != told) return;
             const auto* touch = static_cast<const XIDeviceEvent*>(x.xcookie.data);
             if (finger->touch != touch->sourceid || finger->finger != touch->detail) return;
-            // SDL's queue is walked once to count the finger's landings (or
+            // The queue is walked once to count the finger's landings (or
             // lifts), and once to stamp the last.
             Restamp restamp{told, finger->touch, finger->finger, stamp};
-            SDL_FilterEvents(&count_events, &restamp);
-            SDL_FilterEvents(&stamp_last, &restamp);
+            filter_queued(&count_events, &restamp);
+            filter_queued(&stamp_last, &restamp);
             return;
         }
         default: return;

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "window/early_watches.hpp"
 #include "window/events.hpp"
@@ -107,8 +106,8 @@ int SDLCALL MouseRepair::on_event(void* self, SDL_Event* event) {
 
 bool MouseRepair::settle(Uint32 held_by_input) {
     queued_ = false;
-    // SDL had no room for the last move it made: the loop has taken what it
-    // queued, and the move fits now.
+    // The last move SDL made never reached the loop, which has taken what
+    // waited: it is put back.
     if (seen_move_ && seen_move_ != taken_move_) push_move(seen_move_->first, seen_move_->second);
     put_back();
     if (!due_ || !system.release) return queued_;
@@ -148,15 +147,9 @@ bool MouseRepair::take(const SDL_Event& event) {
 
 // Only asked when the input holds a press that SDL let go of.
 Uint32 MouseRepair::releases_queued() {
-    const int count = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
-    if (count <= 0) return 0;
-    std::vector<SDL_Event> waiting(static_cast<std::size_t>(count));
-    const int got = SDL_PeepEvents(waiting.data(), count, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
     Uint32 bits = 0;
-    for (int i = 0; i < got; ++i) {
-        const SDL_Event& release = waiting[static_cast<std::size_t>(i)];
+    for (const SDL_Event& release : queued_events(SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP))
         if (passes(release)) bits |= bit_of(release.button.button);
-    }
     return bits;
 }
 
@@ -173,7 +166,7 @@ void MouseRepair::put_back() {
     e.button.clicks = 1;
     e.button.x = change->x;
     e.button.y = change->y;
-    if (SDL_PushEvent(&e) == 1) queued_ = true;
+    if (push_event(e)) queued_ = true;
 }
 
 void MouseRepair::put_move(int x, int y) {
@@ -192,7 +185,7 @@ void MouseRepair::push_move(int x, int y) {
     move.motion.windowID = id;
     move.motion.x = x;
     move.motion.y = y;
-    if (SDL_PushEvent(&move) == 1) queued_ = true;
+    if (push_event(move)) queued_ = true;
 }
 
 void MouseRepair::correct_place(int x, int y) {
@@ -213,7 +206,7 @@ void MouseRepair::correct_place(int x, int y) {
 
 int MouseRepair::watch(SDL_Event& event) {
     watch_window_system(event);
-    // The mouse's own moves, whether SDL has room for them or not.
+    // The mouse's own moves, whether SDL queues them or not.
     if (event.type == SDL_MOUSEMOTION && passes(event) && !from_touch(event))
         seen_move_ = std::pair{event.motion.x, event.motion.y};
     return 1;

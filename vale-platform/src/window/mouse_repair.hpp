@@ -26,24 +26,28 @@
 //   press), SDL would take the next press in place for the pointer leaving,
 //   and place it on the edge: SDL is then told the place by moves of its
 //   own.
-// - SDL drops what its queue has no room for (a burst read after a long
-//   stall): where it let go of a button whose release it could not queue,
-//   the press the window's input holds would stay held. Once the hand and
-//   SDL are both seen to have let go of it, with no release of it waiting,
-//   the press ends as a cancel: a release that never came acts on nothing.
-// On every back end, where SDL had no room for the pointer's last move, that
-// move is put back once the loop has taken what SDL queued.
+// - What SDL's queue has no room for, the window's event filter keeps
+//   (`early_watches.hpp`), after the watch here has seen it and given it
+//   its place: nothing the loop reads is lost for want of room. Should SDL
+//   still drop an event it was let queue (it found no memory for it, say):
+//   where it let go of a button whose release went missing, the press the
+//   window's input holds would stay held. Once the hand and SDL are both
+//   seen to have let go of it, with no release of it waiting, the press ends
+//   as a cancel: a release that never came acts on nothing.
+// On every back end, where the pointer's last move that SDL made never
+// reached the loop, that move is put back once the loop has taken what
+// waits.
 //
 // What holds, on X11: every press, release and turn of the wheel that
 // reaches the window's input carries the place where the player made it,
-// whatever SDL dropped or had no room for, and the input acts there, after a
-// move to it where the last move went elsewhere (`InputBridge`); what SDL
-// makes of the moves and releases it was told never reaches the window's
-// input, whether SDL queued it or not; a press whose release SDL could not
-// queue ends as a cancel. On every back end: once the loop has taken what
-// SDL queued, the window's input has heard the pointer's last move, so that
-// it rests where it is, though a finger moves SDL's idea of it before the
-// next press.
+// whatever SDL dropped, and the input acts there, after a move to it where
+// the last move went elsewhere (`InputBridge`); what SDL makes of the moves
+// and releases it was told never reaches the window's input, whether it
+// waits in SDL's queue or among what was kept; a press whose release went
+// missing ends as a cancel. On every back end: once the loop has taken what
+// waits, the window's input has heard the pointer's last move, so that it
+// rests where it is, though a finger moves SDL's idea of it before the next
+// press.
 
 #include <SDL.h>
 
@@ -82,8 +86,9 @@ public:
     // After the events came: what SDL dropped of the last of them is put
     // back, and where the hand let go of a button SDL holds, past the
     // buttons the window's input holds as pressed, SDL is told the release.
-    // Answers whether it put events into SDL's queue, which the loop then
-    // takes before it waits. Cheap when nothing is due.
+    // Answers whether it put events to be read (into SDL's queue, or kept
+    // behind it), which the loop then takes before it waits. Cheap when
+    // nothing is due.
     bool settle(Uint32 held_by_input);
     // The buttons whose presses the window's input holds though their
     // release was lost, as `settle` last found them; cleared by the asking.
@@ -97,8 +102,8 @@ public:
     // Whether an event SDL made reaches the window's input: not what SDL
     // made of a release or a place it was told.
     static bool passes(const SDL_Event& event);
-    // The loop took the event from SDL's queue: answers whether it reaches
-    // the window's input.
+    // The loop took the event: answers whether it reaches the window's
+    // input.
     bool take(const SDL_Event& event);
 
     // What is asked of the window system; tests play it.
@@ -126,7 +131,7 @@ private:
     // SDL took the last change of the window system without passing it on:
     // it is put back.
     void put_back();
-    // The buttons whose releases wait in SDL's queue.
+    // The buttons whose releases wait to be read.
     Uint32 releases_queued();
 
     SDL_Window* window_;
@@ -137,7 +142,7 @@ private:
     // ignores a press that comes with a change of focus by itself.
     Uint32 focus_changed_ = 0;
     std::optional<Change> pending_;
-    // Events were put into SDL's queue since `settle` began.
+    // Events were put to be read since `settle` began.
     bool queued_ = false;
     // Buttons, each in SDL's masks.
     // Pressed in the window since the hand was last read: the player holds
@@ -154,7 +159,7 @@ private:
     // is ignored too, and is not put back.
     Uint32 focus_clicks_ = 0;
     // Held by the window's input, let go by the hand and SDL, and no
-    // release of them waiting in SDL's queue.
+    // release of them waiting to be read.
     Uint32 lost_ = 0;
     // The places SDL was told and has not taken yet, in order; whether the
     // window system's last event was one of them, whose move SDL makes next,
@@ -165,7 +170,7 @@ private:
     // SDL makes of it next takes.
     std::optional<std::pair<int, int>> place_now_;
     // The place of the mouse's last move SDL made, and of the last the loop
-    // took from its queue: they differ where SDL had no room for the move.
+    // took: they differ where the move never reached the loop.
     std::optional<std::pair<int, int>> seen_move_, taken_move_;
 };
 

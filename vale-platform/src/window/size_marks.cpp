@@ -64,7 +64,7 @@ int SizeMarks::watch(const SDL_Event& event) {
     mark.user.code = static_cast<Sint32>(next_++);
     mark.user.data1 = this;
     layouts_.emplace_back(mark.user.code, layout);
-    if (SDL_PushEvent(&mark) != 1) layouts_.pop_back();
+    if (!push_event(mark)) layouts_.pop_back();
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "vale_platform/pacing.hpp"
 #include "vale_platform/window.hpp"
 #include "window/cursor.hpp"
+#include "window/early_watches.hpp"
 #include "window/input_clock.hpp"
 #include "window/input_times.hpp"
 #include "window/mouse_repair.hpp"
@@ -25,6 +26,7 @@
 #include "window/size_marks.hpp"
 #include "window/surface.hpp"
 #include "window/x_errors.hpp"
+#include "window/x_event_memory.hpp"
 
 namespace vale_platform {
 
@@ -47,7 +49,7 @@ public:
     // After the events were taken: the window system's stale buttons are
     // corrected, and the overlay runs passes alone, drawing nothing, while
     // input waits for them, so that a burst is taken at once, not one pass a
-    // redraw.
+    // redraw; what reading a burst took of memory is given back.
     void catch_up();
 
     bool ended() const { return ended_; }
@@ -59,6 +61,7 @@ public:
     const OverlayUi* overlay() const { return overlay_.get(); }
     MouseRepair* mouse_repair() { return mouse_repair_.get(); }
     InputTimes* input_times() { return input_times_.get(); }
+    const XEventMemory* x_event_memory() const { return x_event_memory_ ? &*x_event_memory_ : nullptr; }
     OverlayUi* overlay() { return overlay_.get(); }
     bool redraw_needed() const { return redraw_needed_; }
     SurfaceState surface_state() const;
@@ -73,9 +76,13 @@ public:
     std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
     // How the step waits for the next event: at most `timeout_ms` (without
     // end when negative); true with the event that came in `event`.
+    // Whatever it hands over comes from the loop's one queue (`poll_event`).
     std::function<bool(SDL_Event& event, int timeout_ms)> wait = [](SDL_Event& event, int timeout_ms) {
-        return (timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms)) != 0;
+        return wait_event(event, timeout_ms);
     };
+    // SDL's clock, which the times of the input are put on (`InputTimes`):
+    // read for the time now by the input's clock.
+    std::function<Uint32()> ticks = [] { return SDL_GetTicks(); };
 
 private:
     void create_window_and_gpu();
@@ -139,6 +146,7 @@ private:
     std::unique_ptr<MouseRepair> mouse_repair_;
     std::unique_ptr<InputTimes> input_times_;
     std::unique_ptr<SizeMarks> size_marks_;
+    std::optional<XEventMemory> x_event_memory_;
     // When the player made the input the game hears now (`hand_over`).
     InputClock input_clock_;
     vale_render::FrameBuffer frame_;

@@ -67,11 +67,19 @@ Surface Surface::configure(SDL_Window* window, bool vsync, std::uint32_t max_sid
 
 void Surface::resize(std::uint32_t width, std::uint32_t height, std::uint32_t max_side) {
     const std::uint32_t w = std::min(width, max_side), h = std::min(height, max_side);
-    // Mesa's software renderer learns of the window's new size only at a
-    // swap, and would draw the next picture at the old one. After copies,
-    // its back buffer holds the picture the window shows: swapping it shows
-    // nothing new.
-    if (copied_since_swap_ && (w != width_ || height != drawable_height_) && SDL_GL_GetCurrentWindow() == window_)
+    // Mesa's software renderer (the one that copies regions) reads the
+    // window's size again at a swap: once anything was drawn after the last
+    // one (a picture shown by copies of its regions, or any drawing at
+    // all), it would draw the next picture at the old size. So a change of
+    // size swaps at once, whatever was drawn since. The swap puts what the
+    // back buffer holds: the picture presented last, and whatever was drawn
+    // since without a present. Where that picture was shown by copies of its
+    // regions, the back buffer holds it too, but for a pixel's width around
+    // each region copied, where the overlay may be missing (the overlay drawn
+    // for a region is held to it, a pixel wider than what is copied). The
+    // whole picture at the new size follows at the next redraw, which a
+    // change of size presents.
+    if (copies_regions_ && (w != width_ || height != drawable_height_) && SDL_GL_GetCurrentWindow() == window_)
         present();
     width_ = w;
     height_ = h;
@@ -80,10 +88,7 @@ void Surface::resize(std::uint32_t width, std::uint32_t height, std::uint32_t ma
 
 Surface::Frame Surface::acquire() const { return usable() ? Frame::Draw : Frame::Skip; }
 
-void Surface::present() {
-    SDL_GL_SwapWindow(window_);
-    copied_since_swap_ = false;
-}
+void Surface::present() { SDL_GL_SwapWindow(window_); }
 
 void Surface::present_region(const PixelRect& region) {
     if (!copies_regions_) return;
@@ -92,7 +97,6 @@ void Surface::present_region(const PixelRect& region) {
 #else
     (void)region;
 #endif
-    copied_since_swap_ = true;
 }
 
 }  // namespace vale_platform

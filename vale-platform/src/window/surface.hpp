@@ -45,7 +45,6 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     bool copies_regions_ = false;
-    bool copied_since_swap_ = false;
     std::uint32_t width_ = 0, height_ = 0;
     // Not clamped: OpenGL counts its rows from the bottom.
     std::uint32_t drawable_height_ = 0;

@@ -1,5 +1,6 @@
 #include "vale_platform/testing/window_loop.hpp"
 
+#include "window/early_watches.hpp"
 #include "window/state.hpp"
 
 namespace vale_platform::test_support {
@@ -30,7 +31,7 @@ void WindowLoop::handle_event(const SDL_Event& event) { state_->handle_event(eve
 void WindowLoop::pump() {
     SDL_PumpEvents();
     SDL_Event event;
-    while (!state_->ended() && SDL_PollEvent(&event)) state_->handle_event(event);
+    while (!state_->ended() && poll_event(event)) state_->handle_event(event);
     state_->catch_up();
 }
 
@@ -51,6 +52,8 @@ bool WindowLoop::input_waiting() const { return state_->overlay() && state_->ove
 std::uint32_t WindowLoop::window_id() const { return state_->window() ? SDL_GetWindowID(state_->window()) : 0; }
 void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std::move(clock); }
 void WindowLoop::set_wait(std::function<bool(SDL_Event&, int)> wait) { state_->wait = std::move(wait); }
+bool WindowLoop::poll(SDL_Event& event) { return poll_event(event); }
+void WindowLoop::set_ticks(std::function<Uint32()> ticks) { state_->ticks = std::move(ticks); }
 
 void WindowLoop::pin_overlay_clock(double seconds) {
     if (state_->overlay()) state_->overlay()->pin_clock(seconds);

@@ -66,17 +66,11 @@ void queue_window_system_event(const void* x_event) {
     SDL_PushEvent(&e);
 }
 
-void X11Queue::put(SDL_Event e) const {
-    if (!full_) {
-        SDL_PushEvent(&e);
-        return;
-    }
-    // As SDL_PushEvent, but the queue has no room.
-    e.common.timestamp = SDL_GetTicks();
-    SDL_EventFilter filter = nullptr;
-    void* data = nullptr;
-    if (SDL_GetEventFilter(&filter, &data)) filter(data, &e);
-}
+X11Queue::~X11Queue() { taken(); }
+
+void X11Queue::put(SDL_Event e) { SDL_PushEvent(&e); }
+
+void X11Queue::taken() { vale_platform::set_sdl_queue_room(vale_platform::SDL_QUEUE_ROOM); }
 
 vale_platform::InputTimes::System X11Queue::clock(std::function<Uint32()> now) {
     vale_platform::InputTimes::System system;
@@ -104,7 +98,7 @@ void X11Queue::send(const SDL_Event& event) {
         queue(x);
     }
     if (event.type == QUEUE_FILLED) {
-        full_ = true;
+        vale_platform::set_sdl_queue_room(0);
         return;
     }
     const Time at = event.common.timestamp + SERVER_AHEAD;

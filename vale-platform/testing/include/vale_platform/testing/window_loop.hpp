@@ -84,6 +84,13 @@ public:
     // clock of its own hands the loop the input due by its wake-up instead
     // of waiting for SDL. SDL's wait until set.
     void set_wait(std::function<bool(SDL_Event& event, int timeout_ms)> wait);
+    // The next event the loop reads, from SDL's queue or, behind it, from
+    // what the loop kept that SDL had no room for; for a `wait` of a test's.
+    static bool poll(SDL_Event& event);
+    // SDL's clock as the loop reads it for the time now by the input's times
+    // (`Control::input_now_ms`); SDL_GetTicks until set. A test that stamps
+    // its input by a clock of its own reads that clock here.
+    void set_ticks(std::function<Uint32()> ticks);
     // The overlay toolkit's clock reads this many seconds at its next pass
     // instead of following the wall clock, so that a run plays alike on a
     // loaded machine; no effect before the window exists.

@@ -95,10 +95,9 @@ TEST(KeptEvents, RunsOfMovesKeepEachMoversFirstAndLatest) {
          {move(1, 1, 1), merged(move(3, 3, 3), 2), press, move(6, 6, 6), merged(move(8, 8, 8), 2)}},
         {"two fingers, and two mice",
          {finger_move(7, 0.1f, 1), finger_move(8, 0.5f, 1), finger_move(7, 0.2f, 2), finger_move(8, 0.6f, 2),
-          finger_move(7, 0.3f, 3), move(1, 1, 3), move(2, 2, 4, 1), move(3, 3, 5), move(4, 4, 6, 1),
-          move(5, 5, 7)},
-         {finger_move(7, 0.1f, 1), finger_move(8, 0.5f, 1), merged(finger_move(7, 0.3f, 3), 2),
-          finger_move(8, 0.6f, 2), move(1, 1, 3), move(2, 2, 4, 1), merged(move(5, 5, 7), 2), move(4, 4, 6, 1)}},
+          finger_move(7, 0.3f, 3), move(1, 1, 3), move(2, 2, 4, 1), move(3, 3, 5), move(4, 4, 6, 1), move(5, 5, 7)},
+         {finger_move(7, 0.1f, 1), finger_move(8, 0.5f, 1), merged(finger_move(7, 0.3f, 3), 2), finger_move(8, 0.6f, 2),
+          move(1, 1, 3), move(2, 2, 4, 1), merged(move(5, 5, 7), 2), move(4, 4, 6, 1)}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -353,7 +353,11 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "StallEnds",
                                                                                           "HoldThenSwipe",
                                                                                           "SlowDoubleClick",
-                                                                                          "SwipeThenTap"};
+                                                                                          "SwipeThenTap",
+                                                                                          "HoldEnter",
+                                                                                          "HoldEscape",
+                                                                                          "CloseWindow",
+                                                                                          "MinimiseRestore"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -480,11 +484,18 @@ public:
             case Act::Paste: key(SDL_SCANCODE_V, nullptr, KMOD_LCTRL, 60); break;
             case Act::TapLeft: key(SDL_SCANCODE_LEFT, nullptr, KMOD_NONE, 60); break;
             case Act::HoldUp: key(SDL_SCANCODE_UP, nullptr, KMOD_NONE, 500); break;
-            case Act::RepeatBackspace: repeated(SDL_SCANCODE_BACKSPACE); break;
-            case Act::RepeatDown: repeated(SDL_SCANCODE_DOWN); break;
+            case Act::RepeatBackspace: repeated(SDL_SCANCODE_BACKSPACE, 700); break;
+            case Act::RepeatDown: repeated(SDL_SCANCODE_DOWN, 700); break;
+            case Act::HoldEnter: repeated(SDL_SCANCODE_RETURN, 1000); break;
+            case Act::HoldEscape: repeated(SDL_SCANCODE_ESCAPE, 1000); break;
             case Act::FocusCut:
                 focus(false, 0);
                 focus(true, 100);
+                break;
+            case Act::CloseWindow: window_event(SDL_WINDOWEVENT_CLOSE, 0); break;
+            case Act::MinimiseRestore:
+                window_event(SDL_WINDOWEVENT_MINIMIZED, 0);
+                window_event(SDL_WINDOWEVENT_RESTORED, 500);
                 break;
             case Act::Resize: resize(0); break;
             case Act::Pause: t_ += 300; break;
@@ -546,16 +557,25 @@ private:
         if (text) emit(test_support::text_event(text), 0);
         emit(test_support::key_event(false, code, mod), held);
     }
-    // Held 0.7 s: the system repeats the key after half a second, every 50 ms.
-    void repeated(SDL_Scancode code) {
+    // Held `held` ms: the system repeats the key after half a second, every
+    // 50 ms, each repeat a press of its own marked as such.
+    void repeated(SDL_Scancode code, std::uint64_t held) {
         emit(test_support::key_event(true, code), 0);
-        for (int k = 0; k < 4; ++k) emit(test_support::key_event(true, code, KMOD_NONE, true), k == 0 ? 500 : 50);
-        emit(test_support::key_event(false, code), 50);
+        std::uint64_t at = 0;
+        for (std::uint64_t next = 500; next < held; next += 50) {
+            emit(test_support::key_event(true, code, KMOD_NONE, true), next - at);
+            at = next;
+        }
+        emit(test_support::key_event(false, code), held - at);
     }
     void focus(bool gained, std::uint64_t after) {
+        window_event(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, after);
+    }
+    // As the window system sends it to the window, at the time of the act.
+    void window_event(SDL_WindowEventID what, std::uint64_t after) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.event = static_cast<Uint8>(what);
         emit(e, after, true);
     }
     void resize(std::uint64_t after) {
@@ -616,6 +636,10 @@ std::string describe_input(const vale_platform::InputEvent& event) {
                 o << (v.gained ? "focus gained" : "focus lost");
             else if constexpr (std::is_same_v<V, E::Wheel>)
                 o << "wheel " << v.dy;
+            else if constexpr (std::is_same_v<V, E::CloseRequested>)
+                o << "close requested";
+            else if constexpr (std::is_same_v<V, E::Hidden>)
+                o << "hidden";
             else
                 o << "input " << E::Variant(v).index();
         },

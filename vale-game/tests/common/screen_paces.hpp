@@ -110,6 +110,10 @@ enum class Act : std::uint8_t {
     HoldThenSwipe,      // a finger held still past the long-press time, then swiped onto another control
     SlowDoubleClick,    // two clicks whose presses are 0.6 s apart, just past the double-click time
     SwipeThenTap,       // a quick swipe from one control to another, then a tap where it began 0.1 s later
+    HoldEnter,          // Return held a second, the system repeating it
+    HoldEscape,         // Escape held a second, the system repeating it
+    CloseWindow,        // the window manager asks the window to close
+    MinimiseRestore,    // the window minimised, and restored half a second later
     COUNT,
 };
 

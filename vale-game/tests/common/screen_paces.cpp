@@ -1902,6 +1902,35 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
           {on(A::Click, "park:Shrubs"), on(A::Move, "park:card1"), bare(A::Escape), on(A::Click, "park:Computer"),
            on(A::Move, "pda:tab2"), bare(A::Escape), on(A::Move, "park:Birds"), bare(A::FocusCut),
            on(A::Click, "park:Park Map"), on(A::Move, "park-map:tab0"), bare(A::Escape)}}},
+        // A key held answers nothing by its repeats, whether pressed before
+        // the question opened or after; pressed afresh once seen, it does.
+        {"Return held on the save dialog's overwrite question, then pressed afresh, and held on a new park's question",
+         {P,
+          {on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), bare(A::HoldEnter), bare(A::Wait), bare(A::Enter),
+           bare(A::Enter), on(A::Click, "menu:New"), bare(A::HoldEnter), bare(A::Wait), bare(A::Escape)}}},
+        // The window's close request asks its question under a window of the
+        // game: the question is seen from the input that uncovers it.
+        {"the window's close request under the save dialog and the settings, then Escape and N at once",
+         {P,
+          {on(A::Click, "menu:Save..."), bare(A::CloseWindow), bare(A::Wait), bare(A::Wait), bare(A::Escape),
+           bare(A::TypeN), bare(A::Wait), bare(A::Escape), on(A::Click, "menu:Settings..."), bare(A::CloseWindow),
+           bare(A::Wait), bare(A::Wait), bare(A::Escape), bare(A::TypeN), bare(A::Wait), bare(A::TypeN)}}},
+        {"the window's close request under the touch settings and picker, then Escape and No at once",
+         {TP,
+          {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Settings..."), bare(A::CloseWindow), bare(A::Wait),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No"),
+           on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Save Park..."), bare(A::CloseWindow), bare(A::Wait),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No")}}},
+        // A caption goes by the player's times: not shown after a stall it
+        // would have gone in, nor after a minimise.
+        {"a long press's caption in a stall that outlasts it, then Escape",
+         {TP,
+          {bare(A::StallStarts), on(A::LongPress, "park:Birds"), bare(A::Wait), bare(A::Wait), bare(A::Wait),
+           bare(A::Escape), bare(A::StallEnds), on(A::Tap, "park:Trees")}}},
+        {"a long press's caption and a card's, each with the window minimised and restored",
+         {TP,
+          {on(A::LongPress, "park:Birds"), bare(A::MinimiseRestore), on(A::Tap, "park:Shrubs"),
+           on(A::Tap, "park:card1"), bare(A::MinimiseRestore), bare(A::Pause)}}},
     };
 }
 

@@ -247,11 +247,7 @@ TEST_F(Window, NothingReachesTheApplicationAfterTheInputThatEndsIt) {
     push(key(true, SDL_SCANCODE_Y));
     push(key(false, SDL_SCANCODE_Y));
     push(key(true, SDL_SCANCODE_N));
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    close.window.windowID = SDL_GetWindowID(state.window());
-    push(close);
+    push(window_event(state, SDL_WINDOWEVENT_CLOSE));
     pump();
     EXPECT_TRUE(state.ended());
     const auto keys = events_of<InputEvent::Key>();

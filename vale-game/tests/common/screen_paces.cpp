@@ -1053,6 +1053,12 @@ private:
     bool repeat_now() const {
         return std::binary_search(repeats.begin(), repeats.end(), std::uint64_t{player_ms(input_ms_)});
     }
+    // The park's question gave way to a notice of the game's own.
+    bool notice_in_place() const {
+        const auto* p = park_of(sh_->screen);
+        return asked_->what.starts_with("the message box") && p && p->message_box &&
+               p->message_box->kind == ui8::MessageBoxKind::Ok;
+    }
     // What such a question guards: the files, the park in play, the game.
     std::uint64_t stake() {
         std::ostringstream s;
@@ -1074,13 +1080,14 @@ private:
     // since before it opened sends nothing else). The Back key takes a touch
     // question away unanswered, and so does closing the touch picker it is
     // asked in, with nothing saved or deleted; the window's close request
-    // puts its own question in the place of the park's.
+    // puts its own question in the place of the park's, and a save made in
+    // the file dialog over the park's question its notice.
     void check_question() {
         const std::optional<std::string> now = question();
         if (asked_ && now != asked_->what) {
             const std::uint64_t after = input_ms_ > asked_->at ? input_ms_ - asked_->at : 0;
-            const bool unanswered =
-                back_key_ || close_request_ || (asked_->in_picker && !picker_open() && stake() == asked_->stake);
+            const bool unanswered = back_key_ || close_request_ || notice_in_place() ||
+                                    (asked_->in_picker && !picker_open() && stake() == asked_->stake);
             if (after < ui8::QUESTION_GUARD_MS && !unanswered)
                 broken(asked_->what + " took an answer made " + std::to_string(after) + " ms after it opened");
             else if (repeat_now() && !unanswered)

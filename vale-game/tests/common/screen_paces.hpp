@@ -25,8 +25,9 @@
 // - a question guarding the files, the park or the game takes no answer
 //   made within the game's guard time after it opened, whatever it answers
 //   (the Back key in touch mode takes it away unanswered, and so does
-//   closing the touch picker it is asked in, and the window's close request
-//   puts its own question in its place); one asked under something of the
+//   closing the touch picker it is asked in; the window's close request
+//   puts its own question in its place, and a save made in the file dialog
+//   over it its notice); one asked under something of the
 //   game (the settings window, or a file dialog or the touch picker over the
 //   park's question, as the watch sees them open) counts as opened at the
 //   input after which nothing covers it, the one that uncovers it included;

@@ -1,8 +1,9 @@
 // A player's acts on the game's own screens (the title menu and its saved
 // parks, the name and map choice, the park with its tools, its menu bar and
 // dialogs, the file dialog with saved parks, the computer): clicks, double
-// clicks, clicks a second apart, drags, keys, the wheel, a finger's taps,
-// long presses and drags, played slowly with the game's steps between the
+// clicks, clicks a second apart, drags, keys and keys held, the wheel, a
+// finger's taps, long presses and drags, the window's close request and a
+// minimise, played slowly with the game's steps between the
 // inputs and as after a stall, every input at once at the times the player
 // made them and then the steps. What the player decided comes out alike (see
 // common/screen_paces.hpp for what is compared and what game time alone

@@ -130,6 +130,20 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         EXPECT_EQ(o.map.files.size(), 3u);
         EXPECT_EQ(o.picker, "");
     }
+    // Captions put up to go by the player's times.
+    {
+        SCOPED_TRACE("a long press's caption after a stall that outlasts it");
+        const Outcome o =
+            play(hand_written("a long press's caption in a stall that outlasts it, then Escape"), Pace::AfterStall);
+        EXPECT_EQ(o.captions, std::vector<std::string>{"Birds"});
+    }
+    {
+        SCOPED_TRACE("captions up as the window is minimised");
+        const Outcome o =
+            play(hand_written("a long press's caption and a card's, each with the window minimised and restored"),
+                 Pace::Slowly);
+        EXPECT_EQ(o.captions.size(), 2u);
+    }
     // Each question is asked, takes no answer within its half second, and
     // is refused once seen: asked again, it is still there to refuse.
     const struct {
@@ -141,6 +155,8 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         {"the touch picker's overwrite question answered at once, then refused", 2},
         {"the touch picker's delete question answered at once, then refused", 2},
         {"the touch confirmation answered at once, then refused", 2},
+        {"the window's close request under the save dialog and the settings, then Escape and N at once", 2},
+        {"the window's close request under the touch settings and picker, then Escape and No at once", 2},
     };
     std::optional<std::vector<std::pair<std::string, std::uint64_t>>> saved;
     for (const auto& q : questions) {
@@ -151,6 +167,20 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         EXPECT_EQ(o.map.files.size(), 3u);
         if (!saved) saved = o.map.files;
         EXPECT_EQ(o.map.files, *saved);
+        EXPECT_FALSE(o.quit);
+        EXPECT_TRUE(o.broken.empty());
+    }
+    {
+        SCOPED_TRACE("Return held saves over nothing and gives up nothing; pressed afresh, it saves over the park");
+        const auto run = hand_written(
+            "Return held on the save dialog's overwrite question, then pressed afresh, and held on a new park's "
+            "question");
+        const Outcome o = play(run, Pace::Slowly);
+        EXPECT_EQ(o.questions.size(), 2u);
+        EXPECT_EQ(o.park_ranger, "Dee");
+        EXPECT_EQ(o.map.files.size(), 3u);
+        // The first row's park saved over.
+        EXPECT_NE(o.map.files, *saved);
         EXPECT_TRUE(o.broken.empty());
     }
 }

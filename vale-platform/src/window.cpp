@@ -177,6 +177,9 @@ void WindowState::suspend() {
 }
 
 void WindowState::hand_over(InputEvent event) {
+    // The game ended at an input before: what the player did after it, read
+    // in the same burst, found no game.
+    if (ended_) return;
     // At the time of the input the bridge handed over last, or, for what
     // has no time of its own (the size, a suspension), of the
     // latest input: the game decides by the times between inputs as the

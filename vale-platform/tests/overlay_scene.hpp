@@ -28,6 +28,7 @@ struct Recorder {
     bool show_popup = false;
     std::optional<vale_platform::CursorRequest> cursor;
     bool exit_on_render = false;
+    bool exit_on_key = false;        // a key's press asks the loop to end
     std::uint32_t render_width = 0;  // 0: leave the frame's size
     std::vector<std::string> order;
     std::uint8_t shade = 50;  // the test card's dark squares
@@ -99,6 +100,7 @@ public:
         if (const auto* b = event.get<InputEvent::PointerButton>(); b && b->pressed && r_->minimize_on_press)
             control.minimize = true;
         if (event.get<InputEvent::Suspended>()) r_->order.push_back("suspended");
+        if (const auto* k = event.get<InputEvent::Key>(); k && k->pressed && r_->exit_on_key) control.exit = true;
     }
     void update(vale_platform::Control& control) override {
         ++r_->updates;

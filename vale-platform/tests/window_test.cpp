@@ -234,6 +234,28 @@ TEST_F(Window, ClosingWithoutCloseExitsKeepsRunning) {
     EXPECT_TRUE(state.ended());
 }
 
+// The game ends at the input that asks for it: what the player did after,
+// read in the same burst (as after a stall), reaches nothing, as it would
+// have found the game gone; the window's close request too, which hands over
+// the input waiting before it first.
+TEST_F(Window, NothingReachesTheApplicationAfterTheInputThatEndsIt) {
+    rec_.exit_on_key = true;
+    WindowState& state = open(closable());
+    pump();
+    rec_.events.clear();
+    push(motion({100, 100}));
+    push(key(true, SDL_SCANCODE_Y));
+    push(key(false, SDL_SCANCODE_Y));
+    push(key(true, SDL_SCANCODE_N));
+    push(window_event(state, SDL_WINDOWEVENT_CLOSE));
+    pump();
+    EXPECT_TRUE(state.ended());
+    const auto keys = events_of<InputEvent::Key>();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key.ch, U'y');
+    EXPECT_TRUE(events_of<InputEvent::CloseRequested>().empty());
+}
+
 TEST_F(Window, FullscreenChangeSwitchesOnceAndRedraws) {
     WindowState& state = open();
     state.redraw();

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "vale_base/fs.hpp"
 #include "vale_game/config.hpp"
@@ -353,7 +354,11 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "StallEnds",
                                                                                           "HoldThenSwipe",
                                                                                           "SlowDoubleClick",
-                                                                                          "SwipeThenTap"};
+                                                                                          "SwipeThenTap",
+                                                                                          "HoldEnter",
+                                                                                          "HoldEscape",
+                                                                                          "CloseWindow",
+                                                                                          "MinimiseRestore"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -480,11 +485,18 @@ public:
             case Act::Paste: key(SDL_SCANCODE_V, nullptr, KMOD_LCTRL, 60); break;
             case Act::TapLeft: key(SDL_SCANCODE_LEFT, nullptr, KMOD_NONE, 60); break;
             case Act::HoldUp: key(SDL_SCANCODE_UP, nullptr, KMOD_NONE, 500); break;
-            case Act::RepeatBackspace: repeated(SDL_SCANCODE_BACKSPACE); break;
-            case Act::RepeatDown: repeated(SDL_SCANCODE_DOWN); break;
+            case Act::RepeatBackspace: repeated(SDL_SCANCODE_BACKSPACE, 700); break;
+            case Act::RepeatDown: repeated(SDL_SCANCODE_DOWN, 700); break;
+            case Act::HoldEnter: repeated(SDL_SCANCODE_RETURN, 1000); break;
+            case Act::HoldEscape: repeated(SDL_SCANCODE_ESCAPE, 1000); break;
             case Act::FocusCut:
                 focus(false, 0);
                 focus(true, 100);
+                break;
+            case Act::CloseWindow: window_event(SDL_WINDOWEVENT_CLOSE, 0); break;
+            case Act::MinimiseRestore:
+                window_event(SDL_WINDOWEVENT_MINIMIZED, 0);
+                window_event(SDL_WINDOWEVENT_RESTORED, 500);
                 break;
             case Act::Resize: resize(0); break;
             case Act::Pause: t_ += 300; break;
@@ -546,16 +558,25 @@ private:
         if (text) emit(test_support::text_event(text), 0);
         emit(test_support::key_event(false, code, mod), held);
     }
-    // Held 0.7 s: the system repeats the key after half a second, every 50 ms.
-    void repeated(SDL_Scancode code) {
+    // Held `held` ms: the system repeats the key after half a second, every
+    // 50 ms, each repeat a press of its own marked as such.
+    void repeated(SDL_Scancode code, std::uint64_t held) {
         emit(test_support::key_event(true, code), 0);
-        for (int k = 0; k < 4; ++k) emit(test_support::key_event(true, code, KMOD_NONE, true), k == 0 ? 500 : 50);
-        emit(test_support::key_event(false, code), 50);
+        std::uint64_t at = 0;
+        for (std::uint64_t next = 500; next < held; next += 50) {
+            emit(test_support::key_event(true, code, KMOD_NONE, true), next - at);
+            at = next;
+        }
+        emit(test_support::key_event(false, code), held - at);
     }
     void focus(bool gained, std::uint64_t after) {
+        window_event(gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST, after);
+    }
+    // As the window system sends it to the window, at the time of the act.
+    void window_event(SDL_WindowEventID what, std::uint64_t after) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.event = static_cast<Uint8>(what);
         emit(e, after, true);
     }
     void resize(std::uint64_t after) {
@@ -616,6 +637,10 @@ std::string describe_input(const vale_platform::InputEvent& event) {
                 o << (v.gained ? "focus gained" : "focus lost");
             else if constexpr (std::is_same_v<V, E::Wheel>)
                 o << "wheel " << v.dy;
+            else if constexpr (std::is_same_v<V, E::CloseRequested>)
+                o << "close requested";
+            else if constexpr (std::is_same_v<V, E::Hidden>)
+                o << "hidden";
             else
                 o << "input " << E::Variant(v).index();
         },
@@ -677,11 +702,17 @@ std::optional<PointerAct> pointer_act(const vale_platform::InputEvent& event) {
 class Watch final : public vale_platform::App {
 public:
     Watch(std::unique_ptr<shell::Shell> sh, Pace pace) : sh_(std::move(sh)), pace_(pace) {
-        sh_->caption_changed = [this] { caption_changed(); };
+        sh_->caption_changed = [this] { caption_changed(true); };
     }
 
     shell::Shell& shell() { return *sh_; }
     Outcome out;
+    // The player's clock now, in milliseconds into the run, as the loop's
+    // clock reads it.
+    const std::uint64_t* run_now = nullptr;
+    // When, in milliseconds into the run, the player made nothing but a
+    // key's repeat, in order.
+    std::vector<std::uint64_t> repeats;
 
     void handle_input(const vale_platform::InputEvent& event, vale_platform::Control& control) override {
         ++moment_;
@@ -689,10 +720,14 @@ public:
         const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
         input_ms_ = event.time_ms();
+        uncover(input_ms_);
         const auto* key = event.get<vale_platform::InputEvent::Key>();
         back_key_ = sh_->context.touch && key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
+        close_request_ = event.get<vale_platform::InputEvent::CloseRequested>() != nullptr;
+        captions_from(event);
         const std::optional<std::string> caption_before =
             showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
+        const std::optional<std::size_t> shown_before = showing_;
         const bool double_tap = dialog_tap(event);
         sh_->handle_input(event, control);
         trace("input");
@@ -700,22 +735,30 @@ public:
         if (double_tap && dialog_accepted())
             broken("a touch that dragged counted as the first tap of a double tap on the file dialog's row");
         check_long_press(event, caption_before);
-        back_key_ = false;
+        // Minimised, the window shows nothing: a caption up then does not
+        // come back at the restore.
+        if (event.get<vale_platform::InputEvent::Hidden>() && showing_ && showing_ == shown_before)
+            broken("the caption \"" + shown_[*showing_].text + "\" still showed once the window was minimised");
+        back_key_ = close_request_ = false;
         out.heard.push_back({event.time_ms(), view, map_given()});
     }
     void update(vale_platform::Control& control) override {
         ++moment_;
+        captions_from_now();
         sh_->update(control);
         trace("step");
         after(control);
     }
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
         sh_->render(frame, palette);
+        check_caption_time();
     }
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
         ++moment_;
         input_ms_ = control.overlay_input_ms;
+        uncover(input_ms_);
+        captions_from_now();
         check_taps();
         widgets_.clear();
         overlay::set_widget_recorder(&widgets_);
@@ -817,7 +860,7 @@ private:
         minimising_ = control.minimize;
         out.fullscreen = control.fullscreen;
         out.fit = control.fit;
-        caption_changed();
+        caption_changed(false);
         check_caption();
         check_question();
     }
@@ -876,14 +919,43 @@ private:
         return o.str();
     }
 
-    // The game put a caption up or took it down, now or since the last look:
-    // each is recorded with what it was put up over.
-    void caption_changed() {
+    // By the player's times, a caption the game puts up for a while (a
+    // touch's, or a card's picked) shows from the input that put it up, or
+    // for a press held still past the long-press time and lifted or moved
+    // off in the burst that brought it, from that time into the press; one
+    // a step puts up, from the moment the step runs.
+    void captions_from(const vale_platform::InputEvent& event) {
+        caption_from_ = player_ms(event.time_ms());
+        long_press_from_.reset();
+        const auto* touch = event.get<vale_platform::InputEvent::Touch>();
+        if (!touch || !touched_at_ || touch->phase == vale_platform::TouchPhase::Started) return;
+        if (event.time_ms() - *touched_at_ >= shell::LONG_PRESS_MS)
+            long_press_from_ = player_ms(*touched_at_ + shell::LONG_PRESS_MS);
+    }
+    void captions_from_now() {
+        caption_from_ = run_now ? *run_now : 0;
+        long_press_from_.reset();
+    }
+
+    // The game put a caption up or took it down (`set`: the game set it, and
+    // where it gave it a new time on the steps' clock, it put it up afresh
+    // for its time), now or since the last look: each is recorded with what
+    // it was put up over, and when it would have gone by the player's times.
+    void caption_changed(bool set) {
         const auto& tip = sh_->tooltip;
+        const std::optional<std::uint64_t> steps_until = sh_->tooltip_expiry;
+        const std::uint64_t gone_by = long_press_from_.value_or(caption_from_) + shell::CAPTION_MS;
         if (showing_caption()) {
-            if (showing_ && shown_[*showing_].text == *tip.text && shown_[*showing_].id == sh_->tooltip_id) return;
+            if (showing_ && shown_[*showing_].text == *tip.text && shown_[*showing_].id == sh_->tooltip_id) {
+                Shown& c = shown_[*showing_];
+                if (set && steps_until && steps_until != c.steps_until)
+                    c.gone_by = std::max(c.gone_by.value_or(0), gone_by);
+                c.steps_until = steps_until;
+                return;
+            }
             showing_ = shown_.size();
-            shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false});
+            shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false,
+                              steps_until ? std::optional{gone_by} : std::nullopt, steps_until});
         } else if (showing_) {
             // Put up and taken down by the same input, step or pass: it never
             // showed in a picture.
@@ -901,6 +973,18 @@ private:
         if (now != c.over)
             broken("the caption \"" + c.text + "\" put up over the " + c.over.what + " still shows over the " +
                    (now.park == c.over.park ? "" : "other ") + now.what);
+    }
+
+    // A caption is drawn no later than it would have gone by the player's
+    // times, at either pace: a stall that held back the steps does not make
+    // it last longer.
+    void check_caption_time() {
+        if (!showing_ || !showing_caption() || !run_now) return;
+        Shown& c = shown_[*showing_];
+        if (c.gone_by && *run_now >= *c.gone_by && !std::exchange(c.late, true))
+            broken("the caption \"" + c.text + "\" showed " + std::to_string(*run_now) +
+                   " ms into the run, past when it would have gone by the player's times (" +
+                   std::to_string(*c.gone_by) + " ms)");
     }
 
     // A finger lifted before the long-press time, by the times the player
@@ -946,8 +1030,35 @@ private:
         return std::nullopt;
     }
     // When a question seen open for the first time now counts as opened: at
-    // the input that opened it, by the time the player made it.
+    // the input that opened it, by the time the player made it; and while
+    // something of the game lies over it, from the input after which
+    // nothing does (`uncover`).
     std::uint64_t opened_at() const { return input_ms_; }
+    // What lies over the question asked, by what this watch sees open: the
+    // settings window over any, a file dialog or the touch picker over the
+    // park's message box.
+    bool question_covered() const {
+        if (sh_->context.settings_open) return true;
+        const auto* p = park_of(sh_->screen);
+        return p && p->message_box && p->message_box->kind != ui8::MessageBoxKind::Ok &&
+               (p->file_dialog || p->file_picker);
+    }
+    // Before the game acts on an input made at `at`, or a pass of the
+    // overlay on one: a question covered then is seen from that input on at
+    // the earliest, the one that uncovers it included.
+    void uncover(std::uint64_t at) {
+        if (asked_ && question_covered()) asked_->at = std::max(asked_->at, at);
+    }
+    // The game acts on a key's repeat alone.
+    bool repeat_now() const {
+        return std::binary_search(repeats.begin(), repeats.end(), std::uint64_t{player_ms(input_ms_)});
+    }
+    // The park's question gave way to a notice of the game's own.
+    bool notice_in_place() const {
+        const auto* p = park_of(sh_->screen);
+        return asked_->what.starts_with("the message box") && p && p->message_box &&
+               p->message_box->kind == ui8::MessageBoxKind::Ok;
+    }
     // What such a question guards: the files, the park in play, the game.
     std::uint64_t stake() {
         std::ostringstream s;
@@ -965,20 +1076,27 @@ private:
 
     // A question takes no answer made within the guard time after it opened,
     // by the times the player made the inputs, whatever the answer: Yes, No,
-    // Cancel or Escape alike. The Back key takes a touch question away
-    // unanswered, and so does closing the touch picker it is asked in, with
-    // nothing saved or deleted.
+    // Cancel or Escape alike; nor a key's repeat, however late (a key held
+    // since before it opened sends nothing else). The Back key takes a touch
+    // question away unanswered, and so does closing the touch picker it is
+    // asked in, with nothing saved or deleted; the window's close request
+    // puts its own question in the place of the park's, and a save made in
+    // the file dialog over the park's question its notice.
     void check_question() {
         const std::optional<std::string> now = question();
         if (asked_ && now != asked_->what) {
-            const std::uint64_t after = input_ms_ - asked_->at;
-            const bool unanswered = back_key_ || (asked_->in_picker && !picker_open() && stake() == asked_->stake);
+            const std::uint64_t after = input_ms_ > asked_->at ? input_ms_ - asked_->at : 0;
+            const bool unanswered = back_key_ || close_request_ || notice_in_place() ||
+                                    (asked_->in_picker && !picker_open() && stake() == asked_->stake);
             if (after < ui8::QUESTION_GUARD_MS && !unanswered)
                 broken(asked_->what + " took an answer made " + std::to_string(after) + " ms after it opened");
+            else if (repeat_now() && !unanswered)
+                broken(asked_->what + " took a key's repeat as its answer, " + std::to_string(after) +
+                       " ms after it opened");
             asked_.reset();
         }
         if (!asked_ && now) {
-            asked_ = Asked{opened_at(), *now, stake(), picker_open()};
+            asked_ = Asked{opened_at(), *now, stake(), now->starts_with("the file picker's")};
             out.questions.push_back(*now);
         }
     }
@@ -1075,7 +1193,12 @@ private:
     // Counts the inputs, steps and passes.
     std::uint64_t moment_ = 0;
     bool back_key_ = false;
+    bool close_request_ = false;
     std::optional<std::uint64_t> touched_at_;
+    // From when, in milliseconds into the run, a caption put up now runs by
+    // the player's times (`captions_from`).
+    std::uint64_t caption_from_ = 0;
+    std::optional<std::uint64_t> long_press_from_;
     std::vector<overlay::WidgetRecord> widgets_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<overlay::WidgetRecord>> widgets_by_size_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
@@ -1087,6 +1210,13 @@ private:
         Over over;
         std::uint64_t moment = 0;
         bool fleeting = false;
+        // One the game shows for a while: by when, in milliseconds into the
+        // run, it would have gone by the player's times, and when the steps
+        // take it down.
+        std::optional<std::uint64_t> gone_by;
+        std::optional<std::uint64_t> steps_until;
+        // Drawn past that time: told once.
+        bool late = false;
     };
     std::vector<Shown> shown_;
     std::optional<std::size_t> showing_;
@@ -1094,6 +1224,7 @@ private:
         std::uint64_t at = 0;
         std::string what;
         std::uint64_t stake = 0;
+        // The touch picker's own question.
         bool in_picker = false;
     };
     std::optional<Asked> asked_;
@@ -1208,13 +1339,23 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
     }
     auto watched = std::make_unique<Watch>(std::move(sh), pace);
     Watch& w = *watched;
+    for (const HandEvent& e : events) {
+        const auto repeat = [](const HandEvent& h) {
+            return !h.size && h.event.type == SDL_KEYDOWN && h.event.key.repeat != 0;
+        };
+        const bool alone =
+            std::none_of(events.begin(), events.end(), [&](const HandEvent& h) { return h.at == e.at && !repeat(h); });
+        if (repeat(e) && alone) w.repeats.push_back(e.at);
+    }
     config::MergedConfig merged;
     merged.scale = 1;
     Outcome o;
+    // The run's clock: how long into the run it is.
+    std::uint64_t now = 0;
+    w.run_now = &now;
     {
         test_support::WindowLoop loop(game_window_config(merged, touch), std::move(watched));
         const auto base = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-        std::uint64_t now = 0;
         loop.set_clock([&] { return base + std::chrono::milliseconds(now); });
         Uint32 stamp = WINDOW_SYSTEM_BASE;
         const Restamping restamping(&stamp);
@@ -1768,6 +1909,35 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
           {on(A::Click, "park:Shrubs"), on(A::Move, "park:card1"), bare(A::Escape), on(A::Click, "park:Computer"),
            on(A::Move, "pda:tab2"), bare(A::Escape), on(A::Move, "park:Birds"), bare(A::FocusCut),
            on(A::Click, "park:Park Map"), on(A::Move, "park-map:tab0"), bare(A::Escape)}}},
+        // A key held answers nothing by its repeats, whether pressed before
+        // the question opened or after; pressed afresh once seen, it does.
+        {"Return held on the save dialog's overwrite question, then pressed afresh, and held on a new park's question",
+         {P,
+          {on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), bare(A::HoldEnter), bare(A::Wait), bare(A::Enter),
+           bare(A::Enter), on(A::Click, "menu:New"), bare(A::HoldEnter), bare(A::Wait), bare(A::Escape)}}},
+        // The window's close request asks its question under a window of the
+        // game: the question is seen from the input that uncovers it.
+        {"the window's close request under the save dialog and the settings, then Escape and N at once",
+         {P,
+          {on(A::Click, "menu:Save..."), bare(A::CloseWindow), bare(A::Wait), bare(A::Wait), bare(A::Escape),
+           bare(A::TypeN), bare(A::Wait), bare(A::Escape), on(A::Click, "menu:Settings..."), bare(A::CloseWindow),
+           bare(A::Wait), bare(A::Wait), bare(A::Escape), bare(A::TypeN), bare(A::Wait), bare(A::TypeN)}}},
+        {"the window's close request under the touch settings and picker, then Escape and No at once",
+         {TP,
+          {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Settings..."), bare(A::CloseWindow), bare(A::Wait),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No"),
+           on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Save Park..."), bare(A::CloseWindow), bare(A::Wait),
+           bare(A::Wait), bare(A::Escape), on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No")}}},
+        // A caption goes by the player's times: not shown after a stall it
+        // would have gone in, nor after a minimise.
+        {"a long press's caption in a stall that outlasts it, then Escape",
+         {TP,
+          {bare(A::StallStarts), on(A::LongPress, "park:Birds"), bare(A::Wait), bare(A::Wait), bare(A::Wait),
+           bare(A::Escape), bare(A::StallEnds), on(A::Tap, "park:Trees")}}},
+        {"a long press's caption and a card's, each with the window minimised and restored",
+         {TP,
+          {on(A::LongPress, "park:Birds"), bare(A::MinimiseRestore), on(A::Tap, "park:Shrubs"),
+           on(A::Tap, "park:card1"), bare(A::MinimiseRestore), bare(A::Pause)}}},
     };
 }
 

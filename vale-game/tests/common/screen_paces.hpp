@@ -25,7 +25,14 @@
 // - a question guarding the files, the park or the game takes no answer
 //   made within the game's guard time after it opened, whatever it answers
 //   (the Back key in touch mode takes it away unanswered, and so does
-//   closing the touch picker it is asked in);
+//   closing the touch picker it is asked in; the window's close request
+//   puts its own question in its place, and a save made in the file dialog
+//   over it its notice); one asked under something of the
+//   game (the settings window, or a file dialog or the touch picker over the
+//   park's question, as the watch sees them open) counts as opened at the
+//   input after which nothing covers it, the one that uncovers it included;
+// - no question takes a key's repeat as its answer, however late: a key
+//   held since before it opened sends nothing else;
 // - in touch mode a press that dragged is no first tap of a double tap: the
 //   overlay's, by the toolkit's drag threshold, nor a file dialog row's, by
 //   the game's tap slop;
@@ -33,6 +40,11 @@
 //   on it: no widget that tells it is lit, and nothing is drawn in the
 //   colours of a control under the pointer, or of a scroll bar under it
 //   with no press;
+// - a caption the game puts up for a while is drawn no later than it would
+//   have gone by the player's times: its time from the input or step that
+//   put it up, or, for a finger held still past the long-press time and
+//   lifted in the burst that brought it, from that time into the press; and
+//   a caption up as the window is minimised does not stay up;
 // - a finger lifted before the long-press time, by the player's times, puts
 //   up no caption. Since the inputs' times are on another clock than the
 //   steps', a screen that timed a press by one against the other would
@@ -110,6 +122,10 @@ enum class Act : std::uint8_t {
     HoldThenSwipe,      // a finger held still past the long-press time, then swiped onto another control
     SlowDoubleClick,    // two clicks whose presses are 0.6 s apart, just past the double-click time
     SwipeThenTap,       // a quick swipe from one control to another, then a tap where it began 0.1 s later
+    HoldEnter,          // Return held a second, the system repeating it
+    HoldEscape,         // Escape held a second, the system repeating it
+    CloseWindow,        // the window manager asks the window to close
+    MinimiseRestore,    // the window minimised, and restored half a second later
     COUNT,
 };
 

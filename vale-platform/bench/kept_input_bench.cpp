@@ -12,6 +12,7 @@
 // takes to answer after the stall: SDL's reading of the burst and the loop's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -71,6 +72,9 @@ void run_stall(benchmark::State& state, int moves, Stall stall) {
         vale_platform::SizeMarks marks(nullptr);
         for (auto _ : state) {
             read = 0;
+            // What the last iteration kept goes back to the system first, so
+            // that this one's peak counts its own.
+            malloc_trim(0);
             const long before = resident_kb();
             reset_peak();
             stall(moves);

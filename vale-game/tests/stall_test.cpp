@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/game_window.hpp"
 #include "vale_game/saves.hpp"
@@ -239,6 +240,38 @@ TEST_F(GameStall, AClickAfterMovesSdlHadNoRoomForPlantsWhereThePointerIs) {
 
     EXPECT_TRUE(cell_at(X, Y)) << "no tree where the pointer is";
     EXPECT_EQ(world.objects().size(), objects + 1);
+}
+
+// Touch, the Trees tool chosen: in one stall, a drag of 20 moves over empty
+// grass plants the same trees after 10,000 moves elsewhere on the map (more
+// than SDL's queue is let hold, so that the drag is kept behind them) as it
+// does without them: every move of the press held reaches the game.
+TEST_F(GameStall, ADragAfterAFloodInOneStallPlantsAsWithout) {
+    constexpr int STEPS = 20;
+    std::vector<std::size_t> planted;
+    for (const int flood : {0, 10000}) {
+        SCOPED_TRACE(flood);
+        Walked w = park_with_trees(true);
+        ASSERT_TRUE(w.ok);
+        OPEN_OR_SKIP(w);
+        const vale_sim::Park& world = shell_->context.simulation.world().park;
+        const std::size_t objects = world.objects().size();
+        hand_->move_to(450, 300);
+        run_for(SETTLING_MS);
+
+        if (flood > 0) hand_->wiggle(450, 300, 470, 310, flood);
+        constexpr int X = 230, Y = 160;
+        hand_->move_to(X, Y);
+        hand_->button(true);
+        for (int i = 1; i <= STEPS; ++i) hand_->move_to(X + 150 * i / STEPS, Y + 80 * i / STEPS);
+        hand_->button(false);
+        XSync(sdl_display_, False);
+        run_for(SETTLING_MS);
+        planted.push_back(world.objects().size() - objects);
+    }
+    ASSERT_EQ(planted.size(), 2u);
+    EXPECT_GT(planted[0], 2u) << "the drag planted only at its ends";
+    EXPECT_EQ(planted[1], planted[0]);
 }
 
 // Desktop, the name screen: more moves over it in a stall than SDL's queue

@@ -33,9 +33,13 @@ constexpr int MAX_CATCH_UP_PASSES = 32;
 // round leaves is not lost: it is put back ahead of the window system's next
 // event, or at the loop's next step.
 constexpr int MAX_REPAIR_ROUNDS = 4;
-// Passes of the overlay alone before the window closes or is suspended, to
-// take the input that came before: far more than any burst needs.
-constexpr int MAX_ENDING_PASSES = 1024;
+// Before the window closes or is suspended, the overlay passes alone until
+// it has taken all the input that came before, however long the burst: each
+// pass that takes some brings the end nearer. An overlay that has not
+// settled holds input back for a few passes (the bridge's bound is 4); this
+// many passes in a row that take none end the wait, so that an overlay that
+// never takes its next input cannot hold the end off.
+constexpr int MAX_ENDING_PASSES_TAKING_NOTHING = 16;
 
 std::optional<std::string_view> text_of(const char* value) {
     if (!value) return std::nullopt;
@@ -312,8 +316,12 @@ void WindowState::end_input() {
     // The game hears the input that came before the end, then the end of
     // every press it holds, then the end: the overlay takes what waits for
     // it first, in passes of its own.
-    for (int i = 0; i < MAX_ENDING_PASSES && overlay_ && overlay_->input().pass_wanted() && !ended_; ++i)
+    for (int idle = 0;
+         idle < MAX_ENDING_PASSES_TAKING_NOTHING && overlay_ && overlay_->input().pass_wanted() && !ended_;) {
+        const std::size_t owed = overlay_->input().passes_owed();
         if (!overlay_pass()) break;
+        idle = overlay_->input().passes_owed() < owed ? 0 : idle + 1;
+    }
     cut_off_presses();
 }
 

@@ -165,7 +165,11 @@ enum class Act : std::uint8_t {
     // where the pointer rests, a tap on the field and Escape: SDL's queue
     // has no room for them, and the window's event filter keeps them.
     FloodThenInputs = 62,
-    // The next act takes 63.
+    // The same flood, and in the same stall a drag on the picture, the
+    // mouse's press held over a few moves, then a finger's: each move under
+    // them kept, the game deciding by their path.
+    FloodThenDrags = 63,
+    // The next act takes 64, with ACT_VALUES raised.
 };
 
 // A byte of the harness's input names the act whose value is the byte modulo
@@ -245,6 +249,7 @@ constexpr const char* act_name(Act act) {
         case Act::Flood: return "Flood";
         case Act::FloodThenClick: return "FloodThenClick";
         case Act::FloodThenInputs: return "FloodThenInputs";
+        case Act::FloodThenDrags: return "FloodThenDrags";
     }
     return nullptr;
 }
@@ -666,6 +671,23 @@ inline void Script::add(Act act) {
             stroke({SDL_SCANCODE_ESCAPE});
             add(hand_op(HandOp::Settle));
             return;
+        case Act::FloodThenDrags: {
+            flood();
+            const ImVec2 from(places_.off.x - 80, places_.off.y - 40);
+            const auto along = [&](int step) { return ImVec2(from.x + 12 * step, from.y + 6 * step); };
+            time_ += APART_MS;
+            move(from);
+            add(script_events::button_event(true));
+            for (int step = 1; step <= 6; ++step) {
+                time_ += APART_MS / 10;
+                move(along(step));
+            }
+            add(script_events::button_event(false));
+            time_ += APART_MS;
+            tap(from, along(6), {along(1), along(2), along(3), along(4), along(5)});
+            add(hand_op(HandOp::Settle));
+            return;
+        }
     }
 }
 #pragma GCC diagnostic pop
@@ -766,6 +788,10 @@ inline const std::vector<std::pair<const char*, std::vector<Act>>> HAND_WRITTEN_
          {A::FloodThenClick, A::MoveList, A::Flood, A::Wheel, A::Flood, A::TapOff, A::DragOff, A::Flood, A::Click}},
         {"a click, a tap, Escape and keys made in the stall of a flood",
          {A::FloodThenInputs, A::TypeA, A::Escape, A::MoveField, A::FloodThenInputs, A::TypeB, A::Enter}},
+        {"drags of the mouse and a finger on the picture in the stall of a flood",
+         {A::FloodThenDrags, A::Click, A::FloodThenDrags}},
+        {"on the desktop, drags on the picture in the stall of a flood",
+         {A::OnDesktop, A::FloodThenDrags, A::MoveOn, A::FloodThenDrags}},
     };
 }();
 
@@ -853,7 +879,10 @@ inline constexpr std::array<Pace, 2> AT_ONCE{Pace::Backlog, Pace::Stall};
 
 // What the game and the overlay made of a run of input.
 struct Outcome {
-    std::vector<std::string> game;  // what the game received, but for where the pointer went
+    // What the game received, but for where the pointer went with none of
+    // its mouse's presses held: the path of a press held is the game's to
+    // decide by (a drag that plants along its way).
+    std::vector<std::string> game;
     int resumes = 0, wheels = 0, shifted_wheels = 0, menu_escapes = 0, menu_closes = 0;
     bool menu_open = false;
     std::string panel;
@@ -940,8 +969,15 @@ inline int unended_presses(const std::vector<vale_platform::InputEvent>& events)
 // The outcome of a run, from what the scene recorded and what stays held.
 inline Outcome outcome_of(const Recorder& r, bool held) {
     Outcome o;
-    for (const vale_platform::InputEvent& e : r.events)
+    int pressed = 0;
+    for (const vale_platform::InputEvent& e : r.events) {
+        if (const auto* b = e.get<vale_platform::InputEvent::PointerButton>())
+            pressed = std::max(0, pressed + (b->pressed ? 1 : -1));
+        if (e.get<vale_platform::InputEvent::PointerCancelled>()) pressed = std::max(0, pressed - 1);
+        if (const auto* m = e.get<vale_platform::InputEvent::PointerMoved>(); m && pressed > 0)
+            o.game.push_back("move " + std::to_string(m->x) + "," + std::to_string(m->y));
         if (std::string d = describe(e); !d.empty()) o.game.push_back(std::move(d));
+    }
     o.resumes = r.resumes;
     o.wheels = r.overlay_wheels;
     o.shifted_wheels = r.shifted_wheels;

@@ -1091,6 +1091,28 @@ TEST_F(Window, TheWindowsEndComesAfterTheInputBeforeIt) {
     }
 }
 
+// However long the burst, the overlay takes all the input before a close
+// first: clicks on its button, each of which takes passes of its own, more
+// than a bound on the passes would allow.
+TEST_F(Window, AllTheInputBeforeACloseIsTakenFirstHoweverLong) {
+    constexpr int CLICKS = 700;
+    open_afresh({&Recorder::show_overlay}, closable());
+    settle();
+    rec_.events.clear();
+    push(motion(rec_.button_centre));
+    for (int i = 0; i < CLICKS; ++i) {
+        push(button(true));
+        push(button(false));
+    }
+    SDL_Event close{};
+    close.type = SDL_QUIT;
+    push(close);
+    pump();
+    EXPECT_EQ(rec_.resumes, CLICKS);
+    ASSERT_FALSE(rec_.events.empty());
+    EXPECT_TRUE(rec_.events.back().get<InputEvent::CloseRequested>());
+}
+
 // A minimise or a hide lets go of the keys the overlay holds, as focus loss
 // does: a key whose release never comes is not held down in the overlay.
 TEST_F(Window, AHiddenWindowLetsGoOfTheOverlaysKeys) {

@@ -347,6 +347,41 @@ TEST_F(XServerStall, AClickAndALetterAfterMovesSdlHadNoRoomForActWhereAndAsMade)
         << "what reading the burst took is kept";
 }
 
+// More moves of the pointer in a stall than SDL's queue is let hold, then in
+// the same stall a drag on the picture: the game hears every move made with
+// the press held, in order and where it was made, as it does without the
+// flood. The X server sends none of the raw moves SDL would not read.
+TEST_F(XServerStall, ADragAfterMovesSdlHadNoRoomForKeepsItsPath) {
+    ASSERT_TRUE(hand_->usable()) << "the X server takes no input from its test extension";
+    constexpr int STEPS = 20;
+    for (const int flood : {0, vale_platform::SDL_QUEUE_ROOM + 6000}) {
+        SCOPED_TRACE(flood);
+        WindowState& state = open_overlay(false);
+        SKIP_WITHOUT_GL(state);
+        EXPECT_FALSE(state.x_event_memory()->raw_moves_sent());
+        rest_on(ImVec2(500, 400));
+        rec_.events.clear();
+
+        if (flood > 0) hand_->wiggle(ImVec2(500, 400), ImVec2(520, 410), flood);
+        hand_->move_to(ImVec2(300, 200));
+        hand_->button(true);
+        for (int i = 1; i <= STEPS; ++i) hand_->move_to(ImVec2(300.0f + 7.5f * i, 200.0f + 4.0f * i));
+        hand_->button(false);
+        XSync(connection(), False);
+        run_for(SETTLING_MS);
+
+        std::vector<std::pair<int, int>> path;
+        bool held = false;
+        for (const InputEvent& e : rec_.events) {
+            if (const auto* b = e.get<InputEvent::PointerButton>()) held = b->pressed;
+            if (const auto* m = e.get<InputEvent::PointerMoved>(); m && held) path.emplace_back(m->x, m->y);
+        }
+        std::vector<std::pair<int, int>> made;
+        for (int i = 1; i <= STEPS; ++i) made.emplace_back(300 + 15 * i / 2, 200 + 4 * i);
+        EXPECT_EQ(path, made);
+    }
+}
+
 // Changes of the window's size in a stall, before and after more moves than
 // SDL's queue is let hold: SDL takes the first change still waiting in its
 // queue out as the second comes, which the window's event filter keeps. The

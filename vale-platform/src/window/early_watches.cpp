@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "window/kept_events.hpp"
@@ -26,6 +27,15 @@ struct Watches {
     // it held when last counted, and every one let through since.
     int queued_at_most = 0;
     bool counted = false;
+    // The latest landing or lift of a finger the filter let through, and its
+    // place among those kept, where it was kept (`restamp_finger`).
+    struct Finger {
+        Uint32 type = 0;
+        SDL_TouchID touch = 0;
+        SDL_FingerID finger = 0;
+        std::optional<std::uint64_t> kept;
+    };
+    std::optional<Finger> finger;
 };
 
 Watches& watches() {
@@ -37,6 +47,37 @@ Watches& watches() {
 // after the filter saw what the watches queued of their own.
 enum class Fate : std::uint8_t { None, Queued, Kept, Dropped };
 thread_local Fate last_fate = Fate::None;
+
+// What SDL queues though it has no room: nothing reads it.
+bool unread(const SDL_Event& e) {
+    return e.type == SDL_POLLSENTINEL || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESIZED);
+}
+
+// A finger whose landing or lift in SDL's queue is stamped again, and how
+// many of them are queued: the last is the one to stamp.
+struct Restamp {
+    Uint32 type;
+    SDL_TouchID touch;
+    SDL_FingerID finger;
+    Uint32 at;
+    int queued = 0;
+
+    bool is(const SDL_Event& e) const {
+        return e.type == type && e.tfinger.touchId == touch && e.tfinger.fingerId == finger;
+    }
+};
+
+int SDLCALL count_events(void* data, SDL_Event* event) {
+    auto& restamp = *static_cast<Restamp*>(data);
+    if (restamp.is(*event)) ++restamp.queued;
+    return 1;
+}
+
+int SDLCALL stamp_last(void* data, SDL_Event* event) {
+    auto& restamp = *static_cast<Restamp*>(data);
+    if (restamp.is(*event) && --restamp.queued == 0) event->common.timestamp = restamp.at;
+    return 1;
+}
 
 bool sdl_has_room(Watches& w) {
     if (w.counted && w.queued_at_most < w.room) return true;
@@ -62,12 +103,15 @@ int SDLCALL filter(void*, SDL_Event* event) {
     // change of size as SDL tells it (RESIZED), which nothing reads: SDL
     // queues the change that follows it (SIZE_CHANGED, which the loop
     // reads) only if it took this one.
-    if (event->type == SDL_POLLSENTINEL ||
-        (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_RESIZED))
-        return answer(Fate::Queued);
-    if (w.kept.empty() && sdl_has_room(w)) return answer(Fate::Queued);
-    w.kept.keep(*event);
-    return answer(Fate::Kept);
+    if (unread(*event)) return answer(Fate::Queued);
+    std::optional<std::uint64_t> kept;
+    if (w.kept.empty() && sdl_has_room(w))
+        w.kept.passed(*event);
+    else
+        kept = w.kept.keep(*event);
+    if (event->type == SDL_FINGERDOWN || event->type == SDL_FINGERUP)
+        w.finger = Watches::Finger{event->type, event->tfinger.touchId, event->tfinger.fingerId, kept};
+    return answer(kept ? Fate::Kept : Fate::Queued);
 }
 
 bool anything_kept() {
@@ -89,6 +133,9 @@ void set_filter(SDL_EventFilter f) {
         const std::lock_guard guard(w.lock);
         for (const SDL_Event& kept : w.kept.take_all()) waiting.push_back(kept);
         w.counted = false;
+        w.finger.reset();
+        // A new window's input holds nothing yet.
+        if (f) w.kept.forget_held();
     }
     SDL_SetEventFilter(f, nullptr);
     if (!waiting.empty()) SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_ADDEVENT, 0, 0);
@@ -155,18 +202,28 @@ bool wait_event(SDL_Event& event, int timeout_ms) {
 }
 
 std::optional<std::string> take_key_text() {
-    SDL_Event next;
-    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (next.type != SDL_TEXTINPUT) return std::nullopt;
-        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    // What SDL queues whatever is kept (its marks of a poll's end, RESIZED)
+    // may lie between a press it queued and its text kept behind: nothing
+    // reads them, and the text is looked for past them. Of each there is
+    // one at most waiting.
+    SDL_Event ahead[4];
+    const int queued = SDL_PeepEvents(ahead, 4, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int next = 0;
+    while (next < queued && unread(ahead[next])) ++next;
+    SDL_Event text;
+    if (next < queued) {
+        if (ahead[next].type != SDL_TEXTINPUT) return std::nullopt;
+        // The first text SDL queued: nothing ahead of it is one.
+        SDL_PeepEvents(&text, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     } else {
+        if (queued == 4) return std::nullopt;
         Watches& w = watches();
         const std::lock_guard guard(w.lock);
         if (w.kept.empty() || w.kept.front().type != SDL_TEXTINPUT) return std::nullopt;
-        next = w.kept.take();
+        text = w.kept.take();
     }
-    if (next.text.text[0] == '\0') return std::nullopt;
-    return std::string(next.text.text);
+    if (text.text.text[0] == '\0') return std::nullopt;
+    return std::string(text.text.text);
 }
 
 std::vector<SDL_Event> queued_events(Uint32 first, Uint32 last) {
@@ -184,11 +241,20 @@ std::vector<SDL_Event> queued_events(Uint32 first, Uint32 last) {
     return events;
 }
 
-void filter_queued(SDL_EventFilter filter, void* data) {
-    SDL_FilterEvents(filter, data);
+void restamp_finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, Uint32 at) {
     Watches& w = watches();
     const std::lock_guard guard(w.lock);
-    w.kept.filter(filter, data);
+    if (!w.finger || w.finger->type != type || w.finger->touch != touch || w.finger->finger != finger) return;
+    if (w.finger->kept) {
+        if (SDL_Event* kept = w.kept.at(*w.finger->kept)) kept->common.timestamp = at;
+        return;
+    }
+    // Queued by SDL, whose queue is walked once to count this finger's
+    // landings (or lifts), and once to stamp the last; it holds no more
+    // than its room.
+    Restamp restamp{type, touch, finger, at};
+    SDL_FilterEvents(&count_events, &restamp);
+    SDL_FilterEvents(&stamp_last, &restamp);
 }
 
 KeptSize kept_size() {

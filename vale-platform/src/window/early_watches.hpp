@@ -14,7 +14,7 @@
 // after which a click, a key or a finger made in the same stall would be lost.
 // So the filter lets SDL queue an event only while nothing is kept and SDL's
 // queue holds fewer than `SDL_QUEUE_ROOM` events; every other event it keeps
-// itself (`KeptEvents`, where moves merge) and turns away. SDL's queue
+// itself (`KeptEvents`, where hover moves merge) and turns away. SDL's queue
 // followed by what is kept is then one queue in the order the events came,
 // which the loop reads through the functions below, never SDL's alone; and
 // since what is kept wakes no wait of SDL's, the loop waits only while
@@ -72,12 +72,16 @@ bool poll_event(SDL_Event& event);
 // passed (a negative one: for ever), as SDL_WaitEventTimeout does.
 bool wait_event(SDL_Event& event, int timeout_ms);
 // The text a key types comes as its own event right behind the press: where
-// the next event is that text, it is taken. None for an empty text.
+// the next event is that text, it is taken, across SDL's queue into what is
+// kept too. None for an empty text.
 std::optional<std::string> take_key_text();
 // Every event of the types from `first` to `last` waiting to be read, in order.
 std::vector<SDL_Event> queued_events(Uint32 first, Uint32 last);
-// As SDL_FilterEvents, over every event waiting to be read, in order.
-void filter_queued(SDL_EventFilter filter, void* data);
+// Stamps with `at` the latest landing (SDL_FINGERDOWN) or lift (SDL_FINGERUP)
+// of this finger that waits to be read, where it is the latest the filter
+// let through of any finger: found where the filter put it, at the same cost
+// however much is kept.
+void restamp_finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, Uint32 at);
 
 // The events kept now, and what they take of memory.
 struct KeptSize {

@@ -131,6 +131,9 @@ public:
     bool input_waiting() const { return !queue_.empty(); }
     // Whether input waits, or was taken but the toolkit has not seen it yet.
     bool pass_wanted() const { return !queue_.empty() || !pass_.empty(); }
+    // How much waits for passes: the inputs queued, and one for the next
+    // pass where it took any. A pass that takes input lowers it.
+    std::size_t passes_owed() const { return queue_.size() + (pass_.empty() ? 0 : 1); }
     // Whether a mouse button or a finger is down, as far as the inputs taken
     // tell.
     bool presses_held() const { return !presses_.empty(); }

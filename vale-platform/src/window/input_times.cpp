@@ -52,32 +52,6 @@ InputTimes::System x11_clock(SDL_Window*) { return {}; }
 
 #endif
 
-// A finger whose landing or lift is stamped again, and how many of them are
-// queued: the last is the one the window system's event told of.
-struct Restamp {
-    Uint32 type;
-    SDL_TouchID touch;
-    SDL_FingerID finger;
-    Uint32 at;
-    int queued = 0;
-
-    bool is(const SDL_Event& e) const {
-        return e.type == type && e.tfinger.touchId == touch && e.tfinger.fingerId == finger;
-    }
-};
-
-int SDLCALL count_events(void* data, SDL_Event* event) {
-    auto& restamp = *static_cast<Restamp*>(data);
-    if (restamp.is(*event)) ++restamp.queued;
-    return 1;
-}
-
-int SDLCALL stamp_last(void* data, SDL_Event* event) {
-    auto& restamp = *static_cast<Restamp*>(data);
-    if (restamp.is(*event) && --restamp.queued == 0) event->common.timestamp = restamp.at;
-    return 1;
-}
-
 }  // namespace
 
 // The watch goes live with the clock it reads already set: SDL's other
@@ -166,11 +140,7 @@ void InputTimes::read_window_system_event(const void* event, Uint32 read) {
             if (!told || !finger || finger->type != told) return;
             const auto* touch = static_cast<const XIDeviceEvent*>(x.xcookie.data);
             if (finger->touch != touch->sourceid || finger->finger != touch->detail) return;
-            // The queue is walked once to count the finger's landings (or
-            // lifts), and once to stamp the last.
-            Restamp restamp{told, finger->touch, finger->finger, stamp};
-            filter_queued(&count_events, &restamp);
-            filter_queued(&stamp_last, &restamp);
+            restamp_finger(told, finger->touch, finger->finger, stamp);
             return;
         }
         default: return;

@@ -53,6 +53,8 @@ std::uint32_t WindowLoop::window_id() const { return state_->window() ? SDL_GetW
 void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std::move(clock); }
 void WindowLoop::set_wait(std::function<bool(SDL_Event&, int)> wait) { state_->wait = std::move(wait); }
 bool WindowLoop::poll(SDL_Event& event) { return poll_event(event); }
+void WindowLoop::set_sdl_queue_room(int events) { vale_platform::set_sdl_queue_room(events); }
+static_assert(WindowLoop::SDL_QUEUE_ROOM == vale_platform::SDL_QUEUE_ROOM);
 void WindowLoop::set_ticks(std::function<Uint32()> ticks) { state_->ticks = std::move(ticks); }
 
 void WindowLoop::pin_overlay_clock(double seconds) {

@@ -87,6 +87,13 @@ public:
     // The next event the loop reads, from SDL's queue or, behind it, from
     // what the loop kept that SDL had no room for; for a `wait` of a test's.
     static bool poll(SDL_Event& event);
+    // The most events the loop lets SDL's queue hold before it keeps what
+    // comes (4,096 in the game), from now on, for every loop of the process:
+    // a test that sets a few plays a flood of a few events as a long stall's,
+    // whose input past them the loop keeps. Put it back (`SDL_QUEUE_ROOM`)
+    // once done.
+    static void set_sdl_queue_room(int events);
+    static constexpr int SDL_QUEUE_ROOM = 4096;
     // SDL's clock as the loop reads it for the time now by the input's times
     // (`Control::input_now_ms`); SDL_GetTicks until set. A test that stamps
     // its input by a clock of its own reads that clock here.

@@ -37,15 +37,25 @@ void fill(const vale_test::TempDir& t, int n) {
     }
 }
 
+// Each input is followed by a picture of what it left, on the screen at once:
+// an overwrite question it asked is in sight from then on.
+FileDialogOutcome shown_after(FileDialog& d, const GameInput& input) {
+    FileDialogOutcome outcome = d.handle_input(input, SCREEN, real_fonts());
+    if (d.overwrite) {
+        d.overwrite->sight.drawn();
+        d.overwrite->sight.shown(input.time_ms);
+    }
+    return outcome;
+}
 FileDialogOutcome press(FileDialog& d, std::int32_t x, std::int32_t y, std::uint64_t at = 0) {
     GameInput input = GameInput::press(x, y);
     input.time_ms = at;
-    return d.handle_input(input, SCREEN, real_fonts());
+    return shown_after(d, input);
 }
 FileDialogOutcome key(FileDialog& d, std::int32_t code, std::uint64_t at = 0) {
     GameInput input = GameInput::key(code);
     input.time_ms = at;
-    return d.handle_input(input, SCREEN, real_fonts());
+    return shown_after(d, input);
 }
 // The same key typed again by the window system's repeat of it held down.
 FileDialogOutcome repeat(FileDialog& d, std::int32_t code) {

@@ -658,9 +658,11 @@ struct PickerRig {
         ui.frame(body());
         ui.frame(body());
     }
+    // Each frame is drawn and on the screen at its input's time.
     std::function<void()> body() {
         return [this] {
-            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS, input_ms += FRAME_INPUT_MS);
+            const FileDialogOutcome o = picker.show(ui.ui(), NO_INSETS, input_ms += FRAME_INPUT_MS, true);
+            picker.sight.shown(input_ms);
             if (!o.is_open()) outcome = o;
         };
     }

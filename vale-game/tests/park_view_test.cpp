@@ -66,9 +66,16 @@ struct Park {
         view = std::make_unique<ParkView>(ctx);
     }
 
-    // Each input a second after the last: every question has been read by
-    // the time it is answered.
+    // Each input a second after the last, and the picture of what the last
+    // one left on the screen at once: every question has been read by the
+    // time it is answered.
     ScreenAction input(GameInput in) {
+        const auto see = [&](ui8::QuestionSight& sight) {
+            sight.drawn();
+            sight.shown(input_ms);
+        };
+        if (view->message_box) see(view->message_box->sight);
+        if (view->file_dialog && view->file_dialog->overwrite) see(view->file_dialog->overwrite->sight);
         in.time_ms = input_ms += 1000;
         return view->handle_input(in, ctx);
     }

@@ -1,14 +1,14 @@
 // The questions that guard an overwrite, a delete or the loss of the park take
-// no answer the player made before they could see it: a press or a key made
-// within the guard time of the input that opened the question answers
-// nothing, and the question stays. They are judged by the times the player
-// made the inputs, so alike whether the steps ran between them or the whole
-// burst was read at once, after a stall. Once the question has been up that
-// long, its answer acts. On the desktop the questions are the 8-bit message
-// box's; in touch mode the overlay's confirmation dialog and file picker.
-// A key held down answers once, by its press, never by its repeats; and a
-// question asked under a window of the game is seen only once that window
-// closes.
+// only an answer the player made once they had been on the screen half a
+// second: from the moment the first picture showing them was presented, and
+// again from the first picture after they came back into sight (the window
+// restored, the focus back, a window of the game over them closed). An
+// answer made sooner, or made while the game was stalled before any picture
+// showed the question, answers nothing, and the question stays; once the
+// question has been up that long, its answer acts. On the desktop the
+// questions are the 8-bit message box's; in touch mode the overlay's
+// confirmation dialog and file picker. A key held down answers once, by its
+// press, never by its repeats.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,9 @@ constexpr std::uint64_t OPENED = 10'000;
 constexpr std::array<std::uint64_t, 3> AFTER{50, 120, 1500};
 constexpr const char* SAVED = "p.vpk";
 
+// Running, the loop redraws between the inputs and each picture is on the
+// screen as it is drawn; stalled, it reads the inputs in one burst, and no
+// picture shows anything of them until the stall ends.
 enum class Pace { Running, Stalled };
 
 struct Game {
@@ -81,10 +84,22 @@ struct Game {
         Control control;
         std::visit([&](auto v) { sh->handle_input(InputEvent(v, at), control); }, e);
     }
-    // The time between the opening input and the answer, in steps or not.
-    void wait(Pace pace, std::uint64_t ms) {
-        if (pace == Pace::Running)
-            for (std::uint64_t t = 0; t < ms; t += shell::STEP_MS) sh->update();
+    // One redraw of the loop's: the picture, the overlay's pass that is
+    // drawn, and all of it on the screen at `at`.
+    void redraw(std::uint64_t at) {
+        sh->render(frame, palette);
+        if (drawn_pass) drawn_pass(at);
+        sh->shown(at);
+    }
+    // From `from` to `to`: running, the steps, and a redraw every fourth (the
+    // pictures cost the sanitized tests more than the questions need);
+    // stalled, nothing.
+    void wait(Pace pace, std::uint64_t from, std::uint64_t to) {
+        if (pace != Pace::Running) return;
+        for (std::uint64_t t = from, step = 0; t < to; t += shell::STEP_MS, ++step) {
+            sh->update();
+            if (step % 4 == 0) redraw(t);
+        }
     }
     bool overwritten() const { return std::filesystem::file_size(saved) != std::string("an older park").size(); }
     bool asked(MessagePurpose purpose) {
@@ -98,6 +113,10 @@ struct Game {
     vale_test::TempDir dir;
     std::unique_ptr<shell::Shell> sh;
     Path saved;
+    vale_render::FrameBuffer frame{640, 480};
+    vale_render::Palette palette{};
+    // The overlay's pass of a redraw, where the game runs one.
+    std::function<void(std::uint64_t at)> drawn_pass;
 };
 
 const char* pace_name(Pace p) { return p == Pace::Running ? "running" : "after a stall"; }
@@ -166,10 +185,17 @@ std::vector<DesktopQuestion> desktop_questions() {
     };
 }
 
-// A touch game with the overlay's passes as the window loop runs them: each
-// pass is told when the input it acts on was made (a tap's press).
+// A game with the overlay's passes as the window loop runs them: each pass
+// is told when the input it acts on was made (a tap's press). The passes
+// that take input between redraws are not drawn; a redraw's is.
 struct TouchGame {
-    TouchGame() {
+    explicit TouchGame(bool touch = true) : g(touch) {
+        g.drawn_pass = [this](std::uint64_t at) {
+            made_at = std::max(made_at, at);
+            control.overlay_drawn = true;
+            ui.frame([&] { pass(); });
+            control.overlay_drawn = false;
+        };
         for (int i = 0; i < 3; ++i) frame();
     }
     void pass() {
@@ -187,7 +213,7 @@ struct TouchGame {
         ui.click_widget(label, [&] { pass(); });
     }
 
-    Game g{true};
+    Game g;
     vale_test_ui::HeadlessUi ui{1000, 700};
     Control control;
     std::uint64_t made_at = OPENED - 2000;
@@ -252,14 +278,16 @@ TEST(Questions, TheDesktopsQuestionsTakeNoAnswerMadeTooSoon) {
                     const auto box = q.box(g);
                     ASSERT_TRUE(box) << "the question is not asked";
                     const vale_render::Rect yes = box->buttons.front().rect;
-                    g.wait(pace, after);
+                    g.wait(pace, OPENED, OPENED + after);
                     const std::uint64_t at = OPENED + after;
                     switch (answer) {
                         case Answer::Return: g.input(GameInput::key(KEY_ENTER), at); break;
                         case Answer::ClickOnYes: g.click(yes.x + 10, yes.y + 10, at); break;
                         case Answer::Escape: g.input(GameInput::key(KEY_ESCAPE), at); break;
                     }
-                    const bool seen = after >= ui8::QUESTION_GUARD_MS;
+                    // Made in the stall that opened it, no answer was made
+                    // while the question showed.
+                    const bool seen = pace == Pace::Running && after >= ui8::QUESTION_GUARD_MS;
                     EXPECT_EQ(q.box(g).has_value(), !seen) << "the question is still up";
                     EXPECT_EQ(q.acted(g), seen && answer != Answer::Escape);
                 }
@@ -295,10 +323,10 @@ TEST(Questions, TheDesktopsQuestionsTakeNoKeysRepeat) {
                     const auto hold = [&](std::uint64_t from) {
                         for (std::uint64_t at = from + REPEATS_FROM; at < from + HELD; at += REPEAT_EVERY) {
                             if (at <= now) continue;
-                            g.wait(pace, at - now);
+                            g.wait(pace, now, at);
                             g.key(key, true, true, now = at);
                         }
-                        g.wait(pace, from + HELD - now);
+                        g.wait(pace, now, from + HELD);
                         g.key(key, false, false, now = from + HELD);
                     };
                     const std::uint64_t pressed = held == Held::SinceBefore ? OPENED - HELD / 2 : OPENED;
@@ -310,7 +338,8 @@ TEST(Questions, TheDesktopsQuestionsTakeNoKeysRepeat) {
                     EXPECT_TRUE(q.box(g)) << "a repeat answered";
                     EXPECT_FALSE(q.acted(g));
 
-                    g.wait(pace, OPENED + AFRESH - now);
+                    // A stall ends here, and the question shows.
+                    g.wait(Pace::Running, OPENED + HELD, OPENED + AFRESH);
                     now = OPENED + AFRESH;
                     g.key(key, true, false, now);
                     EXPECT_FALSE(q.box(g)) << "the fresh press answered nothing";
@@ -339,7 +368,7 @@ TEST(Questions, TheTouchQuestionsTakeNoAnswerMadeTooSoon) {
                     q.open(t);
                     t.frame();
                     ASSERT_TRUE(q.up(g)) << "the question is not asked";
-                    g.wait(pace, after);
+                    g.wait(pace, OPENED, OPENED + after);
                     const std::uint64_t at = OPENED + after;
                     switch (answer) {
                         case Answer::Yes: t.tap(q.yes, at); break;
@@ -350,7 +379,7 @@ TEST(Questions, TheTouchQuestionsTakeNoAnswerMadeTooSoon) {
                             break;
                     }
                     t.frame();
-                    const bool seen = after >= ui8::QUESTION_GUARD_MS;
+                    const bool seen = pace == Pace::Running && after >= ui8::QUESTION_GUARD_MS;
                     EXPECT_EQ(q.up(g), !seen) << "the question is still up";
                     EXPECT_EQ(q.acted(g), seen && answer == Answer::Yes);
                 }
@@ -386,12 +415,13 @@ TEST(Questions, TheTouchQuestionsTakeNoKeysRepeat) {
                 for (std::uint64_t at = OPENED; at < OPENED + HELD; at += FRAME_MS) {
                     t.made_at = at;
                     t.frame();
-                    g.wait(pace, FRAME_MS);
+                    g.wait(pace, at, at + FRAME_MS);
                 }
                 io.KeysDown[vale_test_ui::KEY_ESC] = false;
                 t.frame();
                 EXPECT_TRUE(q.up(g)) << "the held Escape answered";
-                g.wait(pace, AFRESH - HELD);
+                // A stall ends here, and the question shows.
+                g.wait(Pace::Running, OPENED + HELD, OPENED + AFRESH);
                 t.made_at = OPENED + AFRESH;
                 t.frame({vale_test_ui::KEY_ESC});
                 t.frame();
@@ -405,10 +435,11 @@ TEST(Questions, TheTouchQuestionsTakeNoKeysRepeat) {
 // A question asked while a window of the game covers it (the window's close
 // button, with the save or the open dialog or the settings window up on the
 // desktop, the touch picker or the settings window in touch mode) takes
-// nothing while covered, and is seen only from the input that closes that
-// window: an answer 0.1 s after it is none, one 0.6 s after it is taken.
-// Asked whether to save before leaving, No quits without saving.
-TEST(Questions, AQuestionUnderAWindowIsSeenFromTheInputThatUncoversIt) {
+// nothing while covered, and is seen only from the first picture after the
+// input that closes that window: running, an answer 0.1 s after it is none,
+// one 0.6 s after it is taken; made in the stall that closed the window,
+// neither is. Asked whether to save before leaving, No quits without saving.
+TEST(Questions, AQuestionUnderAWindowIsSeenOnceThatWindowClosed) {
     constexpr std::uint64_t COVERED_FROM = OPENED - 2500, ASKED = OPENED - 2000;
     const auto save = [](TouchGame& t) { t.g.park()->open_file_dialog(park::DialogMode::Save, t.g.sh->context); };
     const auto load = [](TouchGame& t) { t.g.park()->open_file_dialog(park::DialogMode::Load, t.g.sh->context); };
@@ -446,20 +477,122 @@ TEST(Questions, AQuestionUnderAWindowIsSeenFromTheInputThatUncoversIt) {
                 g.close_window(ASKED);
                 t.frame();
                 ASSERT_TRUE(g.asked(MessagePurpose::SaveBeforeLeaving));
-                g.wait(pace, OPENED - ASKED);
+                g.wait(pace, ASKED, OPENED);
                 c.close(t);
                 t.frame();
                 ASSERT_FALSE(g.park()->file_dialog || g.park()->file_picker || g.sh->context.settings_open)
                     << "the window is still open";
-                g.wait(pace, after);
+                g.wait(pace, OPENED, OPENED + after);
                 if (c.touch) {
                     t.tap("No", OPENED + after);
                 } else {
                     g.key(Key::character(U'n'), true, false, OPENED + after);
                 }
-                const bool seen = after >= ui8::QUESTION_GUARD_MS;
+                const bool seen = pace == Pace::Running && after >= ui8::QUESTION_GUARD_MS;
                 EXPECT_EQ(g.sh->context.quit, seen) << "the answer was taken, or not";
                 EXPECT_EQ(g.asked(MessagePurpose::SaveBeforeLeaving), !seen);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Every question, in a game with the overlay's passes, answered Yes as its
+// mode answers: a press of Return on the desktop, a tap in touch mode.
+struct AnyQuestion {
+    std::string name;
+    std::function<void(TouchGame&)> open;
+    std::function<void(TouchGame&, std::uint64_t)> yes;
+    std::function<bool(Game&)> up, acted;
+    bool touch = false;
+};
+
+std::vector<AnyQuestion> every_question() {
+    std::vector<AnyQuestion> all;
+    for (const DesktopQuestion& q : desktop_questions()) {
+        all.push_back({std::string(q.name) + " (desktop)", [open = q.open](TouchGame& t) { open(t.g); },
+                       [](TouchGame& t, std::uint64_t at) {
+                           t.g.key(Key::named(Key::Code::Enter), true, false, at);
+                           t.g.key(Key::named(Key::Code::Enter), false, false, at + 40);
+                       },
+                       [box = q.box](Game& g) { return box(g).has_value(); }, q.acted, false});
+    }
+    for (const TouchQuestion& q : touch_questions())
+        all.push_back(
+            {q.name, q.open, [yes = q.yes](TouchGame& t, std::uint64_t at) { t.tap(yes, at); }, q.up, q.acted, true});
+    return all;
+}
+
+}  // namespace
+
+// A question is seen from the first picture that shows it, and again from
+// the first after it comes back into sight. Made in the stall that opened it,
+// a second later by the player's times, an answer is none; after the stall
+// it takes 0.6 s of the picture. Minimised 0.15 s after it opened, or the
+// focus taken from the window then, and restored two seconds later: running,
+// an answer 0.3 s after the restore is none and one 0.6 s after it is taken;
+// made in a stall that began at the restore, neither is, and one 0.6 s after
+// the stall is.
+TEST(Questions, AQuestionIsSeenFromThePictureThatShowsIt) {
+    enum class Situation { InTheStallThatOpenedIt, Minimised, FocusTaken };
+    const struct {
+        const char* name;
+        Situation situation;
+        Pace pace;
+    } rows[]{
+        {"answered in the stall that opened it", Situation::InTheStallThatOpenedIt, Pace::Stalled},
+        {"minimised and restored", Situation::Minimised, Pace::Running},
+        {"minimised and restored, then a stall", Situation::Minimised, Pace::Stalled},
+        {"the focus taken and given back", Situation::FocusTaken, Pace::Running},
+        {"the focus taken and given back, then a stall", Situation::FocusTaken, Pace::Stalled},
+    };
+    constexpr std::uint64_t GONE = OPENED + 150, BACK = GONE + 2000;
+    for (const AnyQuestion& q : every_question()) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(fmt::format("{}, {}", q.name, row.name));
+            TouchGame t(q.touch);
+            Game& g = t.g;
+            q.open(t);
+            t.frame();
+            ASSERT_TRUE(q.up(g)) << "the question is not asked";
+            const auto answer = [&](std::uint64_t at, bool taken) {
+                SCOPED_TRACE(fmt::format("Yes {} ms after it opened", at - OPENED));
+                q.yes(t, at);
+                t.frame();
+                EXPECT_EQ(q.up(g), !taken) << "the question is still up";
+                EXPECT_EQ(q.acted(g), taken);
+            };
+            // Where the game reads the answers, from `from` on: running, with
+            // the pictures between them, or after a stall that began there,
+            // in one burst, which ends after them.
+            const auto answers_from = [&](std::uint64_t from) {
+                g.wait(row.pace, from, from + 300);
+                answer(from + 300, false);
+                g.wait(row.pace, from + 300, from + 600);
+                answer(from + 600, row.pace == Pace::Running);
+                if (row.pace == Pace::Stalled) {
+                    g.wait(Pace::Running, from + 700, from + 1300);
+                    answer(from + 1300, true);
+                }
+            };
+            switch (row.situation) {
+                case Situation::InTheStallThatOpenedIt:
+                    answer(OPENED + 1000, false);
+                    answers_from(OPENED + 1100);
+                    break;
+                case Situation::Minimised:
+                    g.wait(Pace::Running, OPENED, GONE);
+                    g.event(InputEvent::Hidden{}, GONE);
+                    answers_from(BACK);
+                    break;
+                case Situation::FocusTaken:
+                    g.wait(Pace::Running, OPENED, GONE);
+                    g.event(InputEvent::Focus{false}, GONE);
+                    g.wait(Pace::Running, GONE, BACK);
+                    g.event(InputEvent::Focus{true}, BACK);
+                    answers_from(BACK);
+                    break;
             }
         }
     }

@@ -593,6 +593,32 @@ TEST(Captions, ACaptionGoesByThePlayersTimes) {
         sh->update(control);
         EXPECT_EQ(sh->tooltip.text.has_value(), stalled == 0) << "after the stall";
     }
+    // Held still through a stall that began 0.2 s into the press, before the
+    // long-press time: its caption would have shown from 0.45 s to 2.95 s
+    // into the press. After a stall to 3.2 s it shows not at all; after one
+    // to 1 s it shows at once, for the rest of that time.
+    for (const std::uint64_t until : {std::uint64_t{3200}, std::uint64_t{1000}}) {
+        SCOPED_TRACE(until);
+        auto sh = touch_shell_on_name();
+        Control control;
+        GameInput press = GameInput::press(300, 300);
+        press.time_ms = PRESSED;
+        sh->dispatch_input(press);
+        sh->long_press.x = 100, sh->long_press.y = 370;
+        for (int i = 1; i <= 8; ++i) {
+            control.input_now_ms = PRESSED + 25u * i;
+            sh->update(control);
+        }
+        ASSERT_FALSE(sh->tooltip.text.has_value());
+        std::optional<std::uint64_t> last_up;
+        for (control.input_now_ms = PRESSED + until; control.input_now_ms < PRESSED + 3500;
+             control.input_now_ms += 25) {
+            sh->update(control);
+            if (sh->tooltip.text) last_up = control.input_now_ms;
+        }
+        EXPECT_EQ(last_up.has_value(), until < GONE - PRESSED);
+        EXPECT_LT(last_up.value_or(0), GONE) << "up past its time";
+    }
 }
 
 // Next acts on its press: the press ends with the screen it moved on from.

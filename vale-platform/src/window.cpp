@@ -488,6 +488,8 @@ void WindowState::redraw() {
         .overlay_changed = presented_.overlay_differs(drawing_),
     };
     if (present_wanted(surface_state(), cause)) present(cause, overlay_output);
+    // Read once the swap returned: nothing of this picture showed before.
+    app_->shown(input_clock_.at_moment(ticks()));
     if (overlay_) {
         const auto after = overlay_->handle_platform_output(overlay_output);
         if (after.repaint_now) redraw_needed_ = true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,54 @@ TEST_F(Window, TheGameHearsEachInputAtTheTimeItCame) {
     EXPECT_LT(times[2] - times[1], 100u);
     EXPECT_GE(times[3], times[1]);
     EXPECT_GE(times[4] - times[1], 295u);
+}
+
+// After each redraw of a window that can be seen, the game is told from when
+// the picture it drew is on the screen, on the clock of the inputs' times:
+// read once the picture was presented, as far after the latest input as that
+// moment comes after it. The overlay pass of a redraw is drawn; the passes
+// that only catch up with a burst are not. A minimised window shows nothing,
+// and the game is told nothing.
+TEST_F(Window, TheGameIsToldFromWhenEachPictureIsOnTheScreen) {
+    WindowState& state = open_with_button();
+    Uint32 now = SDL_GetTicks();
+    state.ticks = [&] { return now; };
+    rec_.drawn_passes.clear();
+    push(motion(rec_.button_centre));
+    for (int i = 0; i < 2; ++i) {
+        push(button(true));
+        push(button(false));
+    }
+    pump();
+    ASSERT_GE(rec_.resumes, 1);
+    EXPECT_FALSE(rec_.drawn_passes.empty()) << "the burst took no passes of its own";
+    EXPECT_EQ(std::count(rec_.drawn_passes.begin(), rec_.drawn_passes.end(), true), 0);
+
+    rec_.events.clear();
+    push(key(true, SDL_SCANCODE_A));
+    pump();
+    ASSERT_FALSE(rec_.events.empty());
+    const std::uint64_t latest = rec_.events.back().time_ms();
+    rec_.order.clear();
+    now = SDL_GetTicks() + 700;
+    state.redraw();
+    ASSERT_FALSE(rec_.shown.empty());
+    EXPECT_EQ(rec_.order.back(), "shown");
+    EXPECT_EQ(rec_.drawn_passes.back(), true);
+    EXPECT_GE(rec_.shown.back(), latest + 700);
+    // Nothing changed: the window shows the picture already.
+    const std::uint64_t presents = state.presents();
+    now += 300;
+    state.redraw();
+    EXPECT_EQ(state.presents(), presents);
+    EXPECT_EQ(rec_.shown.back(), rec_.shown[rec_.shown.size() - 2] + 300);
+
+    const std::size_t told = rec_.shown.size();
+    push(window_event(state, SDL_WINDOWEVENT_MINIMIZED));
+    pump();
+    ASSERT_EQ(state.surface_state(), vale_platform::SurfaceState::Hidden);
+    state.redraw();
+    EXPECT_EQ(rec_.shown.size(), told) << "told of a picture nobody saw";
 }
 
 }  // namespace

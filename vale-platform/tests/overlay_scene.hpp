@@ -36,6 +36,10 @@ struct Recorder {
     int resumes = 0;          // clicks on the overlay's button
     // When the input of each of these was made, as the loop told the pass.
     std::vector<std::uint64_t> acted_at;
+    // When the loop said each picture was on the screen, and whether each
+    // overlay pass was drawn.
+    std::vector<std::uint64_t> shown;
+    std::vector<bool> drawn_passes;
     int hovers = 0;           // passes in which the pointer was over it
     ImVec2 button_centre{};
     char name[32] = {};          // the overlay's text field
@@ -120,8 +124,13 @@ public:
         palette[601] = 140;
         palette[602] = 90;
     }
+    void shown(std::uint64_t at_ms) override {
+        r_->shown.push_back(at_ms);
+        r_->order.push_back("shown");
+    }
     void overlay_ui(ImGuiContext&, vale_platform::Control& control) override {
         ++r_->overlay_passes;
+        r_->drawn_passes.push_back(control.overlay_drawn);
         if (r_->exit_on_render) control.exit = true;
         if (r_->take_keyboard) ImGui::CaptureKeyboardFromApp(true);
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {

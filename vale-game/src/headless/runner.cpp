@@ -55,6 +55,9 @@ void HeadlessShell::sleep(std::uint64_t ms) {
     while (leftover_ms >= shell::STEP_MS && !shell->context.quit) {
         leftover_ms -= shell::STEP_MS;
         shell->update();
+        // Nothing is presented here: what each step leaves counts as seen at
+        // once, as in a window redrawn after every step.
+        shell->shown_as_it_stands(shell->context.time_ms);
         if (trace_every && *trace_every != 0 && shell->context.time_ms >= next_trace_ms) {
             // A huge interval must leave the next line out of reach, not wrap
             // round to a time already passed.

@@ -86,7 +86,7 @@ int name_field_callback(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,
-                                     std::string_view text, MessageBoxKind kind, bool answerable) {
+                                     std::string_view text, MessageBoxKind kind, bool answerable, bool* drawn) {
     ImGui::SetCurrentContext(&ui);
     if (escape_pressed() && answerable) {
         switch (kind) {
@@ -123,7 +123,8 @@ MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uin
                                         {"Cancel", 96, MessageBoxButton::Cancel, Look::Muted}});
             break;
     }
-    end_modal_window();
+    const bool shown = end_modal_window();
+    if (drawn) *drawn = shown;
     return answerable ? answer : MessageBoxButton::None;
 }
 

@@ -291,11 +291,11 @@ void FilePicker::body(FileDialogOutcome& outcome, bool answerable) {
     if (accepted && usable) outcome = accept();
 }
 
-FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,
-                                   std::uint64_t input_ms) {
+FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, std::uint64_t input_ms,
+                                   bool seen) {
     ImGui::SetCurrentContext(&ui);
     const bool asked = asking();
-    const bool answerable = !asked || ui8::answer_seen(asked_at, input_ms);
+    const bool answerable = !asked || sight.takes(input_ms);
     // Escape answers a question no sooner than its buttons do.
     if (escape_pressed() && answerable) {
         if (pending_overwrite)
@@ -337,10 +337,11 @@ FileDialogOutcome FilePicker::show(ImGuiContext& ui, const std::array<std::uint3
     FileDialogOutcome answer{FileDialogOutcome::Open{}};
     body(answer, answerable);
     // Raised by the input of this frame (the accept button, Enter in the
-    // name field, Delete): its answers are judged from that input.
-    if (!asked && asking()) asked_at = input_ms;
+    // name field, Delete): this frame does not show it yet.
+    if (!asked && asking()) sight = ui8::QuestionSight::question();
     if (!answer.is_open()) outcome = answer;
-    end_modal_window();
+    const bool drawn = end_modal_window();
+    if (asked && asking() && seen && drawn) sight.drawn();
     return outcome;
 }
 

@@ -203,10 +203,11 @@ void begin_modal_window(const char* title_and_id, float x, float y, float pivot_
     apply_overlay_style();
 }
 
-void end_modal_window() {
+bool end_modal_window() {
     const WindowFrame frame = overlay_window_frame();
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
+    const bool drawn = !ImGui::GetCurrentWindow()->Hidden;
     ImGui::End();
     ImGui::PopStyleColor(2);
     ImGui::PopStyleVar(3);
@@ -223,6 +224,7 @@ void end_modal_window() {
                                            frame.rounding + grow / 2);
         }
     }
+    return drawn;
 }
 
 float fitted_scroll_height(std::initializer_list<float> items_below) {

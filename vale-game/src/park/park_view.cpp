@@ -209,10 +209,10 @@ ScreenAction ParkView::press(std::int32_t x, std::int32_t y, common::GameContext
             const auto written = export_pda_page(*pda, print->title, ctx);
             if (written) {
                 show_message(fmt::format("{} saved to {}.", print->title, written->string()), ui8::MessageBoxKind::Ok,
-                             MessagePurpose::Information, ctx);
+                             MessagePurpose::Information);
             } else {
                 show_message(fmt::format("Could not save {}: {}", print->title, written.error()),
-                             ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
+                             ui8::MessageBoxKind::Ok, MessagePurpose::Information);
             }
         }
         return ScreenAction::None;
@@ -351,7 +351,7 @@ void ParkView::key(std::int32_t code, common::GameContext& ctx) {
     }
     if (about || advisor->scene_playing()) return;
     if (code == KEY_PASTE) {
-        show_message(std::string(version_text()), ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
+        show_message(std::string(version_text()), ui8::MessageBoxKind::Ok, MessagePurpose::Information);
         return;
     }
     if (code < 0) return;
@@ -537,13 +537,12 @@ void ParkView::apply_tool(std::int32_t x, std::int32_t y, common::GameContext& c
     advisor->play_events(events, ctx);
 }
 
-void ParkView::show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose,
-                            const common::GameContext& ctx) {
+void ParkView::show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose) {
     // The questions guard the park (its loss, or leaving it unsaved): no
     // answer made before the player could read them. A notice takes any.
-    std::optional<std::uint64_t> seen_from;
-    if (purpose != MessagePurpose::Information) seen_from = ctx.input_ms;
-    message_box = ParkMessageBox{std::move(text), kind, purpose, seen_from};
+    message_box = ParkMessageBox{
+        std::move(text), kind, purpose,
+        purpose == MessagePurpose::Information ? ui8::QuestionSight::notice() : ui8::QuestionSight::question()};
 }
 
 void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
@@ -554,7 +553,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
         case MenuCommand::Minimize: ctx.minimize_request = true; break;
         case MenuCommand::New:
             show_message("Are you sure you want to give up the current game?", ui8::MessageBoxKind::YesNo,
-                         MessagePurpose::GiveUp, ctx);
+                         MessagePurpose::GiveUp);
             break;
         case MenuCommand::Open: open_file_dialog(DialogMode::Load, ctx); break;
         case MenuCommand::Save: open_file_dialog(DialogMode::Save, ctx); break;
@@ -562,7 +561,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             const auto written = overlay::export_certificate(ctx);
             show_message(written ? fmt::format("Certificate saved to {}.", written->string())
                                  : fmt::format("Could not save certificate: {}", written.error()),
-                         ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
+                         ui8::MessageBoxKind::Ok, MessagePurpose::Information);
             break;
         }
         case MenuCommand::PageSetup: break;
@@ -570,7 +569,7 @@ void ParkView::run_menu_command(std::uint8_t id, common::GameContext& ctx) {
             const auto written = export_park_view(*this, ctx);
             show_message(written ? fmt::format("Park view saved to {}.", written->string())
                                  : fmt::format("Could not save park view: {}", written.error()),
-                         ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
+                         ui8::MessageBoxKind::Ok, MessagePurpose::Information);
             break;
         }
         case MenuCommand::Exit: confirm_exit(ctx); break;
@@ -624,10 +623,10 @@ void ParkView::confirm_exit(common::GameContext& ctx) {
     held_keys = 0;
     if (ctx.simulation.world().park.calendar.step > 17) {
         show_message("Do you want to save your game before leaving Verdale?", ui8::MessageBoxKind::YesNoCancel,
-                     MessagePurpose::SaveBeforeLeaving, ctx);
+                     MessagePurpose::SaveBeforeLeaving);
     } else {
-        show_message("Are you sure you want to exit Verdale?", ui8::MessageBoxKind::YesNo, MessagePurpose::ExitQuestion,
-                     ctx);
+        show_message("Are you sure you want to exit Verdale?", ui8::MessageBoxKind::YesNo,
+                     MessagePurpose::ExitQuestion);
     }
 }
 
@@ -653,13 +652,13 @@ ScreenAction ParkView::finish_file_dialog(DialogMode mode, const Path& path, com
     if (saved) {
         if (mode == DialogMode::SaveThenQuit) return ScreenAction::Quit;
         show_message(fmt::format("Your park was saved as {}.", saved->filename().string()), ui8::MessageBoxKind::Ok,
-                     MessagePurpose::Information, ctx);
+                     MessagePurpose::Information);
         return ScreenAction::None;
     }
     vale_base::log_warn(LOG_TARGET, "saving the park to {} failed: {}", path.string(), saved.error().message());
     show_message(fmt::format("Your park could not be saved to disk.  It is probably write-protected or full. ({})",
                              saved.error().message()),
-                 ui8::MessageBoxKind::Ok, MessagePurpose::Information, ctx);
+                 ui8::MessageBoxKind::Ok, MessagePurpose::Information);
     return ScreenAction::None;
 }
 
@@ -686,7 +685,7 @@ overlay::MenuState ParkView::menu_state(const common::GameContext& ctx) const {
 ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     if (!ctx.touch && !touch_menu_open && !file_picker) return ScreenAction::None;
     if (file_picker) {
-        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms);
+        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms, ctx.overlay_seen);
         if (outcome.is_open()) return ScreenAction::None;
         std::optional<Path> chosen;
         if (const Path* p = outcome.chosen()) chosen = *p;
@@ -695,8 +694,10 @@ ScreenAction ParkView::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     }
     // With touch the message box is asked as the overlay's confirmation dialog.
     if (ctx.touch && message_box) {
+        bool drawn = false;
         const auto button = overlay::show_confirm_dialog(ui, ctx.insets, message_box->text, message_box->kind,
-                                                         message_box->takes_answer_made_at(ctx.input_ms));
+                                                         message_box->sight.takes(ctx.input_ms), &drawn);
+        if (drawn && ctx.overlay_seen) message_box->sight.drawn();
         return answer_message_box(button, ctx);
     }
     const overlay::MenuState state = menu_state(ctx);

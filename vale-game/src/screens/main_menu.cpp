@@ -109,7 +109,7 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     // An open picker is shown even if touch mode was switched off meanwhile,
     // since it holds the input until it is answered.
     if (file_picker) {
-        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms);
+        const auto outcome = file_picker->show(ui, ctx.insets, ctx.input_ms, ctx.overlay_seen);
         if (outcome.is_open()) return ScreenAction::None;
         std::optional<Path> chosen;
         if (const Path* path = outcome.chosen()) chosen = *path;
@@ -121,7 +121,7 @@ ScreenAction MainMenu::overlay_ui(ImGuiContext& ui, common::GameContext& ctx) {
     if (!ctx.touch) return ScreenAction::None;
     if (message) {
         if (overlay::show_confirm_dialog(ui, ctx.insets, message->text, message->kind,
-                                         message->takes_answer_made_at(ctx.input_ms)) != ui8::MessageBoxButton::None) {
+                                         message->sight.takes(ctx.input_ms)) != ui8::MessageBoxButton::None) {
             message.reset();
         }
         return ScreenAction::None;

@@ -105,6 +105,8 @@ void Shell::window_event(const InputEvent& event) {
                     context.focused = true;
                 } else {
                     lose_focus();
+                    // Seen again only once the window has the focus back.
+                    questions_out_of_sight();
                 }
             } else if constexpr (std::is_same_v<T, InputEvent::Resized>) {
                 window_size = std::pair{e.width, e.height};
@@ -135,6 +137,8 @@ void Shell::window_event(const InputEvent& event) {
             } else if constexpr (std::is_same_v<T, InputEvent::Hidden>) {
                 // Nothing of it shows again at the restore, as after a resize.
                 hide_caption();
+                // Seen again only from the first picture after the restore.
+                questions_out_of_sight();
             }
         },
         event.value());
@@ -304,9 +308,49 @@ void Shell::player_clock_at(std::uint64_t t) {
     if (tooltip_player_expiry && player_ms >= *tooltip_player_expiry) hide_caption();
 }
 
+std::vector<Shell::OpenQuestion> Shell::open_questions() {
+    std::vector<OpenQuestion> open;
+    const bool settings = context.settings_open;
+    const auto dialog_asks = [&](std::optional<ui::FileDialog>& d) {
+        if (d && d->overwrite) open.push_back({&d->overwrite->sight, false, settings});
+    };
+    const auto picker_asks = [&](std::optional<overlay::FilePicker>& p) {
+        if (p && p->asking()) open.push_back({&p->sight, true, settings});
+    };
+    if (auto* park = park_of(screen)) {
+        if (park->message_box && park->message_box->sight.guards())
+            open.push_back({&park->message_box->sight, context.touch, park->question_covered(context)});
+        dialog_asks(park->file_dialog);
+        picker_asks(park->file_picker);
+    } else if (auto* menu = std::get_if<screens::MainMenu>(&screen)) {
+        dialog_asks(menu->file_dialog);
+        picker_asks(menu->file_picker);
+    }
+    return open;
+}
+
 void Shell::cover_question() {
-    auto* park = park_of(screen);
-    if (park && park->question_covered(context)) park->message_box->covered_at(context.input_ms);
+    for (const OpenQuestion& q : open_questions())
+        if (q.covered || !context.focused) q.sight->out_of_sight();
+}
+
+void Shell::questions_out_of_sight() {
+    for (const OpenQuestion& q : open_questions()) q.sight->out_of_sight();
+}
+
+void Shell::shown(std::uint64_t at_ms) {
+    for (const OpenQuestion& q : open_questions()) q.sight->shown(at_ms);
+}
+
+void Shell::shown_as_it_stands(std::uint64_t at_ms) {
+    for (const OpenQuestion& q : open_questions()) {
+        if (q.covered || !context.focused) {
+            q.sight->out_of_sight();
+        } else {
+            q.sight->drawn();
+            q.sight->shown(at_ms);
+        }
+    }
 }
 
 void Shell::drop_caption_gone() {

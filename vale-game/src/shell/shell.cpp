@@ -40,10 +40,15 @@ void Shell::update() {
     const std::uint64_t now = context.time_ms;
 
     if (tooltip_expiry && now >= *tooltip_expiry) hide_caption();
-    // A press still held: the steps time it. One lifted in the burst that
-    // brought it is judged at its lift (events.cpp).
-    if (context.touch && long_press.pending && now >= long_press.time_ms + LONG_PRESS_MS)
-        show_long_press_caption(player_ms + CAPTION_MS);
+    // A press still held: the steps time it, and so do the player's times,
+    // which ran on through a stall that held the steps back. Its caption
+    // runs from the long-press time into the press by the player's times, as
+    // it would have played slowly: one held through a stall past that shows
+    // not at all. One lifted in the burst that brought it is judged at its
+    // lift (events.cpp).
+    if (context.touch && long_press.pending &&
+        (now >= long_press.time_ms + LONG_PRESS_MS || player_ms >= long_press.pressed_at + LONG_PRESS_MS))
+        show_long_press_caption(long_press.pressed_at + LONG_PRESS_MS + CAPTION_MS);
 
     ScreenAction action = ScreenAction::None;
     if (auto* park = park_of(screen)) {
@@ -198,12 +203,22 @@ void Shell::render(vale_render::FrameBuffer& frame, vale_render::Palette& palett
     palette = context.palette;
     draw_screen(screen, frame, palette, context);
     if (tooltip.text && !tooltip.dismissed) ui8::draw_tooltip(tooltip, frame, context.fonts);
+    // The 8-bit screen's questions are in this picture; the overlay's say so
+    // in its pass.
+    for (const OpenQuestion& q : open_questions()) {
+        if (q.overlay) continue;
+        if (q.covered || !context.focused)
+            q.sight->out_of_sight();
+        else
+            q.sight->drawn();
+    }
 }
 
 void Shell::overlay_ui(ImGuiContext& ui, vale_platform::Control& control) {
     context.pixels_per_point = control.pixels_per_point;
     context.insets = control.insets;
     context.input_ms = control.overlay_input_ms;
+    context.overlay_seen = control.overlay_drawn && context.focused;
     player_clock_at(context.input_ms);
     cover_question();
     // The toolkit's own switch for a touch screen: the overlay lights nothing

@@ -179,7 +179,7 @@ void FileDialog::draw(vale_render::FrameBuffer& frame, const ui8::BitmapFonts& f
     if (overwrite) overwrite->draw(frame, fonts);
 }
 
-std::optional<Path> FileDialog::accept(std::uint64_t made_at) {
+std::optional<Path> FileDialog::accept() {
     if (!save_mode) {
         if (selected && *selected < entries.size()) return entries[*selected].path;
         return std::nullopt;
@@ -191,7 +191,7 @@ std::optional<Path> FileDialog::accept(std::uint64_t made_at) {
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec) {
         overwrite =
             ui8::MessageBox<Path>{fmt::format("{} is already an existing file.|Do you want to overwrite it?", name),
-                                  ui8::MessageBoxKind::YesNo, std::move(path), made_at};
+                                  ui8::MessageBoxKind::YesNo, std::move(path), ui8::QuestionSight::question()};
         return std::nullopt;
     }
     return path;
@@ -203,7 +203,7 @@ FileDialogOutcome FileDialog::handle_input(const GameInput& input, Rect screen, 
                                            bool touch) {
     const FileDialogOutcome open{FileDialogOutcome::Open{}};
     auto accepted = [&] {
-        std::optional<Path> path = accept(input.time_ms);
+        std::optional<Path> path = accept();
         return path ? FileDialogOutcome{FileDialogOutcome::Chosen{std::move(*path)}} : open;
     };
 

@@ -106,10 +106,6 @@ MessageBoxButton message_box_button_at(std::string_view text, MessageBoxKind kin
     return MessageBoxButton::None;
 }
 
-bool answer_seen(std::uint64_t seen_from, std::uint64_t made_at) {
-    return made_at >= seen_from && made_at - seen_from >= QUESTION_GUARD_MS;
-}
-
 MessageBoxButton message_box_key_to_button(MessageBoxKind kind, std::int32_t code) {
     const auto buttons = buttons_of(kind);
     if (code == KEY_ENTER || code == KEY_LINE_FEED) return buttons.front();

@@ -720,7 +720,8 @@ public:
         const std::pair view{p ? p->origin_x : -1, p ? p->origin_y : -1};
         if (TRACING) std::fprintf(stderr, "%s\n", describe_input(event).c_str());
         input_ms_ = event.time_ms();
-        uncover(input_ms_);
+        cover();
+        unseen_input(event.time_ms());
         const auto* key = event.get<vale_platform::InputEvent::Key>();
         back_key_ = sh_->context.touch && key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
         close_request_ = event.get<vale_platform::InputEvent::CloseRequested>() != nullptr;
@@ -739,12 +740,20 @@ public:
         // come back at the restore.
         if (event.get<vale_platform::InputEvent::Hidden>() && showing_ && showing_ == shown_before)
             broken("the caption \"" + shown_[*showing_].text + "\" still showed once the window was minimised");
+        if (const auto* f = event.get<vale_platform::InputEvent::Focus>()) {
+            focused_ = f->gained;
+            if (!f->gained) out_of_sight();
+        }
+        if (event.get<vale_platform::InputEvent::Hidden>()) out_of_sight();
         back_key_ = close_request_ = false;
         out.heard.push_back({event.time_ms(), view, map_given()});
     }
     void update(vale_platform::Control& control) override {
         ++moment_;
         captions_from_now();
+        // A finger held still: a caption a step puts up for it runs from the
+        // long-press time into the press, by the player's times.
+        if (touched_at_) long_press_from_ = player_ms(*touched_at_ + shell::LONG_PRESS_MS);
         sh_->update(control);
         trace("step");
         after(control);
@@ -752,18 +761,31 @@ public:
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {
         sh_->render(frame, palette);
         check_caption_time();
+        if (asked_ && !drawn_by_overlay()) in_picture(true);
     }
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return sh_->frame_size(); }
+    void shown(std::uint64_t at_ms) override {
+        sh_->shown(at_ms);
+        out.presents.push_back(player_ms(at_ms));
+        if (asked_ && std::exchange(asked_->in_picture, false) && !asked_->seen_at) asked_->seen_at = at_ms;
+    }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override {
         ++moment_;
         input_ms_ = control.overlay_input_ms;
-        uncover(input_ms_);
+        cover();
+        unseen_input(input_ms_);
         captions_from_now();
         check_taps();
         widgets_.clear();
+        const std::optional<std::string> asked_before = asked_ ? std::optional{asked_->what} : std::nullopt;
         overlay::set_widget_recorder(&widgets_);
         sh_->overlay_ui(ui, control);
         overlay::set_widget_recorder(nullptr);
+        // What this pass drew of a question that was up as it began.
+        if (control.overlay_drawn && asked_ && asked_before == asked_->what && question() == asked_->what &&
+            drawn_by_overlay())
+            in_picture(overlay_window_drawn(asked_->what.starts_with("the file picker's") ? "###touch_file_picker"
+                                                                                          : "###touch_confirm_dialog"));
         if (control.window_size) widgets_by_size_[*control.window_size] = widgets_;
         check_lit();
         trace("pass");
@@ -863,6 +885,7 @@ private:
         caption_changed(false);
         check_caption();
         check_question();
+        check_losses();
     }
 
     // ---- captions ----------------------------------------------------------
@@ -995,6 +1018,7 @@ private:
         const auto* touch = event.get<vale_platform::InputEvent::Touch>();
         if (!touch) return;
         if (touch->phase == vale_platform::TouchPhase::Started) touched_at_ = event.time_ms();
+        if (touch->phase == vale_platform::TouchPhase::Cancelled) touched_at_.reset();
         if (touch->phase != vale_platform::TouchPhase::Ended || !touched_at_) return;
         const std::uint64_t held = event.time_ms() - *touched_at_;
         touched_at_.reset();
@@ -1029,11 +1053,6 @@ private:
         }
         return std::nullopt;
     }
-    // When a question seen open for the first time now counts as opened: at
-    // the input that opened it, by the time the player made it; and while
-    // something of the game lies over it, from the input after which
-    // nothing does (`uncover`).
-    std::uint64_t opened_at() const { return input_ms_; }
     // What lies over the question asked, by what this watch sees open: the
     // settings window over any, a file dialog or the touch picker over the
     // park's message box.
@@ -1043,11 +1062,45 @@ private:
         return p && p->message_box && p->message_box->kind != ui8::MessageBoxKind::Ok &&
                (p->file_dialog || p->file_picker);
     }
-    // Before the game acts on an input made at `at`, or a pass of the
-    // overlay on one: a question covered then is seen from that input on at
-    // the earliest, the one that uncovers it included.
-    void uncover(std::uint64_t at) {
-        if (asked_ && question_covered()) asked_->at = std::max(asked_->at, at);
+    // Before the game acts on an input, or a pass of the overlay on one: a
+    // question covered then is out of the player's sight, and seen again only
+    // from a later picture that shows it.
+    void cover() {
+        if (asked_ && question_covered()) out_of_sight();
+    }
+    void out_of_sight() {
+        if (!asked_) return;
+        asked_->seen_at.reset();
+        asked_->in_picture = false;
+    }
+    // The overlay draws the question asked (the touch confirmation dialog,
+    // the touch picker's questions); else the 8-bit screen does.
+    bool drawn_by_overlay() const {
+        return asked_->what.starts_with("the file picker's") ||
+               (sh_->context.touch && asked_->what.starts_with("the message box"));
+    }
+    // The picture being drawn shows the question asked, as far as what drew
+    // it tells (`drawn`): not while it is covered or the window has not the
+    // focus.
+    void in_picture(bool drawn) {
+        if (drawn && !question_covered() && focused_)
+            asked_->in_picture = true;
+        else
+            out_of_sight();
+    }
+    // The overlay's window of that name was drawn in this pass: not one the
+    // toolkit holds hidden while it fits a new window to its content.
+    static bool overlay_window_drawn(const char* name) {
+        const ImGuiWindow* w = ImGui::FindWindowByName(name);
+        return w && w->Active && !w->Hidden;
+    }
+    // An input the player made while the question asked had not been on the
+    // screen half a second: one that acts slowly may rightly not act after a
+    // stall, which showed the question later.
+    void unseen_input(std::uint64_t made_at) {
+        if (!asked_ || (asked_->seen_at && made_at >= *asked_->seen_at + ui8::QUESTION_GUARD_MS)) return;
+        if (out.unseen_inputs.empty() || out.unseen_inputs.back() != player_ms(made_at))
+            out.unseen_inputs.push_back(player_ms(made_at));
     }
     // The game acts on a key's repeat alone.
     bool repeat_now() const {
@@ -1085,19 +1138,69 @@ private:
     void check_question() {
         const std::optional<std::string> now = question();
         if (asked_ && now != asked_->what) {
-            const std::uint64_t after = input_ms_ > asked_->at ? input_ms_ - asked_->at : 0;
             const bool unanswered = back_key_ || close_request_ || notice_in_place() ||
                                     (asked_->in_picker && !picker_open() && stake() == asked_->stake);
-            if (after < ui8::QUESTION_GUARD_MS && !unanswered)
-                broken(asked_->what + " took an answer made " + std::to_string(after) + " ms after it opened");
+            const std::optional<std::uint64_t> seen = asked_->seen_at;
+            const std::string after =
+                seen && input_ms_ >= *seen ? std::to_string(input_ms_ - *seen) + " ms after it was first shown" : "";
+            if (!unanswered) {
+                answered_ = moment_;
+                out.answered_at.push_back(player_ms(input_ms_));
+            }
+            if (!seen && !unanswered)
+                broken(asked_->what + " took an answer made before it was ever shown");
+            else if (!unanswered && input_ms_ < *seen + ui8::QUESTION_GUARD_MS)
+                broken(asked_->what + " took an answer made " + (after.empty() ? "before it was shown" : after));
             else if (repeat_now() && !unanswered)
-                broken(asked_->what + " took a key's repeat as its answer, " + std::to_string(after) +
-                       " ms after it opened");
+                broken(asked_->what + " took a key's repeat as its answer, " + after);
             asked_.reset();
         }
         if (!asked_ && now) {
-            asked_ = Asked{opened_at(), *now, stake(), now->starts_with("the file picker's")};
+            asked_ = Asked{*now, stake(), now->starts_with("the file picker's"), std::nullopt, false};
             out.questions.push_back(*now);
+        }
+    }
+
+    // What the player may lose: the park in play, and the save folder's
+    // files.
+    struct Stake {
+        const void* park = nullptr;
+        bool quit = false;
+        // The park's file dialog or picker opens a saved park.
+        bool loading = false;
+        std::vector<std::pair<std::string, std::uint64_t>> files;
+    };
+    Stake stake_now() {
+        Stake st;
+        const auto* p = park_of(sh_->screen);
+        st.park = p;
+        st.quit = sh_->context.quit;
+        st.loading =
+            p && ((p->file_dialog && !p->file_dialog->save_mode) || (p->file_picker && !p->file_picker->save_mode));
+        st.files = files();
+        return st;
+    }
+    // A park or a file is lost only by a Yes to the question that guards it,
+    // made while the player could see it (which `check_question` judges):
+    // the game quit from a park with nothing saved then, the park given up
+    // for the new game's screens or any other, a file overwritten or
+    // deleted. A park loaded over the one in play is the choice made in the
+    // open dialog, which asks nothing.
+    void check_losses() {
+        Stake now = stake_now();
+        const Stake before = std::exchange(stake_, now);
+        if (answered_ == moment_) return;
+        if (before.park && now.quit && !before.quit && now.files == before.files)
+            broken("the game quit from a park without a Yes to a question the player could see");
+        else if (before.park && now.park != before.park && !(now.park && before.loading) && !now.quit)
+            broken("the park in play was given up without a Yes to a question the player could see");
+        for (const auto& [name, hash] : before.files) {
+            const auto it =
+                std::find_if(now.files.begin(), now.files.end(), [&](const auto& f) { return f.first == name; });
+            if (it == now.files.end())
+                broken("the file " + name + " was deleted without a Yes to a question the player could see");
+            else if (it->second != hash)
+                broken("the file " + name + " was overwritten without a Yes to a question the player could see");
         }
     }
 
@@ -1221,13 +1324,22 @@ private:
     std::vector<Shown> shown_;
     std::optional<std::size_t> showing_;
     struct Asked {
-        std::uint64_t at = 0;
         std::string what;
         std::uint64_t stake = 0;
         // The touch picker's own question.
         bool in_picker = false;
+        // When the first picture that showed it, since it last came into
+        // sight, was presented, on the input clock; and whether the picture
+        // being drawn shows it.
+        std::optional<std::uint64_t> seen_at;
+        bool in_picture = false;
     };
     std::optional<Asked> asked_;
+    // The window has the focus, as far as the game heard.
+    bool focused_ = true;
+    // The moment at which a question was last answered.
+    std::optional<std::uint64_t> answered_;
+    Stake stake_;
     bool last_press_dragged_ = false;
     // The last press on a row of the file dialog.
     struct RowPress {
@@ -1559,7 +1671,7 @@ void add_park_messages(std::vector<Target>& all) {
     auto& dialog = *park.file_dialog;
     dialog.selected = 0;
     dialog.typed_name = dialog.entries.front().name;
-    (void)dialog.accept(ctx.input_ms);
+    (void)dialog.accept();
     add_message_buttons(all, "overwrite-box", dialog.overwrite->text, dialog.overwrite->kind);
     park.file_dialog.reset();
     (void)park.finish_file_dialog(park::DialogMode::Save, rig().saves() / "new.vpk", ctx);
@@ -2040,12 +2152,23 @@ Verdict play_both(const Run& run) {
     Outcome slow = play(run, Pace::Slowly);
     Outcome burst = play(run, Pace::AfterStall);
     // Once the game asked the window to change its size, the player's hand
-    // aims at the window as it was: the paces are compared up to there.
+    // aims at the window as it was: the paces are compared up to there. An
+    // answer one pace took and the other refused, since it showed the
+    // question later (after a stall, not before it ended), rightly parts them
+    // too: they are compared up to the input before it.
     constexpr auto NEVER = std::numeric_limits<std::uint64_t>::max();
-    const auto changed = std::min(slow.window_changed_at.value_or(NEVER), burst.window_changed_at.value_or(NEVER));
-    if (changed != NEVER) {
-        slow = play(run, Pace::Slowly, changed);
-        burst = play(run, Pace::AfterStall, changed);
+    std::uint64_t until = std::min(slow.window_changed_at.value_or(NEVER), burst.window_changed_at.value_or(NEVER));
+    const auto refused = [](const Outcome& took, const Outcome& other) {
+        for (const std::uint64_t at : took.answered_at)
+            if (std::find(other.unseen_inputs.begin(), other.unseen_inputs.end(), at) != other.unseen_inputs.end() &&
+                std::find(other.answered_at.begin(), other.answered_at.end(), at) == other.answered_at.end())
+                return at - 1;
+        return NEVER;
+    };
+    until = std::min({until, refused(slow, burst), refused(burst, slow)});
+    if (until != NEVER) {
+        slow = play(run, Pace::Slowly, until);
+        burst = play(run, Pace::AfterStall, until);
     }
     Verdict v;
     v.differences = differences(slow, burst);

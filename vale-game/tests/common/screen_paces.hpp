@@ -22,15 +22,20 @@
 //   computer, the menu bar or a menu, the about box, a file dialog, a
 //   message box, a window of the overlay): it goes when that closes or
 //   anything opens over it;
-// - a question guarding the files, the park or the game takes no answer
-//   made within the game's guard time after it opened, whatever it answers
-//   (the Back key in touch mode takes it away unanswered, and so does
-//   closing the touch picker it is asked in; the window's close request
-//   puts its own question in its place, and a save made in the file dialog
-//   over it its notice); one asked under something of the
-//   game (the settings window, or a file dialog or the touch picker over the
-//   park's question, as the watch sees them open) counts as opened at the
-//   input after which nothing covers it, the one that uncovers it included;
+// - a question guarding the files, the park or the game takes only an
+//   answer made the game's guard time or more after the first picture that
+//   showed it was presented (as the loop tells, on the run's clock), or,
+//   once it went out of the player's sight, after the first picture since it
+//   came back (the window restored or given the focus back, or the settings
+//   window, or a file dialog or the touch picker over the park's question,
+//   closed), whatever it answers (the Back key in touch mode takes it away
+//   unanswered, and so does closing the touch picker it is asked in; the
+//   window's close request puts its own question in its place, and a save
+//   made in the file dialog over it its notice);
+// - a park or a file is lost (the game quit from a park with nothing saved,
+//   the park given up, a file overwritten or deleted) only at the answer to
+//   a question, so that a question never asked is seen too; a park loaded
+//   over the one in play is the open dialog's choice, which asks nothing;
 // - no question takes a key's repeat as its answer, however late: a key
 //   held since before it opened sends nothing else;
 // - in touch mode a press that dragged is no first tap of a double tap: the
@@ -67,7 +72,10 @@
 // gave from then on (money, objects, the saved parks' bytes) is left out.
 // Once the game asks the window to change its size (full screen, fit,
 // minimised), the player's hand still aims at the window as it was: the
-// paces are compared on the run up to that input.
+// paces are compared on the run up to that input. An answer one pace took
+// and the other refused, since that one showed the question later (after
+// the stall, not before it), rightly parts them too: they are compared on
+// the run up to the input before it.
 
 #include <cstdint>
 #include <optional>
@@ -260,6 +268,10 @@ struct Outcome {
     std::vector<Heard> heard;
     // What did not hold at this pace.
     std::vector<std::string> broken;
+    // When, in milliseconds into the run, each picture was presented; each
+    // question was answered; and the player made an input while a question
+    // was up that had not been on the screen half a second.
+    std::vector<std::uint64_t> presents, answered_at, unseen_inputs;
 };
 
 // Runs written by hand that reach each screen, its dialogs and its controls:

@@ -74,6 +74,10 @@ struct Control {
     // press, else the time of the latest input the pass takes (or took
     // before, when it takes none).
     std::uint64_t overlay_input_ms = 0;
+    // Written by the loop for each overlay pass: whether what the pass shows
+    // is drawn and presented (the pass of a redraw), or the pass only takes
+    // input (those that catch up with a burst between redraws).
+    bool overlay_drawn = false;
     // Written by the loop before each redraw's steps: the time now on the
     // clock of `InputEvent::time_ms`, never before the latest input's. After
     // a stall it has run on by the stall's length, though the steps that
@@ -111,6 +115,13 @@ public:
     // The application's part of the overlay pass, once per redraw of a window
     // that can be seen, after `render`, with the toolkit's context current.
     virtual void overlay_ui(ImGuiContext& ui, Control& control) = 0;
+    // What the last `render` and the overlay pass after it drew is on the
+    // screen from `at_ms` at the latest, on the clock of `InputEvent::time_ms`:
+    // called at the end of each redraw of a window that can be seen, once the
+    // picture is presented, or where the window shows it already, when that
+    // was found. Input made before `at_ms` may have been made before the
+    // player saw what this picture shows.
+    virtual void shown(std::uint64_t at_ms) { (void)at_ms; }
 };
 
 // Runs the window loop until the application sets `exit`, the window is closed

@@ -146,6 +146,7 @@ OverlayUi::Output OverlayUi::pass(App& app, Control& control, float pixels_per_p
     ImGui::NewFrame();
     input_->after_new_frame();
     control.overlay_input_ms = game.input_time(input_->acted_on_at());
+    control.overlay_drawn = drawing != nullptr;
     app.overlay_ui(*context_, control);
     ImGui::Render();
     Output out;

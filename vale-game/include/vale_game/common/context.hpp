@@ -112,9 +112,12 @@ public:
     // When the player made the input being handled, on the input clock
     // (`GameInput::time_ms`): the shell sets it for each input it hands a
     // screen, each window event, and each overlay pass (the press of a click
-    // a widget takes in it, else the latest input). A question opened by the
-    // input keeps it, to take no answer made too soon after.
+    // a widget takes in it, else the latest input). A question judges its
+    // answers by it (`ui8::QuestionSight`).
     std::uint64_t input_ms = 0;
+    // The overlay pass running now is drawn and presented, with the window in
+    // the player's sight: a question the overlay draws in it is seen.
+    bool overlay_seen = false;
     std::array<std::uint32_t, 2> logical_size{FRAME_WIDTH, FRAME_HEIGHT};
     vale_render::Palette palette{};
     std::array<std::uint32_t, 4> insets{};

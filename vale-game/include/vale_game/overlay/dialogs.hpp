@@ -26,10 +26,12 @@ struct NameDialogState {
 
 // Shows the dialog for one frame; None while unanswered. Escape answers at
 // once: OK, No or Cancel by kind. Not `answerable` (the input of this pass
-// came too soon after the input that opened the question), it shows and
-// answers nothing.
+// was made before the question had been in sight long enough), it shows and
+// answers nothing. `drawn`, where given, tells whether this frame draws the
+// dialog (`end_modal_window`).
 ui8::MessageBoxButton show_confirm_dialog(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,
-                                          std::string_view text, ui8::MessageBoxKind kind, bool answerable);
+                                          std::string_view text, ui8::MessageBoxKind kind, bool answerable,
+                                          bool* drawn = nullptr);
 // Shows the dialog while it is open; Escape, a tap outside, Enter on leaving
 // the field or "Done" close it (clearing both flags). The typed name stays.
 void show_ranger_name_dialog(NameDialogState& state, ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets,

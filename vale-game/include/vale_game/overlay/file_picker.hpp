@@ -18,6 +18,7 @@
 #include "vale_game/cli.hpp"
 #include "vale_game/saves.hpp"
 #include "vale_game/ui/file_dialog.hpp"
+#include "vale_game/ui8/message_box.hpp"
 
 struct ImGuiContext;
 
@@ -48,9 +49,11 @@ public:
 
     // Runs the picker for one frame. `input_ms`: when the player made the
     // input this frame acts on (`GameContext::input_ms`); the overwrite
-    // question and the delete confirmation take no answer made too soon after
-    // the input that raised them (`ui8::QUESTION_GUARD_MS`).
-    FileDialogOutcome show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, std::uint64_t input_ms);
+    // question and the delete confirmation take no answer made before they
+    // had been in sight long enough (`sight`). `seen`: this frame is drawn
+    // and presented, with the window in the player's sight.
+    FileDialogOutcome show(ImGuiContext& ui, const std::array<std::uint32_t, 4>& insets, std::uint64_t input_ms,
+                           bool seen = false);
     // What the accept button or Enter in the name field does: may raise the
     // overwrite question instead of answering.
     FileDialogOutcome accept();
@@ -59,6 +62,8 @@ public:
     // Back closes the innermost question first; false when none was open, so
     // the picker itself is to close.
     bool close_question();
+    // The overwrite question or the delete confirmation is up.
+    bool asking() const { return pending_overwrite || (pending_delete && *pending_delete < entries.size()); }
     // Removes the entry's file and lists the folder again; a failure is
     // kept as the error line and the list is unchanged.
     void delete_entry(std::size_t index);
@@ -70,15 +75,13 @@ public:
     std::string name;
     std::optional<Path> pending_overwrite;
     std::optional<std::string> error;
-    // When the player made the input that raised the question shown.
-    std::uint64_t asked_at = 0;
+    // The question shown: since when the player has had it in sight.
+    ui8::QuestionSight sight = ui8::QuestionSight::question();
     bool save_mode = false;
     // Gives the ages their "now"; tests set their own.
     std::function<std::optional<std::int64_t>()> clock = system_clock_ns;
 
 private:
-    // The overwrite question or the delete confirmation is up.
-    bool asking() const { return pending_overwrite || (pending_delete && *pending_delete < entries.size()); }
     // `answerable`: the question shown may take an answer now.
     void body(FileDialogOutcome& outcome, bool answerable);
     void list(std::optional<std::int64_t> now);

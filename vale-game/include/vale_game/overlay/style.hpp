@@ -93,7 +93,10 @@ bool show_backdrop(ImGuiContext& ui, const char* id);
 // fixed, exactly `width` wide and as high as its content, placed with its
 // pivot (0..1 on each axis) at (x, y). Always pair with `end_modal_window`.
 void begin_modal_window(const char* title_and_id, float x, float y, float pivot_x, float pivot_y, float width);
-void end_modal_window();
+// Answers whether the window is drawn in this pass: the toolkit keeps a
+// window it makes for the first time hidden for one pass, while it fits the
+// window to its content.
+bool end_modal_window();
 
 // The height of a scroll area that starts at the cursor of a fixed-size
 // window: the room left down to the foot of the window's content, less the

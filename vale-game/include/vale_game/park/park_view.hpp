@@ -134,8 +134,7 @@ public:
     bool overlay_takes_input(const common::GameContext& ctx) const;
     // The message box's question lies under something of the game that takes
     // the input before it: the desktop's file dialog, the touch picker or the
-    // settings window. It takes no answer then, and is seen only from the
-    // input after which nothing covers it (`ui8::MessageBox::covered_at`).
+    // settings window. The player cannot see it then (`ui8::QuestionSight`).
     bool question_covered(const common::GameContext& ctx) const;
     // The chosen tool when it may show as the cursor (no menu list, message
     // box, dialog, About box or popup is open, the menu bar is hidden and the
@@ -157,10 +156,9 @@ public:
     void run_menu_command(std::uint8_t id, common::GameContext& ctx);
     void open_file_dialog(DialogMode mode, common::GameContext& ctx);
     ScreenAction finish_file_dialog(DialogMode mode, const Path& path, common::GameContext& ctx);
-    // A question (any purpose but Information) takes no answer made too soon
-    // after the input being handled (`GameContext::input_ms`), which opened it.
-    void show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose,
-                      const common::GameContext& ctx);
+    // A question (any purpose but Information) takes no answer made before
+    // the player had it in sight long enough (`ui8::QuestionSight`).
+    void show_message(std::string text, ui8::MessageBoxKind kind, MessagePurpose purpose);
     // The snapshot the touch menu and the touch bar show this frame.
     overlay::MenuState menu_state(const common::GameContext& ctx) const;
 

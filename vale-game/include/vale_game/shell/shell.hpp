@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "vale_game/caption.hpp"
 #include "vale_game/common/context.hpp"
@@ -63,6 +64,11 @@ public:
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> frame_size() const override { return logical_size(); }
     void overlay_ui(ImGuiContext& ui, vale_platform::Control& control) override;
+    void shown(std::uint64_t at_ms) override;
+
+    // Where nothing presents pictures (the headless runner): the screen as it
+    // stands now is on the screen from `at_ms`, the overlay's questions too.
+    void shown_as_it_stands(std::uint64_t at_ms);
 
     // One 25 ms step of game time.
     void update();
@@ -133,11 +139,22 @@ private:
     // goes when the popup, tray or menu it belongs to closes, or another
     // opens over it, however that came about.
     void drop_caption_gone();
-    // Before an input or an overlay pass is handled: when the screen's
-    // question lies under something of the game that takes the input first
-    // (`ParkView::question_covered`), it is seen from this input on at the
-    // earliest, the one that uncovers it included, which so answers nothing.
+    // A question that guards, open now (`ui8::QuestionSight`): whether the
+    // overlay draws it (else the 8-bit screen does), and whether something of
+    // the game lies over it.
+    struct OpenQuestion {
+        ui8::QuestionSight* sight = nullptr;
+        bool overlay = false;
+        bool covered = false;
+    };
+    std::vector<OpenQuestion> open_questions();
+    // Before an input or an overlay pass is handled: a question the player
+    // cannot see then (something of the game lies over it, or the window has
+    // not the focus) goes out of sight, and is seen again only from a later
+    // picture; the input that uncovers it so answers nothing.
     void cover_question();
+    // Every question goes out of sight (the window was minimised or hidden).
+    void questions_out_of_sight();
     // The caption of the long press's point, held long enough; `player_until`
     // when its time is up by the player's clock.
     void show_long_press_caption(std::uint64_t player_until);

@@ -87,9 +87,8 @@ public:
     FileDialogOutcome handle_input(const GameInput& input, vale_render::Rect screen, const ui8::BitmapFonts& fonts,
                                    bool touch = false);
     // The path to load or to write; nothing while no name or row is chosen, or
-    // while the overwrite question is asked. `made_at`: when the player made
-    // the input that accepts, which the question it may raise is judged from.
-    std::optional<Path> accept(std::uint64_t made_at);
+    // while the overwrite question is asked.
+    std::optional<Path> accept();
     // Appends one character to the typed name.
     void push_char(char32_t c);
 

@@ -10,21 +10,13 @@
 // screen size moves the box.
 //
 // A question that guards an overwrite, a delete or the loss of the park takes
-// no answer the player made before they could see it: a press or key made
-// within QUESTION_GUARD_MS of the input from which it could be seen (the
-// third click of a triple click that opened it with its first two, a Return
-// typed twice) answers nothing, and the question stays. It is judged by the
-// times the player made the inputs, so a burst read at once after a stall is
-// judged as the same inputs read as they came. The touch forms of these
-// questions (the overlay's confirmation dialog and file picker) keep the same
-// rules.
-//
-// A question can be seen from the input that opened it, unless something of
-// the game lies over it and takes the input first (the desktop's file dialog,
-// the touch file picker, the settings window): then it takes nothing while
-// covered, and is seen from the input after which nothing covers it (the
-// Escape, the Cancel or the close that uncovered it), one rule for every
-// cover and both modes. Its owner says when it is covered.
+// only an answer the player made once it had been on the screen for
+// QUESTION_GUARD_MS (`QuestionSight`, the one place this rule is kept): a
+// press or a key made sooner (the third click of a triple click that opened
+// it with its first two, a Return typed twice, a key pressed while the game
+// was stalled and the screen still showed what was there before) answers
+// nothing, and the question stays. The touch forms of these questions (the
+// overlay's confirmation dialog and file picker) keep the same rules.
 //
 // No box, question or notice, takes a key's repeat: a key held down answers
 // once, by its press, or not at all, and a key held since before the box
@@ -54,14 +46,56 @@ std::string_view button_label(MessageBoxButton button);
 // The kind's buttons, left to right.
 std::span<const MessageBoxButton> buttons_of(MessageBoxKind kind);
 
-// The double-click time: an answer made sooner after the question's opening
-// input was made before the question could be seen.
+// The double-click time: an answer made sooner after the question came into
+// sight was made before the player could have read it.
 inline constexpr std::uint64_t QUESTION_GUARD_MS = 500;
 
-// Whether an answer made at `made_at` comes late enough after a question
-// seen from an input made at `seen_from` (both on the input clock,
-// `GameInput::time_ms`).
-bool answer_seen(std::uint64_t seen_from, std::uint64_t made_at);
+// When a question that guards came into the player's sight, on the clock of
+// the inputs' times (`GameInput::time_ms`). It counts as seen from the moment
+// the first picture that showed it was presented, and takes only an answer
+// made QUESTION_GUARD_MS after that moment or later, whatever else the
+// answer's time says: input made while the game was stalled, before the
+// question was ever drawn, answers nothing however late it was made. It
+// goes out of sight, and is seen again only from a later picture, whenever
+// the player cannot see it: while something of the game lies over it (the
+// desktop's file dialog, the touch picker, the settings window), while the
+// window is minimised or hidden, and from the moment the window loses the
+// focus until it has it back (as a browser restarts the delay of its
+// prompts). Whoever draws the question says so (`drawn`); the shell says
+// when the picture is on the screen (`shown`) and when it went out of sight.
+// A notice guards nothing and takes any answer.
+class QuestionSight {
+public:
+    static QuestionSight question() { return QuestionSight(true); }
+    static QuestionSight notice() { return QuestionSight(false); }
+
+    bool guards() const { return guards_; }
+    // It is in the picture being drawn, where the player can see it.
+    void drawn() { drawn_ = true; }
+    // The player cannot see it now.
+    void out_of_sight() {
+        drawn_ = false;
+        seen_at_.reset();
+    }
+    // The picture drawn last is on the screen from `at` at the latest.
+    void shown(std::uint64_t at) {
+        if (drawn_ && !seen_at_) seen_at_ = at;
+        drawn_ = false;
+    }
+    // Since when it has been in sight; none while it is not.
+    std::optional<std::uint64_t> seen_at() const { return seen_at_; }
+    // Whether an answer made at `made_at` comes late enough.
+    bool takes(std::uint64_t made_at) const {
+        return !guards_ || (seen_at_ && made_at >= *seen_at_ && made_at - *seen_at_ >= QUESTION_GUARD_MS);
+    }
+
+private:
+    explicit QuestionSight(bool guards) : guards_(guards) {}
+
+    std::optional<std::uint64_t> seen_at_;
+    bool drawn_ = false;
+    bool guards_ = true;
+};
 
 inline constexpr std::int32_t MESSAGE_BUTTON_WIDTH = 75;
 inline constexpr std::int32_t MESSAGE_BUTTON_HEIGHT = 23;
@@ -97,18 +131,9 @@ struct MessageBox {
     std::string text;
     MessageBoxKind kind = MessageBoxKind::Ok;
     Payload payload{};
-    // A question that guards: when the player made the input from which it
-    // could be seen (the one that opened it, or the one that uncovered it).
-    // None: a notice, which takes any answer.
-    std::optional<std::uint64_t> seen_from{};
+    // A question that guards, or a notice (`QuestionSight`).
+    QuestionSight sight = QuestionSight::notice();
 
-    // Whether an answer made at this time is taken.
-    bool takes_answer_made_at(std::uint64_t made_at) const { return !seen_from || answer_seen(*seen_from, made_at); }
-    // Something of the game lay over the question while the input made at
-    // `at` was handled: it is seen from that input on, at the earliest.
-    void covered_at(std::uint64_t at) {
-        if (seen_from) seen_from = std::max(*seen_from, at);
-    }
     MessageBoxLayout layout(vale_render::Rect area, const BitmapFonts& fonts) const {
         return message_box_layout(text, kind, area, fonts);
     }
@@ -122,9 +147,9 @@ struct MessageBox {
     MessageBoxButton key_to_button(std::int32_t code) const { return message_box_key_to_button(kind, code); }
     // The answer of an input: a press by the button under it, a key's press
     // by `key_to_button`; None for any other input, a key's repeat, and one
-    // made too soon.
+    // made before the question had been in sight long enough.
     MessageBoxButton answer(const GameInput& input, vale_render::Rect area, const BitmapFonts& fonts) const {
-        if (!takes_answer_made_at(input.time_ms)) return MessageBoxButton::None;
+        if (!sight.takes(input.time_ms)) return MessageBoxButton::None;
         if (input.kind == GameInputKind::Press) return button_at(area, fonts, input.x, input.y);
         if (input.kind == GameInputKind::Key && !input.repeat) return key_to_button(input.x);
         return MessageBoxButton::None;

@@ -574,20 +574,25 @@ TEST(Captions, ACaptionGoesByThePlayersTimes) {
         sh->dispatch_input(key);
         EXPECT_EQ(sh->tooltip.text.has_value(), typed < GONE);
     }
-    // Held past the long-press time while the steps ran, then a stall: the
-    // loop reads the player's clock at each redraw.
-    for (const std::uint64_t stalled : {std::uint64_t{0}, std::uint64_t{3000}}) {
-        SCOPED_TRACE(stalled);
+    // Pressed and held still while the steps ran `steps`, the loop reading
+    // the player's clock at each redraw.
+    const auto held = [&](Control& control, int steps) {
         auto sh = touch_shell_on_name();
-        Control control;
         GameInput press = GameInput::press(300, 300);
         press.time_ms = PRESSED;
         sh->dispatch_input(press);
         sh->long_press.x = 100, sh->long_press.y = 370;
-        for (int i = 1; i <= 20; ++i) {
-            control.input_now_ms = PRESSED + 25u * i;
+        for (int i = 1; i <= steps; ++i) {
+            control.input_now_ms = PRESSED + 25u * static_cast<unsigned>(i);
             sh->update(control);
         }
+        return sh;
+    };
+    // Held past the long-press time while the steps ran, then a stall.
+    for (const std::uint64_t stalled : {std::uint64_t{0}, std::uint64_t{3000}}) {
+        SCOPED_TRACE(stalled);
+        Control control;
+        auto sh = held(control, 20);
         ASSERT_TRUE(sh->tooltip.text.has_value());
         control.input_now_ms += stalled + 25;
         sh->update(control);
@@ -599,16 +604,8 @@ TEST(Captions, ACaptionGoesByThePlayersTimes) {
     // to 1 s it shows at once, for the rest of that time.
     for (const std::uint64_t until : {std::uint64_t{3200}, std::uint64_t{1000}}) {
         SCOPED_TRACE(until);
-        auto sh = touch_shell_on_name();
         Control control;
-        GameInput press = GameInput::press(300, 300);
-        press.time_ms = PRESSED;
-        sh->dispatch_input(press);
-        sh->long_press.x = 100, sh->long_press.y = 370;
-        for (int i = 1; i <= 8; ++i) {
-            control.input_now_ms = PRESSED + 25u * i;
-            sh->update(control);
-        }
+        auto sh = held(control, 8);
         ASSERT_FALSE(sh->tooltip.text.has_value());
         std::optional<std::uint64_t> last_up;
         for (control.input_now_ms = PRESSED + until; control.input_now_ms < PRESSED + 3500;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "vale_platform/testing/sdl_events.hpp"
 #include "vale_test/bench_smoke.hpp"
@@ -32,22 +33,18 @@ namespace events = vale_platform::test_support;
 
 void push(SDL_Event e) { vale_platform::push_event(e); }
 
-// The most memory the process held since the last `reset_peak`, in kB
-// (Linux; 0 elsewhere).
-long peak_kb() {
+// A line of the process's status in kB, such as "VmRSS:" (Linux; 0
+// elsewhere).
+long status_kb(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        if (line.starts_with(field)) return std::stol(line.substr(field.size()));
     return 0;
 }
-long resident_kb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
+// The most memory the process held since the last `reset_peak`.
+long peak_kb() { return status_kb("VmHWM:"); }
+long resident_kb() { return status_kb("VmRSS:"); }
 void reset_peak() {
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
         std::fputs("5", f);

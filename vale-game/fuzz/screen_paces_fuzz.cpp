@@ -7,8 +7,10 @@
 // inputs and as after a stall, every input at once at the times the player
 // made them and then the steps. What the player decided comes out alike (see
 // common/screen_paces.hpp for what is compared and what game time alone
-// moves). The first byte picks the start; each further byte names an act, and
-// an act aimed at a control takes the next byte, or two, as the control.
+// moves). The first byte picks the start, the next two where the window
+// system's clock wraps; each further byte names an act, and an act aimed at
+// a control takes the next byte, or two, as the control among those its
+// screen shows as it begins.
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
+// The runs written by hand, their bytes found by playing each slowly.
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     std::vector<std::vector<std::uint8_t>> seeds;
     for (const auto& [what, run] : hand_written_runs()) seeds.push_back(bytes_of(run));
@@ -33,13 +36,12 @@ std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     return seeds;
 }
 
-// Every act aimed at every control, whole: a run that matters joins an act
-// to the control it needs, and a byte changed alone seldom names both.
+// The acts that take a control, each aimed at the first controls a screen
+// shows, whole: a run that matters joins an act to the control it needs.
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_dictionary() {
     std::vector<std::vector<std::uint8_t>> tokens;
-    const auto count = static_cast<std::uint8_t>(targets().size());
     for (const Act act : {Act::Click, Act::DoubleClick, Act::Tap, Act::LongPress, Act::Move})
-        for (std::uint8_t target = 0; target < count; ++target)
-            tokens.push_back({static_cast<std::uint8_t>(act), target});
+        for (std::uint8_t control = 0; control < 32; ++control)
+            tokens.push_back({static_cast<std::uint8_t>(act), control});
     return tokens;
 }

@@ -36,11 +36,16 @@ std::vector<std::pair<std::string, vale_test_paces::Run>> kept_runs(const std::f
     return runs;
 }
 
-void expect_alike(const std::vector<std::pair<std::string, vale_test_paces::Run>>& runs) {
+// Each written by hand aims only at controls its screen shows, so that its
+// bytes, the fuzzer's seed, name each among them.
+void expect_alike(const std::vector<std::pair<std::string, vale_test_paces::Run>>& runs, bool aimed_at_shown) {
     for (const auto& [name, run] : runs) {
         SCOPED_TRACE(name);
         const Verdict verdict = play_both(run);
         EXPECT_TRUE(verdict.differences.empty()) << verdict.report;
+        if (aimed_at_shown) {
+            EXPECT_EQ(verdict.aimed_off, std::vector<std::string>{});
+        }
     }
 }
 
@@ -144,6 +149,19 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
                  Pace::Slowly);
         EXPECT_EQ(o.captions.size(), 2u);
     }
+    {
+        SCOPED_TRACE("a drag after a flood of moves in a stall plants along its path");
+        const Outcome before = play({Start::TouchPark, {}}, Pace::Slowly);
+        const Outcome o =
+            play(hand_written("trees dragged over the map after a flood of moves in a stall"), Pace::AfterStall);
+        EXPECT_GE(o.map.objects.size(), before.map.objects.size() + 3);
+    }
+    {
+        SCOPED_TRACE("a finger held through a stall that outlasts its caption shows none after it");
+        const auto& run = hand_written("a tool held through a stall with no input, then a tap");
+        EXPECT_EQ(play(run, Pace::AfterStall).captions, std::vector<std::string>{});
+        EXPECT_EQ(play(run, Pace::Slowly).captions, (std::vector<std::string>{"Net", "Birds"}));
+    }
     // Each question is asked, takes no answer within its half second, and
     // is refused once seen: asked again, it is still there to refuse.
     const struct {
@@ -187,25 +205,49 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
 
 // The runs written by hand, the fuzzer's seeds, and each run the fuzzer
 // kept: slowly and after a stall alike.
-TEST(ScreenPaces, RunsPlayAlikeAtBothPaces) {
-    expect_alike(hand_written_runs());
-    const auto kept = kept_runs(VALE_GAME_FUZZ_DIR "/regressions/screen_paces");
-    expect_alike(kept);
+TEST(ScreenPaces, RunsWrittenByHandPlayAlikeAtBothPaces) { expect_alike(hand_written_runs(), true); }
+TEST(ScreenPaces, KeptRunsPlayAlikeAtBothPaces) {
+    expect_alike(kept_runs(VALE_GAME_FUZZ_DIR "/regressions/screen_paces"), false);
 }
 
-// A run's bytes name the same acts once read back; bytes past the last whole
-// act and acts past the most a run plays are dropped.
+// A run's bytes name the same acts once read back: the start, where the
+// clock wraps, each act and its controls, one named by its index after its
+// mark; bytes past the last whole act and acts past the most a run plays
+// are dropped.
 TEST(ScreenPaces, RunsReadBackFromTheirBytes) {
-    for (const auto& [what, run] : hand_written_runs()) {
-        SCOPED_TRACE(what);
-        const auto bytes = bytes_of(run);
-        EXPECT_EQ(run_of(bytes.data(), bytes.size()), run);
+    const auto read = [](const std::vector<std::uint8_t>& bytes) { return run_of(bytes.data(), bytes.size()); };
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+        const vale_test_paces::Run run = random_run(seed, 20);
+        EXPECT_EQ(read(bytes_of(run)), run);
     }
-    const std::vector<std::uint8_t> cut{1, static_cast<std::uint8_t>(Act::Escape), static_cast<std::uint8_t>(Act::Drag),
-                                        3};
-    EXPECT_EQ(run_of(cut.data(), cut.size()), (vale_test_paces::Run{Start::Park, {{Act::Escape, 0, 0}}}));
-    std::vector<std::uint8_t> long_run(1 + 2 * MAX_STEPS + 10, static_cast<std::uint8_t>(Act::Wait));
-    EXPECT_EQ(run_of(long_run.data(), long_run.size()).steps.size(), MAX_STEPS);
+    const auto act = [](Act a) { return static_cast<std::uint8_t>(a); };
+    const vale_test_paces::Run indexed{Start::Park, {{Act::Drag, 3, 200, false, true}}, 1234, true};
+    EXPECT_EQ(bytes_of(indexed), (std::vector<std::uint8_t>{1, 12, 34, act(Act::Drag), 3, INDEX_BYTE, 200}));
+    EXPECT_EQ(read(bytes_of(indexed)), indexed);
+    EXPECT_EQ(read({1, 0, 0, act(Act::Escape), act(Act::Drag), 3}),
+              (vale_test_paces::Run{Start::Park, {{Act::Escape, 0, 0}}, 0, true}));
+    EXPECT_EQ(read({2, 1, 1, act(Act::Click), INDEX_BYTE}), (vale_test_paces::Run{Start::TouchTitleMenu, {}, 101, true}));
+    std::vector<std::uint8_t> long_run(3 + 2 * MAX_STEPS + 10, act(Act::Wait));
+    EXPECT_EQ(read(long_run).steps.size(), MAX_STEPS);
+}
+
+// A byte chooses among the controls shown on top, then the points anywhere,
+// then the controls of the screen under the windows on top; where nothing
+// is on top, its first bytes choose points anywhere.
+TEST(ScreenPaces, AByteChoosesAmongTheControlsShown) {
+    const Shown shown{{5, 9}, {1, 2, 3}, {7}};
+    const struct {
+        std::uint8_t byte, target;
+    } chosen[]{{0, 5}, {3, 9}, {ANYWHERE_BYTE, 1}, {ANYWHERE_BYTE + 4, 2}, {UNDER_BYTE, 7}, {UNDER_BYTE + 5, 7}};
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(int(c.byte));
+        EXPECT_EQ(target_of(shown, c.byte), c.target);
+    }
+    EXPECT_EQ(byte_of(shown, 9), std::optional<std::uint8_t>(1));
+    EXPECT_EQ(byte_of(shown, 3), std::optional<std::uint8_t>(ANYWHERE_BYTE + 2));
+    EXPECT_EQ(byte_of(shown, 7), std::optional<std::uint8_t>(UNDER_BYTE));
+    EXPECT_EQ(byte_of(shown, 42), std::nullopt);
+    EXPECT_EQ(target_of(Shown{{}, {1, 2, 3}, {}}, 1), 2);
 }
 
 // Two clicks a second apart only select the row, however the steps ran
@@ -230,8 +272,8 @@ TEST(ScreenPaces, TwoClicksASecondApartOnASavedParkOnlySelectIt) {
 }
 
 // What the map gave is compared at each input of the player's both paces
-// heard, up to the first where the view stood elsewhere, and at the end
-// only where it never did.
+// heard, passing over one only one heard, up to the first where the view
+// stood elsewhere, and at the end only where it never did.
 TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElsewhere) {
     const MapGiven before{10000, {}, {{"ada.vpk", 1}}};
     const MapGiven placed{9900, {{7, 3, 12, 40}}, {{"ada.vpk", 1}}};
@@ -253,12 +295,19 @@ TEST(ScreenPaces, WhatTheMapGaveIsComparedUpToTheFirstInputWhereTheViewStoodElse
         {"saved otherwise after the last input, the view never elsewhere",
          outcome({{100, here, before}, {200, here, placed}}, saved),
          outcome({{100, here, before}, {200, here, placed}}, placed), true},
+        {"an input one pace heard alone, then placed otherwise",
+         outcome({{100, here, before}, {150, here, before}, {200, here, placed}}, placed),
+         outcome({{100, here, before}, {200, here, saved}}, saved), true},
+        {"an input one pace heard alone, then alike to the end",
+         outcome({{100, here, before}, {150, here, before}, {200, here, placed}}, placed),
+         outcome({{100, here, before}, {200, here, placed}}, placed), false},
     });
 }
 
 // A caption one pace put up and took down within one input showed in no
 // picture: the other pace may rightly show it for a while, and that is left
-// out of the comparison; one that showed at one pace only is not.
+// out of the comparison, as is one whose time the other's stall outlasted;
+// one that showed at one pace only is not.
 TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
     const auto outcome = [](std::vector<std::string> shown, std::vector<std::string> fleeting) {
         Outcome o;
@@ -274,4 +323,19 @@ TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
         {"the same put up again between two others", outcome({"Elm", "Oak", "Elm"}, {}),
          outcome({"Elm", "Elm"}, {"Oak"}), false},
     });
+    // One whose whole time by the player's fell in a stall of the other's
+    // with no input: gone before that one drew again.
+    Outcome slow;
+    slow.captions = {"Net", "Trees"};
+    slow.caption_times = {std::pair<std::uint64_t, std::uint64_t>{600, 3100}, std::nullopt};
+    Outcome stalled;
+    stalled.captions = {"Trees"};
+    stalled.quiet_stalls = {{350, 3350}};
+    Outcome short_stall = stalled;
+    short_stall.quiet_stalls = {{350, 3000}};
+    expect_compared({
+        {"within the stall", slow, stalled, false},
+        {"past its end", slow, short_stall, true},
+    });
 }
+

@@ -40,14 +40,17 @@ void Shell::update() {
     const std::uint64_t now = context.time_ms;
 
     if (tooltip_expiry && now >= *tooltip_expiry) hide_caption();
-    // A press still held: the steps time it, and so do the player's times,
-    // which ran on through a stall that held the steps back. Its caption
-    // runs from the long-press time into the press by the player's times, as
-    // it would have played slowly: one held through a stall past that shows
-    // not at all. One lifted in the burst that brought it is judged at its
-    // lift (events.cpp).
-    if (context.touch && long_press.pending &&
-        (now >= long_press.time_ms + LONG_PRESS_MS || player_ms >= long_press.pressed_at + LONG_PRESS_MS))
+    // A press still held: the player's times time it where the loop reads
+    // their clock at each step, and they run on through a stall that held
+    // the steps back; else the steps do. The steps count from the one before
+    // the press, which would show its caption up to a step early. Its
+    // caption runs from the long-press time into the press by the player's
+    // times, as it would have played slowly: one held through a stall past
+    // that shows not at all. One lifted in the burst that brought it is
+    // judged at its lift (events.cpp).
+    const bool long_press_due = player_ms >= long_press.pressed_at + LONG_PRESS_MS ||
+                                (!player_clock_read && now >= long_press.time_ms + LONG_PRESS_MS);
+    if (context.touch && long_press.pending && long_press_due)
         show_long_press_caption(long_press.pressed_at + LONG_PRESS_MS + CAPTION_MS);
 
     ScreenAction action = ScreenAction::None;
@@ -191,6 +194,7 @@ void Shell::update(vale_platform::Control& control) {
     // After a stall the steps run on from where they stood; the player's
     // clock has run on by the stall's length.
     player_clock_at(control.input_now_ms);
+    player_clock_read = control.input_now_ms != 0;
     update();
     update_cursor(control);
 }

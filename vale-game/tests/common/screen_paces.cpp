@@ -64,10 +64,18 @@ constexpr std::array<std::pair<int, int>, 3> WINDOW_SIZES{{{640, 480}, {1280, 96
 constexpr std::size_t PLACES = WINDOW_SIZES.size() * 2;
 std::size_t place_index(std::size_t size, bool touch) { return size * 2 + (touch ? 1 : 0); }
 
-// The window system's clock at the run's start: far from the game's step
-// clock, so that the game compares input times only with each other, and
-// just short of where its 32 bits wrap, so that every run crosses it.
-constexpr Uint32 WINDOW_SYSTEM_BASE = 0xFFFF'FFFFu - 199;
+// The window system's clock at the start of the run played: far from the
+// game's step clock, so that the game compares input times only with each
+// other, and short of where its 32 bits wrap by as much as the run chooses,
+// so that every run crosses it and any of its intervals can span it.
+Uint32 window_system_base = 0u - 200u;
+// Set once the controls are all found: the runs played to find the
+// overlay's are aimed as written.
+bool targets_known = false;
+// The room the loop leaves SDL's queue in a run that floods it: a short
+// flood reaches what the loop keeps, as a long stall's would.
+constexpr int FLOOD_QUEUE_ROOM = 64;
+constexpr int FLOOD_MOVES = 300;
 // Where the loop is left to settle after the last input.
 constexpr std::uint64_t SETTLE_MS = 500;
 // Played slowly, a step sees the finger held within this of the long-press
@@ -79,7 +87,7 @@ constexpr std::uint8_t SCROLL_BAR_LIT_ALPHA = 153;
 
 // How long into the run the player made an input the game times at `ms`:
 // the game's input clock runs on from the window system's, past its wrap.
-Uint32 player_ms(std::uint64_t ms) { return static_cast<Uint32>(ms - WINDOW_SYSTEM_BASE); }
+Uint32 player_ms(std::uint64_t ms) { return static_cast<Uint32>(ms - window_system_base); }
 // Set, each play prints the input the game hears and what it shows after
 // each change, to follow a run whose paces differ.
 const bool TRACING = std::getenv("VALE_PACES_TRACE") != nullptr;
@@ -302,14 +310,16 @@ std::size_t targets_taken(Act act) {
         case Act::PressAcrossEnter:
         case Act::TouchAcrossEscape:
         case Act::ResizeInPress:
-        case Act::ResizeInTouch: return 1;
+        case Act::ResizeInTouch:
+        case Act::HeldThroughStall: return 1;
         case Act::Drag:
         case Act::FingerDrag:
         case Act::SplitDoubleClick:
         case Act::FocusCutPress:
         case Act::FocusCutTouch:
         case Act::HoldThenSwipe:
-        case Act::SwipeThenTap: return 2;
+        case Act::SwipeThenTap:
+        case Act::FloodThenDrag: return 2;
         default: return 0;
     }
 }
@@ -358,7 +368,9 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "HoldEnter",
                                                                                           "HoldEscape",
                                                                                           "CloseWindow",
-                                                                                          "MinimiseRestore"};
+                                                                                          "MinimiseRestore",
+                                                                                          "HeldThroughStall",
+                                                                                          "FloodThenDrag"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -371,6 +383,9 @@ struct HandEvent {
     bool to_window = false;
     // With a stall, the loop reads nothing while this is made.
     bool stalled = false;
+    // No input: where the loop is held, with a stall, while the player makes
+    // none.
+    bool nothing = false;
 };
 
 // The events of a run as the player makes them, `t` the player's clock, in
@@ -498,6 +513,37 @@ public:
                 window_event(SDL_WINDOWEVENT_MINIMIZED, 0);
                 window_event(SDL_WINDOWEVENT_RESTORED, 500);
                 break;
+            case Act::HeldThroughStall: {
+                // The steps never see the finger held: by the player's times
+                // its caption would have gone before the loop runs again.
+                approach(a, true);
+                const bool stalled = std::exchange(stalled_, false);
+                finger(a, SDL_FINGERDOWN, 0);
+                stalled_ = true;
+                nothing(200);
+                nothing(3000);
+                stalled_ = stalled;
+                finger(a, SDL_FINGERUP, 300);
+                break;
+            }
+            case Act::FloodThenDrag: {
+                const bool stalled = std::exchange(stalled_, true);
+                const Point p = place(b);
+                for (int k = 0; k < FLOOD_MOVES; ++k) move(Point{p.x + k % 7 - 3, p.y + k % 5 - 2}, k == 0 ? 0 : 1);
+                constexpr int DRAG_MOVES = 20;
+                if (touch_) {
+                    finger(a, SDL_FINGERDOWN, 20);
+                    for (int k = 1; k <= DRAG_MOVES; ++k) finger(between(a, b, k, DRAG_MOVES), SDL_FINGERMOTION, 10);
+                    finger(b, SDL_FINGERUP, 10);
+                } else {
+                    move(a, 20);
+                    button(a, true, 20);
+                    for (int k = 1; k <= DRAG_MOVES; ++k) move(between(a, b, k, DRAG_MOVES), 10);
+                    button(b, false, 10);
+                }
+                stalled_ = stalled;
+                break;
+            }
             case Act::Resize: resize(0); break;
             case Act::Pause: t_ += 300; break;
             case Act::Wait: t_ += 1000; break;
@@ -508,6 +554,9 @@ public:
     }
 
     std::vector<HandEvent> events;
+    // When, on the player's clock, the next act begins.
+    std::uint64_t next_start() const { return t_ + 150; }
+    bool touch() const { return touch_; }
 
 private:
     struct Point {
@@ -519,9 +568,9 @@ private:
         const auto [x, y] = a.at[place_index(size_, touch_)];
         return {x, y};
     }
-    Point between(const Target& a, const Target& b, int k) const {
+    Point between(const Target& a, const Target& b, int k, int parts = 3) const {
         const Point pa = place(a), pb = place(b);
-        return {pa.x + (pb.x - pa.x) * k / 3, pa.y + (pb.y - pa.y) * k / 3};
+        return {pa.x + (pb.x - pa.x) * k / parts, pa.y + (pb.y - pa.y) * k / parts};
     }
 
     void emit(SDL_Event e, std::uint64_t after, bool to_window = false) {
@@ -529,6 +578,11 @@ private:
         events.push_back({t_, e, std::nullopt, to_window, stalled_});
     }
     void move(Point p, std::uint64_t after) { emit(test_support::motion_event(p.x, p.y), after); }
+    // The player makes no input here.
+    void nothing(std::uint64_t after) {
+        t_ += after;
+        events.push_back({t_, SDL_Event{}, std::nullopt, false, stalled_, true});
+    }
     void move(const Target& a, std::uint64_t after) { move(place(a), after); }
     void button(Point p, bool down, std::uint64_t after) {
         emit(test_support::button_event(down, SDL_BUTTON_LEFT, false, p.x, p.y), after);
@@ -604,15 +658,82 @@ private:
     int w_ = WINDOW_SIZES[0].first, h_ = WINDOW_SIZES[0].second;
 };
 
-std::vector<HandEvent> hand_events(const Run& run, Pace pace, const std::vector<Target>& all) {
-    // A run that marks no stall is stalled throughout.
-    const bool marked =
-        std::any_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::StallStarts; });
-    Player player(all, !marked, touch_start(run.start));
-    for (const Step& s : run.steps) player.step(s);
-    if (pace == Pace::Slowly)
-        for (HandEvent& e : player.events) e.stalled = false;
-    return std::move(player.events);
+// A run that marks no stall is stalled throughout.
+bool stalled_throughout(const Run& run) {
+    return std::none_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::StallStarts; });
+}
+
+// The controls of the group a target belongs to: its name up to the colon.
+std::string_view group_of(std::string_view name) { return name.substr(0, name.find(':')); }
+
+// The controls a step's byte chooses among as the screen stands: those of
+// the windows and dialogs on top, or of the screen where none is, and the
+// screen's own under them.
+Shown shown_targets(const shell::Shell& sh) {
+    std::vector<std::string_view> top, base;
+    const auto& ctx = sh.context;
+    const auto picker = [&](const overlay::FilePicker& f) {
+        top.push_back(f.save_mode ? "save-picker" : "picker");
+        if (f.pending_delete) top.push_back("delete");
+        if (f.pending_overwrite) top.push_back("overwrite");
+    };
+    const auto dialog = [&](const ui::FileDialog& d) {
+        top.push_back(d.save_mode ? "save" : "open");
+        if (d.overwrite) top.push_back("overwrite-box");
+    };
+    if (const auto* menu = std::get_if<screens::MainMenu>(&sh.screen)) {
+        base = {"title"};
+        if (menu->file_picker)
+            picker(*menu->file_picker);
+        else if (menu->file_dialog)
+            dialog(*menu->file_dialog);
+    } else if (const auto* name = std::get_if<screens::NameScreen>(&sh.screen)) {
+        base = {"name", "next", "back"};
+        if (name->editor_open) top.push_back("editor");
+    } else if (std::holds_alternative<screens::LocationScreen>(sh.screen)) {
+        base = {"world-map", "next", "back"};
+    } else if (std::holds_alternative<screens::MapChoiceScreen>(sh.screen)) {
+        base = {"map-choice", "next", "back"};
+    } else if (const auto* p = park_of(sh.screen)) {
+        base = {"park", "menu"};
+        if (ctx.touch) base.push_back("bar");
+        if (p->popup == park::Popup::Computer) base.push_back("pda");
+        if (p->popup == park::Popup::ParkMap) base.push_back("park-map");
+        if (p->file_picker) {
+            picker(*p->file_picker);
+        } else if (p->message_box) {
+            top = {"question", "overwrite-box", "saved"};
+            if (ctx.touch) top.push_back("confirm");
+        } else if (p->file_dialog) {
+            dialog(*p->file_dialog);
+        } else if (p->touch_menu_open) {
+            top.push_back("game-menu");
+        } else if (p->menu_bar.open) {
+            top.push_back("menu");
+        }
+    }
+    if (ctx.settings_open) top = {ctx.touch ? "settings" : "desktop-settings"};
+    // The title menu's message and the about box take any press.
+    const bool covered = !top.empty() || (park_of(sh.screen) && park_of(sh.screen)->about) ||
+                         (std::holds_alternative<screens::MainMenu>(sh.screen) &&
+                          std::get<screens::MainMenu>(sh.screen).message);
+    if (!covered) top = std::exchange(base, {});
+    Shown shown;
+    const auto& all = targets();
+    const auto in = [](const std::vector<std::string_view>& groups, std::string_view group) {
+        return std::find(groups.begin(), groups.end(), group) != groups.end();
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string_view group = group_of(all[i].name);
+        const auto index = static_cast<std::uint8_t>(i);
+        if (group == "at")
+            shown.anywhere.push_back(index);
+        else if (in(top, group))
+            shown.controls.push_back(index);
+        else if (in(base, group))
+            shown.under.push_back(index);
+    }
+    return shown;
 }
 
 std::string describe_input(const vale_platform::InputEvent& event) {
@@ -661,9 +782,11 @@ int SDLCALL restamp(void* at, SDL_Event* event) {
     return 1;
 }
 
+// What the loop keeps past the room of SDL's queue reaches no watch of
+// SDL's: the stamp is an early watch of the loop's.
 struct Restamping {
-    explicit Restamping(Uint32* at) : at_(at) { SDL_AddEventWatch(restamp, at_); }
-    ~Restamping() { SDL_DelEventWatch(restamp, at_); }
+    explicit Restamping(Uint32* at) : at_(at) { test_support::WindowLoop::add_early_watch(restamp, at_); }
+    ~Restamping() { test_support::WindowLoop::remove_early_watch(restamp, at_); }
     Restamping(const Restamping&) = delete;
     Restamping& operator=(const Restamping&) = delete;
     Uint32* at_;
@@ -813,13 +936,35 @@ public:
     // put up and took down again.
     std::pair<std::vector<std::string>, std::vector<std::string>> captions() const {
         std::vector<std::string> shown, fleeting;
-        for (const Shown& c : shown_) {
+        for (const Caption& c : shown_) {
             if (c.fleeting)
                 fleeting.push_back(c.text);
             else if (shown.empty() || shown.back() != c.text)
                 shown.push_back(c.text);
         }
         return {shown, fleeting};
+    }
+    // Beside each of `captions()`' first, from when to when it would show by
+    // the player's times, where it shows for a while: for the same caption
+    // put up again at once, from the first's start to the last's end.
+    std::vector<std::optional<std::pair<std::uint64_t, std::uint64_t>>> caption_times() const {
+        std::vector<std::optional<std::pair<std::uint64_t, std::uint64_t>>> times;
+        std::string last;
+        for (const Caption& c : shown_) {
+            if (c.fleeting) continue;
+            const auto span = c.gone_by ? std::optional{std::pair{c.from, *c.gone_by}} : std::nullopt;
+            if (!times.empty() && last == c.text) {
+                auto& t = times.back();
+                if (t && span)
+                    t = std::pair{std::min(t->first, span->first), std::max(t->second, span->second)};
+                else
+                    t.reset();
+                continue;
+            }
+            times.push_back(span);
+            last = c.text;
+        }
+        return times;
     }
 
 private:
@@ -970,15 +1115,23 @@ private:
         const std::uint64_t gone_by = long_press_from_.value_or(caption_from_) + shell::CAPTION_MS;
         if (showing_caption()) {
             if (showing_ && shown_[*showing_].text == *tip.text && shown_[*showing_].id == sh_->tooltip_id) {
-                Shown& c = shown_[*showing_];
+                Caption& c = shown_[*showing_];
                 if (set && steps_until && steps_until != c.steps_until)
                     c.gone_by = std::max(c.gone_by.value_or(0), gone_by);
                 c.steps_until = steps_until;
                 return;
             }
             showing_ = shown_.size();
-            shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false,
+            const std::uint64_t from = long_press_from_.value_or(caption_from_);
+            shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false, from,
                               steps_until ? std::optional{gone_by} : std::nullopt, steps_until});
+            // A finger held short of the long-press time shows no caption
+            // yet, by the player's times (but a card's, picked at the touch).
+            if (touched_at_ && !card_caption() && caption_from_ >= player_ms(*touched_at_) &&
+                caption_from_ - player_ms(*touched_at_) < shell::LONG_PRESS_MS)
+                broken("the caption \"" + *tip.text + "\" showed while a finger was held " +
+                       std::to_string(caption_from_ - player_ms(*touched_at_)) +
+                       " ms, short of the long-press time");
         } else if (showing_) {
             // Put up and taken down by the same input, step or pass: it never
             // showed in a picture.
@@ -991,7 +1144,7 @@ private:
     // put up: it goes when that closes, or when anything opens over it.
     void check_caption() {
         if (!showing_) return;
-        const Shown& c = shown_[*showing_];
+        const Caption& c = shown_[*showing_];
         const Over now = shown_at(sh_->tooltip_point);
         if (now != c.over)
             broken("the caption \"" + c.text + "\" put up over the " + c.over.what + " still shows over the " +
@@ -1003,7 +1156,7 @@ private:
     // it last longer.
     void check_caption_time() {
         if (!showing_ || !showing_caption() || !run_now) return;
-        Shown& c = shown_[*showing_];
+        Caption& c = shown_[*showing_];
         if (c.gone_by && *run_now >= *c.gone_by && !std::exchange(c.late, true))
             broken("the caption \"" + c.text + "\" showed " + std::to_string(*run_now) +
                    " ms into the run, past when it would have gone by the player's times (" +
@@ -1273,13 +1426,17 @@ private:
             if (w.lit) broken("the overlay's \"" + w.label + "\" lit in touch mode with no press on it");
         const ImGuiContext& g = *ImGui::GetCurrentContext();
         const bool pressed = g.IO.MouseDown[0];
+        const ImVec2 press = g.IO.MouseClickedPos[0];
         const std::uint32_t hover = overlay::to_u32(overlay::OVERLAY_HOVER_FILL);
         const std::uint32_t bar = overlay::to_u32(
             {overlay::OVERLAY_ACCENT.r, overlay::OVERLAY_ACCENT.g, overlay::OVERLAY_ACCENT.b, SCROLL_BAR_LIT_ALPHA});
         for (const ImGuiWindow* window : g.Windows) {
             if (!window->Active || !window->DrawList) continue;
+            // A scroll bar takes its accent while a press on it or on its
+            // window's content drags it.
+            const bool pressed_here = pressed && window->Rect().Contains(press);
             for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
-                if (v.col == hover || (v.col == bar && !pressed)) {
+                if (v.col == hover || (v.col == bar && !pressed_here)) {
                     broken(std::string("the overlay's window \"") + window->Name +
                            "\" drew a control lit in touch mode with no press on it");
                     break;
@@ -1306,13 +1463,16 @@ private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<overlay::WidgetRecord>> widgets_by_size_;
     std::map<std::string, std::pair<std::pair<std::int64_t, std::int64_t>, std::uint64_t>> hashes_;
     bool minimising_ = false;
-    struct Shown {
+    struct Caption {
         std::string text;
         std::uint32_t id = 0;
         // The innermost thing shown at its point as it was put up.
         Over over;
         std::uint64_t moment = 0;
         bool fleeting = false;
+        // From when, in milliseconds into the run, it shows by the player's
+        // times.
+        std::uint64_t from = 0;
         // One the game shows for a while: by when, in milliseconds into the
         // run, it would have gone by the player's times, and when the steps
         // take it down.
@@ -1321,7 +1481,7 @@ private:
         // Drawn past that time: told once.
         bool late = false;
     };
-    std::vector<Shown> shown_;
+    std::vector<Caption> shown_;
     std::optional<std::size_t> showing_;
     struct Asked {
         std::string what;
@@ -1367,6 +1527,7 @@ Outcome outcome_of(Watch& w) {
     // holds back: only one that stays while the pointer rests is compared.
     if (sh.tooltip.text && !sh.tooltip.dismissed && !sh.tooltip_expiry) o.caption = *sh.tooltip.text;
     std::tie(o.captions, o.fleeting_captions) = w.captions();
+    o.caption_times = w.caption_times();
     const auto take_dialog = [&](const std::optional<ui::FileDialog>& d) {
         if (!d) return;
         o.dialog_open = true;
@@ -1426,6 +1587,46 @@ Outcome outcome_of(Watch& w) {
     return o;
 }
 
+// Keeps a room for SDL's queue while it lives.
+struct QueueRoom {
+    explicit QueueRoom(bool small) : small_(small) {
+        if (small_) test_support::WindowLoop::set_sdl_queue_room(FLOOD_QUEUE_ROOM);
+    }
+    ~QueueRoom() {
+        if (small_) test_support::WindowLoop::set_sdl_queue_room(test_support::WindowLoop::SDL_QUEUE_ROOM);
+    }
+    QueueRoom(const QueueRoom&) = delete;
+    QueueRoom& operator=(const QueueRoom&) = delete;
+    bool small_;
+};
+
+// When, in milliseconds into the run, the player made nothing but a key's
+// repeat, in order.
+std::vector<std::uint64_t> repeats_in(const std::vector<HandEvent>& events) {
+    const auto repeat = [](const HandEvent& h) {
+        return !h.size && !h.nothing && h.event.type == SDL_KEYDOWN && h.event.key.repeat != 0;
+    };
+    std::vector<std::uint64_t> at;
+    for (const HandEvent& e : events) {
+        const bool alone =
+            std::none_of(events.begin(), events.end(), [&](const HandEvent& h) { return h.at == e.at && !repeat(h); });
+        if (repeat(e) && alone) at.push_back(e.at);
+    }
+    return at;
+}
+
+// Where the loop is held with no input made: each stall of markers alone.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> quiet_stalls_in(const std::vector<HandEvent>& events) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    for (std::size_t i = 0; i < events.size();) {
+        std::size_t j = i;
+        while (j < events.size() && events[j].stalled && events[j].nothing) ++j;
+        if (j > i) spans.emplace_back(events[i].at, events[j - 1].at);
+        i = std::max(j, i + 1);
+    }
+    return spans;
+}
+
 // Plays the run in a window loop of its own, resolving its controls in
 // `all`, with the inputs the player made up to `until` into it; `before_end`,
 // when given, sees the game once the run is played.
@@ -1433,14 +1634,23 @@ Outcome outcome_of(Watch& w) {
 // The loop runs its own steps on a clock of the run's: where a step would
 // wait, it is handed the next input the player made by its wake-up, or
 // wakes at that time. A stall holds the loop from the first input made in it
-// to the last, as one wait: it wakes with them all queued.
+// to the last, as one wait: it wakes with them all queued. Slowly, each act
+// is made as it begins, once what came before it is made, and aimed at a
+// control the screen shows then; after a stall, the run's controls must be
+// resolved already.
 Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, std::optional<std::uint64_t> until = {},
                      const std::function<void(Watch&)>& before_end = {}) {
+    if (run.local && pace != Pace::Slowly) {
+        std::fprintf(stderr, "a run read from bytes is played slowly first, to find its controls\n");
+        std::abort();
+    }
     auto sh = rig().start(run.start);
     if (TRACING) std::fprintf(stderr, "%s:\n", pace == Pace::Slowly ? "slowly" : "after a stall");
     const bool touch = sh->context.touch;
-    std::vector<HandEvent> events = hand_events(run, pace, all);
-    if (until) std::erase_if(events, [&](const HandEvent& e) { return e.at > *until; });
+    window_system_base = 0u - Uint32{run.wrap_ms};
+    const bool floods =
+        std::any_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::FloodThenDrag; });
+    const QueueRoom room(floods);
     // Mesa's software renderer draws on the caller's thread: its own threads
     // only cost a play, whose window is small, a quarter of its time.
     setenv("LP_NUM_THREADS", "0", 0);
@@ -1451,14 +1661,47 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
     }
     auto watched = std::make_unique<Watch>(std::move(sh), pace);
     Watch& w = *watched;
-    for (const HandEvent& e : events) {
-        const auto repeat = [](const HandEvent& h) {
-            return !h.size && h.event.type == SDL_KEYDOWN && h.event.key.repeat != 0;
-        };
-        const bool alone =
-            std::none_of(events.begin(), events.end(), [&](const HandEvent& h) { return h.at == e.at && !repeat(h); });
-        if (repeat(e) && alone) w.repeats.push_back(e.at);
-    }
+
+    Player player(all, stalled_throughout(run), touch_start(run.start));
+    std::vector<HandEvent>& events = player.events;
+    Run resolved{run.start, {}, run.wrap_ms, false};
+    std::vector<std::uint8_t> bytes = bytes_of(Run{run.start, {}, run.wrap_ms, true});
+    std::vector<std::string> aimed_off;
+    std::size_t acted = 0;
+    // Makes the run's next act, aimed where the screen stands (`shown`) or,
+    // without it, at the controls the run names.
+    const auto act = [&](const shell::Shell* shown_on) {
+        Step s = run.steps[acted++];
+        bytes.push_back(static_cast<std::uint8_t>(s.act));
+        const std::size_t taken = targets_taken(s.act);
+        if (shown_on && taken > 0 && targets_known) {
+            const Shown shown = shown_targets(*shown_on);
+            const auto aim = [&](std::uint8_t& target, bool& by_index) {
+                if (run.local && !by_index) target = target_of(shown, target);
+                const auto byte = by_index ? std::nullopt : byte_of(shown, target);
+                if (byte) {
+                    bytes.push_back(*byte);
+                } else {
+                    aimed_off.push_back(all[target % all.size()].name + " (act " + std::to_string(acted) + ")");
+                    bytes.insert(bytes.end(), {INDEX_BYTE, target});
+                }
+                by_index = false;
+            };
+            aim(s.target, s.target_by_index);
+            if (taken >= 2) aim(s.to, s.to_by_index);
+        }
+        resolved.steps.push_back(s);
+        const std::size_t first = events.size();
+        player.step(s);
+        if (pace == Pace::Slowly)
+            for (std::size_t i = first; i < events.size(); ++i) events[i].stalled = false;
+        if (until) std::erase_if(events, [&](const HandEvent& e) { return e.at > *until; });
+        w.repeats = repeats_in(events);
+    };
+    const bool as_it_goes = pace == Pace::Slowly;
+    if (!as_it_goes)
+        while (acted < run.steps.size()) act(nullptr);
+
     config::MergedConfig merged;
     merged.scale = 1;
     Outcome o;
@@ -1469,15 +1712,16 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
         test_support::WindowLoop loop(game_window_config(merged, touch), std::move(watched));
         const auto base = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
         loop.set_clock([&] { return base + std::chrono::milliseconds(now); });
-        Uint32 stamp = WINDOW_SYSTEM_BASE;
+        Uint32 stamp = window_system_base;
         const Restamping restamping(&stamp);
         // The player's clock as the loop reads it runs with the run's.
-        loop.set_ticks([&] { return WINDOW_SYSTEM_BASE + static_cast<Uint32>(now); });
-        const std::uint64_t end = (events.empty() ? 0 : events.back().at) + SETTLE_MS;
+        loop.set_ticks([&] { return window_system_base + static_cast<Uint32>(now); });
+        const auto end = [&] { return (events.empty() ? 0 : events.back().at) + SETTLE_MS; };
         std::size_t next = 0;
         const auto make = [&](const HandEvent& e) {
             now = std::max(now, e.at);
-            stamp = WINDOW_SYSTEM_BASE + static_cast<Uint32>(e.at);
+            stamp = window_system_base + static_cast<Uint32>(e.at);
+            if (e.nothing) return;
             if (e.size) {
                 SDL_SetWindowSize(SDL_GetWindowFromID(loop.window_id()), e.size->first, e.size->second);
             } else {
@@ -1489,14 +1733,17 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
         loop.set_wait([&](SDL_Event& event, int timeout_ms) {
             const std::uint64_t wake = timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max()
                                                       : now + static_cast<std::uint64_t>(timeout_ms);
+            while (as_it_goes && next == events.size() && acted < run.steps.size() && player.next_start() <= wake)
+                act(&w.shell());
             if (next < events.size() && events[next].at <= wake) {
                 // What the player does at one moment, or all they do in a stall.
                 const HandEvent& first = events[next];
                 while (next < events.size() &&
-                       (first.stalled ? events[next].stalled : !events[next].stalled && events[next].at == first.at))
+                       (first.stalled ? events[next].stalled && events[next].nothing == first.nothing
+                                      : !events[next].stalled && events[next].at == first.at))
                     make(events[next++]);
             } else {
-                now = next < events.size() ? wake : std::max(now, std::min(wake, end));
+                now = next < events.size() || acted < run.steps.size() ? wake : std::max(now, std::min(wake, end()));
             }
             loop.pin_overlay_clock(static_cast<double>(now) / 1000.0);
             return test_support::WindowLoop::poll(event);
@@ -1508,9 +1755,31 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
         }
         loop.pin_overlay_clock(0.0);
         // Up to half a second after the last input, for what its steps still settle.
-        while (!loop.ended() && (next < events.size() || now < end)) loop.step();
+        while (!loop.ended() && (next < events.size() || acted < run.steps.size() || now < end())) loop.step();
         if (before_end) before_end(w);
         o = outcome_of(w);
+    }
+    if (as_it_goes) {
+        // What the game's end left unplayed keeps its bytes; read from
+        // bytes, it names no control yet, and is left out of the run.
+        for (; acted < run.steps.size(); ++acted) {
+            const Step& s = run.steps[acted];
+            bytes.push_back(static_cast<std::uint8_t>(s.act));
+            const std::size_t taken = targets_taken(s.act);
+            const auto keep = [&](std::uint8_t target, bool by_index) {
+                if (by_index || !run.local) bytes.push_back(INDEX_BYTE);
+                bytes.push_back(target);
+            };
+            if (taken >= 1) keep(s.target, s.target_by_index);
+            if (taken >= 2) keep(s.to, s.to_by_index);
+            if (!run.local) resolved.steps.push_back(s);
+        }
+        o.resolved = std::move(resolved);
+        o.bytes = std::move(bytes);
+        o.aimed_off = std::move(aimed_off);
+    } else {
+        o.resolved = run;
+        o.quiet_stalls = quiet_stalls_in(events);
     }
     return o;
 }
@@ -1785,51 +2054,97 @@ void visit_fields(const Outcome& o, Visit&& visit) {
 }  // namespace
 
 const std::vector<Target>& targets() {
-    static const std::vector<Target> all = make_targets();
+    static const std::vector<Target> all = [] {
+        auto made = make_targets();
+        targets_known = true;
+        return made;
+    }();
     return all;
+}
+
+std::uint8_t target_of(const Shown& shown, std::uint8_t byte) {
+    if (byte >= UNDER_BYTE && !shown.under.empty()) return shown.under[(byte - UNDER_BYTE) % shown.under.size()];
+    if (byte < ANYWHERE_BYTE && !shown.controls.empty()) return shown.controls[byte % shown.controls.size()];
+    return shown.anywhere[byte % (UNDER_BYTE - ANYWHERE_BYTE) % shown.anywhere.size()];
+}
+
+std::optional<std::uint8_t> byte_of(const Shown& shown, std::uint8_t target) {
+    const auto in = [&](const std::vector<std::uint8_t>& list, std::size_t room) -> std::optional<std::uint8_t> {
+        const auto it = std::find(list.begin(), list.end(), target);
+        if (it == list.end() || static_cast<std::size_t>(it - list.begin()) >= room) return std::nullopt;
+        return static_cast<std::uint8_t>(it - list.begin());
+    };
+    if (const auto k = in(shown.controls, ANYWHERE_BYTE)) return *k;
+    if (const auto k = in(shown.anywhere, UNDER_BYTE - ANYWHERE_BYTE)) return static_cast<std::uint8_t>(*k + ANYWHERE_BYTE);
+    if (const auto k = in(shown.under, 256 - UNDER_BYTE)) return static_cast<std::uint8_t>(*k + UNDER_BYTE);
+    return std::nullopt;
 }
 
 std::uint8_t target_named(std::string_view name) { return index_in(targets(), name); }
 
 Run run_of(const std::uint8_t* data, std::size_t size) {
     Run run;
+    run.local = true;
     if (size == 0) return run;
     run.start = static_cast<Start>(data[0] % START_COUNT);
+    if (size < 3) return run;
+    run.wrap_ms = static_cast<std::uint16_t>(data[1] * 100 + data[2] % 100);
     const std::size_t count = targets().size();
-    for (std::size_t i = 1; i < size && run.steps.size() < MAX_STEPS;) {
+    std::size_t i = 3;
+    // The next control, if the bytes hold one.
+    const auto control = [&](std::uint8_t& target, bool& by_index) {
+        if (i >= size) return false;
+        target = data[i++];
+        if (target != INDEX_BYTE) return true;
+        if (i >= size) return false;
+        target = static_cast<std::uint8_t>(data[i++] % count);
+        by_index = true;
+        return true;
+    };
+    while (i < size && run.steps.size() < MAX_STEPS) {
         Step s;
         s.act = static_cast<Act>(data[i++] % static_cast<std::uint8_t>(Act::COUNT));
         const std::size_t taken = targets_taken(s.act);
-        if (i + taken > size) break;
-        if (taken >= 1) s.target = static_cast<std::uint8_t>(data[i++] % count);
-        if (taken >= 2) s.to = static_cast<std::uint8_t>(data[i++] % count);
+        if (taken >= 1 && !control(s.target, s.target_by_index)) break;
+        if (taken >= 2 && !control(s.to, s.to_by_index)) break;
         run.steps.push_back(s);
     }
     return run;
 }
 
 std::vector<std::uint8_t> bytes_of(const Run& run) {
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(run.start)};
+    if (!run.local) return play(run, Pace::Slowly).bytes;
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(run.start), static_cast<std::uint8_t>(run.wrap_ms / 100),
+                                  static_cast<std::uint8_t>(run.wrap_ms % 100)};
+    const auto control = [&](std::uint8_t target, bool by_index) {
+        if (by_index) out.push_back(INDEX_BYTE);
+        out.push_back(target);
+    };
     for (const Step& s : run.steps) {
         out.push_back(static_cast<std::uint8_t>(s.act));
         const std::size_t taken = targets_taken(s.act);
-        if (taken >= 1) out.push_back(s.target);
-        if (taken >= 2) out.push_back(s.to);
+        if (taken >= 1) control(s.target, s.target_by_index);
+        if (taken >= 2) control(s.to, s.to_by_index);
     }
     return out;
 }
 
 std::string describe(const Run& run) {
     constexpr std::array<std::string_view, START_COUNT> STARTS{
-        "from the title menu:", "from a park:", "from the touch title menu:", "from a touch park:"};
+        "from the title menu", "from a park", "from the touch title menu", "from a touch park"};
     std::ostringstream out;
-    out << STARTS[static_cast<std::size_t>(run.start) % START_COUNT];
+    out << STARTS[static_cast<std::size_t>(run.start) % START_COUNT] << ", the clock wrapping at " << run.wrap_ms
+        << " ms:";
     const auto& all = targets();
+    // Read from bytes, a control is a byte until the run is played.
+    const auto name = [&](std::uint8_t t, bool by_index) {
+        return run.local && !by_index ? "#" + std::to_string(t) : all[t % all.size()].name;
+    };
     for (const Step& s : run.steps) {
         out << ' ' << ACT_NAMES[static_cast<std::size_t>(s.act)];
         const std::size_t taken = targets_taken(s.act);
-        if (taken >= 1) out << '(' << all[s.target % all.size()].name;
-        if (taken >= 2) out << " to " << all[s.to % all.size()].name;
+        if (taken >= 1) out << '(' << name(s.target, s.target_by_index);
+        if (taken >= 2) out << " to " << name(s.to, s.to_by_index);
         if (taken >= 1) out << ')';
     }
     return out.str();
@@ -1858,7 +2173,7 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
         {"back from the map choice to the title menu",
          {T,
           {on(A::Click, "title:0"), on(A::Click, "next"), on(A::Click, "next"), on(A::Click, "map-choice:back"),
-           on(A::Click, "back"), bare(A::Back), on(A::Click, "back")}}},
+           on(A::Click, "back"), bare(A::Back)}}},
         {"the tutorial's message and the exit",
          {T, {on(A::Click, "title:2"), bare(A::Enter), on(A::Click, "title:3")}}},
         {"a row chosen in the park's Open dialog, then cancelled",
@@ -2002,7 +2317,7 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
         // A caption put up, then what it was put up over closed or covered.
         {"the park's captions, then the game menu, a page of the tray, another tray and Escape over them",
          {TP,
-          {on(A::LongPress, "park:Mammals"), on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Resume"),
+          {on(A::LongPress, "park:Mammals"), on(A::Tap, "bar:☰ Menu"), bare(A::Back),
            on(A::Tap, "park:Shrubs"), on(A::LongPress, "park:card0"), on(A::Tap, "park:tray-right"),
            on(A::LongPress, "park:card1"), on(A::Tap, "park:Trees"), on(A::LongPress, "park:card0"), bare(A::Escape),
            on(A::LongPress, "park:Birds"), bare(A::Resize)}}},
@@ -2050,6 +2365,43 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
          {TP,
           {on(A::LongPress, "park:Birds"), bare(A::MinimiseRestore), on(A::Tap, "park:Shrubs"),
            on(A::Tap, "park:card1"), bare(A::MinimiseRestore), bare(A::Pause)}}},
+        // Answers made in the stall that opens a question, before the
+        // question was ever drawn, answer nothing; made once it has been on
+        // the screen half a second, they do.
+        {"the window's close request in a stall and Y a second later, then N once it is seen",
+         {P, {bare(A::StallStarts), bare(A::CloseWindow), bare(A::Wait), bare(A::TypeY), bare(A::StallEnds),
+              bare(A::Wait), bare(A::TypeN)}}},
+        {"Return in a stall on a saved name in the save dialog, and again a second later, then once it is seen",
+         {P, {on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), bare(A::StallStarts), bare(A::Enter),
+              bare(A::Wait), bare(A::Enter), bare(A::StallEnds), bare(A::Wait), bare(A::Enter)}}},
+        {"the touch exit asked in a stall and No tapped a second later",
+         {TP, {on(A::Tap, "bar:☰ Menu"), bare(A::StallStarts), on(A::Tap, "game-menu:Exit Verdale"), bare(A::Wait),
+               on(A::Tap, "confirm:No"), bare(A::StallEnds)}}},
+        {"the window's close request in a touch park in a stall and No tapped a second later",
+         {TP, {bare(A::StallStarts), bare(A::CloseWindow), bare(A::Wait), on(A::Tap, "confirm:No"),
+               bare(A::StallEnds)}}},
+        {"the touch picker's save over a saved park in a stall, its first row tapped a second later",
+         {TP, {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Save Park..."), on(A::Tap, "save-picker:ada.vpk"),
+               bare(A::StallStarts), on(A::Tap, "save-picker:Save Park"), bare(A::Wait),
+               on(A::Tap, "save-picker:ada.vpk"), bare(A::StallEnds), bare(A::Wait), on(A::Tap, "overwrite:Back")}}},
+        // Out of sight and back: the half second starts again.
+        {"the exit question minimised and restored, or its focus lost, then Y at once and N once seen",
+         {P, {on(A::Click, "menu:Exit"), bare(A::MinimiseRestore), bare(A::TypeY), bare(A::Wait), bare(A::FocusCut),
+              bare(A::TypeY), bare(A::Wait), bare(A::TypeN)}}},
+        {"the touch exit minimised and restored, then No at once",
+         {TP, {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Exit Verdale"), bare(A::MinimiseRestore),
+               on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No")}}},
+        // A finger held still through a stall that outlasts its caption.
+        {"a tool held through a stall with no input, then a tap",
+         {TP, {on(A::HeldThroughStall, "park:Net"), on(A::Tap, "park:Trees"), on(A::HeldThroughStall, "park:Birds")}}},
+        // Moves in a stall past SDL's room, then a drag that plants along
+        // its path, by a finger and by the mouse.
+        {"trees dragged over the map after a flood of moves in a stall",
+         {TP, {on(A::Tap, "park:Trees"), on(A::FloodThenDrag, "park:map250,200", "park:map400,300")}}},
+        {"the bulldozer and shrubs dragged over the map after a flood of moves in a stall",
+         {P, {on(A::Click, "park:Trees"), on(A::FloodThenDrag, "park:map250,200", "park:map400,300"),
+              on(A::Click, "park:Shrubs"), on(A::Click, "park:card0"),
+              on(A::FloodThenDrag, "park:map330,330", "park:map320,240")}}},
     };
 }
 
@@ -2062,13 +2414,15 @@ Run random_run(std::uint32_t seed, std::size_t steps) {
         return s;
     };
     Run run;
+    run.local = true;
     run.start = static_cast<Start>(next() % START_COUNT);
-    const auto count = static_cast<std::uint32_t>(targets().size());
+    run.wrap_ms = static_cast<std::uint16_t>(next() % 10'000);
     for (std::size_t i = 0; i < steps; ++i) {
         Step step;
         step.act = static_cast<Act>(next() % static_cast<std::uint32_t>(Act::COUNT));
-        step.target = static_cast<std::uint8_t>(next() % count);
-        step.to = static_cast<std::uint8_t>(next() % count);
+        // Among the controls shown: `INDEX_BYTE` takes another byte.
+        step.target = static_cast<std::uint8_t>(next() % INDEX_BYTE);
+        step.to = static_cast<std::uint8_t>(next() % INDEX_BYTE);
         if (targets_taken(step.act) < 2) step.to = 0;
         if (targets_taken(step.act) < 1) step.target = 0;
         run.steps.push_back(step);
@@ -2077,16 +2431,42 @@ Run random_run(std::uint32_t seed, std::size_t steps) {
 }
 
 // The captions an outcome showed, less those the other showed only for the
-// moment of one input: a caption the game puts up and takes down again at
-// once may rightly stay up for a while at the other pace.
+// moment of one input (a caption the game puts up and takes down again at
+// once may rightly stay up for a while at the other pace), and those whose
+// whole time by the player's fell in a stall of the other's with no input:
+// by the player's times they had gone before it drew again.
 std::vector<std::string> captions_beside(const Outcome& o, const Outcome& other) {
     std::vector<std::string> shown;
-    for (const std::string& c : o.captions) {
+    for (std::size_t i = 0; i < o.captions.size(); ++i) {
+        const std::string& c = o.captions[i];
         const auto& fleeting = other.fleeting_captions;
         if (std::find(fleeting.begin(), fleeting.end(), c) != fleeting.end()) continue;
+        const auto& span = i < o.caption_times.size() ? o.caption_times[i] : std::nullopt;
+        if (span && std::any_of(other.quiet_stalls.begin(), other.quiet_stalls.end(), [&](const auto& stall) {
+                return stall.first <= span->first && span->second <= stall.second;
+            }))
+            continue;
         if (shown.empty() || shown.back() != c) shown.push_back(c);
     }
     return shown;
+}
+
+// What the map gave after each moment of the player's at which the game
+// heard input, in order, with where the view stood at its first.
+struct MomentGiven {
+    std::uint64_t at = 0;
+    std::pair<std::int32_t, std::int32_t> view;
+    const MapGiven* map = nullptr;
+};
+std::vector<MomentGiven> moments_of(const Outcome& o) {
+    std::vector<MomentGiven> moments;
+    for (const auto& h : o.heard) {
+        if (!moments.empty() && moments.back().at == h.at)
+            moments.back().map = &h.map;
+        else
+            moments.push_back({h.at, h.view, &h.map});
+    }
+    return moments;
 }
 
 std::vector<std::string> differences(const Outcome& slow, const Outcome& after_stall) {
@@ -2102,22 +2482,34 @@ std::vector<std::string> differences(const Outcome& slow, const Outcome& after_s
         if (a[i].second != b[i].second)
             out.push_back(std::string(a[i].first) + ": slowly " + a[i].second + ", after a stall " + b[i].second);
     }
-    // What the map gave, at each input of the player's that both heard up
-    // to the first where the view stood elsewhere, and at the end where it
-    // never did; from there on, only the files' names.
-    const auto& a_heard = slow.heard;
-    const auto& b_heard = after_stall.heard;
-    std::size_t i = 0;
-    for (; i < a_heard.size() && i < b_heard.size(); ++i) {
-        const auto &a_in = a_heard[i], &b_in = b_heard[i];
-        if (a_in.at != b_in.at || a_in.view != b_in.view) break;
-        if (a_in.map != b_in.map) {
-            out.push_back("what the map gave by the input at " + std::to_string(player_ms(a_in.at)) + " ms: slowly " +
-                          text_of(a_in.map) + ", after a stall " + text_of(b_in.map));
+    // What the map gave, after each moment of the player's at which both
+    // paces heard input, in their order (a moment only one heard is passed
+    // over), up to the first where the view stood elsewhere, and at the end
+    // where it never did; from there on, only the files' names.
+    const auto slow_moments = moments_of(slow), stall_moments = moments_of(after_stall);
+    bool elsewhere = false;
+    for (std::size_t i = 0, j = 0; i < slow_moments.size() && j < stall_moments.size();) {
+        const MomentGiven &s = slow_moments[i], &t = stall_moments[j];
+        if (s.at < t.at) {
+            ++i;
+            continue;
+        }
+        if (t.at < s.at) {
+            ++j;
+            continue;
+        }
+        if (s.view != t.view) {
+            elsewhere = true;
+            break;
+        }
+        if (*s.map != *t.map) {
+            out.push_back("what the map gave by the input at " + std::to_string(player_ms(s.at)) + " ms: slowly " +
+                          text_of(*s.map) + ", after a stall " + text_of(*t.map));
             return out;
         }
+        ++i, ++j;
     }
-    if (i == a_heard.size() && i == b_heard.size()) {
+    if (!elsewhere) {
         if (slow.map != after_stall.map)
             out.push_back("what the map gave: slowly " + text_of(slow.map) + ", after a stall " +
                           text_of(after_stall.map));
@@ -2145,12 +2537,18 @@ std::string describe(const Outcome& o) {
 }
 
 Outcome play(const Run& run, Pace pace, std::optional<std::uint64_t> until) {
+    // Read from bytes, the run's controls are those its slow play aims at.
+    if (run.local && pace != Pace::Slowly) return play_in_loop(play(run, Pace::Slowly).resolved, pace, targets(), until);
     return play_in_loop(run, pace, targets(), until);
 }
 
 Verdict play_both(const Run& run) {
     Outcome slow = play(run, Pace::Slowly);
-    Outcome burst = play(run, Pace::AfterStall);
+    const Run resolved = slow.resolved;
+    Verdict v;
+    v.bytes = slow.bytes;
+    v.aimed_off = slow.aimed_off;
+    Outcome burst = play(resolved, Pace::AfterStall);
     // Once the game asked the window to change its size, the player's hand
     // aims at the window as it was: the paces are compared up to there. An
     // answer one pace took and the other refused, since it showed the
@@ -2167,17 +2565,16 @@ Verdict play_both(const Run& run) {
     };
     until = std::min({until, refused(slow, burst), refused(burst, slow)});
     if (until != NEVER) {
-        slow = play(run, Pace::Slowly, until);
-        burst = play(run, Pace::AfterStall, until);
+        slow = play(resolved, Pace::Slowly, until);
+        burst = play(resolved, Pace::AfterStall, until);
     }
-    Verdict v;
     v.differences = differences(slow, burst);
     if (v.differences.empty()) return v;
     std::ostringstream out;
-    out << "a run decided otherwise after a stall than slowly, or broke what must hold\n" << describe(run) << "\n";
+    out << "a run decided otherwise after a stall than slowly, or broke what must hold\n" << describe(resolved) << "\n";
     for (const auto& d : v.differences) out << "- " << d << "\n";
     out << "to keep: printf '";
-    for (const std::uint8_t b : bytes_of(run)) {
+    for (const std::uint8_t b : v.bytes) {
         char hex[5];
         std::snprintf(hex, sizeof hex, "\\x%02x", b);
         out << hex;

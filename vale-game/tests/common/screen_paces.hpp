@@ -9,7 +9,7 @@
 // at once and running at most its cap of steps after it, the rest dropped.
 // The inputs carry the times the player made them, on the window system's
 // clock, whose base is not the steps' and which wraps its 32 bits in every
-// run. What the player decided must come out alike: the screen, the dialogs
+// run, at a point the run's bytes choose. What the player decided must come out alike: the screen, the dialogs
 // and overlay windows, their rows, the tool, the menus' switches, what the
 // game asked of the window, the captions, the questions asked, the
 // computer's lists and letters, the message box, the park in play and the
@@ -43,15 +43,16 @@
 //   the game's tap slop;
 // - in touch mode nothing of the overlay is drawn lit by the pointer resting
 //   on it: no widget that tells it is lit, and nothing is drawn in the
-//   colours of a control under the pointer, or of a scroll bar under it
-//   with no press;
+//   colours of a control under the pointer, or in the accent of a scroll
+//   bar but while a press that began on that bar or its content is held;
 // - a caption the game puts up for a while is drawn no later than it would
 //   have gone by the player's times: its time from the input or step that
 //   put it up, or, for a finger held still past the long-press time and
 //   lifted in the burst that brought it, from that time into the press; and
 //   a caption up as the window is minimised does not stay up;
 // - a finger lifted before the long-press time, by the player's times, puts
-//   up no caption. Since the inputs' times are on another clock than the
+//   up no caption, and none shows while it is held short of that time (but
+//   a card's, picked at the touch). Since the inputs' times are on another clock than the
 //   steps', a screen that timed a press by one against the other would
 //   decide alike at both paces, and wrongly: this check is what sees it.
 // Slowly, where the steps see a finger held still past the long-press time,
@@ -59,23 +60,34 @@
 //
 // A run is bytes: the first picks the start (the title menu or a park, on
 // the desktop or a touch screen, each with saved parks in the save folder),
-// then each byte names an act, and an act aimed at a control takes the next
-// byte (two for an act between two controls) as the control, by index in
-// `targets()`. The fuzz harness and the tests read runs alike.
+// the next two where the window system's clock wraps (`Run::wrap_ms`), then
+// each byte names an act, and an act aimed at a control takes the next byte
+// (two for an act between two controls) as the control among those the
+// screen shows as the act begins (`Shown`), so that a byte changed
+// alone changes one act; after `INDEX_BYTE`, a byte names any control. The fuzz harness and the tests read runs alike.
 //
 // Left out is what game time alone moves: the simulation is held paused in
 // every park (money by the clock, animals, mail and disasters stay still),
-// and animations and what a picture exported shows are not compared. What
-// the steps pace under a held key or a held compass (the view) is not
-// compared either; from the first input at which it made the view stand
-// elsewhere, the two paces may rightly act on other cells, and what the map
-// gave from then on (money, objects, the saved parks' bytes) is left out.
-// Once the game asks the window to change its size (full screen, fit,
-// minimised), the player's hand still aims at the window as it was: the
-// paces are compared on the run up to that input. An answer one pace took
-// and the other refused, since that one showed the question later (after
-// the stall, not before it), rightly parts them too: they are compared on
-// the run up to the input before it.
+// and animations and what a picture exported shows are not compared. Where
+// each comparison stops:
+// - what the map gave (money, the objects placed, the saved files' bytes)
+//   is compared after each moment at which both paces heard the player's
+//   input, in the player's order, skipping a moment only one heard, and at
+//   the end; it stops at the first input at which the view stood elsewhere
+//   at one pace (what the steps pace under a held key or a held compass),
+//   from where the two may rightly act on other cells, and from there on
+//   only the files' names are compared;
+// - once the game asks the window to change its size (full screen, fit,
+//   minimised), the player's hand still aims at the window as it was: both
+//   paces are played again up to that input and compared on that alone;
+// - an answer one pace took and the other refused, since that one showed
+//   the question later (after the stall, not before it), rightly parts them
+//   too: both are played again up to the input before it;
+// - a caption one pace showed whose whole time, by the player's times, fell
+//   in a stall of the other's without input is left out of the captions
+//   compared, and so is one the other put up and took down within a single
+//   input.
+// What must hold at each pace on its own is checked over the whole run.
 
 #include <cstdint>
 #include <optional>
@@ -134,6 +146,8 @@ enum class Act : std::uint8_t {
     HoldEscape,         // Escape held a second, the system repeating it
     CloseWindow,        // the window manager asks the window to close
     MinimiseRestore,    // the window minimised, and restored half a second later
+    HeldThroughStall,   // a finger held still 3.5 s, the loop stalled from 0.2 s to 3.2 s into it with no input
+    FloodThenDrag,      // in one stall, 300 pointer moves with no press, then a drag of 20 moves between two controls
     COUNT,
 };
 
@@ -141,12 +155,22 @@ enum class Act : std::uint8_t {
 struct Step {
     Act act = Act::Move;
     std::uint8_t target = 0, to = 0;
+    // Read from bytes: the control was named by its index in `targets()`,
+    // after `INDEX_BYTE`, not among those shown.
+    bool target_by_index = false, to_by_index = false;
     friend bool operator==(const Step&, const Step&) = default;
 };
 
 struct Run {
     Start start = Start::TitleMenu;
     std::vector<Step> steps;
+    // Where, in milliseconds into the run, the window system's clock wraps
+    // its 32 bits: two bytes, the first in tenths of a second.
+    std::uint16_t wrap_ms = 200;
+    // Read from bytes, each step's controls are indexes among those its
+    // screen shows as it begins, which playing the run slowly resolves to
+    // indexes in `targets()`; else they are those already.
+    bool local = false;
     friend bool operator==(const Run&, const Run&) = default;
 };
 
@@ -172,10 +196,28 @@ struct Target {
 const std::vector<Target>& targets();
 std::uint8_t target_named(std::string_view name);
 
+// The controls a step's byte chooses among, as indexes in `targets()`: those
+// of what is shown on top (a byte below `ANYWHERE_BYTE`, modulo their
+// count), the points anywhere over the frame (from `ANYWHERE_BYTE`), and
+// the controls of the screen under the windows and dialogs on top (from
+// `UNDER_BYTE`), where the player may aim before it closes.
+struct Shown {
+    std::vector<std::uint8_t> controls, anywhere, under;
+};
+inline constexpr std::uint8_t ANYWHERE_BYTE = 128, UNDER_BYTE = 192;
+// Followed by a byte, a control by its index in `targets()`, shown or not:
+// how a run aims where its screen shows nothing.
+inline constexpr std::uint8_t INDEX_BYTE = 255;
+std::uint8_t target_of(const Shown& shown, std::uint8_t byte);
+// The byte that chooses the control, if it is among those shown.
+std::optional<std::uint8_t> byte_of(const Shown& shown, std::uint8_t target);
+
 // At most this many acts are played of a run, so that each stays fast.
 inline constexpr std::size_t MAX_STEPS = 48;
 
 Run run_of(const std::uint8_t* data, std::size_t size);
+// The run's bytes; those of a run of `targets()`' indexes are found by
+// playing it slowly.
 std::vector<std::uint8_t> bytes_of(const Run& run);
 std::string describe(const Run& run);
 
@@ -272,12 +314,26 @@ struct Outcome {
     // question was answered; and the player made an input while a question
     // was up that had not been on the screen half a second.
     std::vector<std::uint64_t> presents, answered_at, unseen_inputs;
+    // Beside `captions`, from when to when each would show by the player's
+    // times, for one the game shows for a while.
+    std::vector<std::optional<std::pair<std::uint64_t, std::uint64_t>>> caption_times;
+    // From when to when, in milliseconds into the run, the loop was held
+    // with no input made.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> quiet_stalls;
+    // Played slowly: the run with each control resolved to its index in
+    // `targets()`, its bytes, and the controls it aimed at that their
+    // screen did not show, which its bytes cannot name.
+    Run resolved;
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> aimed_off;
 };
 
-// Runs written by hand that reach each screen, its dialogs and its controls:
-// the fuzzer's seeds, which play alike at both paces.
+// Runs written by hand that reach each screen, its dialogs and its controls,
+// each aimed at controls its screen shows: the fuzzer's seeds, which play
+// alike at both paces.
 std::vector<std::pair<std::string, Run>> hand_written_runs();
-// A run of `steps` acts drawn at random from `seed`, aimed at any control.
+// A run of `steps` acts drawn at random from `seed`, as bytes would be: each
+// aimed at a control its screen shows.
 Run random_run(std::uint32_t seed, std::size_t steps);
 
 // What differs between the two outcomes in what the player decided, each
@@ -297,6 +353,9 @@ Outcome play(const Run& run, Pace pace, std::optional<std::uint64_t> until = std
 struct Verdict {
     std::vector<std::string> differences;
     std::string report;
+    // As the slow play found them.
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::string> aimed_off;
 };
 Verdict play_both(const Run& run);
 

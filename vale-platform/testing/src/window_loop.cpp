@@ -54,6 +54,10 @@ void WindowLoop::set_clock(std::function<Instant()> clock) { state_->clock = std
 void WindowLoop::set_wait(std::function<bool(SDL_Event&, int)> wait) { state_->wait = std::move(wait); }
 bool WindowLoop::poll(SDL_Event& event) { return poll_event(event); }
 void WindowLoop::set_sdl_queue_room(int events) { vale_platform::set_sdl_queue_room(events); }
+void WindowLoop::add_early_watch(SDL_EventFilter watch, void* data) { vale_platform::add_early_watch(watch, data); }
+void WindowLoop::remove_early_watch(SDL_EventFilter watch, void* data) {
+    vale_platform::remove_early_watch(watch, data);
+}
 static_assert(WindowLoop::SDL_QUEUE_ROOM == vale_platform::SDL_QUEUE_ROOM);
 void WindowLoop::set_ticks(std::function<Uint32()> ticks) { state_->ticks = std::move(ticks); }
 

@@ -94,6 +94,12 @@ public:
     // once done.
     static void set_sdl_queue_room(int events);
     static constexpr int SDL_QUEUE_ROOM = 4096;
+    // A watch that sees each event pushed before SDL queues it or the loop
+    // keeps it, which SDL's own watches never see: a test that stamps its
+    // input by a clock of its own stamps what is kept as well. Answers as
+    // SDL's watches do.
+    static void add_early_watch(SDL_EventFilter watch, void* data);
+    static void remove_early_watch(SDL_EventFilter watch, void* data);
     // SDL's clock as the loop reads it for the time now by the input's times
     // (`Control::input_now_ms`); SDL_GetTicks until set. A test that stamps
     // its input by a clock of its own reads that clock here.

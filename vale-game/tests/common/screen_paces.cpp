@@ -852,12 +852,14 @@ public:
         const std::optional<std::string> caption_before =
             showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
         const std::optional<std::size_t> shown_before = showing_;
-        const bool double_tap = dialog_tap(event);
+        const RowPressed row_pressed = dialog_press(event);
         sh_->handle_input(event, control);
         trace("input");
         after(control);
-        if (double_tap && dialog_accepted())
+        if (row_pressed == RowPressed::AfterDrag && dialog_accepted())
             broken("a touch that dragged counted as the first tap of a double tap on the file dialog's row");
+        if (row_pressed == RowPressed::DoubleClick && !dialog_accepted())
+            broken("a double click on the file dialog's row chose nothing");
         check_long_press(event, caption_before);
         // Minimised, the window shows nothing: a caption up then does not
         // come back at the restore.
@@ -1377,35 +1379,37 @@ private:
             return menu->file_dialog ? &*menu->file_dialog : nullptr;
         return nullptr;
     }
-    // And of the file dialog's rows, by the game's own tap slop: answers
-    // whether this input is a press on a row that a press which dragged,
-    // within the double-click time before, pressed first, so that it must
-    // choose nothing.
-    bool dialog_tap(const vale_platform::InputEvent& event) {
+    // And of the file dialog's rows, by the game's own tap slop. A press on
+    // a row the same row was pressed on within the double-click time before,
+    // by the player's times, is a double click: it chooses the row, but in
+    // touch mode where the first press dragged, when it must choose nothing.
+    enum class RowPressed : std::uint8_t { None, DoubleClick, AfterDrag };
+    RowPressed dialog_press(const vale_platform::InputEvent& event) {
         const ui::FileDialog* d = file_dialog();
         const auto act = pointer_act(event);
         const bool touch = sh_->context.touch || event.get<vale_platform::InputEvent::Touch>();
-        if (!d || !act || !touch || d->overwrite) {
+        if (!d || !act || d->overwrite) {
             if (!d) row_press_.reset();
-            return false;
+            return RowPressed::None;
         }
         if (act->kind == PointerAct::Kind::Press) {
             const auto size = sh_->context.logical_size;
             const auto layout = ui::file_dialog_layout(d->save_mode, static_cast<std::int32_t>(size[0]),
                                                        static_cast<std::int32_t>(size[1]));
             const auto row = d->row_at(layout, act->x, act->y);
-            if (!row) return false;
-            const bool second = row_press_ && row_press_->row == *row && row_press_->dragged &&
+            if (!row) return RowPressed::None;
+            const bool second = row_press_ && row_press_->row == *row && event.time_ms() >= row_press_->at &&
                                 event.time_ms() - row_press_->at <= ui::DOUBLE_CLICK_MS;
+            const bool after_drag = second && touch && row_press_->dragged;
             row_press_ = RowPress{*row, event.time_ms(), act->x, act->y, false, true};
-            return second;
+            return after_drag ? RowPressed::AfterDrag : second ? RowPressed::DoubleClick : RowPressed::None;
         }
-        if (row_press_ && row_press_->held && act->kind == PointerAct::Kind::Move) {
+        if (touch && row_press_ && row_press_->held && act->kind == PointerAct::Kind::Move) {
             const std::int64_t dx = std::int64_t{act->x} - row_press_->x, dy = std::int64_t{act->y} - row_press_->y;
             if (dx * dx + dy * dy >= TAP_SLOP_SQUARED) row_press_->dragged = true;
         }
         if (row_press_ && act->kind == PointerAct::Kind::Release) row_press_->held = false;
-        return false;
+        return RowPressed::None;
     }
     // The file dialog chose its row: it closed, or asks to overwrite.
     bool dialog_accepted() const {
@@ -2189,6 +2193,9 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
            on(A::Click, "open:row0"), bare(A::Pause), on(A::Click, "open:cancel")}}},
         {"a park opened by a double click in the park's Open dialog",
          {P, {on(A::Click, "menu:Open..."), on(A::DoubleClick, "open:row2")}}},
+        // The window system's clock wraps between its presses.
+        {"a park opened by a double click across the clock's wrap",
+         {P, {on(A::Click, "menu:Open..."), on(A::DoubleClick, "open:row1")}, 800}},
         {"a park opened with the Open button",
          {P, {on(A::Click, "menu:Open..."), on(A::Click, "open:row0"), bare(A::Pause), on(A::Click, "open:accept")}}},
         {"the park saved under a typed name, and again over it",

@@ -40,7 +40,9 @@
 //   held since before it opened sends nothing else;
 // - in touch mode a press that dragged is no first tap of a double tap: the
 //   overlay's, by the toolkit's drag threshold, nor a file dialog row's, by
-//   the game's tap slop;
+//   the game's tap slop; and two presses on a row of the file dialog within
+//   the double-click time, by the player's times, choose it, whatever the
+//   window system's clock did between them;
 // - in touch mode nothing of the overlay is drawn lit by the pointer resting
 //   on it: no widget that tells it is lit, and nothing is drawn in the
 //   colours of a control under the pointer, or in the accent of a scroll

@@ -338,4 +338,3 @@ TEST(ScreenPaces, ACaptionShownOnlyWithinOneInputIsLeftOutOfTheComparison) {
         {"past its end", slow, short_stall, true},
     });
 }
-

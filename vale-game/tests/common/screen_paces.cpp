@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string_view>
 #include <tuple>
@@ -38,6 +39,7 @@
 #include "vale_platform/placement.hpp"
 #include "vale_platform/testing/sdl_events.hpp"
 #include "vale_platform/testing/window_loop.hpp"
+#include "vale_test/sample_game.hpp"
 #include "vale_test/sample_game_store.hpp"
 #include "vale_test/sim/sim_access.hpp"
 #include "vale_test/temp_dir.hpp"
@@ -111,42 +113,75 @@ void hold_still(shell::Shell& sh) {
     if (!sh.context.simulation.world().park.paused) (void)sh.context.send_command(vale_sim::cmd::SetPaused{true});
 }
 
+// Where the processes of one fuzzing session keep what each would take
+// seconds to make afresh: the sample game written, and the controls found
+// (`VALE_PACES_CACHE`, which ./scripts/fuzz empties for each session, since
+// what it keeps belongs to one build); none unset.
+std::optional<std::filesystem::path> cache_dir() {
+    const char* dir = std::getenv("VALE_PACES_CACHE");
+    if (!dir || !*dir) return std::nullopt;
+    return std::filesystem::path(dir);
+}
+
+// Made once in the cache, by whichever process comes first: written beside
+// it and moved in whole, so that no process reads it half written.
+template <class Make>
+std::filesystem::path made_in_cache(const std::filesystem::path& path, Make&& make) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    const auto part = path.parent_path() / (path.filename().string() + "." + std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(part, ec);
+    make(part);
+    std::filesystem::rename(part, path, ec);
+    // Another process moved its own in first: that one stands.
+    if (ec) std::filesystem::remove_all(part, ec);
+    return path;
+}
+
+const vale_test::OpenSampleGame& sample_game() {
+    static const vale_test::OpenSampleGame* game = []() -> const vale_test::OpenSampleGame* {
+        const auto cache = cache_dir();
+        if (!cache) return &vale_test::shared_sample_game();
+        const auto dir = made_in_cache(*cache / "sample-game", [](const std::filesystem::path& part) {
+            if (auto written = vale_test::write_sample_game(part); !written) {
+                std::fprintf(stderr, "writing the sample game: %s\n", written.error().message().c_str());
+                std::abort();
+            }
+        });
+        return new vale_test::OpenSampleGame(vale_test::open_sample_game(dir));
+    }();
+    return *game;
+}
+
+// The letters in the start park's inbox.
+constexpr std::uint64_t START_PARK_LETTERS = 5;
+
 class Rig {
 public:
     Rig() {
-        const auto& game = vale_test::shared_sample_game();
-        std::error_code ec;
-        std::filesystem::create_directories(dir_.path() / "parks", ec);
-        for (std::size_t i = 0; i < SAVED_PARKS.size(); ++i) {
-            common::GameContext ctx(game.store, settings_for(dir_.path() / "parks", false));
-            (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
-            (void)ctx.send_command(
-                vale_sim::cmd::StartPark{std::string(SAVED_PARKS[i].ranger), static_cast<std::uint8_t>(i % 3), 2});
-            const auto path = dir_.path() / "parks" / SAVED_PARKS[i].file;
-            if (!saves::save_park_file(ctx, path)) {
-                std::fprintf(stderr, "could not write the saved park %s\n", path.string().c_str());
-                std::abort();
-            }
-            auto bytes = vale_base::fs::read_file(path);
-            if (!bytes) std::abort();
-            parks_.push_back(std::move(*bytes));
+        const auto cache = cache_dir();
+        if (!cache) {
+            make_parks();
+            return;
         }
-        std::filesystem::remove_all(dir_.path() / "parks", ec);
-        // The park a start plays in, started once and loaded for each play,
-        // with letters in its inbox: questions, a read one, an answered one.
-        common::GameContext park(game.store, settings_for(saves(), false));
-        (void)park.send_command(vale_sim::cmd::GenerateMap{});
-        (void)park.send_command(vale_sim::cmd::StartPark{"Dee", 1, 5});
-        (void)park.send_command(vale_sim::cmd::SetPaused{true});
-        auto& world = vale_sim::world_of(park.simulation);
-        world.messages = {
-            {5, 0, 3, false, false},  {4, 0, 26, false, false}, {3, 0, 42, true, false},
-            {2, 0, 37, false, false}, {1, 0, 53, true, true},
-        };
-        world.next_message_id = 6;
-        park_ = park.simulation.save();
-        mail_ = park.simulation.world().messages.size();
-        fonts_ = park.fonts;
+        // The parks as a file each: the saved ones by their names, then the
+        // start park.
+        const auto dir = made_in_cache(*cache / "parks", [&](const std::filesystem::path& part) {
+            make_parks();
+            std::error_code ec;
+            std::filesystem::create_directories(part, ec);
+            for (std::size_t i = 0; i <= SAVED_PARKS.size(); ++i) {
+                const auto& bytes = i < SAVED_PARKS.size() ? parks_[i] : park_;
+                if (!vale_base::fs::write_file(part / std::to_string(i), bytes)) std::abort();
+            }
+        });
+        parks_.clear();
+        for (std::size_t i = 0; i <= SAVED_PARKS.size(); ++i) {
+            auto bytes = vale_base::fs::read_file(dir / std::to_string(i));
+            if (!bytes) std::abort();
+            (i < SAVED_PARKS.size() ? parks_.emplace_back() : park_) = std::move(*bytes);
+        }
     }
 
     std::filesystem::path saves() const { return dir_.path() / "saves"; }
@@ -164,7 +199,7 @@ public:
             if (!vale_base::fs::write_file(path, parks_[i])) std::abort();
             std::filesystem::last_write_time(path, base - std::chrono::minutes(i), ec);
         }
-        common::GameContext ctx(vale_test::shared_sample_game().store, settings_for(saves(), touch_start(start)));
+        common::GameContext ctx(sample_game().store, settings_for(saves(), touch_start(start)));
         if (park_start(start)) {
             if (auto loaded = ctx.simulation.load(park_); !loaded) {
                 std::fprintf(stderr, "could not load the start park: %s\n", loaded.error().message().c_str());
@@ -173,20 +208,58 @@ public:
         }
         // The mail a park starts with is old: no icon blinks in by the clock
         // once a park is started or opened.
-        ctx.mail_seen = mail_;
+        ctx.mail_seen = START_PARK_LETTERS;
         auto sh = std::make_unique<shell::Shell>(std::move(ctx));
         sh->apply_action(park_start(start) ? ScreenAction::EnterPark : ScreenAction::ToMainMenu);
         return sh;
     }
 
-    const ui8::BitmapFonts& fonts() const { return fonts_; }
+    const ui8::BitmapFonts& fonts() {
+        if (!fonts_) fonts_ = common::GameContext(sample_game().store, settings_for(saves(), false)).fonts;
+        return *fonts_;
+    }
 
 private:
+    // The saved parks, each of a ranger of its own, and the park a start
+    // plays in, started once and loaded for each play, with letters in its
+    // inbox: questions, a read one, an answered one.
+    void make_parks() {
+        const auto& game = sample_game();
+        std::error_code ec;
+        std::filesystem::create_directories(dir_.path() / "parks", ec);
+        for (std::size_t i = 0; i < SAVED_PARKS.size(); ++i) {
+            common::GameContext ctx(game.store, settings_for(dir_.path() / "parks", false));
+            (void)ctx.send_command(vale_sim::cmd::GenerateMap{});
+            (void)ctx.send_command(
+                vale_sim::cmd::StartPark{std::string(SAVED_PARKS[i].ranger), static_cast<std::uint8_t>(i % 3), 2});
+            const auto path = dir_.path() / "parks" / SAVED_PARKS[i].file;
+            if (!saves::save_park_file(ctx, path)) {
+                std::fprintf(stderr, "could not write the saved park %s\n", path.string().c_str());
+                std::abort();
+            }
+            auto bytes = vale_base::fs::read_file(path);
+            if (!bytes) std::abort();
+            parks_.push_back(std::move(*bytes));
+        }
+        std::filesystem::remove_all(dir_.path() / "parks", ec);
+        common::GameContext park(game.store, settings_for(saves(), false));
+        (void)park.send_command(vale_sim::cmd::GenerateMap{});
+        (void)park.send_command(vale_sim::cmd::StartPark{"Dee", 1, 5});
+        (void)park.send_command(vale_sim::cmd::SetPaused{true});
+        auto& world = vale_sim::world_of(park.simulation);
+        world.messages = {
+            {5, 0, 3, false, false},  {4, 0, 26, false, false}, {3, 0, 42, true, false},
+            {2, 0, 37, false, false}, {1, 0, 53, true, true},
+        };
+        world.next_message_id = 6;
+        if (world.messages.size() != START_PARK_LETTERS) std::abort();
+        park_ = park.simulation.save();
+    }
+
     vale_test::TempDir dir_;
     std::vector<std::vector<std::uint8_t>> parks_;
     std::vector<std::uint8_t> park_;
-    std::uint64_t mail_ = 0;
-    ui8::BitmapFonts fonts_;
+    std::optional<ui8::BitmapFonts> fonts_;
 };
 
 Rig& rig() {
@@ -2057,9 +2130,48 @@ void visit_fields(const Outcome& o, Visit&& visit) {
 
 }  // namespace
 
+// The controls, one to a line: the name, each place's window pixels, and
+// the index of a menu item's title.
+std::string text_of_targets(const std::vector<Target>& all) {
+    std::ostringstream out;
+    for (const Target& t : all) {
+        out << t.name << '\t';
+        for (const auto& [x, y] : t.at) out << x << ' ' << y << ' ';
+        out << '\t' << (t.title ? int(*t.title) : -1) << '\n';
+    }
+    return out.str();
+}
+std::vector<Target> targets_of_text(const std::string& text) {
+    std::vector<Target> all;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t'), second = line.rfind('\t');
+        Target t{line.substr(0, tab), {}, std::nullopt};
+        std::istringstream places(line.substr(tab + 1, second - tab - 1));
+        for (std::int32_t x = 0, y = 0; places >> x >> y;) t.at.emplace_back(x, y);
+        if (const int title = std::stoi(line.substr(second + 1)); title >= 0) t.title = static_cast<std::uint8_t>(title);
+        all.push_back(std::move(t));
+    }
+    return all;
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = [] {
-        auto made = make_targets();
+        std::vector<Target> made;
+        if (const auto cache = cache_dir()) {
+            const auto file = made_in_cache(*cache / "targets", [](const std::filesystem::path& part) {
+                const std::string text = text_of_targets(make_targets());
+                if (!vale_base::fs::write_file(part, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                               text.size())))
+                    std::abort();
+            });
+            const auto bytes = vale_base::fs::read_file(file);
+            if (!bytes) std::abort();
+            made = targets_of_text(std::string(bytes->begin(), bytes->end()));
+        } else {
+            made = make_targets();
+        }
         targets_known = true;
         return made;
     }();
@@ -2572,8 +2684,13 @@ Verdict play_both(const Run& run) {
     };
     until = std::min({until, refused(slow, burst), refused(burst, slow)});
     if (until != NEVER) {
+        // What must hold at each pace holds over the whole run, whatever
+        // the comparison leaves out.
+        std::vector<std::string> slow_broken = std::move(slow.broken), burst_broken = std::move(burst.broken);
         slow = play(resolved, Pace::Slowly, until);
         burst = play(resolved, Pace::AfterStall, until);
+        slow.broken = std::move(slow_broken);
+        burst.broken = std::move(burst_broken);
     }
     v.differences = differences(slow, burst);
     if (v.differences.empty()) return v;

@@ -350,8 +350,10 @@ std::string describe(const Outcome& outcome);
 Outcome play(const Run& run, Pace pace, std::optional<std::uint64_t> until = std::nullopt);
 
 // Both paces (played again up to the input at which the game asked the
-// window to change its size, where it did at either); the differences, with
-// a report of the run and both outcomes when there are any.
+// window to change its size, where it did at either, or before an answer one
+// took and the other refused as unseen, for the comparison alone: what must
+// hold at each pace is judged over the whole run); the differences, with a
+// report of the run and both outcomes when there are any.
 struct Verdict {
     std::vector<std::string> differences;
     std::string report;

@@ -16,12 +16,17 @@
 // the runtime records an empty range, so with the lookup off the check scans
 // what it always did: each thread's stack and static thread-local storage,
 // where ours lives.
+//
+// A play of the window loop allocates and frees its frames, its driver's
+// buffers and a game's world afresh: the quarantine of freed memory is kept
+// to 16 MB (from 256), which still catches a use soon after a free and
+// spares a process the seconds of touching and recycling the rest.
 #include <dlfcn.h>
 
 #include <initializer_list>
 
 extern "C" const char* __asan_default_options();
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0:quarantine_size_mb=16"; }
 
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {

@@ -926,7 +926,9 @@ public:
             showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
         const std::optional<std::size_t> shown_before = showing_;
         const RowPressed row_pressed = dialog_press(event);
+        in_input_ = true;
         sh_->handle_input(event, control);
+        in_input_ = false;
         trace("input");
         after(control);
         if (row_pressed == RowPressed::AfterDrag && dialog_accepted())
@@ -1187,7 +1189,11 @@ private:
     void caption_changed(bool set) {
         const auto& tip = sh_->tooltip;
         const std::optional<std::uint64_t> steps_until = sh_->tooltip_expiry;
-        const std::uint64_t gone_by = long_press_from_.value_or(caption_from_) + shell::CAPTION_MS;
+        // A card picked by the input that put its caption up shows it from
+        // that input, however long the finger was held first.
+        const bool picked = in_input_ && card_caption();
+        const std::uint64_t from = picked ? caption_from_ : long_press_from_.value_or(caption_from_);
+        const std::uint64_t gone_by = from + shell::CAPTION_MS;
         if (showing_caption()) {
             if (showing_ && shown_[*showing_].text == *tip.text && shown_[*showing_].id == sh_->tooltip_id) {
                 Caption& c = shown_[*showing_];
@@ -1197,7 +1203,6 @@ private:
                 return;
             }
             showing_ = shown_.size();
-            const std::uint64_t from = long_press_from_.value_or(caption_from_);
             shown_.push_back({*tip.text, sh_->tooltip_id, shown_at(sh_->tooltip_point), moment_, false, from,
                               steps_until ? std::optional{gone_by} : std::nullopt, steps_until});
             // A finger held short of the long-press time shows no caption
@@ -1254,7 +1259,10 @@ private:
         if (held < shell::LONG_PRESS_MS && showing_caption() && sh_->tooltip.text != caption_before && !card_caption())
             broken("a finger lifted " + std::to_string(held) + " ms after it touched put up the caption \"" +
                    *sh_->tooltip.text + '"');
-        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + STEP_SLACK_MS && !caption_before &&
+        // One held past the caption's time too rightly shows none as it
+        // lifts, but a card's, picked by the lift.
+        if (pace_ == Pace::Slowly && held >= shell::LONG_PRESS_MS + STEP_SLACK_MS &&
+            held < shell::LONG_PRESS_MS + shell::CAPTION_MS && !caption_before &&
             showing_caption())
             broken("a finger held still " + std::to_string(held) + " ms showed its caption only once lifted");
     }
@@ -1531,6 +1539,8 @@ private:
     std::uint64_t moment_ = 0;
     bool back_key_ = false;
     bool close_request_ = false;
+    // The game is handling an input, not running a step or a pass.
+    bool in_input_ = false;
     std::optional<std::uint64_t> touched_at_;
     // From when, in milliseconds into the run, a caption put up now runs by
     // the player's times (`captions_from`).

@@ -50,7 +50,8 @@
 // - a caption the game puts up for a while is drawn no later than it would
 //   have gone by the player's times: its time from the input or step that
 //   put it up, or, for a finger held still past the long-press time and
-//   lifted in the burst that brought it, from that time into the press; and
+//   lifted in the burst that brought it, from that time into the press (but
+//   a card's, picked by the lift, from the lift); and
 //   a caption up as the window is minimised does not stay up;
 // - a finger lifted before the long-press time, by the player's times, puts
 //   up no caption, and none shows while it is held short of that time (but
@@ -58,7 +59,8 @@
 //   steps', a screen that timed a press by one against the other would
 //   decide alike at both paces, and wrongly: this check is what sees it.
 // Slowly, where the steps see a finger held still past the long-press time,
-// its caption shows before it is lifted.
+// its caption shows before it is lifted (where it has not had its time by
+// then).
 //
 // A run is bytes: the first picks the start (the title menu or a park, on
 // the desktop or a touch screen, each with saved parks in the save folder),

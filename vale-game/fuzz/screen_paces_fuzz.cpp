@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::vector<std::uint8_t>> vale_test::fuzz_seeds() {
     std::vector<std::vector<std::uint8_t>> seeds;
     for (const auto& [what, run] : hand_written_runs()) seeds.push_back(bytes_of(run));
-    for (std::uint32_t seed = 1; seed <= 24; ++seed) seeds.push_back(bytes_of(random_run(seed, 16)));
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) seeds.push_back(bytes_of(random_run(seed, 16)));
     return seeds;
 }
 

@@ -196,6 +196,7 @@ void Shell::update(vale_platform::Control& control) {
     player_clock_at(control.input_now_ms);
     player_clock_read = control.input_now_ms != 0;
     update();
+    player_clock_read = false;
     update_cursor(control);
 }
 

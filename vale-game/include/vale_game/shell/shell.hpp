@@ -96,8 +96,9 @@ public:
     // game knows: the latest of the inputs' times and of the window loop's
     // readings of that clock (`Control::input_now_ms`).
     std::uint64_t player_ms = 0;
-    // The window loop read the player's clock for this step: a press held is
-    // timed by it alone.
+    // The window loop read the player's clock for the step running: a press
+    // held is timed by it alone. A step run without the loop's reading (the
+    // headless runner's) times it by the steps.
     bool player_clock_read = false;
     ui8::Tooltip tooltip;
     // The `id` of the caption in `tooltip`, and the point it is the caption of.

@@ -731,6 +731,25 @@ private:
     int w_ = WINDOW_SIZES[0].first, h_ = WINDOW_SIZES[0].second;
 };
 
+// The bytes that start a run: the start and where the clock wraps.
+std::vector<std::uint8_t> header_bytes(const Run& run) {
+    return {static_cast<std::uint8_t>(run.start), static_cast<std::uint8_t>(run.wrap_ms / 100),
+            static_cast<std::uint8_t>(run.wrap_ms % 100)};
+}
+
+// A step's bytes: its act, then each control it takes, one named by its
+// index after `INDEX_BYTE`.
+void append_bytes(std::vector<std::uint8_t>& out, const Step& s) {
+    out.push_back(static_cast<std::uint8_t>(s.act));
+    const auto control = [&](std::uint8_t target, bool by_index) {
+        if (by_index) out.push_back(INDEX_BYTE);
+        out.push_back(target);
+    };
+    const std::size_t taken = targets_taken(s.act);
+    if (taken >= 1) control(s.target, s.target_by_index);
+    if (taken >= 2) control(s.to, s.to_by_index);
+}
+
 // A run that marks no stall is stalled throughout.
 bool stalled_throughout(const Run& run) {
     return std::none_of(run.steps.begin(), run.steps.end(), [](const Step& s) { return s.act == Act::StallStarts; });
@@ -1693,11 +1712,15 @@ std::vector<std::uint64_t> repeats_in(const std::vector<HandEvent>& events) {
     const auto repeat = [](const HandEvent& h) {
         return !h.size && !h.nothing && h.event.type == SDL_KEYDOWN && h.event.key.repeat != 0;
     };
+    // The player makes the events in their order: those of one moment lie
+    // together.
     std::vector<std::uint64_t> at;
-    for (const HandEvent& e : events) {
-        const bool alone =
-            std::none_of(events.begin(), events.end(), [&](const HandEvent& h) { return h.at == e.at && !repeat(h); });
-        if (repeat(e) && alone) at.push_back(e.at);
+    for (std::size_t i = 0; i < events.size();) {
+        std::size_t j = i;
+        bool repeated = false, other = false;
+        for (; j < events.size() && events[j].at == events[i].at; ++j) (repeat(events[j]) ? repeated : other) = true;
+        if (repeated && !other) at.push_back(events[i].at);
+        i = j;
     }
     return at;
 }
@@ -1752,7 +1775,7 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
     Player player(all, stalled_throughout(run), touch_start(run.start));
     std::vector<HandEvent>& events = player.events;
     Run resolved{run.start, {}, run.wrap_ms, false};
-    std::vector<std::uint8_t> bytes = bytes_of(Run{run.start, {}, run.wrap_ms, true});
+    std::vector<std::uint8_t> bytes = header_bytes(run);
     std::vector<std::string> aimed_off;
     std::size_t acted = 0;
     // Makes the run's next act, aimed where the screen stands (`shown`) or,
@@ -1849,17 +1872,13 @@ Outcome play_in_loop(const Run& run, Pace pace, const std::vector<Target>& all, 
     if (as_it_goes) {
         // What the game's end left unplayed keeps its bytes; read from
         // bytes, it names no control yet, and is left out of the run.
+        // One the run names by index keeps its index.
         for (; acted < run.steps.size(); ++acted) {
-            const Step& s = run.steps[acted];
-            bytes.push_back(static_cast<std::uint8_t>(s.act));
-            const std::size_t taken = targets_taken(s.act);
-            const auto keep = [&](std::uint8_t target, bool by_index) {
-                if (by_index || !run.local) bytes.push_back(INDEX_BYTE);
-                bytes.push_back(target);
-            };
-            if (taken >= 1) keep(s.target, s.target_by_index);
-            if (taken >= 2) keep(s.to, s.to_by_index);
-            if (!run.local) resolved.steps.push_back(s);
+            Step s = run.steps[acted];
+            s.target_by_index |= !run.local;
+            s.to_by_index |= !run.local;
+            append_bytes(bytes, s);
+            if (!run.local) resolved.steps.push_back(run.steps[acted]);
         }
         o.resolved = std::move(resolved);
         o.bytes = std::move(bytes);
@@ -2240,18 +2259,8 @@ Run run_of(const std::uint8_t* data, std::size_t size) {
 
 std::vector<std::uint8_t> bytes_of(const Run& run) {
     if (!run.local) return play(run, Pace::Slowly).bytes;
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(run.start), static_cast<std::uint8_t>(run.wrap_ms / 100),
-                                  static_cast<std::uint8_t>(run.wrap_ms % 100)};
-    const auto control = [&](std::uint8_t target, bool by_index) {
-        if (by_index) out.push_back(INDEX_BYTE);
-        out.push_back(target);
-    };
-    for (const Step& s : run.steps) {
-        out.push_back(static_cast<std::uint8_t>(s.act));
-        const std::size_t taken = targets_taken(s.act);
-        if (taken >= 1) control(s.target, s.target_by_index);
-        if (taken >= 2) control(s.to, s.to_by_index);
-    }
+    std::vector<std::uint8_t> out = header_bytes(run);
+    for (const Step& s : run.steps) append_bytes(out, s);
     return out;
 }
 

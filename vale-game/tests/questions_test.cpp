@@ -170,7 +170,7 @@ std::vector<DesktopQuestion> desktop_questions() {
              g.close_window(OPENED);
          },
          false, park_box(MessagePurpose::SaveBeforeLeaving),
-         [](Game& g) { return g.park() && g.park()->file_dialog.has_value(); }},
+         [](Game& g) { return g.park() && (g.park()->file_dialog || g.park()->file_picker); }},
         {"Park > New's give-up question",
          [](Game& g) {
              const auto& fonts = g.sh->context.fonts;
@@ -533,9 +533,12 @@ std::vector<AnyQuestion> every_question() {
 // focus taken from the window then, and restored two seconds later: running,
 // an answer 0.3 s after the restore is none and one 0.6 s after it is taken;
 // made in a stall that began at the restore, neither is, and one 0.6 s after
-// the stall is.
+// the stall is. The same from an expose two seconds after it opened (the
+// window manager drew the window again), and, for the park's 8-bit box, from
+// the touch that turned the game to touch mode, which draws it as the touch
+// confirmation from then on.
 TEST(Questions, AQuestionIsSeenFromThePictureThatShowsIt) {
-    enum class Situation { InTheStallThatOpenedIt, Minimised, FocusTaken };
+    enum class Situation { InTheStallThatOpenedIt, Minimised, FocusTaken, Exposed, TouchedFirst };
     const struct {
         const char* name;
         Situation situation;
@@ -546,6 +549,10 @@ TEST(Questions, AQuestionIsSeenFromThePictureThatShowsIt) {
         {"minimised and restored, then a stall", Situation::Minimised, Pace::Stalled},
         {"the focus taken and given back", Situation::FocusTaken, Pace::Running},
         {"the focus taken and given back, then a stall", Situation::FocusTaken, Pace::Stalled},
+        {"drawn again by the window manager", Situation::Exposed, Pace::Running},
+        {"drawn again by the window manager, then a stall", Situation::Exposed, Pace::Stalled},
+        {"in its touch form after the first touch", Situation::TouchedFirst, Pace::Running},
+        {"in its touch form after the first touch, then a stall", Situation::TouchedFirst, Pace::Stalled},
     };
     constexpr std::uint64_t GONE = OPENED + 150, BACK = GONE + 2000;
     for (const AnyQuestion& q : every_question()) {
@@ -556,9 +563,16 @@ TEST(Questions, AQuestionIsSeenFromThePictureThatShowsIt) {
             q.open(t);
             t.frame();
             ASSERT_TRUE(q.up(g)) << "the question is not asked";
+            // Only the park's box is drawn in another form in touch mode;
+            // there it is answered as the touch confirmation.
+            const bool changes_form = !q.touch && g.park() && g.park()->message_box;
+            if (row.situation == Situation::TouchedFirst && !changes_form) continue;
             const auto answer = [&](std::uint64_t at, bool taken) {
                 SCOPED_TRACE(fmt::format("Yes {} ms after it opened", at - OPENED));
-                q.yes(t, at);
+                if (row.situation == Situation::TouchedFirst)
+                    t.tap("Yes", at);
+                else
+                    q.yes(t, at);
                 t.frame();
                 EXPECT_EQ(q.up(g), !taken) << "the question is still up";
                 EXPECT_EQ(q.acted(g), taken);
@@ -591,6 +605,19 @@ TEST(Questions, AQuestionIsSeenFromThePictureThatShowsIt) {
                     g.event(InputEvent::Focus{false}, GONE);
                     g.wait(Pace::Running, GONE, BACK);
                     g.event(InputEvent::Focus{true}, BACK);
+                    answers_from(BACK);
+                    break;
+                case Situation::Exposed:
+                    g.wait(Pace::Running, OPENED, BACK);
+                    g.event(InputEvent::Exposed{}, BACK);
+                    answers_from(BACK);
+                    break;
+                case Situation::TouchedFirst:
+                    // A tap on the frame's corner, where the box has nothing.
+                    g.wait(Pace::Running, OPENED, BACK);
+                    g.event(InputEvent::Touch{1, 2, 2, vale_platform::TouchPhase::Started}, BACK);
+                    g.event(InputEvent::Touch{1, 2, 2, vale_platform::TouchPhase::Ended}, BACK + 50);
+                    ASSERT_TRUE(g.sh->context.touch);
                     answers_from(BACK);
                     break;
             }

@@ -380,6 +380,8 @@ void WindowState::focus(bool gained) { deliver_input(InputEvent::Focus{gained});
 
 void WindowState::hidden() { hand_over(InputEvent::Hidden{}); }
 
+void WindowState::exposed() { hand_over(InputEvent::Exposed{}); }
+
 // The game hears of the change in its order with the input, and its window's
 // size and scale are those of the input it hears from now on.
 void WindowState::resized(const WindowLayout& layout) {
@@ -417,6 +419,16 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             if (surface_) surface_->set_shown(true);
             redraw_needed_ = true;
             present_due_ = true;
+            // It did drop it: the game hears so in its order with the input.
+            // After a restore the window manager draws the window again only
+            // a moment later, and the picture presented after that is the
+            // first the player sees.
+            if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+                SDL_Event e{};
+                e.type = SDL_WINDOWEVENT;
+                e.window = event;
+                bridge(e);
+            }
             return;
         case SDL_WINDOWEVENT_CLOSE:
             end_input();
@@ -452,7 +464,7 @@ void WindowState::redraw() {
     const Duration elapsed = last_redraw_ ? std::chrono::duration_cast<Duration>(now - *last_redraw_) : Duration::zero();
     last_redraw_ = now;
     const std::uint32_t steps = pacing_.advance(elapsed);
-    control_.input_now_ms = input_clock_.at_moment(ticks());
+    control_.input_now_ms = input_now();
     for (std::uint32_t i = 0; i < steps; ++i) app_->update(control_);
     apply_control();
     // Minimised, hidden, of zero size or suspended: the steps ran, and the
@@ -498,6 +510,16 @@ void WindowState::redraw() {
             cursor_cache_.apply(control_.cursor);
         }
     }
+}
+
+std::uint64_t WindowState::input_now() const {
+    const std::uint64_t now = input_clock_.at_moment(ticks());
+    // Input of a burst still waits for the overlay: the game has heard the
+    // player's inputs up to it, and a step now stands, by the player's clock,
+    // no later than it. Timed by the moment the stall ended, a press whose
+    // release still waits would count as held through the whole stall.
+    const auto waiting = overlay_ ? overlay_->input().waiting_since() : std::nullopt;
+    return waiting ? std::min(now, input_clock_.at_moment(*waiting)) : now;
 }
 
 void WindowState::catch_up() {

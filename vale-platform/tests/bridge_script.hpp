@@ -936,6 +936,8 @@ inline std::string describe(const vale_platform::InputEvent& event) {
                        to_string(static_cast<int>(e.phase));
             } else if constexpr (std::is_same_v<T, InputEvent::Focus>) {
                 return e.gained ? "focus gained" : "focus lost";
+            } else if constexpr (std::is_same_v<T, InputEvent::Exposed>) {
+                return "exposed";
             } else {
                 return "";
             }

@@ -1113,6 +1113,28 @@ TEST_F(Window, AllTheInputBeforeACloseIsTakenFirstHoweverLong) {
     EXPECT_TRUE(rec_.events.back().get<InputEvent::CloseRequested>());
 }
 
+// The window system's expose reaches the game in its order with the input:
+// after a key that waits for the overlay's pass of a click made before it,
+// before the key made after it. What the player did before the window was
+// drawn again was done with the picture before in sight.
+TEST_F(Window, AnExposeReachesTheGameInItsOrderWithTheInput) {
+    WindowState& state = open_afresh({&Recorder::show_overlay});
+    settle();
+    rec_.events.clear();
+    push(motion(rec_.button_centre));
+    push(button(true));
+    push(button(false));
+    push(key(true, SDL_SCANCODE_A));
+    push(window_event(state, SDL_WINDOWEVENT_EXPOSED));
+    push(key(true, SDL_SCANCODE_B));
+    pump();
+    std::vector<std::string> order;
+    for (const InputEvent& event : rec_.events)
+        if (std::string d = describe(event); !d.empty()) order.push_back(d);
+    EXPECT_EQ(order, (std::vector<std::string>{"key 0:97 down", "exposed", "key 0:98 down"}));
+    EXPECT_EQ(rec_.resumes, 1);
+}
+
 // A minimise or a hide lets go of the keys the overlay holds, as focus loss
 // does: a key whose release never comes is not held down in the overlay.
 TEST_F(Window, AHiddenWindowLetsGoOfTheOverlaysKeys) {

@@ -165,4 +165,33 @@ TEST_F(Window, TheGameIsToldFromWhenEachPictureIsOnTheScreen) {
     EXPECT_EQ(rec_.shown.size(), told) << "told of a picture nobody saw";
 }
 
+// After a stall the loop may run its steps while input of the burst still
+// waits for the overlay's passes: by the player's clock, those steps stand no
+// later than the first input still waiting, however late the stall ended, so
+// that a press whose release waits does not count as held all the while.
+TEST_F(Window, AStepWhileInputOfABurstWaitsStandsNoLaterThanIt) {
+    WindowState& state = open_with_button();
+    vale_platform::Instant at = std::chrono::steady_clock::now();
+    state.clock = [&] { return at; };
+    push(motion(rec_.button_centre));
+    for (int i = 0; i < 40; ++i) {
+        push(button(true));
+        push(button(false));
+    }
+    const Uint32 made = SDL_GetTicks();
+    Uint32 now = made + 5000;
+    state.ticks = [&] { return now; };
+    pump();
+    ASSERT_TRUE(state.overlay()->input().input_waiting()) << "the burst outlasts the passes of one step";
+    at += std::chrono::milliseconds(100);
+    state.redraw();
+    ASSERT_FALSE(rec_.steps_now.empty());
+    EXPECT_LT(rec_.steps_now.back(), made + 1000u);
+
+    while (state.overlay()->input().input_waiting()) pump();
+    at += std::chrono::milliseconds(100);
+    state.redraw();
+    EXPECT_GE(rec_.steps_now.back(), made + 5000u) << "all handed over, the step stands now";
+}
+
 }  // namespace

@@ -40,6 +40,8 @@ struct Recorder {
     // overlay pass was drawn.
     std::vector<std::uint64_t> shown;
     std::vector<bool> drawn_passes;
+    // The time now on the inputs' clock, as the loop told each step.
+    std::vector<std::uint64_t> steps_now;
     int hovers = 0;           // passes in which the pointer was over it
     ImVec2 button_centre{};
     char name[32] = {};          // the overlay's text field
@@ -108,6 +110,7 @@ public:
     }
     void update(vale_platform::Control& control) override {
         ++r_->updates;
+        r_->steps_now.push_back(control.input_now_ms);
         control.set_cursor(r_->cursor);
     }
     void render(vale_render::FrameBuffer& frame, vale_render::Palette& palette) override {

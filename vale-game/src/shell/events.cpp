@@ -2,6 +2,7 @@
 // to the screen, the Back key, captions and long presses, and the requests
 // handed back to the window loop.
 
+#include <algorithm>
 #include <type_traits>
 
 #include "vale_base/log.hpp"
@@ -55,14 +56,10 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
     const bool back = key && key->pressed && key->key.code == vale_platform::Key::Code::Back;
     if (!is_cancel(event) && !(back && back_key()) && !screen_input_held()) {
         std::vector<GameInput> inputs;
+        std::optional<std::vector<OpenQuestion>> forms_before;
         if (const auto* touch = event.get<InputEvent::Touch>()) {
             // The first touch switches the game to touch mode for the rest of the run.
-            if (!context.touch) {
-                context.touch = true;
-                // The touch bar and the game menu take over from the desktop
-                // menu bar, which goes with whatever it showed.
-                if (auto* park = park_of(screen)) park->menu_bar.close();
-            }
+            if (!context.touch) forms_before = switch_to_touch();
             inputs = translate_pointer_event(touch_state, touch->id, touch->phase, touch->x, touch->y);
         } else {
             inputs = translate_window_event(event);
@@ -75,6 +72,9 @@ void Shell::handle_input(const InputEvent& event, Control& control) {
             if (input.kind == GameInputKind::Release && !press_held) continue;
             dispatch_input(input);
         }
+        // The touch that switched answered a question in the form the player
+        // saw it in; from now on it shows in the other.
+        if (forms_before) shown_in_new_form(*forms_before);
     }
     drop_caption_gone();
     update_cursor(control);
@@ -89,6 +89,26 @@ void Shell::end_press() {
     touch_state.clear();
     long_press.pending = false;
     if (held) dispatch_input(GameInput::cancel());
+}
+
+std::vector<Shell::OpenQuestion> Shell::switch_to_touch() {
+    std::vector<OpenQuestion> before = open_questions();
+    context.touch = true;
+    // The touch bar and the game menu take over from the desktop menu bar,
+    // which goes with whatever it showed.
+    if (auto* park = park_of(screen)) park->menu_bar.close();
+    return before;
+}
+
+// A question drawn now in its other form (the 8-bit box as the touch
+// confirmation), with its buttons elsewhere, is a question shown anew: the
+// player reads it again from the first picture of the new form.
+void Shell::shown_in_new_form(const std::vector<OpenQuestion>& before) {
+    for (const OpenQuestion& q : open_questions()) {
+        const auto was =
+            std::find_if(before.begin(), before.end(), [&](const OpenQuestion& b) { return b.sight == q.sight; });
+        if (was != before.end() && was->overlay != q.overlay) q.sight->out_of_sight();
+    }
 }
 
 void Shell::lose_focus() {
@@ -138,6 +158,11 @@ void Shell::window_event(const InputEvent& event) {
                 // Nothing of it shows again at the restore, as after a resize.
                 hide_caption();
                 // Seen again only from the first picture after the restore.
+                questions_out_of_sight();
+            } else if constexpr (std::is_same_v<T, InputEvent::Exposed>) {
+                // The window system had lost the picture (after a restore it
+                // draws the window again only a moment later): a question is
+                // seen again only from the picture presented after this.
                 questions_out_of_sight();
             }
         },

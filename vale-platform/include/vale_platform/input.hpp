@@ -138,9 +138,16 @@ public:
     struct Hidden {
         friend bool operator==(const Hidden&, const Hidden&) = default;
     };
+    // The window system lost what the window showed (another window lay
+    // over it, or it came back from being minimised, and the window manager
+    // has only now drawn it again): the player sees the game's picture again
+    // only from the first one presented after this.
+    struct Exposed {
+        friend bool operator==(const Exposed&, const Exposed&) = default;
+    };
 
     using Variant = std::variant<PointerMoved, PointerLeft, PointerButton, PointerCancelled, Wheel, Touch, Key, Text,
-                                 Focus, Resized, Suspended, Resumed, CloseRequested, Hidden>;
+                                 Focus, Resized, Suspended, Resumed, CloseRequested, Hidden, Exposed>;
 
     template <class T>
         requires std::is_constructible_v<Variant, T>

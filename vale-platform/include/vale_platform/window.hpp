@@ -81,7 +81,8 @@ struct Control {
     // Written by the loop before each redraw's steps: the time now on the
     // clock of `InputEvent::time_ms`, never before the latest input's. After
     // a stall it has run on by the stall's length, though the steps that
-    // follow run no more than the loop's cap.
+    // follow run no more than the loop's cap; while input of the stall's
+    // burst still waits to be handed over, no later than the first of it.
     std::uint64_t input_now_ms = 0;
     bool exit = false;
     bool minimize = false;  // one-shot

@@ -131,6 +131,7 @@ bool InputBridge::push(const SDL_Event& event, std::optional<std::string> text, 
                 case SDL_WINDOWEVENT_FOCUS_LOST: item.input = FocusLost{}; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: item.input = FocusGained{}; break;
                 case SDL_WINDOWEVENT_LEAVE: item.input = Left{}; break;
+                case SDL_WINDOWEVENT_EXPOSED: item.input = Exposed{}; break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN: item.input = CutOff{.hidden = true}; break;
                 default: return false;
@@ -638,7 +639,7 @@ void InputBridge::commit(const Relaid& in, const Plan&, GameSide& game) {
     game.resized(layout_);
 }
 
-// ---- the focus coming and the pointer leaving ---------------------------------
+// ---- the focus coming, the pointer leaving, the window drawn again -------------
 
 std::optional<InputBridge::Plan> InputBridge::plan(const FocusGained&, std::uint8_t) const {
     Plan p;
@@ -660,6 +661,19 @@ void InputBridge::commit(const Left&, const Plan&, GameSide& game) {
     game_missed_pointer_ = false;
     game.pointer_left();
 }
+
+// In its order with the input: what the player did before the window was
+// drawn again was done with the picture before in sight, what they did after
+// it with the one the loop presents next. So the game hears of it once the
+// overlay has seen every input before it.
+std::optional<InputBridge::Plan> InputBridge::plan(const Exposed&, std::uint8_t) const {
+    Plan p;
+    p.side = Side::Game;
+    p.effect = true;
+    return p;
+}
+
+void InputBridge::commit(const Exposed&, const Plan&, GameSide& game) { game.exposed(); }
 
 // ---- around the pass -------------------------------------------------------
 

@@ -75,6 +75,8 @@ public:
     virtual void resized(const WindowLayout& layout) { (void)layout; }
     // The window was minimised or hidden, after the presses it cut off.
     virtual void hidden() {}
+    // What the window showed was lost, and is shown again by the next picture.
+    virtual void exposed() {}
     // The time on the game's own clock of an input that came at `at` by the
     // bridge's, no later than the last told with `input_at`.
     virtual std::uint64_t input_time(Uint32 at) const { return at; }
@@ -88,7 +90,8 @@ public:
     // One input event of the window, in the order they came: keys (a press
     // with the text it typed, which the caller joins to it), text, the mouse,
     // the wheel, fingers, and the window events of input (focus gained and
-    // lost, the pointer leaving the window, the window minimised or hidden).
+    // lost, the pointer leaving the window, the window minimised or hidden,
+    // what it showed lost).
     // Answers whether the overlay's picture may change at its next pass.
     bool push(const SDL_Event& event, std::optional<std::string> text, GameSide& game);
     // The window's size changed, at the change's own place among the input
@@ -129,6 +132,12 @@ public:
 
     // Whether input waits for a later pass.
     bool input_waiting() const { return !queue_.empty(); }
+    // When the first input still waiting came, by the window system's clock
+    // (`Item::at`); none while none waits. The game has heard nothing made
+    // after it.
+    std::optional<Uint32> waiting_since() const {
+        return queue_.empty() ? std::nullopt : std::optional<Uint32>(queue_.front().at);
+    }
     // Whether input waits, or was taken but the toolkit has not seen it yet.
     bool pass_wanted() const { return !queue_.empty() || !pass_.empty(); }
     // How much waits for passes: the inputs queued, and one for the next
@@ -187,6 +196,7 @@ private:
     struct FocusLost {};
     struct FocusGained {};
     struct Left {};
+    struct Exposed {};
     // `hidden`: the window was minimised or hidden, and the game hears so.
     struct CutOff {
         bool hidden = false;
@@ -201,7 +211,7 @@ private:
     struct PointerBack {};
     using Input =
         std::variant<KeyDown, KeyUp, Typed, Moved, ReleaseLost, ButtonDown, ButtonUp, Turned, FingerDown, FingerMoved,
-                     FingerUp, FingerAway, FocusLost, FocusGained, Left, CutOff, Relaid, PointerBack>;
+                     FingerUp, FingerAway, FocusLost, FocusGained, Left, Exposed, CutOff, Relaid, PointerBack>;
     struct Item {
         Input input;
         std::uint8_t mods = 0;  // the modifiers held when it came (MOD_*)
@@ -272,6 +282,8 @@ private:
     void commit(const FocusGained& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const Left& in, std::uint8_t mods) const;
     void commit(const Left& in, const Plan& p, GameSide& game);
+    std::optional<Plan> plan(const Exposed& in, std::uint8_t mods) const;
+    void commit(const Exposed& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const CutOff& in, std::uint8_t mods) const;
     void commit(const CutOff& in, const Plan& p, GameSide& game);
     std::optional<Plan> plan(const Relaid& in, std::uint8_t mods) const;

@@ -99,6 +99,9 @@ private:
     void cut_off_presses();
     // Before the window closes or is suspended.
     void end_input();
+    // The moment now on the player's clock, as far as the game has heard
+    // their input (`Control::input_now_ms`).
+    std::uint64_t input_now() const;
     // One pass of the overlay alone, drawing nothing; false when the GL
     // context cannot be made current.
     bool overlay_pass();
@@ -117,6 +120,7 @@ private:
     std::uint64_t input_time(Uint32 at) const override { return input_clock_.time_of(at); }
     void resized(const WindowLayout& layout) override;
     void hidden() override;
+    void exposed() override;
     // Uploads, draws with the overlay on top and swaps.
     void present(const PresentCause& cause, const OverlayUi::Output& overlay_output);
     // The refresh period of the window's display; none when it does not tell.

@@ -152,12 +152,18 @@ private:
         bool covered = false;
     };
     std::vector<OpenQuestion> open_questions();
+    // The first touch: the game goes to touch mode for the rest of the run.
+    // Answers the questions open before, in the form they were drawn in.
+    std::vector<OpenQuestion> switch_to_touch();
+    // The questions drawn now in another form than `before` are shown anew.
+    void shown_in_new_form(const std::vector<OpenQuestion>& before);
     // Before an input or an overlay pass is handled: a question the player
     // cannot see then (something of the game lies over it, or the window has
     // not the focus) goes out of sight, and is seen again only from a later
     // picture; the input that uncovers it so answers nothing.
     void cover_question();
-    // Every question goes out of sight (the window was minimised or hidden).
+    // Every question goes out of sight (the window was minimised or hidden,
+    // or what it showed was lost).
     void questions_out_of_sight();
     // The caption of the long press's point, held long enough; `player_until`
     // when its time is up by the player's clock.

@@ -59,9 +59,13 @@ inline constexpr std::uint64_t QUESTION_GUARD_MS = 500;
 // goes out of sight, and is seen again only from a later picture, whenever
 // the player cannot see it: while something of the game lies over it (the
 // desktop's file dialog, the touch picker, the settings window), while the
-// window is minimised or hidden, and from the moment the window loses the
-// focus until it has it back (as a browser restarts the delay of its
-// prompts). Whoever draws the question says so (`drawn`); the shell says
+// window is minimised or hidden, from the moment the window loses the focus
+// until it has it back (as a browser restarts the delay of its prompts), and
+// whenever the window system lost what the window showed (an expose: after a
+// restore the window manager draws the window again only a moment later).
+// A question drawn in another form (the 8-bit box as the touch
+// confirmation, once the first touch turns the game to touch mode) is shown
+// anew too. Whoever draws the question says so (`drawn`); the shell says
 // when the picture is on the screen (`shown`) and when it went out of sight.
 // A notice guards nothing and takes any answer.
 class QuestionSight {

@@ -175,6 +175,15 @@ TEST(ScreenPaces, HandWrittenRunsReachWhatTheyAimAt) {
         {"the touch confirmation answered at once, then refused", 2},
         {"the window's close request under the save dialog and the settings, then Escape and N at once", 2},
         {"the window's close request under the touch settings and picker, then Escape and No at once", 2},
+        // Drawn again after a restore, or alone, or in its touch form: the
+        // half second starts again, and the answer once seen refuses.
+        {"the exit question restored and drawn again, then Y twice within its half second and N once seen", 1},
+        {"the touch exit restored and drawn again, then No twice within its half second and once seen", 1},
+        {"a new park's question drawn again by the window system, then Escape at once and N once seen", 1},
+        {"the exit question asked on the desktop, a swipe that turns the game to touch mode, then No", 1},
+        // No, Escape and the way out lose nothing.
+        {"the exit, new park and overwrite questions refused by N, Escape and No once seen", 4},
+        {"the touch new park refused by Escape and the touch exit by No once seen", 2},
     };
     std::optional<std::vector<std::pair<std::string, std::uint64_t>>> saved;
     for (const auto& q : questions) {

@@ -84,7 +84,7 @@ bool look_button(std::string_view text, float min_width, float min_height, const
     dl->AddText(font, font->FontSize, ImVec2(min.x + (size.x - text_size.x) / 2, min.y + (size.y - text_size.y) / 2),
                 to_u32(look.text), shown.c_str());
     ImGui::PopFont();
-    record_widget(shown, min.x, min.y, max.x, max.y, hovered && !held && (!look.fill || !look.outline));
+    record_widget(shown, min.x, min.y, max.x, max.y, hovered && !held && (!look.fill || !look.outline), clicked);
     return clicked;
 }
 
@@ -94,8 +94,9 @@ std::uint32_t to_u32(Colour c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 void set_widget_recorder(std::vector<WidgetRecord>* recorder) { g_recorder = recorder; }
 
-void record_widget(std::string_view label, float min_x, float min_y, float max_x, float max_y, bool lit) {
-    if (g_recorder) g_recorder->push_back({std::string(label), min_x, min_y, max_x, max_y, lit});
+void record_widget(std::string_view label, float min_x, float min_y, float max_x, float max_y, bool lit,
+                   bool clicked) {
+    if (g_recorder) g_recorder->push_back({std::string(label), min_x, min_y, max_x, max_y, lit, clicked});
 }
 
 void apply_overlay_style(ImGuiStyle& s) {

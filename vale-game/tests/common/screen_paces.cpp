@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -443,7 +444,8 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Act::COUNT)> ACT
                                                                                           "CloseWindow",
                                                                                           "MinimiseRestore",
                                                                                           "HeldThroughStall",
-                                                                                          "FloodThenDrag"};
+                                                                                          "FloodThenDrag",
+                                                                                          "Expose"};
 static_assert(!ACT_NAMES.back().empty(), "every act has its name");
 
 // What the player's hand does at a moment: an event of the window system,
@@ -585,7 +587,11 @@ public:
             case Act::MinimiseRestore:
                 window_event(SDL_WINDOWEVENT_MINIMIZED, 0);
                 window_event(SDL_WINDOWEVENT_RESTORED, 500);
+                // The window manager draws the window again a moment after
+                // the restore: the player sees the game only from then.
+                window_event(SDL_WINDOWEVENT_EXPOSED, 200);
                 break;
+            case Act::Expose: window_event(SDL_WINDOWEVENT_EXPOSED, 0); break;
             case Act::HeldThroughStall: {
                 // The steps never see the finger held: by the player's times
                 // its caption would have gone before the loop runs again.
@@ -854,6 +860,8 @@ std::string describe_input(const vale_platform::InputEvent& event) {
                 o << "close requested";
             else if constexpr (std::is_same_v<V, E::Hidden>)
                 o << "hidden";
+            else if constexpr (std::is_same_v<V, E::Exposed>)
+                o << "exposed";
             else
                 o << "input " << E::Variant(v).index();
         },
@@ -945,11 +953,18 @@ public:
             showing_caption() ? sh_->tooltip.text : std::optional<std::string>{};
         const std::optional<std::size_t> shown_before = showing_;
         const RowPressed row_pressed = dialog_press(event);
+        const bool was_touch = sh_->context.touch;
+        answer_ = box_answer(event);
         in_input_ = true;
         sh_->handle_input(event, control);
         in_input_ = false;
         trace("input");
         after(control);
+        answer_.reset();
+        // The first touch turns the game to touch mode: the park's question,
+        // which that touch acted on as the player saw it, is drawn from now
+        // on as the touch confirmation, a question shown anew.
+        if (!was_touch && sh_->context.touch && asked_ && drawn_by_overlay()) out_of_sight();
         if (row_pressed == RowPressed::AfterDrag && dialog_accepted())
             broken("a touch that dragged counted as the first tap of a double tap on the file dialog's row");
         if (row_pressed == RowPressed::DoubleClick && !dialog_accepted())
@@ -963,7 +978,10 @@ public:
             focused_ = f->gained;
             if (!f->gained) out_of_sight();
         }
-        if (event.get<vale_platform::InputEvent::Hidden>()) out_of_sight();
+        // Hidden, or drawn again by the window system: seen again only from
+        // the picture presented after it.
+        if (event.get<vale_platform::InputEvent::Hidden>() || event.get<vale_platform::InputEvent::Exposed>())
+            out_of_sight();
         back_key_ = close_request_ = false;
         out.heard.push_back({event.time_ms(), view, map_given()});
     }
@@ -1000,6 +1018,7 @@ public:
         overlay::set_widget_recorder(&widgets_);
         sh_->overlay_ui(ui, control);
         overlay::set_widget_recorder(nullptr);
+        answer_ = overlay_answer();
         // What this pass drew of a question that was up as it began.
         if (control.overlay_drawn && asked_ && asked_before == asked_->what && question() == asked_->what &&
             drawn_by_overlay())
@@ -1009,6 +1028,7 @@ public:
         check_lit();
         trace("pass");
         after(control);
+        answer_.reset();
     }
     // The overlay's widgets as the last pass drew them at each size of the
     // window it had.
@@ -1400,6 +1420,7 @@ private:
                 seen && input_ms_ >= *seen ? std::to_string(input_ms_ - *seen) + " ms after it was first shown" : "";
             if (!unanswered) {
                 answered_ = moment_;
+                consent_ = consent(asked_->what, answer_);
                 out.answered_at.push_back(player_ms(input_ms_));
             }
             if (!seen && !unanswered)
@@ -1435,28 +1456,94 @@ private:
         st.files = files();
         return st;
     }
-    // A park or a file is lost only by a Yes to the question that guards it,
-    // made while the player could see it (which `check_question` judges):
-    // the game quit from a park with nothing saved then, the park given up
-    // for the new game's screens or any other, a file overwritten or
-    // deleted. A park loaded over the one in play is the choice made in the
+    // A park or a file is lost only by the answer that asks for it, to the
+    // question that guards it, made while the player could see it (which
+    // `check_question` judges): the game quit from a park with nothing saved
+    // by a Yes to leaving or a No to saving first, the park given up for the
+    // new game's screens by a Yes, a file overwritten or deleted by a Yes, or
+    // the touch picker's Overwrite or Delete. No, Cancel, Back or Escape loses
+    // nothing. A park loaded over the one in play is the choice made in the
     // open dialog, which asks nothing.
     void check_losses() {
         Stake now = stake_now();
         const Stake before = std::exchange(stake_, now);
-        if (answered_ == moment_) return;
-        if (before.park && now.quit && !before.quit && now.files == before.files)
-            broken("the game quit from a park without a Yes to a question the player could see");
-        else if (before.park && now.park != before.park && !(now.park && before.loading) && !now.quit)
-            broken("the park in play was given up without a Yes to a question the player could see");
+        const auto consented = [&](Loss loss) { return answered_ == moment_ && consent_ == loss; };
+        const std::string without = " without the answer that asks for it, to a question the player could see";
+        if (before.park && now.quit && !before.quit && now.files == before.files && !consented(Loss::Quit))
+            broken("the game quit from a park" + without);
+        else if (before.park && now.park != before.park && !(now.park && before.loading) && !now.quit &&
+                 !consented(Loss::GiveUp))
+            broken("the park in play was given up" + without);
         for (const auto& [name, hash] : before.files) {
             const auto it =
                 std::find_if(now.files.begin(), now.files.end(), [&](const auto& f) { return f.first == name; });
-            if (it == now.files.end())
-                broken("the file " + name + " was deleted without a Yes to a question the player could see");
-            else if (it->second != hash)
-                broken("the file " + name + " was overwritten without a Yes to a question the player could see");
+            if (it == now.files.end() && !consented(Loss::Delete))
+                broken("the file " + name + " was deleted" + without);
+            else if (it != now.files.end() && it->second != hash && !consented(Loss::Overwrite))
+                broken("the file " + name + " was overwritten" + without);
         }
+    }
+
+    // What the player may give up by an answer, each by its own question.
+    enum class Loss : std::uint8_t { Quit, GiveUp, Overwrite, Delete };
+    // The loss an answer, by its button's label (or "Escape"), asks for in
+    // the question asked, if any.
+    static std::optional<Loss> consent(std::string_view question, const std::optional<std::string>& answer) {
+        if (!answer) return std::nullopt;
+        const auto asks = [&](std::string_view what, std::string_view label) {
+            return question.find(what) != std::string_view::npos && *answer == label;
+        };
+        if (asks("before leaving", "No") || asks("exit Verdale?", "Yes")) return Loss::Quit;
+        if (asks("give up", "Yes")) return Loss::GiveUp;
+        if (asks("the file dialog's overwrite", "Yes") || asks("the file picker's overwrite", "Overwrite"))
+            return Loss::Overwrite;
+        if (asks("the file picker's delete", "Delete")) return Loss::Delete;
+        return std::nullopt;
+    }
+    // The answer the player's input gives the 8-bit box asked (the park's
+    // question on the desktop, the file dialog's overwrite): the label of
+    // the button pressed, of the first for Return, of the one a letter
+    // begins, or "Escape".
+    std::optional<std::string> box_answer(const vale_platform::InputEvent& event) const {
+        if (!asked_) return std::nullopt;
+        const auto* p = park_of(sh_->screen);
+        const ui::FileDialog* d = file_dialog();
+        std::optional<std::pair<std::string, ui8::MessageBoxKind>> box;
+        if (asked_->what.starts_with("the message box") && p && p->message_box && !sh_->context.touch)
+            box = {p->message_box->text, p->message_box->kind};
+        else if (asked_->what == "the file dialog's overwrite" && d && d->overwrite)
+            box = {d->overwrite->text, d->overwrite->kind};
+        if (!box) return std::nullopt;
+        const auto& [text, kind] = *box;
+        if (const auto act = pointer_act(event); act && act->kind == PointerAct::Kind::Press) {
+            const auto [w, h] = sh_->context.logical_size;
+            const auto pressed = ui8::message_box_button_at(
+                text, kind, {0, 0, static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)}, rig().fonts(), act->x,
+                act->y);
+            if (pressed == ui8::MessageBoxButton::None) return std::nullopt;
+            return std::string(ui8::button_label(pressed));
+        }
+        const auto* key = event.get<vale_platform::InputEvent::Key>();
+        if (!key || !key->pressed || key->repeat) return std::nullopt;
+        using Code = vale_platform::Key::Code;
+        if (key->key.code == Code::Escape) return "Escape";
+        const auto buttons = ui8::buttons_of(kind);
+        if (key->key.code == Code::Enter) return std::string(ui8::button_label(buttons.front()));
+        if (key->key.code != Code::Char) return std::nullopt;
+        for (const ui8::MessageBoxButton b : buttons) {
+            const std::string_view label = ui8::button_label(b);
+            if (!label.empty() && std::tolower(static_cast<unsigned char>(label.front())) ==
+                                      std::tolower(static_cast<int>(key->key.ch)))
+                return std::string(label);
+        }
+        return std::nullopt;
+    }
+    // The answer this pass of the overlay gave: the button clicked, or Escape.
+    std::optional<std::string> overlay_answer() const {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return "Escape";
+        for (const auto& w : widgets_)
+            if (w.clicked) return w.label;
+        return std::nullopt;
     }
 
     // ---- taps --------------------------------------------------------------
@@ -1603,8 +1690,12 @@ private:
     std::optional<Asked> asked_;
     // The window has the focus, as far as the game heard.
     bool focused_ = true;
-    // The moment at which a question was last answered.
+    // The moment at which a question was last answered, and the loss that
+    // answer asked for.
     std::optional<std::uint64_t> answered_;
+    std::optional<Loss> consent_;
+    // The answer the input, or the overlay's pass, being handled gives.
+    std::optional<std::string> answer_;
     Stake stake_;
     bool last_press_dragged_ = false;
     // The last press on a row of the file dialog.
@@ -2529,6 +2620,36 @@ std::vector<std::pair<std::string, Run>> hand_written_runs() {
         {"the touch exit minimised and restored, then No at once",
          {TP, {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Exit Verdale"), bare(A::MinimiseRestore),
                on(A::Tap, "confirm:No"), bare(A::Wait), on(A::Tap, "confirm:No")}}},
+        // The window manager draws the window again 0.2 s after the restore:
+        // an answer 0.36 s after that, 0.56 s after the restore, is made
+        // before the player had the question half a second in sight.
+        {"the exit question restored and drawn again, then Y twice within its half second and N once seen",
+         {P, {on(A::Click, "menu:Exit"), bare(A::Wait), bare(A::MinimiseRestore), bare(A::TypeY), bare(A::TypeY),
+              bare(A::Wait), bare(A::TypeN)}}},
+        {"the touch exit restored and drawn again, then No twice within its half second and once seen",
+         {TP, {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Exit Verdale"), bare(A::Wait),
+               bare(A::MinimiseRestore), on(A::Tap, "confirm:No"), on(A::Tap, "confirm:No"), bare(A::Wait),
+               on(A::Tap, "confirm:No")}}},
+        {"a new park's question drawn again by the window system, then Escape at once and N once seen",
+         {P, {on(A::Click, "menu:New"), bare(A::Wait), bare(A::Expose), bare(A::Escape), bare(A::Escape),
+              bare(A::Wait), bare(A::TypeN)}}},
+        // The first touch draws the park's question as the touch
+        // confirmation: a tap 0.4 s after it is made before the player had
+        // the new form half a second in sight, though the old one had been.
+        {"the exit question asked on the desktop, a swipe that turns the game to touch mode, then No",
+         {P, {on(A::Click, "menu:Exit"), on(A::SwipeThenTap, "at:40,450", "at:120,450"), on(A::Tap, "confirm:No"),
+              bare(A::Wait), on(A::Tap, "confirm:No")}}},
+        // What guards a loss refused, by its way out or No, once seen: nothing
+        // is lost.
+        {"the exit, new park and overwrite questions refused by N, Escape and No once seen",
+         {P, {on(A::Click, "menu:Exit"), bare(A::Wait), bare(A::TypeN), on(A::Click, "menu:Exit"), bare(A::Wait),
+              bare(A::Escape), on(A::Click, "menu:New"), bare(A::Wait), on(A::Click, "question:No"),
+              on(A::Click, "menu:Save..."), on(A::Click, "save:row0"), on(A::Click, "save:accept"), bare(A::Wait),
+              bare(A::TypeN), on(A::Click, "save:cancel")}}},
+        {"the touch new park refused by Escape and the touch exit by No once seen",
+         {TP, {on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:New Park"), bare(A::Wait), bare(A::Escape),
+               on(A::Tap, "bar:☰ Menu"), on(A::Tap, "game-menu:Exit Verdale"), bare(A::Wait),
+               on(A::Tap, "confirm:No")}}},
         // A finger held still through a stall that outlasts its caption.
         {"a tool held through a stall with no input, then a tap",
          {TP, {on(A::HeldThroughStall, "park:Net"), on(A::Tap, "park:Trees"), on(A::HeldThroughStall, "park:Birds")}}},

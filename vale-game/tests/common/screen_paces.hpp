@@ -28,14 +28,20 @@
 //   once it went out of the player's sight, after the first picture since it
 //   came back (the window restored or given the focus back, or the settings
 //   window, or a file dialog or the touch picker over the park's question,
-//   closed), whatever it answers (the Back key in touch mode takes it away
+//   closed), since the window system had the window drawn again (an
+//   expose), or since the first touch turned the game to touch mode and the
+//   park's question showed as the touch confirmation (the touch that turned
+//   it answers the form it saw), whatever it answers (the Back key in touch mode takes it away
 //   unanswered, and so does closing the touch picker it is asked in; the
 //   window's close request puts its own question in its place, and a save
 //   made in the file dialog over it its notice);
 // - a park or a file is lost (the game quit from a park with nothing saved,
-//   the park given up, a file overwritten or deleted) only at the answer to
-//   a question, so that a question never asked is seen too; a park loaded
-//   over the one in play is the open dialog's choice, which asks nothing;
+//   the park given up, a file overwritten or deleted) only at the answer
+//   that asks for it, to the question that guards it: Yes to leave, to give
+//   up, to overwrite, the touch picker's Overwrite and Delete, No to saving
+//   before leaving; never No, Cancel, Back or Escape. So a question never
+//   asked is seen too. A park loaded over the one in play is the open
+//   dialog's choice, which asks nothing;
 // - no question takes a key's repeat as its answer, however late: a key
 //   held since before it opened sends nothing else;
 // - in touch mode a press that dragged is no first tap of a double tap: the
@@ -149,9 +155,10 @@ enum class Act : std::uint8_t {
     HoldEnter,          // Return held a second, the system repeating it
     HoldEscape,         // Escape held a second, the system repeating it
     CloseWindow,        // the window manager asks the window to close
-    MinimiseRestore,    // the window minimised, and restored half a second later
+    MinimiseRestore,    // the window minimised, restored half a second later, and drawn again by the window manager 0.2 s after that
     HeldThroughStall,   // a finger held still 3.5 s, the loop stalled from 0.2 s to 3.2 s into it with no input
     FloodThenDrag,      // in one stall, 300 pointer moves with no press, then a drag of 20 moves between two controls
+    Expose,             // the window system has the window drawn again (another window lay over it)
     COUNT,
 };
 

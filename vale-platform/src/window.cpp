@@ -46,6 +46,14 @@ std::optional<std::string_view> text_of(const char* value) {
     return std::string_view(value);
 }
 
+// A window event as the input bridge takes it, among the input.
+SDL_Event window_input(const SDL_WindowEvent& event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window = event;
+    return e;
+}
+
 int window_side(std::uint32_t side, std::uint32_t scale) {
     const std::uint64_t v = std::uint64_t{side} * std::max<std::uint32_t>(1, scale);
     return static_cast<int>(std::min<std::uint64_t>(v, 16384));
@@ -423,12 +431,7 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             // After a restore the window manager draws the window again only
             // a moment later, and the picture presented after that is the
             // first the player sees.
-            if (event.event == SDL_WINDOWEVENT_EXPOSED) {
-                SDL_Event e{};
-                e.type = SDL_WINDOWEVENT;
-                e.window = event;
-                bridge(e);
-            }
+            if (event.event == SDL_WINDOWEVENT_EXPOSED) bridge(window_input(event));
             return;
         case SDL_WINDOWEVENT_CLOSE:
             end_input();
@@ -443,14 +446,10 @@ void WindowState::handle_window_event(const SDL_WindowEvent& event) {
             [[fallthrough]];
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_LEAVE: {
+        case SDL_WINDOWEVENT_LEAVE:
             // In their order with the input around them.
-            SDL_Event e{};
-            e.type = SDL_WINDOWEVENT;
-            e.window = event;
-            bridge(e);
+            bridge(window_input(event));
             return;
-        }
         default:
             return;
     }

@@ -5,8 +5,8 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1530,10 +1530,12 @@ private:
         const auto buttons = ui8::buttons_of(kind);
         if (key->key.code == Code::Enter) return std::string(ui8::button_label(buttons.front()));
         if (key->key.code != Code::Char) return std::nullopt;
+        // The labels begin with letters of ASCII; no other character names one.
+        if (key->key.ch > 0x7f) return std::nullopt;
+        const int letter = std::tolower(static_cast<int>(key->key.ch));
         for (const ui8::MessageBoxButton b : buttons) {
             const std::string_view label = ui8::button_label(b);
-            if (!label.empty() && std::tolower(static_cast<unsigned char>(label.front())) ==
-                                      std::tolower(static_cast<int>(key->key.ch)))
+            if (!label.empty() && std::tolower(static_cast<unsigned char>(label.front())) == letter)
                 return std::string(label);
         }
         return std::nullopt;
